@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the platform and starts it with the given options.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+if [ -x build/bin/IoT_Velmora ]; then
+  exec build/bin/IoT_Velmora "$@"
+fi
