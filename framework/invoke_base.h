@@ -1,0 +1,37 @@
+#pragma once
+// The part that ports, directed connectors and peer connectors carry beside
+// their connectable base: the optional connection interceptor and, for a
+// chained connector, the call list that its forwarded calls walk.
+
+#include "framework/interceptor.h"
+
+namespace ke {
+
+class Connectable;
+
+class InvokeBase {
+public:
+    explicit InvokeBase(Connectable* owner) : owner_(owner) {}
+    ~InvokeBase();
+    InvokeBase(const InvokeBase&) = delete;
+    InvokeBase& operator=(const InvokeBase&) = delete;
+
+    // Attaches (or, with null, detaches) an interceptor; it is not owned.
+    void setInterceptor(Interceptor* interceptor);
+    Interceptor* getInterceptor() const { return interceptor_; }
+    Connectable* getOwner() const { return owner_; }
+
+    // The call list of forwarded calls, fetched again from the interceptor
+    // when none is cached or the cached one went stale; null without one.
+    // The answer stays owned by this object.
+    Interceptor::CallList* currentCallList();
+
+private:
+    void dropCallList();
+
+    Interceptor* interceptor_ = nullptr;
+    Connectable* owner_;
+    Interceptor::CallList* callList_ = nullptr;
+};
+
+} // namespace ke
