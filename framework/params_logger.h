@@ -1,0 +1,23 @@
+#pragma once
+// Writes the parameter log while ZOLVAR_LOGPARAMS is on: into the file that
+// ZOLVAR_LOGPARAMS_FILE names, or on standard output when that is absent,
+// empty or cannot be opened ("ParamsLogger: Unable to open file '<name>'"
+// on standard error). Per instance, in name order:
+//
+//   #******************************************************
+//   # uart0
+//   #******************************************************
+//   baud_rate: 115200 -> 9600
+//   enabled: true
+
+#include "framework/global_data.h"
+
+namespace ke {
+
+class ParamsLogger {
+public:
+    // Writes `log` at once.
+    explicit ParamsLogger(const GlobalData::ParameterLog& log);
+};
+
+} // namespace ke

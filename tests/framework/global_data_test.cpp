@@ -1,0 +1,136 @@
+#include "framework/global_data.h"
+#include "framework/params.h"
+#include "framework/params_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using ke::GlobalData;
+
+namespace {
+
+// Each test runs in a process of its own, so the process-wide log starts
+// empty and the environment changes stay local.
+class GlobalDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::unsetenv("ZOLVAR_LOGPARAMS_FILE");
+        ::setenv("ZOLVAR_LOGPARAMS", "1", 1);
+    }
+
+    const GlobalData::ParameterValues& logged(const std::string& instance)
+    {
+        return GlobalData::instance().parameterLog().at(instance);
+    }
+};
+
+TEST_F(GlobalDataTest, SwitchFollowsTheVariable)
+{
+    struct Case {
+        const char* value; // null: absent
+        bool on;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true},
+                 {"00", true},     {"false", true}, {"no", true}};
+    for (const Case& c : cases) {
+        if (c.value)
+            ::setenv("ZOLVAR_LOGPARAMS", c.value, 1);
+        else
+            ::unsetenv("ZOLVAR_LOGPARAMS");
+        EXPECT_EQ(c.on, GlobalData::isLoggingEnabled()) << (c.value ? c.value : "(absent)");
+        std::string instance = std::string("i") + (c.value ? c.value : "-absent");
+        GlobalData::instance().logParameter(instance, "p", "v");
+        EXPECT_EQ(c.on ? 1u : 0u, GlobalData::instance().parameterLog().count(instance));
+    }
+}
+
+TEST_F(GlobalDataTest, ValuesKeepTheirHistory)
+{
+    GlobalData& data = GlobalData::instance();
+    ke::Params params;
+    params["baud_rate"] = "115200";
+    params["enabled"] = "true";
+    data.logParameters("uart0", params);
+    data.logParameters("uart0", params);
+    EXPECT_EQ("115200 -> 115200", logged("uart0").at("baud_rate"));
+    EXPECT_EQ("true -> true", logged("uart0").at("enabled"));
+
+    data.logParameter("c", "empty-first", "");
+    data.logParameter("c", "empty-first", "x");
+    data.logParameter("c", "empty-later", "x");
+    data.logParameter("c", "empty-later", "");
+    EXPECT_EQ("x", logged("c").at("empty-first"));
+    EXPECT_EQ("x", logged("c").at("empty-later"));
+    EXPECT_EQ(&data, &GlobalData::instance());
+}
+
+TEST_F(GlobalDataTest, LogPrintsOnStandardOutput)
+{
+    GlobalData data;
+    data.logParameter("uart0", "baud_rate", "115200");
+    data.logParameter("uart0", "baud_rate", "9600");
+    data.logParameter("uart0", "enabled", "true");
+    data.logParameter("board.clk", "freq", "100");
+    const std::string stars = "#******************************************************\n";
+    ::testing::internal::CaptureStdout();
+    ke::ParamsLogger logger(data.parameterLog());
+    EXPECT_EQ(stars + "# board.clk\n" + stars + "freq: 100\n" + stars + "# uart0\n" + stars +
+                  "baud_rate: 115200 -> 9600\nenabled: true\n",
+              ::testing::internal::GetCapturedStdout());
+}
+
+TEST_F(GlobalDataTest, LogGoesToTheNamedFile)
+{
+    std::string path = ::testing::TempDir() + "params_log_test.txt";
+    {
+        std::ofstream old(path);
+        old << "stale content that must go\n";
+    }
+    ::setenv("ZOLVAR_LOGPARAMS_FILE", path.c_str(), 1);
+    GlobalData data;
+    data.logParameter("uart0", "enabled", "true");
+    ::testing::internal::CaptureStdout();
+    ke::ParamsLogger logger(data.parameterLog());
+    EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ("#******************************************************\n# uart0\n"
+              "#******************************************************\nenabled: true\n",
+              text.str());
+    std::remove(path.c_str());
+}
+
+TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
+{
+    ::setenv("ZOLVAR_LOGPARAMS_FILE", "/nonexistent-folder/params.txt", 1);
+    GlobalData::instance().logParameter("a", "b", "c");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ke::ParamsLogger logger(GlobalData::instance().parameterLog());
+    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/params.txt'",
+              ::testing::internal::GetCapturedStderr());
+    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("# a\n"));
+
+    ::setenv("ZOLVAR_LOGPARAMS_FILE", "", 1); // empty: standard output, no message
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ke::ParamsLogger again(GlobalData::instance().parameterLog());
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("b: c\n"));
+}
+
+TEST_F(GlobalDataTest, NothingIsWrittenWhileLoggingIsOff)
+{
+    GlobalData::instance().logParameter("a", "b", "c");
+    ::setenv("ZOLVAR_LOGPARAMS", "0", 1);
+    ::testing::internal::CaptureStdout();
+    ke::ParamsLogger logger(GlobalData::instance().parameterLog());
+    EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+}
+
+} // namespace
