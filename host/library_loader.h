@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+// Run-time library loading, looking beside the code that needs a library
+// before the dynamic loader's own search. Failures are reported by result:
+// a null handle or entry point, or a non-zero error code.
+namespace zv {
+
+// Produced here: no module address given, a name buffer that cannot grow.
+constexpr uint32_t ERROR_INVALID_HANDLE_CODE = 6;
+constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
+
+// Tries `name` in the folder of the module holding `address` (unless
+// `skipModuleFolder` or no address), then in the executable's folder, then
+// by the name alone. After three failures writes the three error texts, one
+// per line, to `errors` and answers null.
+void* loadLibraryBeside(const void* address, const std::string& name, std::ostream& errors,
+                        bool skipModuleFolder);
+// Null for an empty name, else the loader's result.
+void* loadLibrary(const std::string& name);
+
+// The full file name of a loaded module (null: the executable).
+uint32_t getModuleFileName(void* module, std::string& out);
+// The full file name of the module that holds `address`.
+uint32_t getModuleFileNameOfAddress(const void* address, std::string& out);
+// The folder part of a path, with its trailing separator ("" when none).
+std::string getDirectoryOfPath(const std::string& path);
+// On failure these leave `out` unchanged.
+uint32_t getExecutableDirectory(std::string& out);
+uint32_t getModuleDirectory(const void* address, std::string& out);
+
+void* getProcAddress(void* module, const std::string& name);
+// True when the handle was not null and the loader released it.
+bool freeLibrary(void* module);
+
+std::string lastErrorText();
+std::string systemErrorText(uint32_t code);
+
+} // namespace zv

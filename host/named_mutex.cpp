@@ -1,0 +1,98 @@
+#include "host/named_mutex.h"
+
+#include "host/platform_failure.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t readyMark = 0x4c4f434b; // set once the mutex is initialised
+
+struct Segment {
+    uint32_t ready;
+    uint32_t reserved;
+    pthread_mutex_t mutex;
+};
+
+std::string shmName(const std::string& name)
+{
+    return "/" + name;
+}
+
+} // namespace
+
+struct NamedMutex {
+    Segment* segment;
+};
+
+NamedMutex* acquireNamedMutex(const std::string& name, bool* ownerDied)
+{
+    const std::string path = shmName(name);
+    const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        reportFailedCall("shm_open", errno);
+    // The file lock guards only the one-time initialisation; it is released
+    // by the kernel if its holder dies, so a half-made segment is made again.
+    if (flock(fd, LOCK_EX) != 0)
+        reportFailedCall("flock", errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        reportFailedCall("fstat", errno);
+    if (st.st_size < static_cast<off_t>(sizeof(Segment)) && ftruncate(fd, sizeof(Segment)) != 0)
+        reportFailedCall("ftruncate", errno);
+    void* view = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (view == MAP_FAILED)
+        reportFailedCall("mmap", errno);
+    auto* segment = static_cast<Segment*>(view);
+    if (segment->ready != readyMark) {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+        pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+        pthread_mutex_init(&segment->mutex, &attr);
+        pthread_mutexattr_destroy(&attr);
+        __atomic_store_n(&segment->ready, readyMark, __ATOMIC_RELEASE);
+    }
+    flock(fd, LOCK_UN);
+    close(fd);
+
+    bool died = false;
+    int err = pthread_mutex_lock(&segment->mutex);
+    if (err == EOWNERDEAD) {
+        // An abandoned mutex counts as acquired; the caller repairs what the
+        // dead holder left behind.
+        pthread_mutex_consistent(&segment->mutex);
+        died = true;
+        err = 0;
+    }
+    if (err != 0)
+        reportFailedCall("pthread_mutex_lock", err);
+    if (ownerDied != nullptr)
+        *ownerDied = died;
+    return new NamedMutex{segment};
+}
+
+void releaseNamedMutex(NamedMutex* mutex)
+{
+    if (mutex == nullptr)
+        return;
+    const int err = pthread_mutex_unlock(&mutex->segment->mutex);
+    munmap(mutex->segment, sizeof(Segment));
+    delete mutex;
+    if (err != 0)
+        reportFailedCall("pthread_mutex_unlock", err);
+}
+
+void removeNamedMutex(const std::string& name)
+{
+    shm_unlink(shmName(name).c_str());
+}

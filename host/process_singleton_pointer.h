@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+class SingletonRegistryLibrary;
+
+// Handles on sized, named objects that exist once per process although
+// several modules carry the code that uses them ("GlobalData",
+// "FastRAMConfig", "FastRAM"). The object lives in the process's object
+// registry: from the shared registry library when it is available, otherwise
+// the one the modules find through the shared global pointer table. The
+// first handle constructs the object, the last one destroys it.
+namespace ProcessSingleton {
+
+class PointerBase {
+public:
+    PointerBase();
+    virtual ~PointerBase();
+
+    PointerBase(const PointerBase&) = delete;
+    PointerBase& operator=(const PointerBase&) = delete;
+
+    // Constructs the object in place at the handle's object address.
+    virtual void createObject() = 0;
+    // Destroys the object in place; the storage is freed by the caller.
+    virtual void destroyObject() = 0;
+
+    // Finds or creates the object; afterwards the object address is set.
+    // Names are at most 23 characters; a longer name, another size for a
+    // known name, a full registry or missing storage end the process.
+    void lookup(const char* name, size_t size);
+    // Drops this handle's reference; the last one destroys the object and
+    // frees its storage. The caller clears the object address afterwards.
+    void release(const char* name, size_t size);
+
+protected:
+    void* object_ = nullptr;
+    uint64_t reserved_ = 0;
+    SingletonRegistryLibrary* library_ = nullptr; // owned; null: shared table
+};
+
+// The typed handle. `name` must be a literal (it is kept, not copied); every
+// module must use the same name and size for T. `size` may reserve more than
+// T needs, for a registry size fixed by the format.
+template <class T>
+class Pointer : public PointerBase {
+public:
+    explicit Pointer(const char* name, size_t size = sizeof(T)) : name_(name), size_(size)
+    {
+        static_assert(sizeof(T) > 0, "complete type");
+        if (size_ < sizeof(T))
+            size_ = sizeof(T);
+        lookup(name_, size_);
+    }
+    ~Pointer() override
+    {
+        if (object_ != nullptr) {
+            release(name_, size_);
+            object_ = nullptr;
+        }
+    }
+
+    void createObject() override { new (object_) T(); }
+    void destroyObject() override { static_cast<T*>(object_)->~T(); }
+
+    T* get() const { return static_cast<T*>(object_); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+
+private:
+    const char* name_;
+    size_t size_;
+};
+
+} // namespace ProcessSingleton

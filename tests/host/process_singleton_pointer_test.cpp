@@ -1,0 +1,227 @@
+#include "host/global_pointer_table.h"
+#include "host/object_registry.h"
+#include "host/process_singleton_pointer.h"
+
+#include "tests/host/unique_table_user.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Counted {
+    Counted() { ++constructed; }
+    ~Counted() { ++destroyed; }
+    uint64_t value = 42;
+    char padding[100] = {};
+    static int constructed;
+    static int destroyed;
+};
+int Counted::constructed = 0;
+int Counted::destroyed = 0;
+
+struct OtherSize {
+    char bytes[8];
+};
+
+// This process's registry as the shared table records it, or null.
+ObjectRegistry* registryInTable()
+{
+    GlobalPointerTable* t = openGlobalPointerTable();
+    const int own = findOwnProcessSlot(t);
+    auto* r = own >= 0 ? reinterpret_cast<ObjectRegistry*>(t->slots[own].registry) : nullptr;
+    closeGlobalPointerTable(t, true);
+    return r;
+}
+
+class SharedTableSingletonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        velmora_test::useUniqueGlobalPointerTable();
+        setenv("ZOLVAR_USE_SINGLETON_REGISTRY", "0", 1);
+        Counted::constructed = Counted::destroyed = 0;
+    }
+    void TearDown() override { unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY"); }
+};
+
+TEST_F(SharedTableSingletonTest, HandlesOfOneNameShareOneObject)
+{
+    testing::internal::CaptureStderr();
+    auto* a = new ProcessSingleton::Pointer<Counted>("VelmoraCounted");
+    auto* b = new ProcessSingleton::Pointer<Counted>("VelmoraCounted");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // no library, no warning
+    ASSERT_NE(a->get(), nullptr);
+    EXPECT_EQ(a->get(), b->get());
+    EXPECT_EQ(Counted::constructed, 1);
+    EXPECT_EQ((*a)->value, 42u);
+
+    ObjectRegistry* r = registryInTable();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->count, 1u);
+    EXPECT_STREQ(r->entries[0].name, "VelmoraCounted");
+    EXPECT_EQ(r->entries[0].size, sizeof(Counted));
+    EXPECT_EQ(r->entries[0].references, 2u);
+
+    delete a;
+    EXPECT_EQ(Counted::destroyed, 0);
+    EXPECT_EQ(r->entries[0].references, 1u);
+    delete b;
+    EXPECT_EQ(Counted::destroyed, 1);
+}
+
+TEST_F(SharedTableSingletonTest, LastReleaseClosesTheRegistryAndANewOneIsMade)
+{
+    auto* a = new ProcessSingleton::Pointer<Counted>("VelmoraCounted");
+    ObjectRegistry* first = registryInTable();
+    ASSERT_NE(first, nullptr);
+    delete a;
+    EXPECT_EQ(first->closed, 1);
+    EXPECT_EQ(registryInTable(), nullptr); // the slot went with it
+
+    ProcessSingleton::Pointer<Counted> again("VelmoraCounted");
+    ObjectRegistry* second = registryInTable();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->closed, 0);
+    EXPECT_EQ(Counted::constructed, 2);
+}
+
+TEST_F(SharedTableSingletonTest, NamesUpToTwentyThreeCharactersAreFoundAgain)
+{
+    const char name[] = "abcdefghijklmnopqrstuvw"; // 23
+    ProcessSingleton::Pointer<Counted> a(name);
+    ProcessSingleton::Pointer<Counted> b(name);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(Counted::constructed, 1);
+}
+
+TEST_F(SharedTableSingletonTest, BooleanTextsDecideAboutTheLibrary)
+{
+    // Any text that is not a true value switches the library off silently.
+    for (const char* off : {"0", "false", "No", "nonsense"}) {
+        setenv("ZOLVAR_USE_SINGLETON_REGISTRY", off, 1);
+        setenv("ZOLVAR_SINGLETON_REGISTRY", "/no/such/libqor.so", 1);
+        testing::internal::CaptureStderr();
+        ProcessSingleton::Pointer<Counted> p("VelmoraCounted");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << off;
+        EXPECT_NE(registryInTable(), nullptr) << off;
+    }
+    unsetenv("ZOLVAR_SINGLETON_REGISTRY");
+}
+
+// A run killed after registering leaves its slot behind; the next process
+// purges it and works normally.
+TEST_F(SharedTableSingletonTest, SlotOfAKilledProcessDoesNotStopTheNextOne)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        ProcessSingleton::Pointer<Counted> p("VelmoraCounted");
+        char c = p.get() != nullptr ? 1 : 0;
+        (void)!write(ready[1], &c, 1);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    GlobalPointerTable* t = openGlobalPointerTable();
+    EXPECT_EQ(t->slotCount, 1u);
+    EXPECT_EQ(t->slots[0].processId, uint64_t(child));
+    closeGlobalPointerTable(t, true);
+
+    ProcessSingleton::Pointer<Counted> p("VelmoraCounted");
+    EXPECT_NE(p.get(), nullptr);
+    t = openGlobalPointerTable();
+    EXPECT_EQ(t->slotCount, 1u);
+    EXPECT_EQ(t->slots[0].processId, uint64_t(getpid()));
+    closeGlobalPointerTable(t, true);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+using SharedTableSingletonDeathTest = SharedTableSingletonTest;
+
+TEST_F(SharedTableSingletonDeathTest, SameNameWithAnotherSizeIsFatal)
+{
+    ProcessSingleton::Pointer<Counted> p("VelmoraCounted");
+    EXPECT_DEATH(ProcessSingleton::Pointer<OtherSize>("VelmoraCounted"),
+                 "FATAL ERROR: ZOLVAR - ObjectRegistry \"type mismatch\"");
+}
+
+TEST_F(SharedTableSingletonDeathTest, NamesOfTwentyFourCharactersAreRefused)
+{
+    // Stored cut to 23 they would never be found again: one new entry per
+    // lookup until the registry is full.
+    EXPECT_DEATH(ProcessSingleton::Pointer<Counted>("abcdefghijklmnopqrstuvwx"),
+                 "FATAL ERROR: ZOLVAR - ObjectRegistry \"name too long\"");
+}
+
+class SingletonLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        velmora_test::useUniqueGlobalPointerTable();
+        unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
+        unsetenv("ZOLVAR_SINGLETON_REGISTRY");
+    }
+    void TearDown() override { unsetenv("ZOLVAR_SINGLETON_REGISTRY"); }
+};
+
+TEST_F(SingletonLibraryTest, DefaultLibraryBesideTheExecutableServesTheHandles)
+{
+    testing::internal::CaptureStderr();
+    ProcessSingleton::Pointer<Counted> a("VelmoraCounted");
+    ProcessSingleton::Pointer<Counted> b("VelmoraCounted");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(a.get(), b.get());
+
+    std::string exeDir(4096, '\0');
+    exeDir.resize(size_t(readlink("/proc/self/exe", &exeDir[0], exeDir.size())));
+    exeDir = exeDir.substr(0, exeDir.rfind('/') + 1);
+    void* lib = dlopen((exeDir + "libqor_singleton_registry.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto entry = reinterpret_cast<ObjectRegistry* (*)()>(dlsym(lib, "qor_getSingletonRegistry"));
+    ObjectRegistry* r = entry();
+    ASSERT_EQ(r->count, 1u);
+    EXPECT_EQ(reinterpret_cast<void*>(r->entries[0].object), a.get());
+    EXPECT_EQ(r->entries[0].references, 2u);
+    EXPECT_EQ(registryInTable(), nullptr); // the shared table was not used
+}
+
+TEST(ObjectRegistryTest, EntriesArePackedAndLimited)
+{
+    alignas(ObjectRegistry) static unsigned char storage[sizeof(ObjectRegistry)];
+    ObjectRegistry* r = initObjectRegistry(storage);
+    int objects[3];
+    r->add("a", 4, &objects[0]);
+    r->add("b", 4, &objects[1]);
+    r->add("c", 4, &objects[2]);
+    EXPECT_EQ(r->find("b", 4), &objects[1]);
+    EXPECT_EQ(r->find("d", 4), nullptr);
+    EXPECT_FALSE(r->releaseObject(&objects[1])); // the find's reference
+    EXPECT_TRUE(r->releaseObject(&objects[1]));
+    ASSERT_EQ(r->count, 2u);
+    EXPECT_STREQ(r->entries[1].name, "c"); // the last entry moved into the hole
+    EXPECT_EQ(r->entries[2].object, 0u);
+    EXPECT_FALSE(r->releaseObject(&objects[1]));
+
+    for (size_t i = r->count; i < OBJECT_REGISTRY_ENTRIES; ++i)
+        r->add(("n" + std::to_string(i)).c_str(), 1, &objects[0]);
+    EXPECT_DEATH(r->add("one too many", 1, &objects[0]),
+                 "FATAL ERROR: ZOLVAR - ObjectRegistry \"registry full\"");
+}
+
+} // namespace

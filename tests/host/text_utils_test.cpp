@@ -1,0 +1,109 @@
+#include "host/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(TextUtilsTest, UnescapeC)
+{
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"\\101\\x41\\q", "AAq"},
+        {"a\\n\\t\\r\\a\\b\\f\\v", std::string("a\n\t\r\a\b\f\v")},
+        {"\\\"\\\\", "\"\\"},
+        {"\\x", std::string(1, '\0')},
+        {"\\x4g", "\x04g"},
+        {"\\1234", "S4"},
+        {"end\\", "end"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zv::unescapeC(c.in), c.out) << c.in;
+}
+
+TEST(TextUtilsTest, EscapeCharPicksOctalBeforeHexDigits)
+{
+    struct Case {
+        char c, next;
+        bool protect;
+        const char* out;
+    };
+    const Case cases[] = {
+        {'\x01', 'a', false, "\\001"}, {'\x01', 'g', false, "\\x01"}, {'\n', 'x', false, "\\n"},
+        {'\f', 0, false, "\\x0c"},     {'"', 0, false, "\\042"},     {'\'', 0, false, "\\'"},
+        {'\\', 0, false, "\\\\"},      {'@', 0, false, "@"},         {'@', 0, true, "\\x40"},
+        {'?', '?', true, "\\x3f"},     {'?', 'x', true, "?"},        {'?', '?', false, "?"},
+        {'\xff', '0', false, "\\377"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zv::escapeChar(c.c, c.next, c.protect), c.out) << int(c.c);
+    EXPECT_EQ(zv::escapeText("a\x01" "b", false), "a\\001b");
+    EXPECT_EQ(zv::escapeText("??", true), "\\x3f?");
+}
+
+TEST(TextUtilsTest, Quoting)
+{
+    EXPECT_EQ(zv::quoteChar('\n', '\''), "'\\n'");
+    EXPECT_EQ(zv::quoteWith("a\"b", '"'), "\"a\\042b\"");
+    EXPECT_EQ(zv::quoteText("a\\b\"c"), "\"a\\\\b\\\"c\"");
+    EXPECT_EQ(zv::quoteUnlessIdentifier("_id9"), "_id9");
+    EXPECT_EQ(zv::quoteUnlessIdentifier("9id"), "\"9id\"");
+    EXPECT_EQ(zv::quoteUnlessIdentifier(""), "\"\"");
+    EXPECT_EQ(zv::join({"a", "b c", "d"}, ", ", true), "a, \"b c\", d");
+    EXPECT_EQ(zv::join({"a", "b c"}, "/", false), "a/b c");
+    EXPECT_EQ(zv::join({}, ",", true), "");
+}
+
+TEST(TextUtilsTest, SplitKeepsQuotedRunsTogether)
+{
+    struct Case {
+        std::string text;
+        bool trim, unquote;
+        Strings pieces;
+    };
+    const Case cases[] = {
+        {"", false, false, {}},
+        {"a,b", false, false, {"a", "b"}},
+        {"a,", false, false, {"a", ""}},
+        {"a,,b", false, false, {"a", "", "b"}},
+        {" a , b ", true, false, {"a", "b"}},
+        {"\"x,y\",'p,q'", false, false, {"\"x,y\"", "'p,q'"}},
+        {"\"x,y\",'p,q'", false, true, {"x,y", "p,q"}},
+        {"\"a\\\",b\",c", false, false, {"\"a\\\",b\"", "c"}},
+        {" `k` ", true, true, {"k"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zv::split(c.text, ',', c.trim, c.unquote), c.pieces) << c.text;
+}
+
+TEST(TextUtilsTest, SmallHelpers)
+{
+    std::string t = " \t\r\n x y \f\v";
+    zv::trim(t);
+    EXPECT_EQ(t, "x y");
+    EXPECT_EQ(zv::unquote("\"q\""), "q");
+    EXPECT_EQ(zv::unquote("'q\""), "'q\"");
+    EXPECT_EQ(zv::unquote("\""), "\"");
+    EXPECT_EQ(zv::unquote("xqx"), "xqx");
+    EXPECT_EQ(zv::toLower("AbC1"), "abc1");
+    EXPECT_EQ(zv::toUpper("AbC1"), "ABC1");
+    EXPECT_EQ(zv::commonPrefix("abcd", "abxd"), "ab");
+    EXPECT_EQ(zv::commonSuffix("abcd", "xbcd"), "bcd");
+    EXPECT_EQ(zv::commonSuffix("", "x"), "");
+    EXPECT_EQ(zv::baseName("a/b\\c/d.txt"), "d.txt");
+    EXPECT_EQ(zv::baseName("a\\b\\c.txt"), "c.txt");
+    EXPECT_EQ(zv::baseName("plain"), "plain");
+    std::string path = "a\\b\\c";
+    zv::backslashesToSlashes(path);
+    EXPECT_EQ(path, "a/b/c");
+    EXPECT_TRUE(zv::fileExists("/"));
+    EXPECT_FALSE(zv::fileExists("/no/such/velmora/file"));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "host/global_pointer_table.h"
+#include "host/process_singleton_pointer.h"
+
+#include "tests/host/unique_table_user.h"
+#include "tests/platform/probe_module.h"
+#include "tests/platform/shared_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The executable and a module with its own copy of the host code must end up
+// with one object, whichever registry serves them.
+class CrossModuleSingletonTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        velmora_test::useUniqueGlobalPointerTable();
+        probe.setTableUser(velmora_test::uniqueTableUser());
+        unsetenv("ZOLVAR_SINGLETON_REGISTRY");
+        if (GetParam())
+            unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
+        else
+            setenv("ZOLVAR_USE_SINGLETON_REGISTRY", "0", 1);
+    }
+    void TearDown() override { unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY"); }
+
+    static int ownSlots()
+    {
+        GlobalPointerTable* t = openGlobalPointerTable();
+        const int own = findOwnProcessSlot(t);
+        closeGlobalPointerTable(t, true);
+        return own >= 0 ? 1 : 0;
+    }
+
+    velmora_test::ProbeModule probe;
+};
+
+TEST_P(CrossModuleSingletonTest, ExecutableAndModuleShareOneObject)
+{
+    testing::internal::CaptureStderr();
+    auto* mine = new ProcessSingleton::Pointer<SharedProbe>(SharedProbe::name);
+    mine->get()->value = 7;
+    SharedProbe* theirs = probe.acquireShared();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(theirs, mine->get());
+    EXPECT_EQ(theirs->value, 7u);
+    EXPECT_EQ(ownSlots(), GetParam() ? 0 : 1); // the table only as the fallback
+
+    // The module's release leaves the object to the executable's handle.
+    probe.releaseShared();
+    EXPECT_EQ(mine->get()->value, 7u);
+    delete mine;
+
+    // Both released: the next handle constructs the object afresh.
+    SharedProbe* again = probe.acquireShared();
+    EXPECT_EQ(again->value, 0u);
+    EXPECT_EQ(again->magic, SharedProbe().magic);
+    probe.releaseShared();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registries, CrossModuleSingletonTest, ::testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughTheLibrary" : "ThroughTheSharedTable";
+                         });
+
+class MissingLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        velmora_test::useUniqueGlobalPointerTable();
+        unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
+    }
+    void TearDown() override { unsetenv("ZOLVAR_SINGLETON_REGISTRY"); }
+
+    static size_t count(const std::string& text, const std::string& part)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(MissingLibraryTest, EachModuleWarnsOnceAndTheyStillShare)
+{
+    setenv("ZOLVAR_SINGLETON_REGISTRY", "/no/such/dir/libqor_singleton_registry.so", 1);
+    velmora_test::ProbeModule probe;
+    probe.setTableUser(velmora_test::uniqueTableUser());
+    testing::internal::CaptureStderr();
+    SharedProbe* first = probe.acquireShared();
+    SharedProbe* second = probe.acquireShared();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(count(err, "The qor_singleton_registry dynamic library was not found.\n"
+                         "For improved robustness, either copy the library in the executable "
+                         "folder\nor set the env. variable ZOLVAR_SINGLETON_REGISTRY to the full "
+                         "library path.\nWARNING: Continuing without the shared object registry "
+                         "library.\n"),
+              1u)
+        << err;
+    EXPECT_EQ(count(err, "/no/such/dir/libqor_singleton_registry.so"), 2u) << err;
+
+    velmora_test::ProbeModule other;
+    other.setTableUser(velmora_test::uniqueTableUser());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(other.acquireShared(), first); // met through the shared table
+    EXPECT_EQ(count(testing::internal::GetCapturedStderr(), "WARNING: Continuing without"), 1u);
+    other.releaseShared();
+    probe.releaseShared();
+    probe.releaseShared();
+}
+
+TEST_F(MissingLibraryTest, LibraryWithoutTheEntryPointWarnsAndFallsBack)
+{
+    setenv("ZOLVAR_SINGLETON_REGISTRY", "libm.so.6", 1);
+    velmora_test::ProbeModule probe;
+    probe.setTableUser(velmora_test::uniqueTableUser());
+    testing::internal::CaptureStderr();
+    EXPECT_NE(probe.acquireShared(), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(err, "Symbols are missing from the qor_singleton_registry library\n"
+                         "Are you using the most updated library? Did you set the correct library "
+                         "path?\nIf yes, please contact ZolvarModels support.\n"
+                         "WARNING: Continuing without the shared object registry library.\n"),
+              1u)
+        << err;
+    probe.releaseShared();
+}
+
+} // namespace

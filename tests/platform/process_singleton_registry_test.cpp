@@ -1,0 +1,139 @@
+#include "host/env_mutex.h"
+#include "host/process_singleton_registry.h"
+#include "host/process_singleton_registry_record.h"
+
+#include "tests/platform/probe_module.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string variableName()
+{
+    return "ZM_SINGLETON_REGISTRY_" + std::to_string(getpid());
+}
+
+std::string pointerText(const void* p)
+{
+    std::ostringstream out;
+    out << p;
+    return out.str();
+}
+
+int probeObject = 0;
+const char probeKey[] = "class velmora::RegistryProbe";
+
+TEST(ProcessSingletonRegistryTest, TheFirstModulePublishesTheRecord)
+{
+    ProcessSingletonRegistry* r = getProcessSingletonRegistry();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->size, 104u);
+    EXPECT_EQ(r->version, 1u);
+    EXPECT_EQ(r->tag, 1929u);
+    const char* published = std::getenv(variableName().c_str());
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(published, pointerText(r));
+
+    // Later calls use the module's cache, not the variable.
+    const std::string saved = published;
+    setenv(variableName().c_str(), "garbage", 1);
+    EXPECT_EQ(getProcessSingletonRegistry(), r);
+    setenv(variableName().c_str(), saved.c_str(), 1);
+}
+
+TEST(ProcessSingletonRegistryTest, ASecondModuleAttachesToTheSameRecord)
+{
+    ProcessSingletonRegistry* r = getProcessSingletonRegistry();
+    const uint64_t before = r->references;
+    velmora_test::ProbeModule probe;
+    EXPECT_EQ(probe.registry(), r);
+    EXPECT_EQ(r->references, before + 1);
+    // The environment lock is one per process.
+    EXPECT_EQ(probe.envMutex(), envMutex());
+}
+
+TEST(ProcessSingletonRegistryTest, LookupOfAnAbsentNameChangesNothing)
+{
+    ProcessSingletonRegistry* r = getProcessSingletonRegistry();
+    const uint64_t before = r->references;
+    const size_t entries = r->entries.size();
+    EXPECT_EQ(lookupProcessSingleton("class velmora::Absent", true), nullptr);
+    EXPECT_EQ(r->references, before);
+    EXPECT_EQ(r->entries.size(), entries);
+}
+
+TEST(ProcessSingletonRegistryTest, EveryReferenceNeedsARelease)
+{
+    velmora_test::ProbeModule probe;
+    ProcessSingletonRegistry* r = getProcessSingletonRegistry();
+    const uint64_t before = r->references;
+    registerProcessSingleton(probeKey, &probeObject);
+    EXPECT_EQ(r->references, before + 1); // kept by the entry
+    EXPECT_EQ(probe.lookup(probeKey, true), &probeObject);
+    EXPECT_EQ(probe.lookup(probeKey, true), &probeObject);
+    EXPECT_EQ(probe.lookup(probeKey, false), &probeObject);
+    EXPECT_FALSE(releaseProcessSingleton(probeKey));
+    EXPECT_FALSE(probe.release(probeKey));
+    EXPECT_TRUE(releaseProcessSingleton(probeKey)); // last one, in the registering module
+    EXPECT_EQ(lookupProcessSingleton(probeKey, false), nullptr);
+    EXPECT_EQ(r->references, before);
+    EXPECT_FALSE(releaseProcessSingleton(probeKey)); // not registered any more
+}
+
+TEST(ProcessSingletonRegistryTest, LastReleaseInAnotherModuleAnswersFalseAndRemoves)
+{
+    velmora_test::ProbeModule probe;
+    registerProcessSingleton(probeKey, &probeObject);
+    EXPECT_FALSE(probe.release(probeKey));
+    EXPECT_EQ(lookupProcessSingleton(probeKey, false), nullptr);
+}
+
+TEST(ProcessSingletonRegistryTest, RegisteringAgainReplacesTheEntry)
+{
+    int other = 0;
+    registerProcessSingleton(probeKey, &probeObject);
+    lookupProcessSingleton(probeKey, true);
+    registerProcessSingleton(probeKey, &other);
+    EXPECT_EQ(lookupProcessSingleton(probeKey, false), &other);
+    EXPECT_TRUE(releaseProcessSingleton(probeKey)); // the count was reset to 1
+}
+
+TEST(ProcessSingletonRegistryTest, VariableThatNamesNoRecordGivesAFreshOne)
+{
+    ProcessSingletonRegistry* ours = getProcessSingletonRegistry();
+    // Memory with other contents, and an address with nothing mapped there.
+    alignas(8) static unsigned char notARecord[128] = {1, 2, 3};
+    void* unmapped = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    munmap(unmapped, 4096);
+    for (const void* address : {static_cast<const void*>(notARecord), static_cast<const void*>(unmapped)}) {
+        setenv(variableName().c_str(), pointerText(address).c_str(), 1);
+        velmora_test::ProbeModule probe;
+        void* fresh = probe.registry();
+        EXPECT_NE(fresh, ours);
+        EXPECT_NE(fresh, address);
+        EXPECT_EQ(std::getenv(variableName().c_str()), pointerText(fresh));
+    }
+}
+
+TEST(ProcessSingletonRegistryDeathTest, InvalidVariableEndsTheProcess)
+{
+    for (const char* value : {"0x1234zz", "0", "(nil)", "", "zz", "0x10 "}) {
+        EXPECT_EXIT(
+            {
+                setenv(variableName().c_str(), value, 1);
+                velmora_test::ProbeModule probe;
+            },
+            testing::ExitedWithCode(1),
+            "^ERROR: Invalid environment var ZM_SINGLETON_REGISTRY_[0-9]+ value: ")
+            << '"' << value << '"';
+    }
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// A module with its own copy of the host code, loaded by the cross-module
+// tests. Each function runs the host code of this module, not the caller's.
+
+#include "host/env_mutex.h"
+#include "host/global_pointer_table.h"
+#include "host/process_singleton_pointer.h"
+#include "host/process_singleton_registry.h"
+
+#include "tests/platform/shared_probe.h"
+
+#include <vector>
+
+#define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::vector<ProcessSingleton::Pointer<SharedProbe>*>& handles()
+{
+    static std::vector<ProcessSingleton::Pointer<SharedProbe>*> h;
+    return h;
+}
+
+} // namespace
+
+PROBE_EXPORT void probe_setTableUser(const char* user)
+{
+    overrideGlobalPointerTableUser(user);
+}
+
+PROBE_EXPORT void* probe_registry()
+{
+    return getProcessSingletonRegistry();
+}
+
+PROBE_EXPORT void* probe_envMutex()
+{
+    return envMutex();
+}
+
+PROBE_EXPORT void* probe_lookup(const char* name, bool addReference)
+{
+    return lookupProcessSingleton(name, addReference);
+}
+
+PROBE_EXPORT void probe_register(const char* name, void* object)
+{
+    registerProcessSingleton(name, object);
+}
+
+PROBE_EXPORT bool probe_release(const char* name)
+{
+    return releaseProcessSingleton(name);
+}
+
+PROBE_EXPORT SharedProbe* probe_acquireShared()
+{
+    handles().push_back(new ProcessSingleton::Pointer<SharedProbe>(SharedProbe::name));
+    return handles().back()->get();
+}
+
+PROBE_EXPORT void probe_releaseShared()
+{
+    if (handles().empty())
+        return;
+    delete handles().back();
+    handles().pop_back();
+}
