@@ -1,0 +1,109 @@
+// A cursor over U64JSON words owned by someone else. It reads one value
+// after another, opens objects and arrays and decodes message headers.
+// Every read checks its words against the reader's end before touching
+// them and raises a Nerio exception instead of reading past it.
+#pragma once
+
+#include "nerio/codec/nerio_value_type.h"
+#include "nerio/codec/u64json_encoding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nerio {
+namespace r0main {
+
+class NerioValue;
+
+class NerioU64JsonReader {
+public:
+    // Defined in nerio_u64json_object_reader.h, nerio_u64json_array_reader.h,
+    // nerio_u64json_response_reader.h and nerio_u64json_request_header.h.
+    class ObjectReader;
+    class ArrayReader;
+    class ResponseReader;
+    class RequestHeader;
+
+    NerioU64JsonReader() = default;
+    NerioU64JsonReader(const uint64_t* pos, const uint64_t* end) : pos(pos), end(end) {}
+    // Over one complete value, measured from its header word.
+    explicit NerioU64JsonReader(const uint64_t* value);
+    // Over the words of an Array, Object or Message value.
+    explicit NerioU64JsonReader(const NerioValue& value);
+    void init(const NerioValue& value);
+
+    // A reader over exactly the next value of other; other does not move.
+    static NerioU64JsonReader subReader(NerioU64JsonReader& other);
+
+    const uint64_t* getPos() const { return pos; }
+    const uint64_t* getEnd() const { return end; }
+    void setPos(const uint64_t* position) { pos = position; }
+    bool atEnd() const { return pos >= end; }
+    size_t remaining() const { return pos < end ? static_cast<size_t>(end - pos) : 0; }
+
+    uint64_t peekValueLength() const;
+    // The type of the next value; a byte-array object is ByteArray.
+    NerioValueType peekType() const;
+    bool isByteArrayObject(const uint64_t* p) const;
+    // Inline: member lookup skips every member it passes.
+    void skipValue()
+    {
+        if (atEnd())
+            throwOutOfData();
+        const uint64_t length = u64JsonValueLength(pos);
+        if (!fits(length)) {
+            pos = end;
+            throwOutOfData();
+        }
+        // A value claims at least its header word; zero would never advance.
+        if (length == 0)
+            throwOutOfData();
+        pos += length;
+    }
+    void peekValue(NerioValue& value) const;
+
+    // Typed reads: from pos, leaving pos after the value on success. After
+    // a type mismatch of the scalar reads pos stays on the value.
+    void readNull();
+    void readBool(bool& out);
+    void readU64(uint64_t& out);
+    void readS64(int64_t& out);
+    void readDouble(double& out);
+    void readString(std::string& out, bool isMemberName = false);
+    void readLongString(std::string& out);
+    void readByteArray(std::vector<uint8_t>& out);
+    void readU64Array(std::vector<uint64_t>& out);
+    void readValue(NerioValue& out);
+    void readStringValueMap(std::map<std::string, NerioValue>& out);
+    void readStringList(std::vector<std::string>& out);
+
+    // The read of a C++ type; ObjectReader::getMember builds on these.
+    void read(std::string& out) { readString(out); }
+    void read(std::vector<uint64_t>& out) { readU64Array(out); }
+    void read(NerioValue& out) { readValue(out); }
+    void read(uint64_t& out) { readU64(out); }
+    void read(int64_t& out) { readS64(out); }
+    void read(bool& out) { readBool(out); }
+    void read(std::vector<std::string>& out) { readStringList(out); }
+    void read(std::map<std::string, NerioValue>& out) { readStringValueMap(out); }
+
+    ObjectReader openObject();
+    ArrayReader openArray();
+    RequestHeader readRequestHeader();
+    ResponseReader openResponse();
+
+private:
+    [[noreturn]] static void throwOutOfData();
+    bool fits(uint64_t words) const { return words <= remaining(); }
+    void readU64ArrayElements(const uint64_t* first, const uint64_t* arrayEnd, uint64_t count,
+                              std::vector<uint64_t>& out);
+
+    const uint64_t* pos = nullptr;
+    const uint64_t* end = nullptr;
+};
+
+} // namespace r0main
+} // namespace nerio

@@ -1,0 +1,120 @@
+// Appends U64JSON values to a growable block of 64-bit words. Arrays,
+// objects and messages are written in one pass: their header word is a
+// placeholder until the Container that opened them closes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nerio {
+namespace r0main {
+
+class NerioValue;
+class NerioU64JsonReader;
+class NerioU64JsonRequestWriter;
+struct NerioU64JsonEncodedKey;
+
+class NerioU64JsonWriter {
+public:
+    // An open array, object or message (nerio_u64json_writer_container.h).
+    class Container;
+
+    NerioU64JsonWriter();
+    ~NerioU64JsonWriter();
+    NerioU64JsonWriter(const NerioU64JsonWriter& other);
+    NerioU64JsonWriter(NerioU64JsonWriter&& other) noexcept;
+    NerioU64JsonWriter& operator=(const NerioU64JsonWriter& other);
+    NerioU64JsonWriter& operator=(NerioU64JsonWriter&& other) noexcept;
+
+    // Buffer. Every write reserves its words before writing any of them.
+    void grow(size_t n);
+    void reserve(size_t n)
+    {
+        if (block.size() - used < n)
+            grow(n);
+    }
+    // Empties the writer and keeps the block for reuse.
+    void clear() { used = 0; }
+    const uint64_t* data() const { return block.data(); }
+    uint64_t* data() { return block.data(); }
+    size_t size() const { return used; }
+    size_t capacity() const { return block.size(); }
+    bool empty() const { return used == 0; }
+    // A written word, addressed by index (indexes survive growth).
+    uint64_t& word(size_t index) { return block[index]; }
+    // Cuts the writer back to its first `count` words.
+    void truncate(size_t count);
+    // Exchanges the written words with a vector, without copying.
+    void swapWords(std::vector<uint64_t>& other);
+
+    // Values in their canonical forms.
+    void writeU64(uint64_t value);
+    void writeS64(int64_t value);
+    void writeDouble(double value);
+    void writeDouble(float value);
+    void writeBool(bool value);
+    void writeNull();
+    void writeString(const std::string& text);
+    void writeCString(const char* text);
+    // marker | byte count, then the bytes (long string or plain byte array).
+    void writeLongForm(const std::string& bytes, uint64_t marker);
+    void writeEncodedKey(const NerioU64JsonEncodedKey& key);
+    void writeU64Array(const std::vector<uint64_t>& values);
+    // The {"__u8a": ...} object form.
+    void writeByteArray(const void* bytes, size_t n);
+    void writeValue(const NerioValue& value);
+    void writeObject(const std::map<std::string, NerioValue>& members);
+    void writeStringArray(const std::vector<std::string>& list);
+    void appendWords(const uint64_t* source, size_t n);
+    // The words of one complete encoded value.
+    void appendValue(const uint64_t* value);
+
+    // The typed write of a C++ type; Container::addMember builds on these.
+    void write(uint64_t value) { writeU64(value); }
+    void write(int64_t value) { writeS64(value); }
+    void write(bool value) { writeBool(value); }
+    void write(double value) { writeDouble(value); }
+    void write(float value) { writeDouble(value); }
+    void write(const std::string& text) { writeString(text); }
+    void write(const char* text) { writeCString(text); }
+    void write(const std::vector<uint64_t>& values) { writeU64Array(values); }
+    void write(const NerioValue& value) { writeValue(value); }
+    void write(const std::map<std::string, NerioValue>& members) { writeObject(members); }
+    void write(const std::vector<std::string>& list) { writeStringArray(list); }
+    // A pre-encoded text as the value.
+    void write(const NerioU64JsonEncodedKey& text) { writeEncodedKey(text); }
+
+    // Containers and messages.
+    Container beginContainer();
+    // A complete success response with a null result once it is closed.
+    Container beginResponse(uint64_t instId);
+    // Replaces the contents with a complete error response.
+    const uint64_t* writeErrorResponse(uint64_t requestId, int32_t code, const std::string& message);
+    NerioU64JsonRequestWriter beginRequest(const std::string& method, uint64_t instId);
+    // Replaces the contents with a copy of the request retargeted to instId.
+    void copyRequestWithInstId(const uint64_t* request, uint64_t instId);
+    // A copy of the existing value with [begin, end) placed at the dotted
+    // member path; missing objects on the path are created.
+    void setMemberByPath(NerioU64JsonReader& existing, const std::string& path, const uint64_t* begin,
+                         const uint64_t* end);
+
+private:
+    void writeShortString(const char* text, size_t n);
+    void writeLongBytes(const char* bytes, size_t n, uint64_t marker);
+    void writeStringBytes(const char* text, size_t n);
+    void setMemberByPathStep(NerioU64JsonReader& existing, const std::vector<std::string>& parts, size_t i,
+                             bool mayReadExisting, const uint64_t* begin, const uint64_t* end);
+
+    // Append one word; room must have been reserved.
+    void put(uint64_t value) { block[used++] = value; }
+
+    // The whole block is addressable; `used` words of it are written.
+    std::vector<uint64_t> block;
+    size_t used = 0;
+};
+
+} // namespace r0main
+} // namespace nerio
