@@ -23,10 +23,10 @@ struct BitSpec {
     std::size_t lsbPos = 0, lsbLen = 0;
     bool msbIsNumber = false, lsbIsNumber = false;
     std::uint64_t msbValue = 0, lsbValue = 0;
-    std::size_t trailing = 0;  // first non-blank after the specification, or the caller's end
+    std::size_t trailing = 0;  // first non-blank after the bit spec, or the caller's end
 };
 
-// Lexes the specification at the start of [start, end); an `end` beyond the
+// Lexes the bit spec at the start of [start, end); an `end` beyond the
 // text counts as its size. Positions not found stay at the caller's end.
 BitSpec lexBitSpec(const std::string& text, std::size_t start = 0,
                    std::size_t end = std::string::npos);
