@@ -1,0 +1,18 @@
+#pragma once
+// The debug object of a component. A debugger holds it as an
+// eslapi::CAInterface and asks it by name for what it wants ("eslapi.TUVO2",
+// "eslapi.STUVO2", "ke.ComponentTrace", ...). So far only the part through
+// which components hold their debug object is declared; the register,
+// parameter and execution-control operations join it with the debug
+// interface itself.
+
+#include "framework/debug/tuvo.h"
+
+namespace ke {
+
+class TUVOBase : public eslapi::TUVO {
+public:
+    ~TUVOBase() override = default;
+};
+
+} // namespace ke

@@ -1,0 +1,402 @@
+#pragma once
+// The base of every generated component. A generated class states its data
+// in tables (properties, children, ports, wiring) and inherits what all of
+// them do alike:
+//   - the names: "a.b:c" is the instance c, hierarchically a.b.c, whose
+//     children are created as a.b.c:<child>;
+//   - the "$control" port with every control behaviour bound: phases pass
+//     to the children one by one in creation order, through one control
+//     port per child, around the component's own code (the virtual on*
+//     hooks below);
+//   - messages: queued from construction until init, then delivered to the
+//     handler that the parent chain or the environment binds on "$control";
+//     with no such handler they are printed, and a fatal one ends the
+//     process;
+//   - the properties, the parameters, the MT-domain check of the
+//     properties, the debug-protocol port and the pointers the debug set-up
+//     fills (debug adaptor, Nerio instance, scheduler), and the default
+//     checkpoint serialization.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/checkpoint/serializable.h"
+#include "framework/component_with_ports.h"
+#include "framework/debug/tuvo_protocol.h"
+#include "framework/debug/tuvo_types.h"
+#include "framework/ke_control_protocol.h"
+#include "framework/params.h"
+
+namespace eslapi {
+class CAInterface;
+class TUVO;
+}
+namespace nerio {
+namespace r0main {
+class NerioConnectionInterface;
+class NerioInstance;
+}
+} // namespace nerio
+namespace zv {
+class ZvPrintfHelper;
+}
+namespace ke {
+class ComponentFactory;
+class EventSourceBase;
+class SimulationContext;
+class SimulationEngine;
+class TUVOBase;
+struct MTDomainConfig;
+namespace v1_scheduler {
+class SchedulerInterfaceForComponents;
+}
+} // namespace ke
+
+class KelvorComponent : public ke::ComponentWithPorts, public cp::Serializable {
+public:
+    // Message severities; the console prefixes are "FATAL ERROR: ",
+    // "ERROR: ", "WARNING: ", "INFO: " and "DEBUG: ".
+    enum Severity { FatalError = -2, Error = -1, Warning = 0, Info = 1, Debug = 2 };
+
+    struct MessageRecord {
+        std::string text;
+        int32_t severity;
+    };
+
+    // ---- the tables of a generated class ----
+
+    // One component property. With a non-zero length the value is exactly
+    // that many bytes (NULs included); with 0 it ends at its NUL. A null key
+    // ends the table; a later entry of the same key replaces the value.
+    struct PropertyEntry {
+        const char* key;
+        const char* value;
+        uint64_t length;
+    };
+
+    enum PortDirection { MasterPort, SlavePort };
+
+    // One external port, or port array published as name[0] .. name[count-1].
+    // Built with the helpers below; an entry with a null name ends a table.
+    struct PortEntry {
+        const char* name = nullptr;
+        PortDirection direction = SlavePort;
+        uint32_t count = 0; // 0: a single port
+        void* ports = nullptr;
+        ke::Port* (*element)(void* ports, uint32_t index) = nullptr;
+    };
+
+    template <class P>
+    static PortEntry masterPort(const char* name, P& port)
+    {
+        return PortEntry{name, MasterPort, 0, &port, &portElement<P>};
+    }
+    template <class P>
+    static PortEntry slavePort(const char* name, P& port)
+    {
+        return PortEntry{name, SlavePort, 0, &port, &portElement<P>};
+    }
+    template <class P, std::size_t N>
+    static PortEntry masterPortArray(const char* name, P (&ports)[N])
+    {
+        return PortEntry{name, MasterPort, static_cast<uint32_t>(N), ports, &portElement<P>};
+    }
+    template <class P, std::size_t N>
+    static PortEntry slavePortArray(const char* name, P (&ports)[N])
+    {
+        return PortEntry{name, SlavePort, static_cast<uint32_t>(N), ports, &portElement<P>};
+    }
+
+    // A value written over a child's parameters before the child is made
+    // (booleans as "1"/"0", integers in decimal). A null key ends a list.
+    struct ParameterSetting {
+        const char* key;
+        const char* value;
+    };
+
+    // One child, in creation order: its instance name, the accessor of its
+    // factory and the settings over its share of the parameters (null for
+    // none). A null name ends the table.
+    struct ChildEntry {
+        const char* name;
+        ke::ComponentFactory* (*getFactory)();
+        const ParameterSetting* settings;
+    };
+
+    // One connection of the internal wiring, from the driving end: each end
+    // is "child.port" or "child.port[index]", or a bare "port" for a port
+    // the component published itself. With count n > 1 the connection is
+    // made n times, every indexed end stepping its index by one. A null
+    // source ends the table.
+    struct Connection {
+        const char* source;
+        const char* target;
+        uint32_t count;
+    };
+
+    // Which debug-protocol behaviours bindDebugProtocolBehaviours binds.
+    enum DebugBehaviour : unsigned {
+        DebugGetProperty = 1,
+        DebugLoadApplicationFile = 2,
+        DebugGetApplications = 4,
+        AllDebugBehaviours = 7
+    };
+
+    // `name` is the parent's hierarchical name, ":" and the instance name.
+    // `properties` may be null. The MT-domain properties are checked here,
+    // once; a problem is queued as an error and makes every reset fatal.
+    KelvorComponent(const char* name, ke::SimulationContext* context, const ke::Params& params,
+                    const PropertyEntry* properties);
+    // The debug adaptor is not deleted here (terminate does that); the
+    // Nerio instance is. Queued messages are dropped.
+    ~KelvorComponent() override;
+
+    KelvorComponent(const KelvorComponent&) = delete;
+    KelvorComponent& operator=(const KelvorComponent&) = delete;
+
+    // ---- ke::Node / ke::ComponentWithPorts ----
+
+    // Fixed at construction: the name with its last ':' turned into '.'.
+    std::string getHierarchicalName() const override;
+    // addSubcomponent and removeSubcomponent call them: a child joins (and
+    // leaves) the shared child-control port and gets a control port of its
+    // own, through which the phases reach it.
+    void connectChildControl(ke::ComponentBase* child) override;
+    void disconnectChildControl(ke::ComponentBase* child) override;
+    // The children's populateTUVOMap implementations, with the prefix
+    // "<instance name>." (the given prefix when the instance name is empty).
+    void populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix) override;
+
+    // ---- cp::Serializable ----
+
+    // Reports at severity -1 that serialization is not implemented and
+    // saves nothing. Components that keep state override it.
+    void serialize(const char* name, cp::SerializationInterface* serializer) override;
+
+    // ---- names ----
+
+    // hierarchical name + ":" + child.
+    std::string makeChildName(const std::string& child) const;
+    // instance name + ".": the prefix of the children's debug interfaces.
+    const std::string& getChildPrefix() const { return childPrefix_; }
+
+    // ---- messages ----
+
+    void message(const std::string& text, int severity);
+    void messagef(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Ends deferral and delivers the queue (printing what no handler takes).
+    void flushMessages();
+    // Delivers the queue and, with `print`, also writes it on standard
+    // output (a fatal record excepted; an unknown severity without prefix).
+    // Before init with `print` false it does nothing.
+    void flushMessagesToConsole(bool print);
+    // True when a message would reach a handler beyond the components' own
+    // do-nothing bindings: the parent chain's or the environment's.
+    bool hasMessageHandler();
+    bool isDeferringMessages() const { return deferring_; }
+    const std::vector<MessageRecord>& getQueuedMessages() const { return messageQueue_; }
+
+    // ---- configuration ----
+
+    // Reads the properties "mtdomains_tool_config" and "mtdomains" into
+    // `config`; any problem is sent as one error message and sets the
+    // configuration-error flag.
+    void configureMTDomains(ke::MTDomainConfig& config);
+    void setPriorErrors() { configurationError_ = true; }
+    bool hasPriorErrors() const { return configurationError_; }
+
+    ke::SimulationContext* getSimulationContext() const { return simulationContext_; }
+    const ke::Params& getParameters() const { return parameters_; }
+    const std::map<std::string, std::string>& getProperties() const { return properties_; }
+    const std::map<std::string, std::string>& getApplications() const { return applications_; }
+
+    // ---- debug interface ----
+
+    ke::TUVOBase* getDebugAdaptor() const { return debugAdaptor_; }
+    // Stored by the component when it creates its debug object.
+    void setDebugAdaptor(ke::TUVOBase* adaptor) { debugAdaptor_ = adaptor; }
+    // The adaptor's "eslapi.STUVO2", or null.
+    eslapi::TUVO* getTUVO();
+    // Hands the source to the adaptor's "ke.ComponentTrace"; nothing
+    // happens without an adaptor.
+    void registerTraceSource(ke::EventSourceBase* source);
+    ke::TUVOProtocol& getDebugProtocolPort() { return tuvoProtocol_; }
+    // The debug protocol's master behaviours, when something is bound.
+    void simShutdown();
+    void tuvoRefresh(int reason);
+
+    std::vector<eslapi::TUVOParameterInfo_t>& getParameterDescriptions() { return parameterDescriptions_; }
+    const std::string& getExtendedTargetFeatures() const { return extendedTargetFeatures_; }
+    void appendExtendedTargetFeatures(const std::string& text) { extendedTargetFeatures_ += text; }
+
+    nerio::r0main::NerioInstance* getNerioInstance() const { return nerioInstance_.get(); }
+    // Takes ownership of `instance` (destroying the previous one); `destroy`
+    // deletes it, so this layer needs no definition of the Nerio classes.
+    void setNerioInstance(nerio::r0main::NerioInstance* instance,
+                          void (*destroy)(nerio::r0main::NerioInstance*));
+
+    // ---- environment ----
+
+    ke::v1_scheduler::SchedulerInterfaceForComponents* getSchedulerInterface() const
+    {
+        return schedulerInterface_;
+    }
+    // Looks "ke.SchedulerInterfaceForComponents" up through the component
+    // registry once; stays null without a context or scheduler. No message.
+    void obtainSchedulerInterface();
+    // The context's Nerio connection, or null.
+    static nerio::r0main::NerioConnectionInterface* getNerioConnectionInterface(ke::SimulationContext* context);
+    // getGlobalInterface of the simulation engine's "simExec" port, or null
+    // without a context, an engine or an implementation.
+    eslapi::CAInterface* getGlobalInterfaceFromEngine();
+
+    // ---- children ----
+
+    std::size_t getChildCount() const { return childSlots_.size(); }
+    ke::ComponentBase* getChild(std::size_t index) const { return childSlots_[index].component; }
+    // The child of that instance name, or null.
+    ke::ComponentBase* findChild(const std::string& name) const;
+    // The control port reserved for child `index`, connected to its "$control".
+    ke::KEControlProtocol& getChildControl(std::size_t index) { return *childSlots_[index].control; }
+
+    // Calls a control behaviour on every child, in creation order, skipping
+    // a child whose connector reaches nothing:
+    //   callChildren(&ke::KEControlProtocol::reset, level);
+    template <class Connector, class... Args>
+    void callChildren(Connector ke::KEControlProtocol::*behaviour, const Args&... args)
+    {
+        for (std::size_t i = 0; i < childSlots_.size(); ++i) {
+            Connector& connector = (*childSlots_[i].control).*behaviour;
+            if (!connector.isUnbound())
+                connector(args...);
+        }
+    }
+
+protected:
+    ke::KEControlProtocol& getControlPort() { return control_; }
+
+    // Copies the parameter descriptions of the component's own entry (the
+    // empty path) from a new factory of its class, then releases it.
+    void takeParameterDescriptions(ke::ComponentFactory* (*getFactory)());
+    // Binds the chosen debug-protocol behaviours (and marks them local).
+    void bindDebugProtocolBehaviours(unsigned which = AllDebugBehaviours);
+
+    // Publishes every entry of a table ended by an entry with a null name.
+    void publishPorts(const PortEntry* table);
+
+    // Creates the children of a table: all factories first (one per
+    // accessor), then each child from its share of the parameters with the
+    // settings written over it; the factories are released at the end, also
+    // when a child's constructor throws.
+    void createChildren(const ChildEntry* table);
+    // Creates one child as `name` through `factory` and makes it a
+    // subcomponent (which joins its "$control", see connectChildControl).
+    ke::ComponentBase* addChild(const std::string& name, ke::ComponentFactory* factory,
+                                const ke::Params& childParameters);
+    // The parameters that belong to child `name`.
+    ke::Params childParameters(const std::string& name) const { return parameters_.getSubParams(name); }
+
+    // Makes the connections of a table, in order; see Connection.
+    void wirePorts(const Connection* table);
+    void connectPorts(const std::string& source, const std::string& target, uint32_t count = 1);
+    // The port an end of a connection names (the null port, after the
+    // lookup's report, when the child lacks it).
+    ke::Port* findPortByPath(const std::string& path);
+
+    // ---- the component's own code in each phase ----
+    // The defaults pass the phase to the children. An override places its
+    // own code around the call of the matching *Children operation.
+    virtual void onConfigure(const ke::Params& params);
+    virtual void onInit();
+    virtual void onInterconnect();
+    virtual void onReset(int level);
+    virtual void onLoadApplicationFile(const std::string& file);
+    virtual void onDisconnect();
+    virtual void onTerminate();
+    virtual void onStep();
+    // Clears the component's resource variables before its reset; nothing here.
+    virtual void resetResources();
+    // Creates the debug adaptor at the end of configure; nothing here.
+    virtual void createDebugAdaptor();
+    // Releases what the component holds for debuggers at the end of
+    // terminate: here the debug adaptor, which is then null.
+    virtual void releaseDebugObjects();
+
+    void configureChildren(const ke::Params& params);
+    void initChildren() { callChildren(&ke::KEControlProtocol::init); }
+    void interconnectChildren() { callChildren(&ke::KEControlProtocol::interconnect); }
+    void resetChildren(int level) { callChildren(&ke::KEControlProtocol::reset, level); }
+    void loadApplicationFileOnChildren(const std::string& file)
+    {
+        callChildren(&ke::KEControlProtocol::loadApplicationFile, file);
+    }
+    void disconnectChildren() { callChildren(&ke::KEControlProtocol::disconnect_); }
+    void terminateChildren() { callChildren(&ke::KEControlProtocol::terminate); }
+    void stepChildren() { callChildren(&ke::KEControlProtocol::step); }
+
+private:
+    struct ChildSlot {
+        std::string name;
+        ke::ComponentBase* component;
+        std::unique_ptr<ke::KEControlProtocol> control;
+    };
+
+    template <class P>
+    static ke::Port* portElement(void* ports, uint32_t index)
+    {
+        return &static_cast<P*>(ports)[index];
+    }
+
+    static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
+    // The component's own do-nothing binding of "message"; hasMessageHandler
+    // looks past it.
+    static void ownMessageBinding(void* object, const std::string& text, int severity);
+
+    void bindControlBehaviours();
+    void deliver(const MessageRecord& record);
+    static void printRecord(const MessageRecord& record);
+
+    // The bound behaviours of "$control" and of the debug-protocol port.
+    void controlConfigure(const ke::Params& params);
+    void controlInit();
+    void controlInterconnect();
+    void controlReset(int level);
+    void controlLoadApplicationFile(const std::string& file);
+    void controlSerializeState(const char* name, cp::SerializationInterface* serializer);
+    void controlDisconnect();
+    void controlTerminate();
+    void controlPopulateTUVOMap(TUVOMap& map, const std::string& prefix);
+    void controlStep();
+    std::string controlGetProperty(const std::string& key);
+    std::string controlBypass(const std::string& command);
+    std::string controlCallSimEngine(const std::string& request);
+    void controlNothing() {}
+    void controlSetSimulationEngine(ke::SimulationEngine* engine);
+    eslapi::TUVOReturn_t debugGetProperty(const std::string& key, std::string& value);
+    void debugLoadApplicationFile(const std::string& file);
+    void debugGetApplications(std::map<std::string, std::string>& applications);
+
+    ke::SimulationContext* simulationContext_;
+    ke::TUVOBase* debugAdaptor_ = nullptr;
+    ke::Params parameters_;
+    std::map<std::string, std::string> properties_;
+    ke::TUVOProtocol tuvoProtocol_;
+    std::map<std::string, std::string> applications_;
+    std::unique_ptr<nerio::r0main::NerioInstance, void (*)(nerio::r0main::NerioInstance*)> nerioInstance_;
+    std::string childPrefix_;
+    ke::v1_scheduler::SchedulerInterfaceForComponents* schedulerInterface_ = nullptr;
+    std::vector<eslapi::TUVOParameterInfo_t> parameterDescriptions_;
+    std::string hierarchicalName_;
+    std::string extendedTargetFeatures_;
+    ke::KEControlProtocol control_;
+    ke::KEControlProtocol childControl_;
+    std::vector<MessageRecord> messageQueue_;
+    bool deferring_ = true;
+    bool configurationError_ = false;
+    std::unique_ptr<zv::ZvPrintfHelper> formatter_;
+    std::vector<ChildSlot> childSlots_;
+};
