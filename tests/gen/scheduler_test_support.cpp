@@ -3,6 +3,8 @@
 #include "gen/vyt_simcontroller.h"
 #include "vyt/vyt_api.h"
 
+#include <cstdlib>
+
 namespace vyt_test {
 
 namespace {
@@ -56,6 +58,8 @@ void report_capture::clear()
 
 vyt::scheduler_mapping* start_scheduler()
 {
+    // As sc_main: no banner.
+    ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
     vyt::vyt_initialize("IoT_Velmora", vyt::vyt_simcontroller::instance());
     return static_cast<vyt::scheduler_mapping*>(vyt::vyt_get_curr_scheduler_mapping());
 }

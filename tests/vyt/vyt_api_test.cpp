@@ -1,76 +1,21 @@
 #include "vyt/vyt_api.h"
 
-#include "framework/scheduler_interface.h"
-#include "vyt/vyt_report_handler_if.h"
-#include "vyt/vyt_simcontrol_if.h"
+#include "fake_controller.h"
+#include "vyt/vyt_evs_base.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+
 namespace {
-
-// Answers fixed objects and counts what the layer asks for.
-class fake_scheduler : public ke::v1_scheduler::SchedulerInterfaceForComponents {
-public:
-    eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return nullptr; }
-    ke::v1_scheduler::Timer* createTimer(const char*, ke::v1_scheduler::TimerCallback*) override { return nullptr; }
-    ke::v1_scheduler::ThreadSignal* createThreadSignal(const char*) override { return nullptr; }
-    void wait(ke::v1_scheduler::ThreadSignal*) override {}
-    void wait(uint64_t) override {}
-    void setMinSyncLatency(uint64_t ticks) override { latency = ticks; }
-    using SchedulerInterfaceForComponents::setMinSyncLatency;
-    void addCallback(ke::v1_scheduler::SchedulerCallback*) override {}
-    void removeCallback(ke::v1_scheduler::SchedulerCallback*) override {}
-    ke::v1_scheduler::SchedulerThread* createThread(const char*, ke::v1_scheduler::SchedulerRunnable*) override
-    {
-        return nullptr;
-    }
-    void stopRequest() override {}
-    void stopAcknowledge(ke::v1_scheduler::SchedulerRunnable*) override {}
-    uint64_t latency = 99;
-};
-
-class fake_report_handler : public vyt::vyt_report_handler_if {
-public:
-    void set_verbosity_level(int) override {}
-    int get_verbosity_level() override { return 200; }
-    void info(const char*, const char*, int, const char*, ...) override {}
-    void info(int, const char*, const char*, int, const char*, ...) override {}
-    void warning(const char*, const char*, int, const char*, ...) override {}
-    void error(const char*, const char*, int, const char*, ...) override {}
-    void fatal(const char*, const char*, int, const char*, ...) override {}
-};
-
-class fake_controller : public vyt::vyt_simcontrol_if {
-public:
-    ke::v1_scheduler::SchedulerInterfaceForComponents* get_scheduler_mapping() override
-    {
-        order += "s";
-        return &scheduler;
-    }
-    vyt::vyt_report_handler_if* get_report_handler() override
-    {
-        order += "r";
-        return &reports;
-    }
-    void run() override {}
-    void stop() override {}
-    bool is_running() override { return false; }
-    void stop_acknowledge(ke::v1_scheduler::SchedulerRunnable*) override {}
-    void process_idle() override {}
-    void shutdown() override {}
-    void add_callback(vyt::vyt_simcallback_if*) override {}
-    void remove_callback(vyt::vyt_simcallback_if*) override {}
-
-    fake_scheduler scheduler;
-    fake_report_handler reports;
-    std::string order;
-};
 
 TEST(VytApi, InitializeKeepsTheControllersObjects)
 {
+    ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
     EXPECT_EQ(vyt::vyt_get_curr_report_handler(), nullptr);
     EXPECT_EQ(vyt::vyt_get_curr_scheduler_mapping(), nullptr);
-    fake_controller controller;
+    vyttest::fake_controller controller;
     vyt::vyt_initialize("IoT_Velmora", &controller);
     EXPECT_EQ(controller.order, "rs"); // the report handler first: the mapping reports as it is built
     EXPECT_EQ(vyt::vyt_get_curr_report_handler(), &controller.reports);
@@ -83,6 +28,56 @@ TEST(VytApi, InitializeKeepsTheControllersObjects)
     vyt::vyt_initialize(nullptr, nullptr);
     EXPECT_EQ(vyt::vyt_get_curr_report_handler(), nullptr);
     EXPECT_EQ(vyt::vyt_get_curr_scheduler_mapping(), nullptr);
+}
+
+TEST(VytApi, BannerShowsUnlessDisabledAndKeepsTheKernelsCopyrightWithIt)
+{
+    ::unsetenv("ZM_VYT_DISABLE_BANNER");
+    ::unsetenv("SC_COPYRIGHT_MESSAGE");
+    vyttest::fake_controller controller;
+    testing::internal::CaptureStdout();
+    vyt::vyt_initialize("IoT_Velmora", &controller);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.rfind("IoT_Velmora ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("SystemC"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Copyright"), std::string::npos) << shown;
+    EXPECT_EQ(std::getenv("SC_COPYRIGHT_MESSAGE"), nullptr);
+
+    ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
+    testing::internal::CaptureStdout();
+    vyt::vyt_initialize("IoT_Velmora", &controller);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_NE(std::getenv("SC_COPYRIGHT_MESSAGE"), nullptr);
+    EXPECT_STREQ(std::getenv("SC_COPYRIGHT_MESSAGE"), "DISABLE");
+    vyt::vyt_initialize(nullptr, nullptr);
+}
+
+TEST(VytApi, EndingTheSimulationListsTheCodeAndShutsDown)
+{
+    ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
+    vyttest::fake_controller controller;
+    vyt::vyt_initialize("IoT_Velmora", &controller);
+    vyt::vyt_end_simulation(300);
+    vyt::vyt_end_simulation(-5);
+    const std::vector<vyt::vyt_exitcode_entry> list = vyt::vyt_get_exitcode_list();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].exitcode, 300);
+    EXPECT_EQ(list[1].exitcode, -5);
+    EXPECT_EQ(controller.shutdowns, 2);
+    vyt::vyt_initialize(nullptr, nullptr);
+}
+
+TEST(VytApi, OneExportedSubsystemOnly)
+{
+    vyt::vyt_evs_base first("first", nullptr);
+    vyt::vyt_evs_base second("second", nullptr); // allowed until the program asks for one
+    vyt::vyt_set_single_evs();
+    try {
+        vyt::vyt_evs_base third("third", nullptr);
+        FAIL() << "a third subsystem was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "only one exported subsystem may exist; 'second' exists already");
+    }
 }
 
 } // namespace

@@ -1,0 +1,267 @@
+// The program as a user starts it: the real IoT_Velmora and the same program
+// built around the test system (test_system.h), spawned with their command
+// lines, their output and exit codes checked.
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using programtest::program_result;
+using programtest::run_program;
+
+const std::string k_program = VELMORA_PROGRAM;
+const std::string k_test_program = VELMORA_TEST_PROGRAM;
+
+const char k_program_help[] =
+    "-Q, --quantum N              Number of ticks to simulate per quantum (default to 10000)\n"
+    "-M, --min-sync-latency N     Number of ticks to simulate before synchronizing. Events occurring\n"
+    "                             at a higher frequency than this are missed\n"
+    "                             (default to 100)\n"
+    "    --log FILE               Log all SystemC reports into given FILE\n"
+    "    --disable-model-exitcode Disables the retrieval of any exit code\n"
+    "                             potentially returned by the model or a plugin\n"
+    "    --version                Print version info\n";
+
+const char k_first_report[] = "sc_main(): 0 errors returned by the simulation, exitcode set to 0";
+const char k_last_report[] = "sc_main(): current highest (most positive) exitcode found 0 (truncated to one byte 0)";
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string temp_path(const std::string& name)
+{
+    return ::testing::TempDir() + name;
+}
+
+TEST(Program, ValuedOptionsOfTheProgramNeedAValue)
+{
+    for (const char* option : {"-Q", "--quantum", "-M", "--min-sync-latency", "--log"}) {
+        SCOPED_TRACE(option);
+        const program_result r = run_program(k_program, {option});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, k_program + ": option '" + option + "' requires an argument\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Program, LookAlikesOfTheProgramsOptionsReachTheExportLayer)
+{
+    for (const char* option : {"-Qx", "-M5", "--version=1"}) {
+        SCOPED_TRACE(option);
+        const program_result r = run_program(k_program, {option});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, std::string("ERROR: unknown option '") + option + "'\n");
+    }
+}
+
+TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
+{
+    const program_result r = run_program(k_program, {});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    // The same with the quantum and latency given in their forms.
+    EXPECT_EQ(run_program(k_program, {"-Q", "2500", "--min-sync-latency=50"}).exit_code, 0);
+}
+
+TEST(Program, VersionShowsTheBannerAndDoesNotSimulate)
+{
+    const program_result r = run_program(k_program, {"--version"}, {"ZM_VYT_VERBOSITY_LEVEL=500"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("IoT_Velmora 0.1.0\nSystemC 2.3.4", 0), 0u) << r.out;
+    EXPECT_TRUE(contains(r.out, "Copyright")) << r.out;
+    EXPECT_TRUE(contains(r.out, k_first_report)) << r.out;
+    EXPECT_TRUE(contains(r.out, k_last_report)) << r.out;
+
+    const program_result quiet =
+        run_program(k_program, {"--version", "--disable-model-exitcode"}, {"ZM_VYT_VERBOSITY_LEVEL=500"});
+    EXPECT_EQ(quiet.exit_code, 0);
+    EXPECT_TRUE(contains(quiet.out, k_first_report)) << quiet.out;
+    EXPECT_FALSE(contains(quiet.out, "current highest")) << quiet.out;
+
+    // The tree is built and configured, but nothing runs.
+    const program_result built = run_program(k_test_program, {"--version", "-C", "scenario=phases"});
+    EXPECT_EQ(built.exit_code, 0);
+    EXPECT_FALSE(contains(built.out, "top run")) << built.out;
+    EXPECT_FALSE(contains(built.out, "top reset")) << built.out;
+    // Without --version there is no banner.
+    EXPECT_FALSE(contains(run_program(k_program, {}, {"ZM_VYT_VERBOSITY_LEVEL=500"}).out, "Copyright"));
+}
+
+TEST(Program, HelpListsTheLayersOptionsThenTheProgramsOwn)
+{
+    const program_result r = run_program(k_program, {"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out.rfind("Usage: " + k_program + " [options]\n", 0), 0u) << r.out;
+    for (const char* option : {"--parameter", "--config-file", "--application", "--list-params", "--list-instances",
+                               "--simlimit", "--timelimit", "--stat", "--help"})
+        EXPECT_TRUE(contains(r.out, option)) << option;
+    const std::string help = k_program_help;
+    ASSERT_GE(r.out.size(), help.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - help.size()), help);
+    EXPECT_EQ(run_program(k_program, {"-h"}).out, r.out);
+}
+
+TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
+{
+    const std::string cfg = temp_path("program_e2e_bad.cfg");
+    std::ofstream(cfg) << "# settings\nscenario=phases\n\nsub.enabled = perhaps\n";
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {k_program, {"-C", "no.such.param=1"}, "ERROR: option '-C': unknown parameter 'no.such.param' (see --list-params)\n"},
+        {k_program, {"-f", "missing.cfg"},
+         "ERROR: option '-f': cannot read configuration file 'missing.cfg': No such file or directory\n"},
+        {k_test_program, {"-C", "scenario=phases", "-C", "level=500"},
+         "ERROR: option '-C': parameter 'level' value 500 is out of range 0..100\n"},
+        {k_test_program, {"-C", "scenario=phases", "--parameter=level=ten"},
+         "ERROR: option '--parameter': parameter 'level' expects an integer, got 'ten'\n"},
+        {k_test_program, {"-f", cfg},
+         "ERROR: " + cfg + ":4: parameter 'sub.enabled' expects a boolean (true or false), got 'perhaps'\n"},
+        {k_test_program, {"-C", "scenario=phases", "-a", "sub=missing.elf"},
+         "ERROR: option '-a': cannot read application file 'missing.elf': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const program_result r = run_program(c.program, c.args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, ""); // nothing built, nothing simulated
+    }
+    std::remove(cfg.c_str());
+}
+
+TEST(Program, ListsParametersAndInstances)
+{
+    const program_result params = run_program(k_program, {"-l"});
+    EXPECT_EQ(params.exit_code, 0);
+    EXPECT_EQ(params.out.rfind("PARAMETER", 0), 0u) << params.out;
+    const program_result instances = run_program(k_program, {"--list-instances"});
+    EXPECT_EQ(instances.exit_code, 0);
+    EXPECT_EQ(instances.out, "IoT_Velmora (IoT_Velmora)\n");
+
+    const program_result test_params = run_program(k_test_program, {"--list-params"});
+    EXPECT_EQ(test_params.exit_code, 0);
+    EXPECT_TRUE(contains(test_params.out, "\nlevel        int     5        0..100  A ranged number\n")) << test_params.out;
+    EXPECT_TRUE(contains(test_params.out, "\nsub.enabled  bool    true     -       Whether sub works\n"))
+        << test_params.out;
+    EXPECT_EQ(run_program(k_test_program, {"--list-instances"}).out, "IoT_Velmora (TestTop)\n  sub (TestSub)\n");
+}
+
+TEST(Program, StatShowsSimulatedAndHostTime)
+{
+    const program_result r = run_program(k_program, {"--stat"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(r.out, "Simulated time : 0.000000000 s\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Host time      : ")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Ratio          : ")) << r.out;
+
+    const program_result limited = run_program(k_test_program, {"-C", "scenario=forever", "--simlimit", "0.5", "--stat"});
+    EXPECT_EQ(limited.exit_code, 0);
+    EXPECT_TRUE(contains(limited.out, "Simulated time : 0.500000000 s\n")) << limited.out;
+}
+
+TEST(Program, RunsThePhasesAndLoadsApplications)
+{
+    const std::string image = temp_path("program_e2e_image.bin");
+    std::ofstream(image) << "image";
+    const program_result r = run_program(k_test_program, {"-C", "scenario=phases", "-a", "sub=" + image});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "INFO: top configure\nINFO: top interconnect\nINFO: top init\nINFO: top reset 0\n"
+                     "INFO: sub loads " + image + "\nINFO: top run\nINFO: top terminate\nINFO: top disconnect\n");
+    std::remove(image.c_str());
+}
+
+TEST(Program, AnUncaughtExceptionEndsTheRunWithExitCode1)
+{
+    const program_result r = run_program(k_test_program, {"-C", "scenario=throw_at_run"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "ERROR: uncaught exception occurred. Exception message follows:\ntest failure at run\n");
+}
+
+TEST(Program, ErrorsDuringTheRunCountButTheRunGoesOn)
+{
+    for (const char* scenario : {"sc_error", "error_message"}) {
+        SCOPED_TRACE(scenario);
+        const program_result r = run_program(k_test_program, {"-C", std::string("scenario=") + scenario});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(contains(r.out, "INFO: still running\n")) << r.out;
+    }
+    const program_result sc_error = run_program(k_test_program, {"-C", "scenario=sc_error"});
+    EXPECT_TRUE(contains(sc_error.out, "Error: testsystem: an error report")) << sc_error.out;
+}
+
+TEST(Program, AFatalMessageEndsTheSimulation)
+{
+    const program_result r = run_program(k_test_program, {"-C", "scenario=fatal"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "FATAL ERROR: a fatal message\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "still running")) << r.out;
+
+    const program_result quit = run_program(k_test_program, {"-C", "scenario=quit"});
+    EXPECT_EQ(quit.exit_code, 0);
+    EXPECT_FALSE(contains(quit.out, "still running")) << quit.out;
+}
+
+TEST(Program, ExitCodesFromTheListAreClampedForTheSystem)
+{
+    const struct {
+        const char* code;
+        int os;
+        const char* last;
+    } cases[] = {
+        {"3", 3, "found 3 (truncated to one byte 3)"},
+        {"300", 255, "found 300 (truncated to one byte 44)"},
+        {"-5", 0, "found 0 (truncated to one byte 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const program_result r = run_program(k_test_program, {"-C", "scenario=exitcode", "-C", std::string("exitcode=") + c.code},
+                                             {"ZM_VYT_VERBOSITY_LEVEL=500"});
+        EXPECT_EQ(r.exit_code, c.os);
+        EXPECT_TRUE(contains(r.out, std::string("sc_main(): vyt_get_exitcode_list() provided exitcode ") + c.code))
+            << r.out;
+        EXPECT_TRUE(contains(r.out, c.last)) << r.out;
+    }
+    const program_result off =
+        run_program(k_test_program, {"--disable-model-exitcode", "-C", "scenario=exitcode", "-C", "exitcode=300"});
+    EXPECT_EQ(off.exit_code, 0);
+}
+
+TEST(Program, InterruptAndTimeLimitEndTheRunCleanly)
+{
+    programtest::program_run run(k_test_program, {"-C", "scenario=forever", "--stat"});
+    ASSERT_TRUE(run.wait_for_output("INFO: running\n", 30000));
+    run.send_signal(SIGINT);
+    const program_result r = run.finish(30000);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(r.out, "Simulated time : ")) << r.out; // the end phase ran
+
+    const program_result limited = run_program(k_test_program, {"-C", "scenario=forever", "--timelimit=0.2", "--stat"});
+    EXPECT_EQ(limited.exit_code, 0);
+    EXPECT_TRUE(contains(limited.out, "Host time      : ")) << limited.out;
+}
+
+TEST(Program, TheParameterLogIsWrittenAtTheEnd)
+{
+    const program_result r = run_program(k_test_program, {"-C", "level=7", "-C", "sub.enabled=off"},
+                                         {"ZOLVAR_LOGPARAMS=1"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(r.out, "# IoT_Velmora\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "level: 7\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "enabled: false\n")) << r.out;
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "program_runner.h"
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace programtest {
+
+namespace {
+
+bool dropped(const std::string& entry)
+{
+    for (const char* prefix : {"ZM_", "VYT_", "ZOLVAR_"}) {
+        if (entry.compare(0, std::strlen(prefix), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string name_of(const std::string& entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+} // namespace
+
+program_run::program_run(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (dropped(entry))
+            continue;
+        bool replaced = false;
+        for (const std::string& set : environment)
+            replaced = replaced || name_of(set) == name_of(entry);
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+
+    std::vector<std::string> args;
+    args.push_back(program);
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+    posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    out_fd_ = out_pipe[0];
+    err_fd_ = err_pipe[0];
+    if (spawned != 0) {
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+    }
+}
+
+program_run::~program_run()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_fd_ >= 0)
+        ::close(out_fd_);
+    if (err_fd_ >= 0)
+        ::close(err_fd_);
+}
+
+bool program_run::read_some(int timeout_ms)
+{
+    struct pollfd fds[2];
+    int count = 0;
+    for (int fd : {out_fd_, err_fd_}) {
+        if (fd >= 0)
+            fds[count++] = {fd, POLLIN, 0};
+    }
+    if (count == 0)
+        return false;
+    if (::poll(fds, count, timeout_ms) <= 0)
+        return true;
+    for (int i = 0; i < count; ++i) {
+        if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+        std::string& sink = fds[i].fd == out_fd_ ? result_.out : result_.err;
+        if (n > 0) {
+            sink.append(buffer, static_cast<size_t>(n));
+        } else {
+            int& fd = fds[i].fd == out_fd_ ? out_fd_ : err_fd_;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    return true;
+}
+
+bool program_run::wait_for_output(const std::string& text, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (result_.out.find(text) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !read_some(static_cast<int>(left)))
+            return result_.out.find(text) != std::string::npos;
+    }
+    return true;
+}
+
+void program_run::send_signal(int signal)
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
+program_result program_run::finish(int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (read_some(100)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+        if (WIFEXITED(status))
+            result_.exit_code = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            result_.signal = WTERMSIG(status);
+    }
+    pid_ = -1;
+    return result_;
+}
+
+program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment)
+{
+    program_run run(program, arguments, environment);
+    return run.finish();
+}
+
+} // namespace programtest

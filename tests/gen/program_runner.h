@@ -1,0 +1,48 @@
+#pragma once
+// Runs a program as a user would: posix_spawn with an argument vector and
+// an environment, standard output and error captured, the exit status read.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace programtest {
+
+struct program_result {
+    int exit_code = -1; // -1 when the program did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
+    std::string out;
+    std::string err;
+};
+
+class program_run {
+public:
+    // `environment` entries NAME=VALUE are added (replacing the inherited
+    // value); every inherited ZM_*, VYT_* and ZOLVAR_* variable is dropped
+    // first, so the program sees only what the test sets.
+    program_run(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {});
+    ~program_run();
+
+    // Reads output until standard output holds `text`; false when the
+    // program ends first or `timeout_ms` passes.
+    bool wait_for_output(const std::string& text, int timeout_ms);
+    void send_signal(int signal);
+    // Reads to the end and waits for the exit; kills the program after
+    // `timeout_ms`.
+    program_result finish(int timeout_ms = 60000);
+
+private:
+    // One round of reading; false when both streams are closed.
+    bool read_some(int timeout_ms);
+
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    program_result result_;
+};
+
+program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment = {});
+
+} // namespace programtest

@@ -1,0 +1,159 @@
+#include "vyt/vyt_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+vyt::vyt_options parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "IoT_Velmora");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return vyt::vyt_parse_command_line(static_cast<int>(args.size()), argv.data());
+}
+
+std::string parse_error(const std::vector<std::string>& args)
+{
+    try {
+        parse(args);
+    } catch (const vyt::vyt_command_line_error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// A file that exists for one test.
+class temp_file {
+public:
+    explicit temp_file(const std::string& text)
+    {
+        char name[] = "/tmp/vyt_cfg_XXXXXX";
+        const int fd = ::mkstemp(name);
+        ::close(fd);
+        path_ = name;
+        std::ofstream(path_) << text;
+    }
+    ~temp_file() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(VytCommandLine, EveryOptionInEveryForm)
+{
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-C", "board.x=1", "-f", "/dev/null", "-a", "f.elf", "-l", "--simlimit", "2.5", "--timelimit", "3"},
+             {"--parameter", "board.x=1", "--config-file", "/dev/null", "--application", "f.elf", "--list-params",
+              "--simlimit", "2.5", "--timelimit", "3"},
+             {"--parameter=board.x=1", "--config-file=/dev/null", "--application=f.elf", "--list-params",
+              "--simlimit=2.5", "--timelimit=3"},
+             {"-C=board.x=1", "-f=/dev/null", "-a=f.elf", "-l", "--simlimit=2.5", "--timelimit=3"},
+         }) {
+        SCOPED_TRACE(args[0]);
+        const vyt::vyt_options o = parse(args);
+        ASSERT_EQ(o.parameters.size(), 1u);
+        EXPECT_EQ(o.parameters[0].name, "board.x");
+        EXPECT_EQ(o.parameters[0].value, "1");
+        ASSERT_EQ(o.applications.size(), 1u);
+        EXPECT_EQ(o.applications[0].instance, "");
+        EXPECT_EQ(o.applications[0].file, "f.elf");
+        EXPECT_TRUE(o.list_params);
+        EXPECT_TRUE(o.has_simlimit);
+        EXPECT_DOUBLE_EQ(o.simlimit_seconds, 2.5);
+        EXPECT_TRUE(o.has_timelimit);
+        EXPECT_DOUBLE_EQ(o.timelimit_seconds, 3.0);
+        EXPECT_FALSE(o.help || o.list_instances || o.stat);
+    }
+    const vyt::vyt_options flags = parse({"-h", "--list-instances", "--stat"});
+    EXPECT_TRUE(flags.help && flags.list_instances && flags.stat);
+    EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_FALSE(parse({}).has_simlimit);
+}
+
+TEST(VytCommandLine, ParametersKeepTheirOrderAndValuesTheirText)
+{
+    temp_file cfg("# a comment\n\n  top.a = 1  \r\nb=x#y # trailing comment\n\tc = two words\nd=\n");
+    const vyt::vyt_options o = parse({"-C", "c=0", "-f", cfg.path(), "-C", " a = 2 ", "-C", "v=a=b"});
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& p : o.parameters)
+        got.emplace_back(p.name, p.value);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"c", "0"}, {"top.a", "1"}, {"b", "x#y"}, {"c", "two words"}, {"d", ""}, {"a", "2"}, {"v", "a=b"}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(o.parameters[0].origin, "option '-C'");
+    EXPECT_EQ(o.parameters[1].origin, cfg.path() + ":3");
+    EXPECT_EQ(o.parameters[4].origin, cfg.path() + ":6");
+}
+
+TEST(VytCommandLine, ApplicationsNameTheirInstance)
+{
+    const vyt::vyt_options o = parse({"-a", "board.flash=img.bin", "--application", "x.elf"});
+    ASSERT_EQ(o.applications.size(), 2u);
+    EXPECT_EQ(o.applications[0].instance, "board.flash");
+    EXPECT_EQ(o.applications[0].file, "img.bin");
+    EXPECT_EQ(o.applications[1].instance, "");
+    EXPECT_EQ(o.applications[1].file, "x.elf");
+}
+
+TEST(VytCommandLine, ErrorsNameTheOptionTheValueOrTheFileAndLine)
+{
+    temp_file bad("ok=1\n\nnot an assignment\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"-Qx"}, "unknown option '-Qx'"},
+        {{"-M5"}, "unknown option '-M5'"},
+        {{"--version=1"}, "unknown option '--version=1'"},
+        {{"--stats"}, "unknown option '--stats'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"image.elf"}, "unexpected argument 'image.elf'"},
+        {{"-C"}, "option '-C' requires a value"},
+        {{"--parameter"}, "option '--parameter' requires a value"},
+        {{"-a"}, "option '-a' requires a value"},
+        {{"--stat=1"}, "option '--stat' takes no value"},
+        {{"-C", "x"}, "option '-C' expects INST.PARAM=VALUE, got 'x'"},
+        {{"-C", "=1"}, "option '-C' expects INST.PARAM=VALUE, got '=1'"},
+        {{"-a", "sub="}, "option '-a' expects [INST=]FILE, got 'sub='"},
+        {{"-a", "=f"}, "option '-a' expects [INST=]FILE, got '=f'"},
+        {{"--simlimit", "abc"}, "option '--simlimit' expects a number of seconds, got 'abc'"},
+        {{"--simlimit", "-1"}, "option '--simlimit' expects a number of seconds, got '-1'"},
+        {{"--timelimit", "1s"}, "option '--timelimit' expects a number of seconds, got '1s'"},
+        {{"--timelimit="}, "option '--timelimit' expects a number of seconds, got ''"},
+        {{"-f", "/no/such.cfg"}, "option '-f': cannot read configuration file '/no/such.cfg': No such file or directory"},
+        {{"-f", "/tmp"}, "option '-f': cannot read configuration file '/tmp': Is a directory"},
+        {{"-f", bad.path()}, bad.path() + ":3: expected INST.PARAM=VALUE, got 'not an assignment'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(parse_error(c.args), c.error);
+    }
+}
+
+TEST(VytCommandLine, UsageListsEveryOptionInTheProgramsColumns)
+{
+    const std::string usage = vyt::vyt_command_line_usage("IoT_Velmora");
+    EXPECT_EQ(usage.rfind("Usage: IoT_Velmora [options]\n\n", 0), 0u);
+    for (const char* line : {"-h, --help                   Print this help and exit\n",
+                             "-C, --parameter INST.PARAM=VALUE\n                             Set a parameter",
+                             "-f, --config-file FILE       Read INST.PARAM=VALUE lines from FILE",
+                             "-a, --application [INST=]FILE\n",
+                             "-l, --list-params            List the parameters",
+                             "    --list-instances         List the component instances and exit\n",
+                             "    --simlimit SECONDS       Stop after SECONDS of simulated time\n",
+                             "    --timelimit SECONDS      Stop after SECONDS of host time\n",
+                             "    --stat                   Print simulated time, host time"}) {
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+    }
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "vyt/vyt_command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace vyt {
+
+namespace {
+
+enum class option_id { help, parameter, config_file, application, list_params, list_instances, simlimit, timelimit, stat };
+
+struct option_entry {
+    option_id id;
+    const char* short_name; // empty: long form only
+    const char* long_name;
+    const char* value_name; // empty: a flag
+    const char* help;       // lines separated by '\n'
+};
+
+const option_entry k_options[] = {
+    {option_id::help, "-h", "--help", "", "Print this help and exit"},
+    {option_id::parameter, "-C", "--parameter", "INST.PARAM=VALUE",
+     "Set a parameter; INST is the instance path below the\ntop component (repeatable, the last one wins)"},
+    {option_id::config_file, "-f", "--config-file", "FILE",
+     "Read INST.PARAM=VALUE lines from FILE; '#' starts a\ncomment"},
+    {option_id::application, "-a", "--application", "[INST=]FILE",
+     "Load FILE into INST after reset (the top component\nwhen INST is omitted)"},
+    {option_id::list_params, "-l", "--list-params", "", "List the parameters of every component and exit"},
+    {option_id::list_instances, "", "--list-instances", "", "List the component instances and exit"},
+    {option_id::simlimit, "", "--simlimit", "SECONDS", "Stop after SECONDS of simulated time"},
+    {option_id::timelimit, "", "--timelimit", "SECONDS", "Stop after SECONDS of host time"},
+    {option_id::stat, "", "--stat", "", "Print simulated time, host time and their ratio at\nthe end"},
+};
+
+constexpr size_t k_help_column = 29;
+
+const option_entry* find_option(const std::string& name)
+{
+    for (const option_entry& entry : k_options) {
+        if (name == entry.long_name || (entry.short_name[0] != '\0' && name == entry.short_name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::string trim(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+// NAME=VALUE with blanks trimmed around both; false without "=" or name.
+bool split_assignment(const std::string& text, std::string& name, std::string& value)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos)
+        return false;
+    name = trim(text.substr(0, eq));
+    value = trim(text.substr(eq + 1));
+    return !name.empty();
+}
+
+double parse_seconds(const std::string& option, const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == text.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(value) ||
+        value < 0.0)
+        throw vyt_command_line_error("option " + quoted(option) + " expects a number of seconds, got " +
+                                     quoted(text));
+    return value;
+}
+
+std::string strip_comment(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
+    }
+    return line;
+}
+
+} // namespace
+
+void vyt_read_config_file(const std::string& file, const std::string& origin,
+                          std::vector<vyt_parameter_assignment>& out)
+{
+    struct stat info;
+    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) +
+                                     ": Is a directory");
+    std::ifstream in(file);
+    if (!in)
+        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " +
+                                     std::strerror(errno));
+    std::string line;
+    size_t number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string text = trim(strip_comment(line));
+        if (text.empty())
+            continue;
+        const std::string where = file + ":" + std::to_string(number);
+        vyt_parameter_assignment assignment;
+        if (!split_assignment(text, assignment.name, assignment.value))
+            throw vyt_command_line_error(where + ": expected INST.PARAM=VALUE, got " + quoted(text));
+        assignment.origin = where;
+        out.push_back(std::move(assignment));
+    }
+    if (in.bad())
+        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file));
+}
+
+vyt_options vyt_parse_command_line(int argc, char* argv[])
+{
+    vyt_options options;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr)
+            break;
+        const std::string arg = argv[i];
+        if (arg.size() < 2 || arg[0] != '-')
+            throw vyt_command_line_error("unexpected argument " + quoted(arg));
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const option_entry* entry = find_option(name);
+        if (entry == nullptr)
+            throw vyt_command_line_error("unknown option " + quoted(arg));
+        std::string value;
+        if (entry->value_name[0] == '\0') {
+            if (eq != std::string::npos)
+                throw vyt_command_line_error("option " + quoted(name) + " takes no value");
+        } else if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < argc && argv[i + 1] != nullptr) {
+            value = argv[++i];
+        } else {
+            throw vyt_command_line_error("option " + quoted(name) + " requires a value");
+        }
+        const std::string origin = "option " + quoted(name);
+        switch (entry->id) {
+        case option_id::help: options.help = true; break;
+        case option_id::list_params: options.list_params = true; break;
+        case option_id::list_instances: options.list_instances = true; break;
+        case option_id::stat: options.stat = true; break;
+        case option_id::parameter: {
+            vyt_parameter_assignment assignment;
+            if (!split_assignment(value, assignment.name, assignment.value))
+                throw vyt_command_line_error(origin + " expects INST.PARAM=VALUE, got " + quoted(value));
+            assignment.origin = origin;
+            options.parameters.push_back(std::move(assignment));
+            break;
+        }
+        case option_id::config_file:
+            vyt_read_config_file(value, origin, options.parameters);
+            break;
+        case option_id::application: {
+            vyt_application application;
+            const size_t sep = value.find('=');
+            if (sep == std::string::npos) {
+                application.file = value;
+            } else {
+                application.instance = trim(value.substr(0, sep));
+                application.file = value.substr(sep + 1);
+            }
+            if (application.file.empty() || (sep != std::string::npos && application.instance.empty()))
+                throw vyt_command_line_error(origin + " expects [INST=]FILE, got " + quoted(value));
+            application.origin = origin;
+            options.applications.push_back(std::move(application));
+            break;
+        }
+        case option_id::simlimit:
+            options.has_simlimit = true;
+            options.simlimit_seconds = parse_seconds(name, value);
+            break;
+        case option_id::timelimit:
+            options.has_timelimit = true;
+            options.timelimit_seconds = parse_seconds(name, value);
+            break;
+        }
+    }
+    return options;
+}
+
+std::string vyt_command_line_usage(const std::string& program)
+{
+    std::string text = "Usage: " + program + " [options]\n\n";
+    for (const option_entry& entry : k_options) {
+        std::string head = entry.short_name[0] != '\0' ? std::string(entry.short_name) + ", " : "    ";
+        head += entry.long_name;
+        if (entry.value_name[0] != '\0')
+            head += std::string(" ") + entry.value_name;
+        std::string help = entry.help;
+        if (head.size() >= k_help_column) {
+            text += head + "\n";
+            head.clear();
+        }
+        size_t start = 0;
+        while (start <= help.size()) {
+            size_t end = help.find('\n', start);
+            if (end == std::string::npos)
+                end = help.size();
+            head.resize(k_help_column, ' ');
+            text += head + help.substr(start, end - start) + "\n";
+            head.clear();
+            start = end + 1;
+        }
+    }
+    return text;
+}
+
+} // namespace vyt

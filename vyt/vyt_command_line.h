@@ -1,0 +1,59 @@
+#pragma once
+// The export layer's command line: every option in its short and long form
+// and as --opt=value (also -o=value for a short valued option).
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vyt {
+
+// Where a parameter value came from, for error messages: "option '-C'" or
+// "FILE:LINE".
+struct vyt_parameter_assignment {
+    std::string name; // INST.PARAM below the top component, or PARAM of the top
+    std::string value;
+    std::string origin;
+};
+
+struct vyt_application {
+    std::string instance; // empty: the top component
+    std::string file;
+    std::string origin;
+};
+
+struct vyt_options {
+    bool help = false;
+    bool list_params = false;
+    bool list_instances = false;
+    bool stat = false;
+    bool has_simlimit = false;
+    double simlimit_seconds = 0.0;
+    bool has_timelimit = false;
+    double timelimit_seconds = 0.0;
+    // -C and the lines of -f files, in command-line order; later ones win.
+    std::vector<vyt_parameter_assignment> parameters;
+    std::vector<vyt_application> applications;
+};
+
+// A command line the layer cannot accept; what() is the message that
+// follows "ERROR: ".
+class vyt_command_line_error : public std::runtime_error {
+public:
+    explicit vyt_command_line_error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Reads argv[1..argc-1] (argv[0] is the program). Configuration files are
+// read here, so their lines take their place among the -C options.
+vyt_options vyt_parse_command_line(int argc, char* argv[]);
+
+// Reads one configuration file: INST.PARAM=VALUE lines, blanks around both
+// trimmed; "#" at the start of a line or after a blank begins a comment;
+// blank lines are ignored.
+void vyt_read_config_file(const std::string& file, const std::string& origin,
+                          std::vector<vyt_parameter_assignment>& out);
+
+// The usage lines of the layer's options.
+std::string vyt_command_line_usage(const std::string& program);
+
+} // namespace vyt

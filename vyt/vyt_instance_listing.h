@@ -1,0 +1,21 @@
+#pragma once
+// The instance tree of a factory, read from its instance information without
+// instantiating anything.
+
+#include <iosfwd>
+#include <string>
+
+namespace ke {
+class ComponentFactory;
+}
+
+namespace vyt {
+
+// One line per instance, indented two blanks per level under `top_name`,
+// with the component type in parentheses, in factory order.
+void vyt_list_instances(ke::ComponentFactory& factory, const std::string& top_name, std::ostream& out);
+
+// True when `path` is empty (the top component) or the path of a descendant.
+bool vyt_has_instance(ke::ComponentFactory& factory, const std::string& path);
+
+} // namespace vyt

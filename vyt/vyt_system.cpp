@@ -1,0 +1,256 @@
+#define SC_INCLUDE_DYNAMIC_PROCESSES
+#include "vyt/vyt_system.h"
+
+#include "framework/component_factory.h"
+#include "framework/component_with_ports.h"
+#include "framework/instantiate_component.h"
+#include "vyt/vyt_exit_request.h"
+#include "vyt/vyt_instance_listing.h"
+#include "vyt/vyt_layer.h"
+#include "vyt/vyt_message_printer.h"
+#include "vyt/vyt_parameter_table.h"
+#include "vyt/vyt_run_guard.h"
+#include "vyt/vyt_simulation_context.h"
+#include "vyt/vyt_statistics.h"
+#include "vyt/vyt_top_control.h"
+
+#include <systemc>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace vyt {
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// The descendant at a dotted instance path below `top`, reached through the
+// children of the composed components; null when it cannot be reached.
+ke::ComponentBase* find_descendant(ke::ComponentBase* top, const std::string& path)
+{
+    ke::ComponentBase* node = top;
+    size_t start = 0;
+    while (node != nullptr && start <= path.size() && !path.empty()) {
+        size_t dot = path.find('.', start);
+        if (dot == std::string::npos)
+            dot = path.size();
+        const std::string name = path.substr(start, dot - start);
+        auto* composite = dynamic_cast<ke::ComponentWithPorts*>(node);
+        node = nullptr;
+        if (composite != nullptr) {
+            for (ke::ComponentBase* child : composite->getSubcomponents()) {
+                if (child != nullptr && child->getName() == name) {
+                    node = child;
+                    break;
+                }
+            }
+        }
+        start = dot + 1;
+    }
+    return node;
+}
+
+} // namespace
+
+vyt_system::vyt_system(const std::string& name, ke::ComponentFactory* factory)
+    : name_(name), factory_(factory), context_(std::make_unique<vyt_simulation_context>())
+{
+}
+
+vyt_system::~vyt_system()
+{
+    try {
+        finish();
+    } catch (const std::exception& e) {
+        std::cerr << "ERROR: exception while ending the simulation: " << e.what() << std::endl;
+        vyt_layer::count_error();
+    } catch (...) {
+        std::cerr << "ERROR: exception while ending the simulation" << std::endl;
+        vyt_layer::count_error();
+    }
+    // The tree's connections to the environment go first, then the tree,
+    // then what it was built with.
+    control_.reset();
+    delete top_;
+    top_ = nullptr;
+    if (factory_ != nullptr)
+        factory_->release();
+    factory_ = nullptr;
+    context_.reset();
+}
+
+void vyt_system::leave(int code, const std::string& reason, bool may_exit)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    if (may_exit)
+        std::exit(code);
+    throw vyt_exit_request(code, reason);
+}
+
+void vyt_system::fail(const std::string& message, bool may_exit)
+{
+    std::cerr << "ERROR: " << message << std::endl;
+    leave(1, message, may_exit);
+}
+
+void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_text, bool may_exit)
+{
+    if (phase_ != phase::created)
+        fail("the system " + quoted(name_) + " is configured already", may_exit);
+    try {
+        options_ = vyt_parse_command_line(argc, argv);
+    } catch (const vyt_command_line_error& e) {
+        fail(e.what(), may_exit);
+    }
+    if (options_.help) {
+        const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : name_;
+        std::cout << vyt_command_line_usage(program);
+        if (help_text != nullptr && help_text[0] != '\0')
+            std::cout << "\n" << help_text;
+        leave(0, "help", may_exit);
+    }
+    if (factory_ == nullptr)
+        fail("no component factory for " + quoted(name_), may_exit);
+
+    vyt_parameter_table parameters(*factory_);
+    try {
+        for (const vyt_parameter_assignment& assignment : options_.parameters)
+            parameters.assign(assignment);
+        check_applications(options_);
+    } catch (const vyt_command_line_error& e) {
+        fail(e.what(), may_exit);
+    }
+    if (options_.list_params || options_.list_instances) {
+        if (options_.list_params)
+            parameters.list(std::cout);
+        if (options_.list_instances)
+            vyt_list_instances(*factory_, name_, std::cout);
+        leave(0, "listing", may_exit);
+    }
+
+    top_ = ke::instantiateComponent(factory_, name_, context_.get(), parameters.params());
+    if (top_ == nullptr)
+        fail("the factory of " + quoted(name_) + " made no component", may_exit);
+    control_ = std::make_unique<vyt_top_control>(*top_);
+    context_->engine().set_reset_handler([this](uint32_t level) {
+        vyt_call_phase(control_->port().reset, static_cast<int>(level));
+    });
+    phase_ = phase::configured;
+    vyt_call_phase(control_->port().configure, parameters.params());
+    if (!control_->stop_before_start())
+        vyt_call_phase(control_->port().interconnect);
+}
+
+void vyt_system::check_applications(const vyt_options& options)
+{
+    for (const vyt_application& application : options.applications) {
+        if (!vyt_has_instance(*factory_, application.instance))
+            throw vyt_command_line_error(application.origin + ": unknown instance " + quoted(application.instance) +
+                                         " (see --list-instances)");
+        std::ifstream file(application.file, std::ios::binary);
+        if (!file)
+            throw vyt_command_line_error(application.origin + ": cannot read application file " +
+                                         quoted(application.file) + ": " + std::strerror(errno));
+    }
+}
+
+void vyt_system::before_end_of_elaboration()
+{
+    if (phase_ != phase::configured)
+        return;
+    if (control_->stop_before_start()) {
+        vyt_layer::shutdown();
+        return;
+    }
+    phase_ = phase::initialised;
+    vyt_call_phase(control_->port().init);
+}
+
+void vyt_system::start_of_simulation()
+{
+    if (phase_ != phase::initialised)
+        return;
+    phase_ = phase::started;
+    host_start_ = std::chrono::steady_clock::now();
+    ke::KEControlProtocol& control = control_->port();
+    vyt_call_phase(control.reset, 0);
+    load_applications();
+    vyt_call_phase(control.run);
+    context_->engine().start_serving();
+    if (options_.has_simlimit)
+        start_simlimit();
+    guard_ = std::make_unique<vyt_run_guard>(options_.has_timelimit ? options_.timelimit_seconds : -1.0);
+}
+
+void vyt_system::load_applications()
+{
+    for (const vyt_application& application : options_.applications)
+        load_application(application);
+}
+
+void vyt_system::load_application(const vyt_application& application)
+{
+    if (application.instance.empty()) {
+        vyt_call_phase(control_->port().loadApplicationFile, application.file);
+        return;
+    }
+    ke::ComponentBase* target = find_descendant(top_, application.instance);
+    if (target == nullptr) {
+        vyt_print_message("cannot reach instance " + quoted(application.instance) + "; " +
+                              quoted(application.file) + " not loaded",
+                          0);
+        return;
+    }
+    ke::Port* target_control = target->findPort("$control");
+    ke::KEControlProtocol port;
+    port.connect(*target_control);
+    vyt_call_phase(port.loadApplicationFile, application.file);
+    port.disconnect(*target_control);
+}
+
+void vyt_system::start_simlimit()
+{
+    const double max_seconds = sc_core::sc_max_time().to_seconds();
+    const double seconds = options_.simlimit_seconds < max_seconds ? options_.simlimit_seconds : max_seconds;
+    const sc_core::sc_time limit(seconds, sc_core::SC_SEC);
+    sc_core::sc_spawn_options spawn_options;
+    sc_core::sc_spawn(
+        [limit] {
+            sc_core::wait(limit);
+            vyt_layer::shutdown();
+        },
+        "vyt__simlimit", &spawn_options);
+}
+
+void vyt_system::end_of_simulation()
+{
+    finish();
+}
+
+void vyt_system::finish()
+{
+    if (phase_ != phase::started)
+        return;
+    phase_ = phase::finished;
+    guard_.reset();
+    context_->engine().stop_serving();
+    ke::KEControlProtocol& control = control_->port();
+    vyt_call_phase(control.terminate);
+    vyt_call_phase(control.disconnect_);
+    if (options_.stat) {
+        const double host_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start_).count();
+        vyt_print_statistics(std::cout, sc_core::sc_time_stamp().to_seconds(), host_seconds);
+    }
+}
+
+} // namespace vyt
