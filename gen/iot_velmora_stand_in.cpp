@@ -4,13 +4,11 @@
 // system will. The generated composition replaces this file.
 #include "gen/iot_velmora_get_factory.h"
 
-#include "framework/component_factory_base.h"
+#include "framework/generated_component_factory.h"
 #include "framework/debug/tuvo_types.h"
-#include "framework/instance_info.h"
 #include "framework/kelvor_component.h"
 
 #include <cstring>
-#include <new>
 
 namespace IoT_Velmora_NMS {
 
@@ -49,55 +47,9 @@ public:
     }
 };
 
-class IoT_Velmora_ComponentFactoryClass : public ComponentFactoryBase {
-public:
-    void release() override { delete this; }
-
-    uint32_t getInstanceInfoCount() override
-    {
-        build();
-        return ComponentFactoryBase::getInstanceInfoCount();
-    }
-    const InstanceInfo* getInstanceInfo(const std::string& instancePath) override
-    {
-        build();
-        return ComponentFactoryBase::getInstanceInfo(instancePath);
-    }
-    const InstanceInfo* getInstanceInfo(uint32_t index) override
-    {
-        build();
-        return ComponentFactoryBase::getInstanceInfo(index);
-    }
-
-    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
-                                   const ke::Params& params) override
-    {
-        void* memory = ke::ComponentBase::operator new(sizeof(Component__IoT_Velmora));
-        try {
-            return ::new (memory) Component__IoT_Velmora(name.c_str(), context, params);
-        } catch (...) {
-            ke::ComponentBase::operator delete(memory);
-            throw;
-        }
-    }
-
-private:
-    void build()
-    {
-        if (built_)
-            return;
-        built_ = true;
-        InstanceInfo own;
-        own.targetInfo = &target_info();
-        addInstanceInfo(own, std::string());
-    }
-
-    bool built_ = false;
-};
-
 ke::ComponentFactory* IoT_Velmora_GetFactory()
 {
-    return new IoT_Velmora_ComponentFactoryClass();
+    return new ke::GeneratedComponentFactory<Component__IoT_Velmora>(target_info(), nullptr, 0);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -16,7 +16,7 @@
 
 #include "framework/component.h"
 #include "framework/component_allocation_observer.h"
-#include "framework/component_factory_base.h"
+#include "framework/generated_component_factory.h"
 #include "framework/component_with_ports.h"
 #include "framework/described_parameter.h"
 #include "framework/global_data.h"
@@ -125,42 +125,20 @@ public:
     Memory* rom;
 };
 
-class BoardFactory : public ComponentFactoryBase {
-public:
-    void release() override { delete this; }
-    uint32_t getInstanceInfoCount() override {
-        describe();
-        return ComponentFactoryBase::getInstanceInfoCount();
-    }
-    const ke::InstanceInfo* getInstanceInfo(const std::string& path) override {
-        describe();
-        return ComponentFactoryBase::getInstanceInfo(path);
-    }
-    const ke::InstanceInfo* getInstanceInfo(uint32_t index) override {
-        describe();
-        return ComponentFactoryBase::getInstanceInfo(index);
-    }
-    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
-                                   const ke::Params& params) override {
-        return new Board(name, context, params);
-    }
+ke::ComponentFactory* newMemoryFactory() { return new MemoryFactory(); }
+ParameterFilter* newRamFilter() { return new ParameterFilter_ram_of_Memory_to_Board(); }
 
-private:
-    void describe() {
-        if (described_) return;
-        ke::InstanceInfo own;
-        own.targetInfo = &kBoardTarget;
-        own.parameterCount = 1;
-        own.parameters = kBoardParams;
-        addInstanceInfo(own, "");
-        ke::ComponentFactory* memory = new MemoryFactory();
-        ParameterFilter_ram_of_Memory_to_Board filter;
-        addFilteredChildInstanceInfos(memory, "ram", true, &filter);
-        addChildInstanceInfos(memory, "rom", true);
-        memory->release();
-        described_ = true;
-    }
-    bool described_ = false;
+const ke::GeneratedChildFactory kBoardChildren[] = {
+    {"ram", &newMemoryFactory, &newRamFilter},
+    {"rom", &newMemoryFactory, nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+// Described as a generated composition is: its own records and its children
+// as data, the RAM through the board's filter.
+class BoardFactory : public ke::GeneratedComponentFactory<Board> {
+public:
+    BoardFactory() : GeneratedComponentFactory<Board>(kBoardTarget, kBoardParams, 1, kBoardChildren) {}
 };
 
 namespace {

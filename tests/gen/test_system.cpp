@@ -1,6 +1,6 @@
 #include "test_system.h"
 
-#include "framework/component_factory_base.h"
+#include "framework/generated_component_factory.h"
 #include "framework/debug/tuvo_types.h"
 #include "framework/kelvor_component.h"
 #include "framework/scheduler_interface.h"
@@ -35,65 +35,6 @@ private:
     std::function<uint64_t()> body_;
 };
 
-template <class T>
-class factory : public ComponentFactoryBase {
-public:
-    factory(const eslapi::TUVOTargetInfo_t& target, const std::vector<eslapi::TUVOParameterInfo_t>& parameters,
-            std::vector<std::pair<std::string, ke::ComponentFactory* (*)()>> children = {})
-        : target_(target), parameters_(parameters), children_(std::move(children))
-    {
-    }
-    void release() override { delete this; }
-    uint32_t getInstanceInfoCount() override
-    {
-        build();
-        return ComponentFactoryBase::getInstanceInfoCount();
-    }
-    const InstanceInfo* getInstanceInfo(const std::string& path) override
-    {
-        build();
-        return ComponentFactoryBase::getInstanceInfo(path);
-    }
-    const InstanceInfo* getInstanceInfo(uint32_t index) override
-    {
-        build();
-        return ComponentFactoryBase::getInstanceInfo(index);
-    }
-    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
-                                   const ke::Params& params) override
-    {
-        void* memory = ke::ComponentBase::operator new(sizeof(T));
-        try {
-            return ::new (memory) T(name.c_str(), context, params);
-        } catch (...) {
-            ke::ComponentBase::operator delete(memory);
-            throw;
-        }
-    }
-
-private:
-    void build()
-    {
-        if (built_)
-            return;
-        built_ = true;
-        InstanceInfo own;
-        own.targetInfo = &target_;
-        own.parameterCount = static_cast<uint32_t>(parameters_.size());
-        own.parameters = parameters_.empty() ? nullptr : parameters_.data();
-        addInstanceInfo(own, std::string());
-        for (const auto& child : children_) {
-            ke::ComponentFactory* f = child.second();
-            addChildInstanceInfos(f, child.first, true);
-            f->release();
-        }
-    }
-
-    const eslapi::TUVOTargetInfo_t& target_;
-    const std::vector<eslapi::TUVOParameterInfo_t>& parameters_;
-    std::vector<std::pair<std::string, ke::ComponentFactory* (*)()>> children_;
-    bool built_ = false;
-};
 
 // A component that can print its phases and load applications.
 class test_component : public KelvorComponent {
@@ -132,7 +73,8 @@ const std::vector<eslapi::TUVOParameterInfo_t>& sub_parameters()
 
 ke::ComponentFactory* sub_factory()
 {
-    return new factory<sub_component>(sub_target(), sub_parameters());
+    const auto& p = sub_parameters();
+    return new ke::GeneratedComponentFactory<sub_component>(sub_target(), p.data(), static_cast<uint32_t>(p.size()));
 }
 
 class top_component : public test_component {
@@ -264,7 +206,10 @@ const std::vector<eslapi::TUVOParameterInfo_t>& top_parameters()
 
 ke::ComponentFactory* top_factory()
 {
-    return new factory<top_component>(top_target(), top_parameters(), {{"sub", &sub_factory}});
+    static const ke::GeneratedChildFactory children[] = {{"sub", &sub_factory, nullptr}, {nullptr, nullptr, nullptr}};
+    const auto& p = top_parameters();
+    return new ke::GeneratedComponentFactory<top_component>(top_target(), p.data(), static_cast<uint32_t>(p.size()),
+                                                            children);
 }
 
 } // namespace testsystem

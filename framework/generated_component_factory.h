@@ -1,0 +1,68 @@
+#pragma once
+// The factory of a generated component type, made from its description as
+// data: the type's target information, its parameter descriptions and its
+// children, each described through the parent's parameter filter when it has
+// one. The entry list is built on first use; instantiate allocates the
+// component through the component base's allocator.
+
+#include "framework/component_base.h"
+#include "framework/component_factory_base.h"
+#include "framework/debug/tuvo_types.h"
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+class ParameterFilter;
+
+namespace ke {
+
+// One child of a generated composition, as its factory lists it.
+struct GeneratedChildFactory {
+    const char* name;                  // instance name below the parent
+    ComponentFactory* (*getFactory)(); // the child type's X_GetFactory
+    ParameterFilter* (*makeFilter)();  // the parent's filter for it, or null
+};
+
+class GeneratedComponentFactoryBase : public ComponentFactoryBase {
+public:
+    // `children` ends at an entry with a null name and may be null; the
+    // records stay owned by the caller and must outlive the factory.
+    GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target,
+                                  const eslapi::TUVOParameterInfo_t* parameters, uint32_t parameterCount,
+                                  const GeneratedChildFactory* children = nullptr);
+
+    void release() override { delete this; }
+    uint32_t getInstanceInfoCount() override;
+    const InstanceInfo* getInstanceInfo(const std::string& instancePath) override;
+    const InstanceInfo* getInstanceInfo(uint32_t index) override;
+
+private:
+    void build();
+
+    const eslapi::TUVOTargetInfo_t& target_;
+    const eslapi::TUVOParameterInfo_t* parameters_;
+    uint32_t parameterCount_;
+    const GeneratedChildFactory* children_;
+    bool built_ = false;
+};
+
+// T is constructed as T(const char* name, SimulationContext*, const Params&).
+template <class T>
+class GeneratedComponentFactory : public GeneratedComponentFactoryBase {
+public:
+    using GeneratedComponentFactoryBase::GeneratedComponentFactoryBase;
+
+    ComponentBase* instantiate(const std::string& name, SimulationContext* context, const Params& params) override
+    {
+        void* memory = ComponentBase::operator new(sizeof(T));
+        try {
+            return ::new (memory) T(name.c_str(), context, params);
+        } catch (...) {
+            ComponentBase::operator delete(memory);
+            throw;
+        }
+    }
+};
+
+} // namespace ke
