@@ -54,17 +54,9 @@ bool DirectedConnectorBase::connectLabelled(Connectable& other, const Label& lab
     DirectedConnectorBase* target = other.asDirectedConnector();
     if (target == nullptr)
         return false;
-    if (Interceptor* interceptor = getInterceptor()) {
-        switch (interceptor->onConnect(*this, other, label)) {
-        case Interceptor::ConnectDone:
-            return true;
-        case Interceptor::ConnectRefuse:
-        case Interceptor::ConnectRefuseAll:
-            return false;
-        case Interceptor::ConnectGoOn:
-            break;
-        }
-    }
+    bool connected = false;
+    if (interceptConnect(other, label, connected))
+        return connected;
     if (!isCompatible(*target))
         return false;
     connectedTo_.push_back(target);

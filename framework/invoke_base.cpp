@@ -25,6 +25,25 @@ Interceptor::CallList* InvokeBase::currentCallList()
     return callList_;
 }
 
+bool InvokeBase::interceptConnect(Connectable& other, const std::shared_ptr<Interceptor::EdgeLabel>& label,
+                                  bool& connected)
+{
+    if (interceptor_ == nullptr)
+        return false;
+    switch (interceptor_->onConnect(*owner_, other, label)) {
+    case Interceptor::ConnectDone:
+        connected = true;
+        return true;
+    case Interceptor::ConnectRefuse:
+    case Interceptor::ConnectRefuseAll:
+        connected = false;
+        return true;
+    case Interceptor::ConnectGoOn:
+        break;
+    }
+    return false;
+}
+
 void InvokeBase::dropCallList()
 {
     if (callList_ != nullptr) {

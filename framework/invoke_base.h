@@ -5,6 +5,8 @@
 
 #include "framework/interceptor.h"
 
+#include <memory>
+
 namespace ke {
 
 class Connectable;
@@ -20,6 +22,12 @@ public:
     void setInterceptor(Interceptor* interceptor);
     Interceptor* getInterceptor() const { return interceptor_; }
     Connectable* getOwner() const { return owner_; }
+
+    // Lets the interceptor decide on connecting the owner to `other`. True
+    // when it decided, with `connected` telling whether the connection counts
+    // as made; false when the connection goes on as usual.
+    bool interceptConnect(Connectable& other, const std::shared_ptr<Interceptor::EdgeLabel>& label,
+                          bool& connected);
 
     // The call list of forwarded calls, fetched again from the interceptor
     // when none is cached or the cached one went stale; null without one.

@@ -50,17 +50,9 @@ bool PeerConnectorBase::connectLabelled(Connectable& other, const Label& label)
     PeerConnectorBase* peer = other.asPeerConnector();
     if (peer == nullptr)
         return false;
-    if (Interceptor* interceptor = getInterceptor()) {
-        switch (interceptor->onConnect(*this, other, label)) {
-        case Interceptor::ConnectDone:
-            return true;
-        case Interceptor::ConnectRefuse:
-        case Interceptor::ConnectRefuseAll:
-            return false;
-        case Interceptor::ConnectGoOn:
-            break;
-        }
-    }
+    bool connected = false;
+    if (interceptConnect(other, label, connected))
+        return connected;
     if (typeid(*this) != typeid(*peer))
         return false;
     addPeer(peer);

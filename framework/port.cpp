@@ -39,17 +39,9 @@ bool Port::trySetProtocolName(const std::string& name)
 
 bool Port::connect(Port& other, const Label& label)
 {
-    if (Interceptor* interceptor = getInterceptor()) {
-        switch (interceptor->onConnect(*this, other, label)) {
-        case Interceptor::ConnectDone:
-            return true;
-        case Interceptor::ConnectRefuse:
-        case Interceptor::ConnectRefuseAll:
-            return false;
-        case Interceptor::ConnectGoOn:
-            break;
-        }
-    }
+    bool connected = false;
+    if (interceptConnect(other, label, connected))
+        return connected;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         const Entry& entry = behaviours_[i];
         const Entry* counterpart = other.findEntry(entry.name);
