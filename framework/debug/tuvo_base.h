@@ -8,11 +8,22 @@
 
 #include "framework/debug/tuvo.h"
 
+#include <string>
+
 namespace ke {
 
 class TUVOBase : public eslapi::TUVO {
 public:
+    TUVOBase() = default;
+    // The instance name names the component's trace sources.
+    explicit TUVOBase(const char* instanceName) : instanceName_(instanceName ? instanceName : "") {}
     ~TUVOBase() override = default;
+
+    // The text given to the constructor ("" without one).
+    const std::string& getInstanceName() const { return instanceName_; }
+
+private:
+    std::string instanceName_;
 };
 
 } // namespace ke

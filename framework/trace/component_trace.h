@@ -7,6 +7,7 @@
 #include "framework/ca_interface.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ke {
@@ -35,6 +36,15 @@ public:
     void setParent(eslapi::CAInterface* parent) { parent_ = parent; }
     eslapi::CAInterface* getParent() const { return parent_; }
 
+    // The component's name text, kept in the object's own buffer; null
+    // until it has been filled in.
+    const char* getComponentName() const { return hasComponentName_ ? componentName_.c_str() : nullptr; }
+    void setComponentName(const std::string& name)
+    {
+        componentName_ = name;
+        hasComponentName_ = true;
+    }
+
     void registerEventSource(EventSourceBase* source);
     void registerHiddenEventSource(EventSourceBase* source);
     void registerOwnedEventSource(EventSourceBase* source);
@@ -54,6 +64,8 @@ private:
     void sortLists();
 
     eslapi::CAInterface* parent_ = nullptr;
+    std::string componentName_;
+    bool hasComponentName_ = false;
     std::vector<EventSourceBase*> visibleSources_;
     std::vector<EventSourceBase*> hiddenSources_;
     std::vector<EventSourceBase*> ownedSources_;

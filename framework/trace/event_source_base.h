@@ -27,6 +27,10 @@ public:
     // without an owner or for a hidden source.
     uint32_t getSourceIndex() const;
     const char* getName() const { return name_.c_str(); }
+    // The component instance name (from the owner's debug interface), ".",
+    // the source name; "<UNKNOWN ...>" and "<UNNAMED TRACE>" stand in for
+    // what is not known.
+    std::string getFullName() const;
     const char* getDescription() const { return description_.c_str(); }
     int32_t getFieldCount() const { return static_cast<int32_t>(fields_.size()); }
     const KEEventFieldType* getFieldByName(const char* name) const;

@@ -17,6 +17,26 @@ namespace nerio {
 namespace r0main {
 
 class NerioValue;
+// The data records (nerio/records/), read by the record operations below.
+struct AttributeInfo;
+struct BreakpointAction;
+struct EnumElementInfo;
+struct EventCounterMode;
+struct EventData;
+struct EventSourceFieldInfo;
+struct EventSourceInfo;
+struct EventStreamInfo;
+struct FunctionInfo;
+struct InstanceInfo;
+struct MemorySpaceInfo;
+struct ParameterInfo;
+struct PingResult;
+struct RegisterInfo;
+struct ResourceGroupInfo;
+struct ResourceInfo;
+struct ResourceReadResult;
+struct ResourceWriteResult;
+struct SimulationTimeObject;
 
 class NerioU64JsonReader {
 public:
@@ -89,6 +109,70 @@ public:
     void read(bool& out) { readBool(out); }
     void read(std::vector<std::string>& out) { readStringList(out); }
     void read(std::map<std::string, NerioValue>& out) { readStringValueMap(out); }
+
+    // Records, each one object (nerio/records/record_object_form.h gives
+    // the members); arrays are resized to their element count.
+    void readResourceInfo(ResourceInfo& out);
+    void readParameterInfo(ParameterInfo& out);
+    void readRegisterInfo(RegisterInfo& out);
+    void readEnumElementInfo(EnumElementInfo& out);
+    void readResourceGroupInfo(ResourceGroupInfo& out);
+    void readResourceReadResult(ResourceReadResult& out);
+    void readResourceWriteResult(ResourceWriteResult& out);
+    void readResourceInfoArray(std::vector<ResourceInfo>& out);
+    void readResourceGroupInfoArray(std::vector<ResourceGroupInfo>& out);
+    void readEnumElementInfoArray(std::vector<EnumElementInfo>& out);
+    void readInstanceInfo(InstanceInfo& out);
+    void readInstanceInfoList(std::vector<InstanceInfo>& out);
+    void readMemorySpaceInfo(MemorySpaceInfo& out);
+    void readMemorySpaceInfoArray(std::vector<MemorySpaceInfo>& out);
+    void readAttributeInfo(AttributeInfo& out);
+    // An object of names to AttributeInfo objects (arguments, attributes,
+    // options); the map is cleared first.
+    void readAttributeInfoMap(std::map<std::string, AttributeInfo>& out);
+    void readFunctionInfo(FunctionInfo& out);
+    void readPingResult(PingResult& out);
+    void readSimulationTimeObject(SimulationTimeObject& out);
+    void readEventSourceInfo(EventSourceInfo& out);
+    void readEventSourceFieldInfo(EventSourceFieldInfo& out);
+    void readEventCounterMode(EventCounterMode& out);
+    void readEventStreamInfo(EventStreamInfo& out);
+    void readEventData(EventData& out);
+    void readBreakpointAction(BreakpointAction& out);
+    void readEventSourceInfoArray(std::vector<EventSourceInfo>& out);
+    void readEventSourceFieldInfoArray(std::vector<EventSourceFieldInfo>& out);
+    void readEventStreamInfoArray(std::vector<EventStreamInfo>& out);
+    void readEventDataArray(std::vector<EventData>& out);
+
+    void read(ResourceInfo& out) { readResourceInfo(out); }
+    void read(ParameterInfo& out) { readParameterInfo(out); }
+    void read(RegisterInfo& out) { readRegisterInfo(out); }
+    void read(EnumElementInfo& out) { readEnumElementInfo(out); }
+    void read(ResourceGroupInfo& out) { readResourceGroupInfo(out); }
+    void read(ResourceReadResult& out) { readResourceReadResult(out); }
+    void read(ResourceWriteResult& out) { readResourceWriteResult(out); }
+    void read(std::vector<ResourceInfo>& out) { readResourceInfoArray(out); }
+    void read(std::vector<ResourceGroupInfo>& out) { readResourceGroupInfoArray(out); }
+    void read(std::vector<EnumElementInfo>& out) { readEnumElementInfoArray(out); }
+    void read(InstanceInfo& out) { readInstanceInfo(out); }
+    void read(std::vector<InstanceInfo>& out) { readInstanceInfoList(out); }
+    void read(MemorySpaceInfo& out) { readMemorySpaceInfo(out); }
+    void read(std::vector<MemorySpaceInfo>& out) { readMemorySpaceInfoArray(out); }
+    void read(AttributeInfo& out) { readAttributeInfo(out); }
+    void read(std::map<std::string, AttributeInfo>& out) { readAttributeInfoMap(out); }
+    void read(FunctionInfo& out) { readFunctionInfo(out); }
+    void read(PingResult& out) { readPingResult(out); }
+    void read(SimulationTimeObject& out) { readSimulationTimeObject(out); }
+    void read(EventSourceInfo& out) { readEventSourceInfo(out); }
+    void read(EventSourceFieldInfo& out) { readEventSourceFieldInfo(out); }
+    void read(EventCounterMode& out) { readEventCounterMode(out); }
+    void read(EventStreamInfo& out) { readEventStreamInfo(out); }
+    void read(EventData& out) { readEventData(out); }
+    void read(BreakpointAction& out) { readBreakpointAction(out); }
+    void read(std::vector<EventSourceInfo>& out) { readEventSourceInfoArray(out); }
+    void read(std::vector<EventSourceFieldInfo>& out) { readEventSourceFieldInfoArray(out); }
+    void read(std::vector<EventStreamInfo>& out) { readEventStreamInfoArray(out); }
+    void read(std::vector<EventData>& out) { readEventDataArray(out); }
 
     ObjectReader openObject();
     ArrayReader openArray();

@@ -31,6 +31,25 @@ public:
     // NerioInternalError for a notification, which has no id.
     uint64_t getRequestId() const;
 
+    // The params members, with the object reader's own codes
+    // (E_unknown_member, E_type_mismatch).
+    template <class T>
+    void getMember(const NerioU64JsonEncodedKey& key, T& out)
+    {
+        params.getMember(key, out);
+    }
+    template <class T>
+    bool findOptionalMember(const NerioU64JsonEncodedKey& key, T& out)
+    {
+        return params.findOptionalMember(key, out);
+    }
+    // True, or NerioErrorUnknownMember for the key.
+    bool requireMember(const NerioU64JsonEncodedKey& key)
+    {
+        params.requireMember(key);
+        return true;
+    }
+
 private:
     void leave();
 

@@ -16,6 +16,32 @@ class NerioValue;
 class NerioU64JsonReader;
 class NerioU64JsonRequestWriter;
 struct NerioU64JsonEncodedKey;
+// The data records (nerio/records/), written by the record operations below.
+struct AttributeInfo;
+struct BreakpointAction;
+struct CppInterfacePointer;
+struct DisassemblyMode;
+struct EnumElementInfo;
+struct EventBufferInfo;
+struct EventCounterMode;
+struct EventData;
+struct EventSourceFieldInfo;
+struct EventSourceInfo;
+struct EventStreamInfo;
+struct FunctionInfo;
+struct InstanceInfo;
+struct MemorySpaceInfo;
+struct ParameterInfo;
+struct PingResult;
+struct RegisterInfo;
+struct ResourceGroupInfo;
+struct ResourceInfo;
+struct ResourceReadResult;
+struct ResourceWriteResult;
+struct SimulationTimeObject;
+struct SyncStepResult;
+struct TableColumnInfo;
+struct TableInfo;
 
 class NerioU64JsonWriter {
 public:
@@ -86,6 +112,83 @@ public:
     void write(const std::vector<std::string>& list) { writeStringArray(list); }
     // A pre-encoded text as the value.
     void write(const NerioU64JsonEncodedKey& text) { writeEncodedKey(text); }
+
+    // Records, each one object; members that hold their default are left
+    // out as nerio/records/record_object_form.h describes.
+    void writeResourceInfo(const ResourceInfo& record);
+    void writeParameterInfo(const ParameterInfo& record);
+    void writeRegisterInfo(const RegisterInfo& record);
+    void writeEnumElementInfo(const EnumElementInfo& record);
+    void writeResourceGroupInfo(const ResourceGroupInfo& record);
+    void writeResourceReadResult(const ResourceReadResult& record);
+    void writeResourceWriteResult(const ResourceWriteResult& record);
+    void writeResourceInfoArray(const std::vector<ResourceInfo>& list);
+    void writeResourceGroupInfoArray(const std::vector<ResourceGroupInfo>& list);
+    void writeEnumElementInfoArray(const std::vector<EnumElementInfo>& list);
+    void writeInstanceInfo(const InstanceInfo& record);
+    void writeInstanceInfoList(const std::vector<InstanceInfo>& list);
+    void writeMemorySpaceInfo(const MemorySpaceInfo& record);
+    void writeMemorySpaceInfoArray(const std::vector<MemorySpaceInfo>& list);
+    void writeAttributeInfo(const AttributeInfo& record);
+    // An object of names to AttributeInfo objects, in key order.
+    void writeAttributeInfoMap(const std::map<std::string, AttributeInfo>& map);
+    void writeFunctionInfo(const FunctionInfo& record);
+    void writePingResult(const PingResult& record);
+    void writeSimulationTimeObject(const SimulationTimeObject& record);
+    void writeCppInterfacePointer(const CppInterfacePointer& record);
+    void writeDisassemblyMode(const DisassemblyMode& record);
+    void writeTableColumnInfo(const TableColumnInfo& record);
+    void writeTableColumnInfoArray(const std::vector<TableColumnInfo>& list);
+    void writeTableInfo(const TableInfo& record);
+    void writeEventSourceInfo(const EventSourceInfo& record);
+    void writeEventSourceInfoArray(const std::vector<EventSourceInfo>& list);
+    void writeEventSourceFieldInfo(const EventSourceFieldInfo& record);
+    void writeEventCounterMode(const EventCounterMode& record);
+    void writeEventStreamInfo(const EventStreamInfo& record);
+    void writeEventData(const EventData& record);
+    void writeEventBufferInfo(const EventBufferInfo& record);
+    void writeSyncStepResult(const SyncStepResult& record);
+    void writeBreakpointAction(const BreakpointAction& record);
+    void writeEventDataArray(const std::vector<EventData>& list);
+    void writeEventSourceFieldInfoArray(const std::vector<EventSourceFieldInfo>& list);
+    void writeEventStreamInfoArray(const std::vector<EventStreamInfo>& list);
+
+    void write(const ResourceInfo& record) { writeResourceInfo(record); }
+    void write(const ParameterInfo& record) { writeParameterInfo(record); }
+    void write(const RegisterInfo& record) { writeRegisterInfo(record); }
+    void write(const EnumElementInfo& record) { writeEnumElementInfo(record); }
+    void write(const ResourceGroupInfo& record) { writeResourceGroupInfo(record); }
+    void write(const ResourceReadResult& record) { writeResourceReadResult(record); }
+    void write(const ResourceWriteResult& record) { writeResourceWriteResult(record); }
+    void write(const std::vector<ResourceInfo>& list) { writeResourceInfoArray(list); }
+    void write(const std::vector<ResourceGroupInfo>& list) { writeResourceGroupInfoArray(list); }
+    void write(const std::vector<EnumElementInfo>& list) { writeEnumElementInfoArray(list); }
+    void write(const InstanceInfo& record) { writeInstanceInfo(record); }
+    void write(const std::vector<InstanceInfo>& list) { writeInstanceInfoList(list); }
+    void write(const MemorySpaceInfo& record) { writeMemorySpaceInfo(record); }
+    void write(const std::vector<MemorySpaceInfo>& list) { writeMemorySpaceInfoArray(list); }
+    void write(const AttributeInfo& record) { writeAttributeInfo(record); }
+    void write(const std::map<std::string, AttributeInfo>& map) { writeAttributeInfoMap(map); }
+    void write(const FunctionInfo& record) { writeFunctionInfo(record); }
+    void write(const PingResult& record) { writePingResult(record); }
+    void write(const SimulationTimeObject& record) { writeSimulationTimeObject(record); }
+    void write(const CppInterfacePointer& record) { writeCppInterfacePointer(record); }
+    void write(const DisassemblyMode& record) { writeDisassemblyMode(record); }
+    void write(const TableColumnInfo& record) { writeTableColumnInfo(record); }
+    void write(const std::vector<TableColumnInfo>& list) { writeTableColumnInfoArray(list); }
+    void write(const TableInfo& record) { writeTableInfo(record); }
+    void write(const EventSourceInfo& record) { writeEventSourceInfo(record); }
+    void write(const std::vector<EventSourceInfo>& list) { writeEventSourceInfoArray(list); }
+    void write(const EventSourceFieldInfo& record) { writeEventSourceFieldInfo(record); }
+    void write(const EventCounterMode& record) { writeEventCounterMode(record); }
+    void write(const EventStreamInfo& record) { writeEventStreamInfo(record); }
+    void write(const EventData& record) { writeEventData(record); }
+    void write(const EventBufferInfo& record) { writeEventBufferInfo(record); }
+    void write(const SyncStepResult& record) { writeSyncStepResult(record); }
+    void write(const BreakpointAction& record) { writeBreakpointAction(record); }
+    void write(const std::vector<EventData>& list) { writeEventDataArray(list); }
+    void write(const std::vector<EventSourceFieldInfo>& list) { writeEventSourceFieldInfoArray(list); }
+    void write(const std::vector<EventStreamInfo>& list) { writeEventStreamInfoArray(list); }
 
     // Containers and messages.
     Container beginContainer();

@@ -467,7 +467,7 @@ bool JsonTextWriter::message(const uint64_t*& pos, int depth)
             item(0, depth + 1);
             name("code");
             if (objects64)
-                writeS64AsJson(code, out);
+                writeS64AsJson(static_cast<int64_t>(code), out);
             else
                 writeSignedDecimal(out, code);
             if (annotated) {
@@ -598,6 +598,13 @@ void writeS64AsJson(int64_t value, std::ostream& out)
                   static_cast<uint64_t>(bits & 0xFFFFFFFFu));
     writeText(out, buffer);
 }
+
+void writeU64AsJson(uint32_t value, std::ostream& out) { writeDecimal(out, value); }
+void writeU64AsJson(uint16_t value, std::ostream& out) { writeDecimal(out, value); }
+void writeU64AsJson(uint8_t value, std::ostream& out) { writeDecimal(out, value); }
+void writeS64AsJson(int32_t value, std::ostream& out) { writeSignedDecimal(out, value); }
+void writeS64AsJson(int16_t value, std::ostream& out) { writeSignedDecimal(out, value); }
+void writeS64AsJson(int8_t value, std::ostream& out) { writeSignedDecimal(out, value); }
 
 void writeHexComment(uint64_t value, std::ostream& out, bool isSigned)
 {

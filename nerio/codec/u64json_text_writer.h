@@ -39,6 +39,13 @@ void writeJsonString(std::ostream& out, const char* data, size_t length, bool wi
 // object for values beyond 32 bits.
 void writeU64AsJson(uint64_t value, std::ostream& out);
 void writeS64AsJson(int64_t value, std::ostream& out);
+// Narrower integers always fit: plain decimal (never a character).
+void writeU64AsJson(uint32_t value, std::ostream& out);
+void writeU64AsJson(uint16_t value, std::ostream& out);
+void writeU64AsJson(uint8_t value, std::ostream& out);
+void writeS64AsJson(int32_t value, std::ostream& out);
+void writeS64AsJson(int16_t value, std::ostream& out);
+void writeS64AsJson(int8_t value, std::ostream& out);
 
 // " /*0x..*/" (or " /*0x..u*/" unsigned) for values of 10 and more.
 void writeHexComment(uint64_t value, std::ostream& out, bool isSigned);

@@ -1,13 +1,12 @@
 #include "nerio/support/nerio_error_exception_request.h"
 
+#include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_object_reader.h"
 #include "nerio/codec/nerio_u64json_reader.h"
 #include "nerio/codec/nerio_u64json_request_header.h"
+#include "nerio/codec/u64json_message_text.h"
 #include "nerio/codec/u64json_message_words.h"
-#include "nerio/codec/u64json_text_writer.h"
 #include "nerio/support/nerio_error_exception_cstring.h"
-
-#include <sstream>
 
 namespace nerio {
 namespace r0main {
@@ -23,32 +22,50 @@ NerioErrorExceptionRequest::NerioErrorExceptionRequest(NerioErrorCode code, cons
 {
 }
 
+namespace {
+
+std::string responseTextOf(const NerioRequest& request)
+{
+    return request.hasResponse() ? toJsonText(request.getResponse()) : std::string();
+}
+
+std::vector<uint64_t> messageWordsOf(const NerioRequest& request)
+{
+    const NerioU64JsonWriter& message = request.getMessage();
+    return std::vector<uint64_t>(message.data(), message.data() + message.size());
+}
+
+} // namespace
+
+NerioErrorExceptionRequest::NerioErrorExceptionRequest(const NerioRequest& request, const std::string& callerName,
+                                                       const std::string& targetName)
+    : NerioErrorExceptionString(static_cast<NerioErrorCode>(request.getErrorCode()), request.getErrorMessage(),
+                                responseTextOf(request)),
+      requestWords(messageWordsOf(request)),
+      callerName(callerName),
+      targetName(targetName)
+{
+}
+
 std::string NerioErrorExceptionRequest::getCall() const
 {
     if (requestWords.empty())
         return "(no message)";
-    NerioU64JsonReader reader(requestWords.data(), requestWords.data() + requestWords.size());
+    const uint64_t* begin = requestWords.data();
+    const uint64_t* end = begin + requestWords.size();
+    NerioU64JsonReader reader(begin, end);
     std::string method = "<invalid>";
     bool notification = false;
-    const uint64_t* paramsBegin = nullptr;
-    const uint64_t* paramsEnd = nullptr;
+    const uint64_t* requestEnd = end;
     try {
         NerioU64JsonReader::RequestHeader header = reader.readRequestHeader();
         method = header.getMethodName();
         notification = header.isNotification();
-        paramsBegin = header.getParams().getFirst() - 2;
-        paramsEnd = header.getParams().getEnd();
+        requestEnd = header.getEnd();
     } catch (const NerioErrorException&) {
         throw NerioErrorExceptionCString(E_malformatted_request, kNerioMalformedRequestMessage);
     }
-    std::ostringstream paramsText;
-    u64JsonToJson(static_cast<int>(NerioJsonFormat::Annotated), paramsBegin,
-                  static_cast<uint64_t>(paramsEnd - paramsBegin), paramsText);
-    std::string params = paramsText.str();
-    if (params.size() >= 2)
-        params = params.substr(1, params.size() - 2);
-    else
-        params.clear();
+    const std::string params = getRequestParamsText(begin, requestEnd);
     std::string call = notification ? "Notification:" : "";
     call += callerName + "->" + targetName + "." + method + "(" + params + ")";
     return call;

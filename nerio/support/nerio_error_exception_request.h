@@ -12,12 +12,18 @@
 namespace nerio {
 namespace r0main {
 
+class NerioRequest;
+
 class NerioErrorExceptionRequest : public NerioErrorExceptionString {
 public:
     // responseText: the response words in the annotated text form, or ""
     // when the request got no response.
     NerioErrorExceptionRequest(NerioErrorCode code, const std::string& message, const std::string& responseText,
                                std::vector<uint64_t> requestWords, const std::string& callerName,
+                               const std::string& targetName);
+    // The request's error code and message, its response as text and a
+    // copy of its message words.
+    NerioErrorExceptionRequest(const NerioRequest& request, const std::string& callerName,
                                const std::string& targetName);
 
     // "(no message)" without request words; otherwise
