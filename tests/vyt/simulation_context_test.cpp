@@ -67,7 +67,7 @@ protected:
     std::unique_ptr<vyt::vyt_simulation_context> context;
 };
 
-TEST_F(VytSimulationContext, GlobalInterfaceAnswersTheComponentRegistryAndNoNerioYet)
+TEST_F(VytSimulationContext, GlobalInterfaceAnswersTheComponentRegistryAndTheNerioEnvironment)
 {
     eslapi::CAInterface* global = context->getGlobalInterface();
     const char* error = nullptr;
@@ -78,7 +78,8 @@ TEST_F(VytSimulationContext, GlobalInterfaceAnswersTheComponentRegistryAndNoNeri
     EXPECT_STREQ(error, "component not found in component registry");
     EXPECT_EQ(global->ObtainInterface("ke.ComponentRegistry", 1, nullptr), nullptr); // only revision 0 exists
     EXPECT_EQ(global->ObtainInterface("eslapi.Unknown", 0, nullptr), nullptr);
-    EXPECT_EQ(ke::getNerioConnectionInterface(global), nullptr);
+    EXPECT_NE(ke::getNerioConnectionInterface(global), nullptr);
+    EXPECT_EQ(global->ObtainInterface("ke.CANerioInterface", 1, nullptr), nullptr); // only revision 0 exists
 }
 
 TEST_F(VytSimulationContext, GeneratedComponentsReachTheSchedulerAndTheGlobalInterface)

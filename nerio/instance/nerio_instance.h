@@ -1,0 +1,227 @@
+// One participant of the Nerio interface: it registers with the instance
+// registry of the environment and so gets an instance id and a unique name,
+// answers the functions registered on it, calls functions of other
+// instances and waits for their answers, and holds the per-instance state
+// of global events, enabled events, known instances and the add-on set.
+// Components create theirs as "component." + their hierarchical name with
+// the flags kRaiseErrors.
+//
+// No operation takes a lock: construction, registration, function
+// registration and destruction must not overlap message delivery to the
+// instance. Only the simulation run state has its own mutex.
+#pragma once
+
+#include "nerio/codec/nerio_value.h"
+#include "nerio/instance/nerio_call_adapter.h"
+#include "nerio/instance/nerio_event_callback.h"
+#include "nerio/instance/nerio_function_decoder.h"
+#include "nerio/instance/nerio_request_sender.h"
+#include "nerio/records/cpp_interface_pointer.h"
+#include "nerio/records/instance_info.h"
+#include "nerio/support/nerio_log.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nerio {
+namespace r0main {
+
+class NerioConnectionInterface;
+class NerioInstanceAddOns;
+class NerioInstanceEvent;
+class NerioReceivedRequest;
+
+class NerioInstance {
+public:
+    // Flag bits.
+    static constexpr uint32_t kUniquifyName = 1; // the registry may make the name unique
+    static constexpr uint32_t kRaiseErrors = 2;  // failed registration raises; the current adapter raises
+    static constexpr uint64_t kNone = 0xFFFFFFFFFFFFFFFFull;
+
+    // Simulation run state as the NERIO_SIMULATION_TIME_EVENT callback last
+    // reported it; guarded by the state mutex.
+    struct RunState {
+        bool running = false;
+        bool sawRunning = false;
+        bool sawStopped = false;
+    };
+
+    struct InstantiationRecord {
+        NerioConnectionInterface* connection = nullptr;
+        std::string namePrefix;
+        std::string name;
+        uint32_t flags = 0;
+    };
+
+    // Connects and, when the connection offers a system interface and the
+    // name is not empty, registers. With kRaiseErrors a failed
+    // registration throws NerioErrorExceptionString.
+    NerioInstance(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
+    // The name is prefix + "." + name.
+    explicit NerioInstance(const InstantiationRecord& record);
+    // Destroys the global event streams and unregisters while registered.
+    ~NerioInstance();
+    NerioInstance(const NerioInstance&) = delete;
+    NerioInstance& operator=(const NerioInstance&) = delete;
+
+    void connect(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
+    int32_t registerInstance(const std::string& instanceName, uint32_t flags);
+    int32_t unregisterInstance();
+    // Delivers the messages queued for the calling thread, without waiting.
+    void processConnectionMessages();
+
+    // Built on first use, kept until the instance goes away.
+    NerioInstanceAddOns& getAddOns();
+    NerioInstanceEvent* getEventAddOn() const { return eventAddOn; }
+    void setEventAddOn(NerioInstanceEvent* addOn) { eventAddOn = addOn; }
+
+    void setProperty(const std::string& key, const NerioValue& value) { properties[key] = value; }
+    // Stored as a NumberS64.
+    void setProperty(const std::string& key, int64_t value);
+    const std::map<std::string, NerioValue>& getProperties() const { return properties; }
+
+    // Does nothing: the default of hooks that nobody set.
+    void emptyHook() {}
+
+    // The current call adapter raises (true) or returns codes (false).
+    void setThrowOnError(bool raise) { currentAdapter = raise ? &raisingAdapter : &quietAdapter; }
+
+    uint64_t instanceId() const { return instanceInfo.instId; }
+    const std::string& instanceName() const { return instanceInfo.instName; }
+    const InstanceInfo& getInstanceInfoRecord() const { return instanceInfo; }
+    bool isRegistered() const { return registered; }
+    uint64_t getChannelId() const { return channelId; }
+    NerioCallAdapter& currentCallAdapter() { return *currentAdapter; }
+    NerioCallAdapter& raisingCallAdapter() { return raisingAdapter; }
+    NerioCallAdapter& quietCallAdapter() { return quietAdapter; }
+    NerioFunctionDecoder& getFunctionDecoder() { return functionDecoder; }
+    NerioRequestSender& getRequestSender() { return requestSender; }
+    NerioLog& getLog() { return log; }
+    NerioConnectionInterface* getConnection() const { return connection; }
+    NerioInterface* getSystemInterface() const { return systemInterface; }
+
+    // Functions of this instance's own classes and add-ons.
+    template <class T>
+    void registerFunction(T* object, const std::string& name, void (T::*method)(NerioReceivedRequest&),
+                          const std::string& description, const char* className)
+    {
+        functionDecoder.registerFunction(object, name, method, description, className);
+    }
+    void unregisterFunction(const std::string& name) { functionDecoder.unregisterFunction(name); }
+    // Sends a handler's response words to the system interface.
+    void sendResponse(NerioReceivedRequest& request, const uint64_t* words)
+    {
+        functionDecoder.sendResponse(request, words);
+    }
+
+    // Registers "instance_getCppInterface" + ifName, answering where the
+    // object lives in this process. typeName is the printed name of T.
+    template <class T>
+    void publishCppInterface(const std::string& ifName, T* object, const std::string& description,
+                             const std::string& typeName)
+    {
+        if (object != nullptr)
+            publishCppInterfacePointer(ifName, object, sizeof(T), description, typeName);
+    }
+
+    // Event callbacks: the function name is registered with the event-call
+    // dispatcher. A second registration of a name replaces the delegate
+    // and then raises the decoder's "already registered" error.
+    void registerEventCallback(const EventCallbackDelegate& delegate, const std::string& name,
+                               const std::string& description, const char* className);
+    void unregisterEventCallback(const std::string& name);
+    void registerEventBufferCallback(const EventBufferCallbackDelegate& delegate, const std::string& name,
+                                     const std::string& description, const char* className);
+    void unregisterEventBufferCallback(const std::string& name);
+
+    // Global events.
+    void setCallback_NERIO_SHUTDOWN_LEAVE(GlobalEventCallback callback);
+    void subscribeShutdownLeave();
+
+    // Instance lookup over the cached registry list, filled on first need.
+    // Unknown ids raise E_unknown_instance_id; patterns that select no or
+    // several instances raise E_unknown_instance_name.
+    const InstanceInfo& getInstanceInfo(uint64_t instId);
+    const std::vector<InstanceInfo>& getInstanceList();
+    std::vector<InstanceInfo> findInstances(const std::string& pattern);
+    uint64_t findInstanceId(const std::string& pattern);
+    InstanceInfo findInstanceInfo(const std::string& pattern);
+    // Never raises: "framework.GlobalInstance" for 0, "instance.<id>" else.
+    std::string getInstanceName(uint64_t instId);
+    void clearInstanceCache();
+    // The cached name, or "", without filling the cache.
+    std::string cachedInstanceName(uint64_t instId) const;
+
+    // A copy taken under the state mutex.
+    RunState getRunState();
+
+    uint64_t getShutdownLeaveStreamId() const { return shutdownLeaveStreamId; }
+    uint64_t getRegistryChangedStreamId() const { return registryChangedStreamId; }
+    uint64_t getSimulationTimeStreamId() const { return simulationTimeStreamId; }
+
+private:
+    void construct(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
+    void disconnect();
+    void publishCppInterfacePointer(const std::string& ifName, const void* object, size_t size,
+                                    const std::string& description, const std::string& typeName);
+
+    // Built-in functions.
+    void instance_getProperties(NerioReceivedRequest& request);
+    void instance_ping(NerioReceivedRequest& request);
+    void instance_ping2(NerioReceivedRequest& request);
+    void instance_getCppInterface(NerioReceivedRequest& request);
+    void callEventCallbackDelegate(NerioReceivedRequest& request);
+    void callEventBufferCallbackDelegate(NerioReceivedRequest& request);
+
+    // The global-event callbacks.
+    NerioErrorCode ec_NerioInstance_NERIO_SHUTDOWN_LEAVE(uint64_t esId, const NerioEventFields& fields,
+                                                         uint64_t time, uint64_t sInstId, bool syncEc,
+                                                         std::string& errorMessage);
+    NerioErrorCode ec_NerioInstance_NERIO_SIMULATION_TIME_EVENT(uint64_t esId, const NerioEventFields& fields,
+                                                                uint64_t time, uint64_t sInstId, bool syncEc,
+                                                                std::string& errorMessage);
+    NerioErrorCode ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED(uint64_t esId, const NerioEventFields& fields,
+                                                                    uint64_t time, uint64_t sInstId, bool syncEc,
+                                                                    std::string& errorMessage);
+
+    // Members in their order of construction.
+    NerioFunctionDecoder functionDecoder;
+    NerioRequestSender requestSender;
+    NerioCallAdapter raisingAdapter;
+    NerioCallAdapter quietAdapter;
+    NerioCallAdapter* currentAdapter;
+    NerioConnectionInterface* connection = nullptr;
+    NerioInterface* systemInterface = nullptr;
+    InstanceInfo instanceInfo;
+    bool registered = false;
+    uint64_t channelId = kNone;
+    NerioLog log;
+    std::map<std::string, NerioValue> properties;
+    std::map<std::string, EventCallbackDelegate> eventCallbacks;
+    std::map<std::string, EventBufferCallbackDelegate> eventBufferCallbacks;
+    std::unique_ptr<NerioInstanceAddOns> addOns;
+    NerioInstanceEvent* eventAddOn = nullptr;
+    std::map<std::string, CppInterfacePointer> publishedInterfaces;
+    RunState runState;
+    std::mutex stateMutex;
+    std::condition_variable stateCondition;
+    uint64_t simulationTimeStreamId = kNone;
+    uint64_t shutdownLeaveStreamId = kNone;
+    uint64_t registryChangedStreamId = kNone;
+    GlobalEventCallback simulationTimeCallback;
+    GlobalEventCallback shutdownCallback;
+    std::vector<GlobalEventCallback> registryChangedCallbacks;
+    uint64_t pendingStepRequestId = kNone;
+    uint64_t pendingStepBufferId = 0;
+    std::vector<InstanceInfo> knownInstances;
+    std::vector<uint64_t> positionById;
+};
+
+} // namespace r0main
+} // namespace nerio
