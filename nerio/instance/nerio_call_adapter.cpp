@@ -5,6 +5,7 @@
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/instance/nerio_request_sender.h"
+#include "nerio/records/breakpoint_action.h"
 #include "nerio/records/event_counter_mode.h"
 #include "nerio/records/event_source_info.h"
 #include "nerio/records/event_stream_info.h"
@@ -427,6 +428,89 @@ int32_t NerioCallAdapter::eventStream_destroy(uint64_t instId, uint64_t esId)
 {
     NerioRequest request;
     return eventStream_destroy(request, instId, esId);
+}
+
+namespace {
+
+// The functions that take only the stream id and answer nothing.
+int32_t streamCall(NerioCallAdapter& adapter, const char* method, uint64_t instId, uint64_t esId)
+{
+    NerioRequest request;
+    return call(
+        adapter, request, method, instId, [&](Params& p) { p.addMember("esId", esId); }, noResult);
+}
+
+} // namespace
+
+int32_t NerioCallAdapter::eventStream_enable(uint64_t instId, uint64_t esId)
+{
+    return streamCall(*this, "eventStream_enable", instId, esId);
+}
+
+int32_t NerioCallAdapter::eventStream_disable(uint64_t instId, uint64_t esId)
+{
+    return streamCall(*this, "eventStream_disable", instId, esId);
+}
+
+int32_t NerioCallAdapter::eventStream_flush(uint64_t instId, uint64_t esId)
+{
+    return streamCall(*this, "eventStream_flush", instId, esId);
+}
+
+int32_t NerioCallAdapter::eventStream_getCounter(uint64_t instId, uint64_t esId, uint64_t& value)
+{
+    NerioRequest request;
+    return call(
+        *this, request, "eventStream_getCounter", instId, [&](Params& p) { p.addMember("esId", esId); },
+        [&](Reader& r) { r.readU64(value); });
+}
+
+int32_t NerioCallAdapter::eventStream_getState(uint64_t instId, uint64_t esId,
+                                               std::map<std::string, NerioValue>& state)
+{
+    NerioRequest request;
+    return call(
+        *this, request, "eventStream_getState", instId, [&](Params& p) { p.addMember("esId", esId); },
+        [&](Reader& r) { r.readStringValueMap(state); });
+}
+
+int32_t NerioCallAdapter::eventStream_setOptions(uint64_t instId, uint64_t esId,
+                                                 const std::map<std::string, NerioValue>& options)
+{
+    NerioRequest request;
+    return call(
+        *this, request, "eventStream_setOptions", instId,
+        [&](Params& p) {
+            p.addMember("esId", esId);
+            p.addMember("options", options);
+        },
+        noResult);
+}
+
+int32_t NerioCallAdapter::eventStream_setTraceRanges(uint64_t instId, uint64_t esId, const std::string& aspect,
+                                                     const std::vector<uint64_t>& ranges)
+{
+    NerioRequest request;
+    return call(
+        *this, request, "eventStream_setTraceRanges", instId,
+        [&](Params& p) {
+            p.addMember("esId", esId);
+            p.addMember("aspect", aspect);
+            p.addMember("ranges", ranges);
+        },
+        noResult);
+}
+
+int32_t NerioCallAdapter::eventStream_action(uint64_t instId, uint64_t esId, const BreakpointAction& action)
+{
+    NerioRequest request;
+    return call(
+        *this, request, "eventStream_action", instId,
+        [&](Params& p) {
+            p.addMember("esId", esId);
+            p.addMember("action", action);
+        },
+        noResult);
 }
 
 int32_t NerioCallAdapter::event_getEventSource(NerioRequest& request, uint64_t instId, EventSourceInfo& info,

@@ -18,6 +18,7 @@ namespace r0main {
 class NerioRequest;
 class NerioRequestSender;
 class NerioValue;
+struct BreakpointAction;
 struct EventCounterMode;
 struct EventSourceInfo;
 struct EventStreamInfo;
@@ -131,6 +132,15 @@ public:
     int32_t eventStream_create(EventStreamInfo& stream);
     int32_t eventStream_destroy(NerioRequest& request, uint64_t instId, uint64_t esId);
     int32_t eventStream_destroy(uint64_t instId, uint64_t esId);
+    int32_t eventStream_enable(uint64_t instId, uint64_t esId);
+    int32_t eventStream_disable(uint64_t instId, uint64_t esId);
+    int32_t eventStream_flush(uint64_t instId, uint64_t esId);
+    int32_t eventStream_getCounter(uint64_t instId, uint64_t esId, uint64_t& value);
+    int32_t eventStream_getState(uint64_t instId, uint64_t esId, std::map<std::string, NerioValue>& state);
+    int32_t eventStream_setOptions(uint64_t instId, uint64_t esId, const std::map<std::string, NerioValue>& options);
+    int32_t eventStream_setTraceRanges(uint64_t instId, uint64_t esId, const std::string& aspect,
+                                       const std::vector<uint64_t>& ranges);
+    int32_t eventStream_action(uint64_t instId, uint64_t esId, const BreakpointAction& action);
 
     int32_t event_getEventSource(NerioRequest& request, uint64_t instId, EventSourceInfo& info,
                                  const std::string& name);

@@ -2,7 +2,9 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/u64json_text_writer.h"
+#include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_connection_interface.h"
+#include "nerio/instance/nerio_event_callback_description.h"
 #include "nerio/instance/nerio_instance_add_ons.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_platform_utils.h"
@@ -42,15 +44,6 @@ const char* const kPing2Info =
 const char* const kCppInterfaceSentences =
     " If this function is present it always returns a non-null pointer. The pointer is valid only inside the "
     "process given by pid, and only while the instance exists.";
-
-// The end of every event-callback description.
-const char* const kEventCallbackRemainder =
-    "',args:{  instId:{type:'NumberU64', description:'Target instance id.'},  esId:{type:'NumberU64', "
-    "description:'Event stream id.'},  fields:{type:'Object', description:'Object which contains the names and "
-    "values of event source fields.'},  time:{type:'NumberU64', description:'Simulation time timestamp of the "
-    "event.'},  sInstId:{type:'NumberU64', description:'Source instId: Instance which generated and sent this "
-    "event.'},  syncEc:{type:'Boolean', description:'Synchronous callback behaviour.', "
-    "optional:true},},retval:{type:'Null'}}";
 
 } // namespace
 
@@ -189,6 +182,14 @@ void NerioInstance::disconnect()
 NerioInstance::~NerioInstance()
 {
     try {
+        // Buffers go while their streams in other instances can still be
+        // told.
+        if (registered && eventAddOn != nullptr)
+            eventAddOn->destroyAllEventBuffers();
+    } catch (...) {
+        // The farewell goes on without them.
+    }
+    try {
         if (registered) {
             if (simulationTimeStreamId != kNone)
                 quietAdapter.eventStream_destroy(NerioCallAdapter::kSimulationTimeInstId, simulationTimeStreamId);
@@ -260,7 +261,7 @@ void NerioInstance::registerEventCallback(const EventCallbackDelegate& delegate,
 {
     eventCallbacks[name] = delegate;
     registerFunction(this, name, &NerioInstance::callEventCallbackDelegate,
-                     "{description:'" + description + kEventCallbackRemainder, className);
+                     eventCallbackDescription(description), className);
 }
 
 void NerioInstance::unregisterEventCallback(const std::string& name)
@@ -280,12 +281,6 @@ void NerioInstance::unregisterEventBufferCallback(const std::string& name)
 {
     unregisterFunction(name);
     eventBufferCallbacks.erase(name);
-}
-
-NerioInstance::RunState NerioInstance::getRunState()
-{
-    std::lock_guard<std::mutex> lock(stateMutex);
-    return runState;
 }
 
 } // namespace r0main

@@ -12,7 +12,9 @@
 #pragma once
 
 #include "nerio/codec/nerio_value.h"
+#include "nerio/instance/cached_instance_info.h"
 #include "nerio/instance/nerio_call_adapter.h"
+#include "nerio/instance/nerio_enabled_event.h"
 #include "nerio/instance/nerio_event_callback.h"
 #include "nerio/instance/nerio_function_decoder.h"
 #include "nerio/instance/nerio_request_sender.h"
@@ -20,6 +22,7 @@
 #include "nerio/records/instance_info.h"
 #include "nerio/support/nerio_log.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -27,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nerio {
@@ -36,6 +40,8 @@ class NerioConnectionInterface;
 class NerioInstanceAddOns;
 class NerioInstanceEvent;
 class NerioReceivedRequest;
+struct EventSourceInfo;
+struct EventStreamInfo;
 
 class NerioInstance {
 public:
@@ -140,9 +146,74 @@ public:
                                      const std::string& description, const char* className);
     void unregisterEventBufferCallback(const std::string& name);
 
-    // Global events.
+    // Global events. Each subscription is made on first need; a failed
+    // one raises the call's NerioErrorException and is tried again next
+    // time.
+    void addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(GlobalEventCallback callback);
     void setCallback_NERIO_SHUTDOWN_LEAVE(GlobalEventCallback callback);
+    void setCallback_NERIO_SIMULATION_TIME_EVENT(GlobalEventCallback callback);
+    void subscribeInstanceRegistryChanged();
     void subscribeShutdownLeave();
+    // The caller holds the state mutex (through the operations below).
+    void subscribeSimulationTimeEvent();
+    void unsubscribeSimulationTimeEvent();
+
+    // Simulation time, as NERIO_SIMULATION_TIME_EVENT reports it. The
+    // waits may be called from any thread.
+    bool isSimulationTimeRunning();
+    void clearRunStateFlags();
+    // Starts simulation time (unless it runs) and waits until it runs.
+    void runSimulationTime();
+    // Starts simulation time and waits until it stops again; a timeout
+    // above 0 seconds limits the wait (false when it expired).
+    bool runSimulationTimeAndWaitForStop(double timeoutSeconds);
+    // Stops simulation time (unless it is stopped) and waits until it has.
+    void stopSimulationTime();
+    void waitUntilSimulationTimeRunning();
+    bool waitForSimulationTimeStop(double timeoutSeconds);
+    // The request (id 0: a notification, which gets no answer) that the
+    // next stop of simulation time answers with the content of the event
+    // buffer evBufId (all ones: with an empty result).
+    void setPendingSyncStepResponse(uint64_t requestId, uint64_t evBufId);
+    uint64_t getPendingStepRequestId() const { return pendingStepRequestId; }
+    uint64_t getPendingStepBufferId() const { return pendingStepBufferId; }
+
+    // Event selection by spec text ("help" raises the help text as
+    // E_help_message). Every failure raises a NerioErrorException.
+    void enableEvent(const std::string& spec, EnabledEventCallback callback, bool syncEc);
+    void disableEvent(const std::string& spec);
+    std::vector<EventStreamInfo> resolveEventSpec(const std::string& spec, uint64_t selectedInstId);
+    void parseEventSpec(const std::string& spec, std::vector<EventStreamInfo>& output, uint64_t selectedInstId);
+    void expandEventSpec(std::vector<EventStreamInfo>& records, uint64_t selectedInstId,
+                         const std::string& instancePattern);
+    // The sources of every cached instance the pattern selects, each with
+    // its instance's InstanceInfo; instances that fail to answer give none.
+    std::vector<EventSourceInfo> getEventSourcesOfInstances(const std::string& instancePattern);
+    // The name, or the name and the smallest number that is not taken.
+    std::string makeUniqueFunctionName(const std::string& name) const;
+    const std::map<std::string, EnabledEvent>& getEnabledEvents() const { return enabledEvents; }
+
+    // Resources and memory spaces of other instances by name, loaded on
+    // first need and cached (clearInstanceCache forgets them). Failures
+    // raise NerioErrorExceptionString.
+    CachedInstanceInfo& getCachedInstanceInfo(uint64_t instId);
+    CachedInstanceInfo& getResourceCache(uint64_t instId);
+    const std::vector<ResourceGroupInfo>& getResourceGroups(uint64_t instId);
+    const std::vector<ResourceInfo>& getResources(uint64_t instId);
+    uint64_t getResourceId(uint64_t instId, const std::string& spec);
+    const ResourceInfo& getResourceInfo(uint64_t instId, uint64_t rscId);
+    const ResourceInfo& getResourceInfo(uint64_t instId, const std::string& spec);
+    CachedInstanceInfo& getMemorySpaceCache(uint64_t instId);
+    const std::vector<MemorySpaceInfo>& getMemorySpaces(uint64_t instId);
+    // By name, "cmn:" + canonicalMsn or "id:" + spaceId.
+    const MemorySpaceInfo& getMemorySpaceInfo(uint64_t instId, const std::string& name);
+    uint64_t getMemorySpaceId(uint64_t instId, const std::string& name);
+    const MemorySpaceInfo& getMemorySpaceInfo(uint64_t instId, uint64_t canonicalMsn);
+    uint64_t getMemorySpaceId(uint64_t instId, uint64_t canonicalMsn);
+    uint64_t readResource(uint64_t instId, const std::string& spec);
+    std::string readResourceAsString(uint64_t instId, const std::string& spec);
+    void writeResource(uint64_t instId, const std::string& spec, uint64_t value);
+    void writeResourceFromString(uint64_t instId, const std::string& spec, const std::string& text);
 
     // Instance lookup over the cached registry list, filled on first need.
     // Unknown ids raise E_unknown_instance_id; patterns that select no or
@@ -154,6 +225,7 @@ public:
     InstanceInfo findInstanceInfo(const std::string& pattern);
     // Never raises: "framework.GlobalInstance" for 0, "instance.<id>" else.
     std::string getInstanceName(uint64_t instId);
+    // Also forgets what was fetched for resource access.
     void clearInstanceCache();
     // The cached name, or "", without filling the cache.
     std::string cachedInstanceName(uint64_t instId) const;
@@ -166,6 +238,8 @@ public:
     uint64_t getSimulationTimeStreamId() const { return simulationTimeStreamId; }
 
 private:
+    class StateLock;
+
     void construct(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
     void disconnect();
     void publishCppInterfacePointer(const std::string& ifName, const void* object, size_t size,
@@ -178,6 +252,8 @@ private:
     void instance_getCppInterface(NerioReceivedRequest& request);
     void callEventCallbackDelegate(NerioReceivedRequest& request);
     void callEventBufferCallbackDelegate(NerioReceivedRequest& request);
+    void callEnabledEventCallback(NerioReceivedRequest& request);
+    void answerPendingSyncStep();
 
     // The global-event callbacks.
     NerioErrorCode ec_NerioInstance_NERIO_SHUTDOWN_LEAVE(uint64_t esId, const NerioEventFields& fields,
@@ -205,12 +281,16 @@ private:
     std::map<std::string, NerioValue> properties;
     std::map<std::string, EventCallbackDelegate> eventCallbacks;
     std::map<std::string, EventBufferCallbackDelegate> eventBufferCallbacks;
+    std::map<std::string, EnabledEvent> enabledEvents;
     std::unique_ptr<NerioInstanceAddOns> addOns;
     NerioInstanceEvent* eventAddOn = nullptr;
     std::map<std::string, CppInterfacePointer> publishedInterfaces;
     RunState runState;
     std::mutex stateMutex;
     std::condition_variable stateCondition;
+    // The thread that holds stateMutex: a report delivered to it while it
+    // waits inside a subscription must not lock the mutex again.
+    std::atomic<std::thread::id> stateMutexOwner{};
     uint64_t simulationTimeStreamId = kNone;
     uint64_t shutdownLeaveStreamId = kNone;
     uint64_t registryChangedStreamId = kNone;
@@ -221,6 +301,7 @@ private:
     uint64_t pendingStepBufferId = 0;
     std::vector<InstanceInfo> knownInstances;
     std::vector<uint64_t> positionById;
+    std::map<uint64_t, CachedInstanceInfo> instanceCache;
 };
 
 } // namespace r0main

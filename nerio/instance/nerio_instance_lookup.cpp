@@ -71,6 +71,7 @@ void NerioInstance::clearInstanceCache()
 {
     knownInstances.clear();
     positionById.clear();
+    instanceCache.clear();
 }
 
 std::string NerioInstance::cachedInstanceName(uint64_t instId) const

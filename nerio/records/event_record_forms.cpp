@@ -80,10 +80,13 @@ const ObjectForm<EventStreamInfo>& eventStreamInfoForm()
     return form;
 }
 
+// Event buffers store events that carried no "fields" without the
+// member, so a reader takes its absence as no fields; it is always
+// written.
 const ObjectForm<EventData>& eventDataForm()
 {
     static const ObjectForm<EventData> form = {
-        mandatory<&EventData::fields>("fields"),
+        optionalAlways<&EventData::fields>("fields"),
         mandatory<&EventData::time>("time"),
         mandatory<&EventData::esInfoId>("esInfoId"),
     };

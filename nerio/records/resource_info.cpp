@@ -41,6 +41,11 @@ bool enumHolds(const NerioValue& value, uint64_t word)
 
 } // namespace
 
+std::string ResourceInfo::getQualifiedName() const
+{
+    return groupName + "." + (hierarchicalName.empty() ? name : hierarchicalName);
+}
+
 bool ResourceInfo::isTagTrue(const std::string& tagName) const
 {
     const auto exact = tags.find(tagName);

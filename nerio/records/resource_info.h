@@ -46,6 +46,9 @@ struct ResourceInfo {
     // Appends the data words of the JSON value in text, by the resource's
     // type and width. Refused for string resources (NerioInternalError).
     void strToNumeric(const std::string& text, std::vector<uint64_t>& out) const;
+    // groupName + "." + hierarchicalName (or name when that is empty).
+    std::string getQualifiedName() const;
+    bool isStringResource() const { return type == "string"; }
 };
 
 } // namespace r0main

@@ -165,6 +165,13 @@ TEST(EventRecordsTest, ReadDefaults)
     events = readInto(events, "[{fields:{x:1},time:5,esInfoId:0}]");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].fields.at("x").getAsNumberU64(), 1u);
+
+    // An event buffer stores an event that carried no fields without the
+    // member; it reads back with no fields.
+    const EventData bare = readFrom<EventData>("{time:7,esInfoId:2}");
+    EXPECT_TRUE(bare.fields.empty());
+    EXPECT_EQ(bare.time, 7u);
+    EXPECT_EQ(bare.esInfoId, 2u);
 }
 
 TEST(EventRecordsTest, ReadFailures)
@@ -173,8 +180,6 @@ TEST(EventRecordsTest, ReadFailures)
                   "Unknown object member.", "{name:\"fields\"}");
     expectFailure(failureOf<EventStreamInfo>("{evSrcId:1}"), "NerioErrorUnknownMember", "Unknown object member.",
                   "{name:\"sInstId\"}");
-    expectFailure(failureOf<EventData>("{time:1,esInfoId:0}"), "NerioErrorUnknownMember", "Unknown object member.",
-                  "{name:\"fields\"}");
     expectFailure(failureOf<EventSourceInfo>("{name:'s',fields:{},evSrcId:1}"), "NerioErrorTypeMismatch",
                   "Expected array.", "{name:\"fields\"}");
     expectFailure(failureOf<EventStreamInfo>("{sInstId:1,counterMode:{overflowTrace:3}}"), "NerioErrorTypeMismatch",

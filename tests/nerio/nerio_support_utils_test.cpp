@@ -124,6 +124,16 @@ TEST(NerioStringUtilsTest, WildcardMatch)
             << c.pattern << " / " << c.text;
         EXPECT_EQ(wildcardMatch(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
     }
+
+    // Hostile patterns: trying every split of every star would never end.
+    std::string stars;
+    for (int i = 0; i < 60; ++i)
+        stars += "*a";
+    const std::string as(20000, 'a');
+    EXPECT_FALSE(wildcardMatch(stars + "b", as));
+    EXPECT_TRUE(wildcardMatch(stars, as));
+    EXPECT_TRUE(wildcardMatch(stars + "*b", as + "b"));
+    EXPECT_FALSE(wildcardMatch("*[!a]*[!a]*?" + stars, as));
 }
 
 std::string formatted(const char* format, ...)

@@ -1,0 +1,18 @@
+// The names of resources nested under parent resources: the parent's
+// hierarchical name, a ".", the own name (cnames joined with "_").
+#pragma once
+
+#include "nerio/records/resource_info.h"
+
+#include <vector>
+
+namespace nerio {
+namespace r0main {
+
+// Fills hierarchicalName and hierarchicalCname of every resource with an
+// rscId. A resource whose parent is not in the list (or that lies on a
+// cycle of parents) keeps its own names.
+void computeHierarchicalNames(std::vector<ResourceInfo>& resources);
+
+} // namespace r0main
+} // namespace nerio

@@ -1,0 +1,274 @@
+// Global events of the environment as instances follow them: registry
+// changes, simulation time with its run, stop and wait operations, and the
+// answer to a synchronous step.
+#include "nerio_event_test_support.h"
+
+#include "nerio/environment/nerio_global_instance.h"
+#include "nerio/environment/nerio_simulation_time_instance.h"
+#include "nerio/events/event_buffer.h"
+#include "nerio/records/event_data.h"
+#include "nerio/records/event_stream_info.h"
+#include "nerio/support/nerio_error_exception_string.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+using env_test::MessageLog;
+using env_test::TestFunction;
+using event_test::eventsOf;
+using event_test::Producer;
+
+constexpr uint32_t kRaise = NerioInstance::kRaiseErrors;
+constexpr uint64_t kNone = NerioInstance::kNone;
+
+class GlobalEventsScenario : public ::testing::Test {
+protected:
+    // An event call of one of the instance's ec_ functions, by hand.
+    std::unique_ptr<NerioRequest> eventCall(NerioInstance& target, const std::string& function,
+                                            const NerioEventFields& fields)
+    {
+        return env_test::call(caller, function, target.instanceId(), [&](NerioU64JsonWriter::Container& p) {
+            p.addMember("esId", uint64_t(0));
+            p.addMember("fields", fields);
+            p.addMember("time", uint64_t(0));
+            p.addMember("sInstId", uint64_t(0));
+        });
+    }
+
+    NerioInProcessEnvironment env;
+    // What registry callbacks saw; outlives the instances whose
+    // unregistration they still see.
+    std::vector<std::string> order;
+    NerioInstance watcher{&env, "watcher", kRaise};
+    NerioInstance caller{&env, "caller", kRaise};
+};
+
+TEST_F(GlobalEventsScenario, RegistryCallbacksShareOneStreamAndAnswerTheWorstStatus)
+{
+    auto callback = [this](const char* name, NerioErrorCode answer) {
+        return [this, name, answer](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool,
+                                      std::string&) {
+            order.push_back(name + std::string(":") + fields.at("EVENT").getAsString());
+            return answer;
+        };
+    };
+    watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(callback("first", E_ok));
+    const uint64_t esId = watcher.getRegistryChangedStreamId();
+    watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(callback("second", E_ok));
+    EXPECT_EQ(watcher.getRegistryChangedStreamId(), esId);
+    EXPECT_EQ(env.globalInstance().streamCount("NERIO_INSTANCE_REGISTRY_CHANGED"), 1u);
+    {
+        NerioInstance other(&env, "other", kRaise);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"first:added", "second:added", "first:removed", "second:removed"}));
+
+    // 0, E104 and E105: the first failure wins, and a warning says so.
+    NerioInstance judged(&env, "judged", kRaise);
+    judged.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(callback("a", E_ok));
+    judged.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(callback("b", E_unknown_event_source));
+    judged.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(callback("c", E_unknown_event_field));
+    NerioEventFields fields;
+    fields["EVENT"] = NerioValue("added");
+    testing::internal::CaptureStdout();
+    std::unique_ptr<NerioRequest> answer =
+        eventCall(judged, "ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED", fields);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer->getErrorCode(), E_unknown_event_source);
+    const std::string warning = "Bad status from one or more callback functions for NERIO_INSTANCE_REGISTRY_CHANGED";
+    EXPECT_NE(output.find(warning), std::string::npos) << output;
+    EXPECT_EQ(output.find(warning), output.rfind(warning));
+
+    // A Nerio exception wins over an earlier status.
+    judged.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
+        [](uint64_t, const NerioEventFields&, uint64_t, uint64_t, bool, std::string&) -> NerioErrorCode {
+            throw NerioErrorExceptionString(E_unknown_instance_id, "gone");
+        });
+    testing::internal::CaptureStdout();
+    answer = eventCall(judged, "ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED", fields);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(answer->getErrorCode(), E_unknown_instance_id);
+}
+
+TEST_F(GlobalEventsScenario, SimulationTimeIsFollowedRunAndStopped)
+{
+    MessageLog messages(env);
+    EXPECT_FALSE(watcher.isSimulationTimeRunning());
+    EXPECT_NE(watcher.getSimulationTimeStreamId(), kNone);
+
+    watcher.runSimulationTime();
+    EXPECT_TRUE(watcher.getRunState().running);
+    EXPECT_TRUE(watcher.getRunState().sawRunning);
+    EXPECT_EQ(event_test::messagesOf(messages, "simulationTime_run").size(), 1u);
+    watcher.runSimulationTime(); // runs already: nothing is sent
+    EXPECT_EQ(event_test::messagesOf(messages, "simulationTime_run").size(), 1u);
+
+    watcher.stopSimulationTime();
+    EXPECT_FALSE(watcher.getRunState().running);
+    EXPECT_TRUE(watcher.getRunState().sawStopped);
+    watcher.stopSimulationTime();
+    EXPECT_EQ(event_test::messagesOf(messages, "simulationTime_stop").size(), 1u);
+
+    // A report without "RUNNING" is a stop.
+    watcher.clearRunStateFlags();
+    EXPECT_FALSE(watcher.getRunState().sawStopped);
+    eventCall(watcher, "ec_NerioInstance_NERIO_SIMULATION_TIME_EVENT", NerioEventFields());
+    EXPECT_TRUE(watcher.getRunState().sawStopped);
+    EXPECT_TRUE(watcher.waitForSimulationTimeStop(0.5)); // arrived since the clearing
+
+    watcher.clearRunStateFlags();
+    EXPECT_FALSE(watcher.waitForSimulationTimeStop(0.5));
+
+    // The callback follows the instance's own handling.
+    std::vector<bool> seen;
+    watcher.setCallback_NERIO_SIMULATION_TIME_EVENT(
+        [&](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+            seen.push_back(fields.at("RUNNING").toBool(false));
+            return E_ok;
+        });
+    EXPECT_TRUE(watcher.runSimulationTimeAndWaitForStop(0.01) == false);
+    EXPECT_EQ(seen, std::vector<bool>{true});
+
+    watcher.unsubscribeSimulationTimeEvent();
+    EXPECT_EQ(watcher.getSimulationTimeStreamId(), kNone);
+    EXPECT_TRUE(watcher.isSimulationTimeRunning());
+    EXPECT_NE(watcher.getSimulationTimeStreamId(), kNone);
+}
+
+TEST_F(GlobalEventsScenario, AStopReportedWhileTheSubscriptionHoldsTheStateDoesNotDeadlock)
+{
+    // Every message is held; this thread delivers them while it waits for
+    // its answers. While it subscribes (holding the state mutex) a report
+    // of running simulation time reaches it.
+    env.setHoldMessages(true);
+    env.attachMessageQueue();
+    bool published = false;
+    env.setMessageObserver([&](const uint64_t* message) {
+        if (!published && nerioIsRequestHeader(message[0]) &&
+            NerioReceivedRequest(message).getFunctionName() == "simulationTime_get") {
+            published = true;
+            env.notifySimulationTimeRunning(true);
+        }
+    });
+    EXPECT_TRUE(watcher.isSimulationTimeRunning());
+    EXPECT_TRUE(published);
+    EXPECT_TRUE(watcher.getRunState().sawRunning);
+    env.setMessageObserver(nullptr);
+    env.detachMessageQueue();
+    env.setHoldMessages(false);
+}
+
+TEST_F(GlobalEventsScenario, AWaiterOnAnotherThreadIsWokenByTheReport)
+{
+    EXPECT_FALSE(watcher.isSimulationTimeRunning());
+    bool stopped = false;
+    std::thread waiter([&] { stopped = watcher.waitForSimulationTimeStop(0); });
+    env.notifySimulationTimeRunning(true);
+    env.notifySimulationTimeRunning(false);
+    waiter.join();
+    EXPECT_TRUE(stopped);
+}
+
+class SyncStepScenario : public GlobalEventsScenario {
+protected:
+    SyncStepScenario()
+    {
+        eventsOf(watcher);
+        watcher.isSimulationTimeRunning();
+        // A step: the answer waits for simulation time to stop, which the
+        // handler lets happen at once.
+        step.body = [this](NerioReceivedRequest& request) {
+            watcher.setPendingSyncStepResponse(request.getRequestId(), stepBuffer);
+            watcher.raisingCallAdapter().simulationTime_run();
+            if (between)
+                between();
+            env.notifySimulationTimeRunning(false);
+        };
+        step.registerOn(watcher, "step_test");
+    }
+
+    TestFunction step;
+    uint64_t stepBuffer = kNone;
+    std::function<void()> between;
+};
+
+TEST_F(SyncStepScenario, AStepIsAnsweredWhenSimulationTimeStops)
+{
+    std::unique_ptr<NerioRequest> answer = env_test::call(caller, "step_test", watcher.instanceId());
+    ASSERT_EQ(answer->getErrorCode(), E_ok);
+    EXPECT_EQ(answer->getResult().openObject().getCount(), 0u); // the empty SyncStepResult
+    EXPECT_EQ(watcher.getPendingStepRequestId(), kNone);
+
+    stepBuffer = 5;
+    answer = env_test::call(caller, "step_test", watcher.instanceId());
+    EXPECT_EQ(answer->getErrorCode(), E_unknown_event_buffer_id);
+    EXPECT_EQ(answer->getErrorMessage(), "Unknown event buffer id (in NERIO_SIMULATION_TIME_EVENT)");
+    EXPECT_EQ(watcher.getPendingStepRequestId(), kNone);
+}
+
+TEST_F(SyncStepScenario, AStepAnswersWithTheEventsOfItsBuffer)
+{
+    NerioInstance core(&env, "component.core", kRaise);
+    Producer producer(core, "INST");
+    std::vector<EventStreamInfo> infos{EventStreamInfo(core.instanceId(), "INST")};
+    std::unique_ptr<NerioRequest> created =
+        env_test::call(watcher, "eventBuffer_create", watcher.instanceId(), [&](NerioU64JsonWriter::Container& p) {
+            p.addMember("eventStreamInfos", infos);
+            p.addMember("mode", std::string("drop"));
+        });
+    ASSERT_EQ(created->getErrorCode(), E_ok);
+    stepBuffer = 0;
+    between = [&] {
+        producer.emitValue(100, "PC", 0x10);
+        producer.emitValue(101, "PC", 0x14);
+    };
+    std::unique_ptr<NerioRequest> answer = env_test::call(caller, "step_test", watcher.instanceId());
+    ASSERT_EQ(answer->getErrorCode(), E_ok);
+    NerioU64JsonReader::ObjectReader result = answer->getResult().openObject();
+    std::vector<EventData> events;
+    result.getMember(std::string("events"), events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].time, 100u);
+    EXPECT_EQ(events[1].fields.at("PC").getNumber(), 0x14u);
+    EXPECT_EQ(eventsOf(watcher).getEventBuffer(0)->getEventCount(), 0u); // cleared
+}
+
+TEST_F(SyncStepScenario, AStepAskedByNotificationGetsNoAnswer)
+{
+    MessageLog messages(env);
+    testing::internal::CaptureStdout();
+    env_test::notify(caller, "step_test", watcher.instanceId());
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(watcher.getPendingStepRequestId(), kNone);
+    for (const std::vector<uint64_t>& m : messages.all())
+        EXPECT_FALSE(nerioIsResponseHeader(m[0]) && m[2] == 0 && m[1] == 0) << "a response to instance 0";
+    EXPECT_EQ(output.find("no such request"), std::string::npos) << output;
+}
+
+TEST_F(GlobalEventsScenario, AnEventBufferDelegateFailureIsAnsweredOrLogged)
+{
+    watcher.registerEventBufferCallback(EventBufferCallbackDelegate(), "ebc_nothing", event_test::kBufferCallbackInfo,
+                                        "Test");
+    auto params = [](NerioU64JsonWriter::Container& p) {
+        p.addMember("evBufId", uint64_t(3));
+        p.addMember("reason", std::string("flush"));
+        NerioU64JsonWriter::Container events = p.beginMember("events");
+        events.endArray();
+    };
+    testing::internal::CaptureStdout();
+    env_test::notify(caller, "ebc_nothing", watcher.instanceId(), params);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("ebc_nothing returned E_not_implemented"), std::string::npos) << output;
+
+    std::unique_ptr<NerioRequest> answer = env_test::call(caller, "ebc_nothing", watcher.instanceId(), params);
+    EXPECT_EQ(answer->getErrorCode(), E_not_implemented);
+    EXPECT_EQ(answer->getErrorMessage(), "Event buffer delegate error.");
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio
