@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "framework/text/bit_spec.h"
+#include "framework/text/bit_range_lexer.h"
 #include "framework/text/number_parser.h"
 #include "framework/text/string_functions.h"
 

@@ -1,5 +1,5 @@
 #include "framework/text/bit_field.h"
-#include "framework/text/bit_spec.h"
+#include "framework/text/bit_range_lexer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/text/bit_field.h"
-#include "framework/text/bit_spec.h"
+#include "framework/text/bit_range_lexer.h"
 #include "framework/text/call_expression.h"
 #include "framework/text/call_tree.h"
 #include "framework/text/key_value.h"

@@ -1,4 +1,4 @@
-#include "framework/text/bit_spec.h"
+#include "framework/text/bit_range_lexer.h"
 
 #include <algorithm>
 #include <ostream>

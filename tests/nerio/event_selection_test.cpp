@@ -3,7 +3,7 @@
 #include "nerio_event_test_support.h"
 
 #include "nerio/codec/nerio_received_request.h"
-#include "nerio/instance/event_spec.h"
+#include "nerio/instance/event_selection.h"
 #include "nerio/records/event_source_info.h"
 #include "nerio/records/event_stream_info.h"
 #include "nerio/support/nerio_error_exception_string.h"

@@ -1,4 +1,4 @@
-#include "nerio/instance/event_spec.h"
+#include "nerio/instance/event_selection.h"
 
 #include "nerio/codec/nerio_json_text_parser.h"
 #include "nerio/codec/nerio_value.h"

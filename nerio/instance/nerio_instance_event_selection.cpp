@@ -5,7 +5,7 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/u64json_message_text.h"
-#include "nerio/instance/event_spec.h"
+#include "nerio/instance/event_selection.h"
 #include "nerio/instance/nerio_event_callback_description.h"
 #include "nerio/instance/nerio_instance_filter.h"
 #include "nerio/records/event_source_info.h"

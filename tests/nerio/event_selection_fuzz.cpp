@@ -6,7 +6,7 @@
 #include "nerio/events/event_source_entry.h"
 #include "nerio/events/nerio_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
-#include "nerio/instance/event_spec.h"
+#include "nerio/instance/event_selection.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/instance/nerio_instance_add_ons.h"
 #include "nerio/records/event_source_info.h"

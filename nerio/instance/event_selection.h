@@ -3,7 +3,7 @@
 // selected instance), optionally followed by "(parts+separated+by+plus)"
 // that select fields (wildcards, '~' removes) and set options
 // (name=JSON value). A leading '~' makes an item remove the streams that
-// earlier items selected. The spec "help" alone asks for the help text.
+// earlier items selected. The event spec "help" alone asks for the help text.
 //
 // These are the text operations; NerioInstance::enableEvent gathers the
 // sources and creates the streams. Every error raises
