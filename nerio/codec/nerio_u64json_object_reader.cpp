@@ -6,32 +6,6 @@
 namespace nerio {
 namespace r0main {
 
-NerioU64JsonReader::ObjectReader::ObjectReader(ObjectReader&& other) noexcept
-    : reader(other.reader), count(other.count), end(other.end), first(other.first)
-{
-    other.reader = nullptr;
-}
-
-NerioU64JsonReader::ObjectReader& NerioU64JsonReader::ObjectReader::operator=(ObjectReader&& other) noexcept
-{
-    if (this != &other) {
-        if (reader)
-            reader->pos = end;
-        reader = other.reader;
-        count = other.count;
-        end = other.end;
-        first = other.first;
-        other.reader = nullptr;
-    }
-    return *this;
-}
-
-NerioU64JsonReader::ObjectReader::~ObjectReader()
-{
-    if (reader)
-        reader->pos = end;
-}
-
 bool NerioU64JsonReader::ObjectReader::findMember(const NerioU64JsonEncodedKey& key)
 {
     const uint64_t keyWords = key.count < 3 ? key.count : 3;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "nerio/codec/nerio_u64json_encoded_key.h"
-#include "nerio/codec/nerio_u64json_reader.h"
+#include "nerio/codec/nerio_u64json_container_scope.h"
 #include "nerio/support/nerio_error_type_mismatch.h"
 
 #include <cstdint>
@@ -13,23 +13,9 @@
 namespace nerio {
 namespace r0main {
 
-class NerioU64JsonReader::ObjectReader {
+class NerioU64JsonReader::ObjectReader : public ContainerScope {
 public:
-    ObjectReader() = default;
-    ObjectReader(NerioU64JsonReader* reader, uint64_t count, const uint64_t* end, const uint64_t* first)
-        : reader(reader), count(count), end(end), first(first)
-    {
-    }
-    ObjectReader(ObjectReader&& other) noexcept;
-    ObjectReader& operator=(ObjectReader&& other) noexcept;
-    ObjectReader(const ObjectReader&) = delete;
-    ObjectReader& operator=(const ObjectReader&) = delete;
-    ~ObjectReader();
-
-    uint64_t getCount() const { return count; }
-    const uint64_t* getEnd() const { return end; }
-    const uint64_t* getFirst() const { return first; }
-    NerioU64JsonReader* getReader() const { return reader; }
+    using ContainerScope::ContainerScope;
     // Lets go of the reader without moving it.
     void release() { reader = nullptr; }
 
@@ -84,11 +70,6 @@ private:
             throw;
         }
     }
-
-    NerioU64JsonReader* reader = nullptr;
-    uint64_t count = 0;
-    const uint64_t* end = nullptr;
-    const uint64_t* first = nullptr;
 };
 
 } // namespace r0main

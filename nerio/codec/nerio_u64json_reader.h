@@ -40,8 +40,10 @@ struct SimulationTimeObject;
 
 class NerioU64JsonReader {
 public:
-    // Defined in nerio_u64json_object_reader.h, nerio_u64json_array_reader.h,
-    // nerio_u64json_response_reader.h and nerio_u64json_request_header.h.
+    // Defined in nerio_u64json_container_scope.h, nerio_u64json_object_reader.h,
+    // nerio_u64json_array_reader.h, nerio_u64json_response_reader.h and
+    // nerio_u64json_request_header.h.
+    class ContainerScope;
     class ObjectReader;
     class ArrayReader;
     class ResponseReader;
