@@ -12,6 +12,7 @@
 #include "nerio/codec/nerio_u64json_request_header.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
+#include "nerio/records/record_types.h"
 
 #include <cstdint>
 #include <map>
@@ -21,10 +22,6 @@
 namespace nerio {
 namespace r0main {
 
-struct BreakpointAction;
-struct EventCounterMode;
-struct EventData;
-struct EventStreamInfo;
 struct NerioU64JsonEncodedKey;
 
 class NerioReceivedRequest {

@@ -6,6 +6,7 @@
 
 #include "nerio/codec/nerio_value_type.h"
 #include "nerio/codec/u64json_encoding.h"
+#include "nerio/records/record_types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,26 +18,6 @@ namespace nerio {
 namespace r0main {
 
 class NerioValue;
-// The data records (nerio/records/), read by the record operations below.
-struct AttributeInfo;
-struct BreakpointAction;
-struct EnumElementInfo;
-struct EventCounterMode;
-struct EventData;
-struct EventSourceFieldInfo;
-struct EventSourceInfo;
-struct EventStreamInfo;
-struct FunctionInfo;
-struct InstanceInfo;
-struct MemorySpaceInfo;
-struct ParameterInfo;
-struct PingResult;
-struct RegisterInfo;
-struct ResourceGroupInfo;
-struct ResourceInfo;
-struct ResourceReadResult;
-struct ResourceWriteResult;
-struct SimulationTimeObject;
 
 class NerioU64JsonReader {
 public:

@@ -3,6 +3,8 @@
 // placeholder until the Container that opened them closes them.
 #pragma once
 
+#include "nerio/records/record_types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -16,32 +18,6 @@ class NerioValue;
 class NerioU64JsonReader;
 class NerioU64JsonRequestWriter;
 struct NerioU64JsonEncodedKey;
-// The data records (nerio/records/), written by the record operations below.
-struct AttributeInfo;
-struct BreakpointAction;
-struct CppInterfacePointer;
-struct DisassemblyMode;
-struct EnumElementInfo;
-struct EventBufferInfo;
-struct EventCounterMode;
-struct EventData;
-struct EventSourceFieldInfo;
-struct EventSourceInfo;
-struct EventStreamInfo;
-struct FunctionInfo;
-struct InstanceInfo;
-struct MemorySpaceInfo;
-struct ParameterInfo;
-struct PingResult;
-struct RegisterInfo;
-struct ResourceGroupInfo;
-struct ResourceInfo;
-struct ResourceReadResult;
-struct ResourceWriteResult;
-struct SimulationTimeObject;
-struct SyncStepResult;
-struct TableColumnInfo;
-struct TableInfo;
 
 class NerioU64JsonWriter {
 public:

@@ -7,6 +7,8 @@
 // a message is sent unchanged.
 #pragma once
 
+#include "nerio/records/record_types.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,17 +20,6 @@ namespace r0main {
 class NerioRequest;
 class NerioRequestSender;
 class NerioValue;
-struct BreakpointAction;
-struct EventCounterMode;
-struct EventSourceInfo;
-struct EventStreamInfo;
-struct InstanceInfo;
-struct MemorySpaceInfo;
-struct PingResult;
-struct ResourceGroupInfo;
-struct ResourceInfo;
-struct ResourceReadResult;
-struct SimulationTimeObject;
 
 class NerioCallAdapter {
 public:

@@ -1,0 +1,35 @@
+// The data records of nerio/records/, declared for the headers that read,
+// write or pass them without needing their members.
+#pragma once
+
+namespace nerio {
+namespace r0main {
+
+struct AttributeInfo;
+struct BreakpointAction;
+struct CppInterfacePointer;
+struct DisassemblyMode;
+struct EnumElementInfo;
+struct EventBufferInfo;
+struct EventCounterMode;
+struct EventData;
+struct EventSourceFieldInfo;
+struct EventSourceInfo;
+struct EventStreamInfo;
+struct FunctionInfo;
+struct InstanceInfo;
+struct MemorySpaceInfo;
+struct ParameterInfo;
+struct PingResult;
+struct RegisterInfo;
+struct ResourceGroupInfo;
+struct ResourceInfo;
+struct ResourceReadResult;
+struct ResourceWriteResult;
+struct SimulationTimeObject;
+struct SyncStepResult;
+struct TableColumnInfo;
+struct TableInfo;
+
+} // namespace r0main
+} // namespace nerio
