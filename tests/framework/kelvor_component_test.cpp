@@ -441,6 +441,7 @@ TEST_F(KelvorComposition, DebugObjectsAreReleasedOnceAtTerminate)
 {
     static int deleted = 0;
     struct Adaptor : ke::TUVOBase {
+        Adaptor() : ke::TUVOBase("top", nullptr) {}
         ~Adaptor() override { ++deleted; }
         eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return nullptr; }
         eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return 0; }
@@ -624,6 +625,7 @@ TEST(KelvorComponent, NerioInstanceIsDestroyedWithTheComponentOrWhenReplaced)
 TEST(KelvorComponent, DebugAdaptorServesTUVOAndTraceSources)
 {
     struct Adaptor : ke::TUVOBase {
+        Adaptor() : ke::TUVOBase("top:d", nullptr) {}
         eslapi::CAInterface* ObtainInterface(const char* name, uint32_t, uint32_t*) override
         {
             if (std::strcmp(name, "eslapi.STUVO2") == 0)

@@ -1,3 +1,4 @@
+#include "framework/debug/tuvo_all_unsupported.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source_base.h"
@@ -11,7 +12,7 @@ namespace {
 // A component's debug object answering "eslapi.TUVO2" with its instance name.
 class FakeDebug : public ke::TUVOBase {
 public:
-    explicit FakeDebug(const char* instanceName) : ke::TUVOBase(instanceName) {}
+    explicit FakeDebug(const char* instanceName) : ke::TUVOBase(instanceName, nullptr) {}
 
     eslapi::CAInterface* ObtainInterface(const char* ifName, uint32_t, uint32_t*) override
     {
@@ -21,10 +22,9 @@ public:
 };
 
 // A debug interface that is no TUVOBase has no instance name to offer.
-class OtherDebug : public eslapi::TUVO {
+class OtherDebug : public TUVOAllUnsupported {
 public:
     eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return this; }
-    eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return eslapi::TUVO_STATUS_OK; }
 };
 
 TEST(TraceSourceFullNameTest, ComponentAndSourceName)
