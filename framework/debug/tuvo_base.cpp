@@ -37,8 +37,7 @@ std::string cutErrorText(const char* text)
 } // namespace
 
 TUVOBase::TUVOBase(const std::string& name, ComponentBase* portHost)
-    : targetFeatures(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF),
-      instanceName(name),
+    : instanceName(name),
       interfaceRegistry(name, true)
 {
     setUp(portHost);
@@ -48,8 +47,8 @@ void TUVOBase::setUp(ComponentBase* portHost)
 {
     callbackObj.setOwner(this);
     memorySpaceCountSet = false;
-    eslapi::TUVOTargetFeatures_t::setText(targetFeatures.targetName, "TUVO");
-    eslapi::TUVOTargetFeatures_t::setText(targetFeatures.targetVersion, "1.0");
+    eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetName, "TUVO");
+    eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetVersion, "1.0");
     resetLevelNames.assign(std::begin(resetLevels), std::end(resetLevels));
     targetFeatures.resetLevelCount = static_cast<uint32_t>(resetLevelNames.size());
     execModeNames.assign(std::begin(execModes), std::end(execModes));

@@ -1,26 +1,27 @@
 #pragma once
-// What a debug target supports, as TUVOXfaceGetFeatures copies it out whole.
-// The words and flags named A..E have no meaning to the debug object: it
-// only initialises them and passes them on.
+// The features record of a debug target, copied out whole to debuggers by
+// TUVOXfaceGetFeatures. Texts hold at most 1023 characters and are
+// zero-filled behind the text.
 
 #include <cstdint>
 
 namespace eslapi {
 
 struct TUVOTargetFeatures_t {
-    // Texts are cut to 1023 characters and zero-filled; a null text gives an
-    // empty field. featureWordEPresent is derived from featureWordE.
-    TUVOTargetFeatures_t(const char* targetName = nullptr, const char* targetVersion = nullptr,
-                         uint32_t featureWordA = 0, uint8_t featureFlagA = 0, uint8_t featureFlagB = 0,
-                         uint32_t resetLevelCount = 0, uint32_t execModeCount = 0, uint32_t featureWordB = 0,
-                         uint32_t memorySpaceCount = 0, uint32_t registerGroupCount = 0, uint32_t featureWordC = 0,
-                         uint32_t pcRegisterNumber = 0xFFFFFFFF, uint16_t supportedBreakpointTypes = 0,
-                         uint32_t featureWordD = 0, uint32_t featureWordE = 0xFFFFFFFF,
-                         const char* featureTextA = nullptr, const char* featureTextB = nullptr,
-                         uint8_t featureFlagC = 0);
+    // Both texts empty, every number 0 except pcRegisterNumber and
+    // featureWordE (0xFFFFFFFF, none), every flag 0.
+    TUVOTargetFeatures_t();
+    // Texts are copied with truncation; a null text gives an empty field.
+    // featureWordEPresent is derived from featureWordE.
+    TUVOTargetFeatures_t(const char* targetName, const char* targetVersion, uint32_t featureWordA,
+                         uint8_t featureFlagA, uint8_t featureFlagB, uint32_t resetLevelCount, uint32_t execModeCount,
+                         uint32_t featureWordB, uint32_t memorySpaceCount, uint32_t registerGroupCount,
+                         uint32_t featureWordC, uint32_t pcRegisterNumber, uint16_t supportedBreakpointTypes,
+                         uint32_t featureWordD, uint32_t featureWordE, const char* featureTextA,
+                         const char* featureTextB, uint8_t featureFlagC);
 
-    // Copies `text` into a 1024-character field of this record.
-    static void setText(char (&field)[1024], const char* text);
+    // Copies a text into one of the 1024-character fields.
+    static void copyText(char (&field)[1024], const char* text);
 
     char targetName[1024];
     char targetVersion[1024];
@@ -30,11 +31,13 @@ struct TUVOTargetFeatures_t {
     uint32_t resetLevelCount;
     uint32_t execModeCount;
     uint32_t featureWordB;
-    uint32_t memorySpaceCount; // filled once, at the first query
+    uint32_t memorySpaceCount;
     uint32_t registerGroupCount;
     uint32_t featureWordC;
-    uint32_t pcRegisterNumber; // register id of the program counter, 0xFFFFFFFF for none
-    uint16_t supportedBreakpointTypes; // bit n: breakpoint type n is accepted
+    // Register id of the program counter; 0xFFFFFFFF for none.
+    uint32_t pcRegisterNumber;
+    // Bit n set: breakpoint type n is accepted.
+    uint16_t supportedBreakpointTypes;
     uint32_t featureWordD;
     uint8_t featureWordEPresent;
     uint32_t featureWordE;
