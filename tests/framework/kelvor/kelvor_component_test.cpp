@@ -1,4 +1,4 @@
-#include "framework/kelvor_component.h"
+#include "framework/kelvor/kelvor_component.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "fake_environment.h"
 #include "framework/basic_component_factory.h"
 #include "framework/component.h"
 #include "framework/debug/ca_nerio_interface.h"
@@ -19,7 +18,8 @@
 #include "framework/mt_domain_config.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source_base.h"
-#include "test_ports.h"
+#include "tests/framework/fake_environment.h"
+#include "tests/framework/test_ports.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "framework/checkpoint/serializable.h"
 #include "framework/component_with_ports.h"
 #include "framework/debug/tuvo_protocol.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 

@@ -1,4 +1,4 @@
-#include "framework/kelvor_component.h"
+#include "framework/kelvor/kelvor_component.h"
 
 #include <cstdarg>
 #include <cstdlib>
