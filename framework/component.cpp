@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "framework/message_handler.h"
 #include "framework/runtime_type_name.h"
 #include "host/env_vars.h"
 #include "host/zv_printf_helper.h"
@@ -124,7 +125,7 @@ void Component::populateTUVOMapBehaviour(TUVOMap& map, const std::string& prefix
 }
 
 void Component::message(const std::string& text, int severity) {
-    if (!control_.message.isUnbound()) {
+    if (hasMessageHandler(control_.message)) {
         control_.message(text, severity);
         return;
     }

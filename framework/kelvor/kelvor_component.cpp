@@ -11,6 +11,7 @@
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/instantiate_component.h"
+#include "framework/message_handler.h"
 #include "framework/mt_domain_check.h"
 #include "framework/mt_domain_config.h"
 #include "framework/scheduler_interface.h"
@@ -146,7 +147,7 @@ void KelvorComponent::bindControlBehaviours()
     control_.idle.bind<&KelvorComponent::controlNothing>(this);
     control_.quit.bind<&KelvorComponent::controlNothing>(this);
     control_.setSimulationEngine.bind<&KelvorComponent::controlSetSimulationEngine>(this);
-    control_.message.bindBehaviour(ke::BehaviourCall::make(ke::toDelegateObject(this), &ownMessageBinding));
+    control_.message.bindBehaviour(ke::BehaviourCall::make(ke::toDelegateObject(this), &ke::passMessageOn));
     control_.callSimEngine.bind<&KelvorComponent::controlCallSimEngine>(this);
 
     control_.configure.setLocal(true);
@@ -227,25 +228,9 @@ void KelvorComponent::populateChildrenTUVOMap(TUVOMap& map, const std::string& p
 
 // ---- messages ----
 
-void KelvorComponent::ownMessageBinding(void*, const std::string&, int) {}
-
 bool KelvorComponent::hasMessageHandler()
 {
-    ke::ConnectorBase& connector = control_.message;
-    if (connector.isUnbound())
-        return false;
-    const ke::CallSet* active = connector.getActiveBehaviourList();
-    if (active == nullptr || active->empty())
-        return !connector.getDefaultBindings().empty();
-    if (!active->callIdCalls.empty())
-        return true;
-    // The generated components' own bindings on the way up do nothing: the
-    // message needs a binding of the parent chain or the environment.
-    const ke::GenericFunction own = reinterpret_cast<ke::GenericFunction>(&ownMessageBinding);
-    for (const ke::BehaviourCall& call : active->normalCalls)
-        if (call.function != own)
-            return true;
-    return false;
+    return ke::hasMessageHandler(control_.message);
 }
 
 void KelvorComponent::deliver(const MessageRecord& record)
@@ -261,13 +246,7 @@ void KelvorComponent::printRecord(const MessageRecord& record)
 void KelvorComponent::message(const std::string& text, int severity)
 {
     if (!deferring_ && hasMessageHandler()) {
-        std::vector<MessageRecord> queued;
-        queued.swap(messageQueue_);
-        for (const MessageRecord& record : queued)
-            if (hasMessageHandler())
-                deliver(record);
-            else
-                printRecord(record);
+        deliverQueue(false);
         control_.message(text, severity);
         return;
     }
@@ -297,22 +276,21 @@ void KelvorComponent::messagef(int severity, const char* format, ...)
 void KelvorComponent::flushMessages()
 {
     deferring_ = false;
-    std::vector<MessageRecord> queued;
-    queued.swap(messageQueue_);
-    // A record that no handler takes is printed rather than lost.
-    for (const MessageRecord& record : queued)
-        if (hasMessageHandler())
-            deliver(record);
-        else
-            printRecord(record);
+    deliverQueue(false);
 }
 
 void KelvorComponent::flushMessagesToConsole(bool print)
 {
     if (!print && deferring_)
         return;
+    deliverQueue(print);
+}
+
+void KelvorComponent::deliverQueue(bool print)
+{
     std::vector<MessageRecord> queued;
     queued.swap(messageQueue_);
+    // A record that no handler takes is printed rather than lost.
     for (const MessageRecord& record : queued) {
         const bool delivered = hasMessageHandler();
         if (delivered)

@@ -1,0 +1,27 @@
+#include "framework/message_handler.h"
+
+#include "framework/behaviour_call.h"
+#include "framework/call_set.h"
+#include "framework/connector_base.h"
+
+namespace ke {
+
+void passMessageOn(void*, const std::string&, int) {}
+
+bool hasMessageHandler(ConnectorBase& connector)
+{
+    if (connector.isUnbound())
+        return false;
+    const CallSet* active = connector.getActiveBehaviourList();
+    if (active == nullptr || active->empty())
+        return !connector.getDefaultBindings().empty();
+    if (!active->callIdCalls.empty())
+        return true;
+    const GenericFunction passOn = reinterpret_cast<GenericFunction>(&passMessageOn);
+    for (const BehaviourCall& call : active->normalCalls)
+        if (call.function != passOn)
+            return true;
+    return false;
+}
+
+} // namespace ke
