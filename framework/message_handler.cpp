@@ -4,7 +4,31 @@
 #include "framework/call_set.h"
 #include "framework/connector_base.h"
 
+#include <iostream>
+
 namespace ke {
+
+namespace {
+
+const char* messagePrefix(int severity)
+{
+    switch (severity) {
+    case -2:
+        return "FATAL ERROR: ";
+    case -1:
+        return "ERROR: ";
+    case 0:
+        return "WARNING: ";
+    case 1:
+        return "INFO: ";
+    case 2:
+        return "DEBUG: ";
+    default:
+        return "";
+    }
+}
+
+} // namespace
 
 void passMessageOn(void*, const std::string&, int) {}
 
@@ -22,6 +46,11 @@ bool hasMessageHandler(ConnectorBase& connector)
         if (call.function != passOn)
             return true;
     return false;
+}
+
+void printMessage(const std::string& text, int severity)
+{
+    std::cout << messagePrefix(severity) << text << std::endl;
 }
 
 } // namespace ke

@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdlib>
-#include <iostream>
 #include <stdexcept>
 
 #include "framework/component_factory.h"
@@ -35,24 +34,6 @@ std::string hierarchicalNameOf(const char* name)
     if (colon != std::string::npos)
         text[colon] = '.';
     return text;
-}
-
-const char* severityPrefix(int severity)
-{
-    switch (severity) {
-    case KelvorComponent::FatalError:
-        return "FATAL ERROR: ";
-    case KelvorComponent::Error:
-        return "ERROR: ";
-    case KelvorComponent::Warning:
-        return "WARNING: ";
-    case KelvorComponent::Info:
-        return "INFO: ";
-    case KelvorComponent::Debug:
-        return "DEBUG: ";
-    default:
-        return "";
-    }
 }
 
 // "child.port[3]" -> child, port, index 3; "port" -> no child. An index is
@@ -240,7 +221,7 @@ void KelvorComponent::deliver(const MessageRecord& record)
 
 void KelvorComponent::printRecord(const MessageRecord& record)
 {
-    std::cout << severityPrefix(record.severity) << record.text << std::endl;
+    ke::printMessage(record.text, record.severity);
 }
 
 void KelvorComponent::message(const std::string& text, int severity)
@@ -252,7 +233,7 @@ void KelvorComponent::message(const std::string& text, int severity)
     }
     if (severity == FatalError) {
         flushMessagesToConsole(true);
-        std::cout << "FATAL ERROR: " << text << std::endl;
+        ke::printMessage(text, FatalError);
         std::abort();
     }
     if (!deferring_) {
