@@ -6,6 +6,13 @@ namespace ke {
 
 namespace {
 
+bool hasPrefix(const char* p, char lower)
+{
+    return p[0] == '0' && (p[1] == lower || p[1] == lower - 'a' + 'A');
+}
+
+} // namespace
+
 // -1 for a character that is no digit in any base, so that a base above 35
 // still stops at the end of the text.
 int digitValue(char c)
@@ -18,13 +25,6 @@ int digitValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-bool hasPrefix(const char* p, char lower)
-{
-    return p[0] == '0' && (p[1] == lower || p[1] == lower - 'a' + 'A');
-}
-
-} // namespace
 
 int64_t parseInteger(const char* text, const char** end, int base)
 {

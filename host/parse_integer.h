@@ -14,4 +14,9 @@ namespace ke {
 // consumed.
 int64_t parseInteger(const char* text, const char** end = nullptr, int base = 0);
 
+// The value of `c` as a digit: '0'-'9' are 0-9, the letters (either case)
+// a = 10 ... z = 35; -1 for any other character. A character is a digit of
+// base b when its value is at least 0 and below b.
+int digitValue(char c);
+
 } // namespace ke
