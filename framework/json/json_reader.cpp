@@ -21,7 +21,7 @@ bool isDigit(int c)
 
 int hexDigit(int c)
 {
-    const int d = c >= 0 && c <= 0x7f ? ke::digitValue(static_cast<char>(c)) : -1;
+    const int d = ke::digitValue(static_cast<char>(c)); // EOF is no digit either
     return d < 16 ? d : -1;
 }
 
