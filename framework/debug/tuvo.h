@@ -10,7 +10,7 @@
 #include "framework/debug/tuvo_memory_types.h"
 #include "framework/debug/tuvo_register_types.h"
 #include "framework/debug/tuvo_target_features.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 #include <cstdint>
 

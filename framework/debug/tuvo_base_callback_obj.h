@@ -8,7 +8,7 @@
 
 #include "framework/ca_interface_registry.h"
 #include "framework/debug/tuvo_callback_obj.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "host/critical_section.h"
 
 #include <cstdint>

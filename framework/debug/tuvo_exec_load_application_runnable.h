@@ -3,7 +3,7 @@
 // arguments and, once run, the work operation's result.
 
 #include "framework/debug/runnable.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 namespace ke {
 

@@ -4,7 +4,7 @@
 
 #include "framework/debug/runnable.h"
 #include "framework/debug/tuvo_memory_types.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 #include <cstdint>
 

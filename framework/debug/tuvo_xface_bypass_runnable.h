@@ -3,7 +3,7 @@
 // (the response buffer stays the caller's) and, once run, the result.
 
 #include "framework/debug/runnable.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 
 #include "framework/debug/tuvo_breakpoint_types.h"
 #include "framework/debug/tuvo_target_features.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/port.h"
 #include "framework/slave_connector.h"
 

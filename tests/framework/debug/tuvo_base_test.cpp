@@ -5,7 +5,7 @@
 #include "fake_port_host.h"
 #include "framework/debug/stuvo.h"
 #include "framework/debug/tuvo_all_unsupported.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/debug/user_tuvo_implementation_protocol.h"
 
 #include <gtest/gtest.h>
