@@ -7,7 +7,7 @@
 // simulation thread itself, or the simulation not running); otherwise
 // they are handed to the simulation thread as the debug object's own are.
 
-#include "framework/debug/tuvo_all_unsupported.h"
+#include "framework/tuvo_all_unsupported.h"
 
 namespace ke {
 

@@ -2,7 +2,7 @@
 
 #include "framework/component_base.h"
 #include "framework/debug/stuvo.h"
-#include "framework/debug/tuvo_text.h"
+#include "framework/tuvo_text.h"
 #include "framework/port.h"
 
 #include <cstdarg>

@@ -12,7 +12,7 @@
 
 #include "framework/ca_interface_registry.h"
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
-#include "framework/debug/tuvo.h"
+#include "framework/tuvo.h"
 #include "framework/debug/tuvo_base_callback_obj.h"
 #include "framework/debug/tuvo_execution_control_protocol_kelvor.h"
 #include "framework/debug/tuvo_memory_space.h"

@@ -3,7 +3,7 @@
 
 #include "framework/debug/tuvo_mem_read_runnable.h"
 #include "framework/debug/tuvo_mem_write_runnable.h"
-#include "framework/debug/tuvo_text.h"
+#include "framework/tuvo_text.h"
 
 #include <algorithm>
 #include <cstdio>

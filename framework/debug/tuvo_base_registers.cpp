@@ -1,7 +1,7 @@
 // Register registration, groups and the register queries of TUVOBase.
 #include "framework/debug/tuvo_base.h"
 
-#include "framework/debug/tuvo_text.h"
+#include "framework/tuvo_text.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // buffers stay the caller's) and, once run, the work operation's result.
 
 #include "framework/debug/runnable.h"
-#include "framework/debug/tuvo_memory_types.h"
+#include "framework/tuvo_memory_types.h"
 #include "framework/tuvo_types.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "framework/checkpoint/base_checkpoint.h"
 
-#include "framework/debug/tuvo_all_unsupported.h"
+#include "framework/tuvo_all_unsupported.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/ke_event_field_type.h"
 #include "memory_streams.h"

@@ -4,9 +4,10 @@
 
 #include "fake_port_host.h"
 #include "framework/debug/stuvo.h"
-#include "framework/debug/tuvo_all_unsupported.h"
+#include "framework/tuvo_all_unsupported.h"
 #include "framework/tuvo_types.h"
 #include "framework/debug/user_tuvo_implementation_protocol.h"
+#include "framework/trace/event_source_base.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,15 @@ TEST(TUVOBase, InterfaceNamesAndRevisions)
     ASSERT_NE(own, nullptr);
     EXPECT_STREQ(static_cast<eslapi::CAInterfaceRegistry*>(own)->getRegistryName(), "TUVOBase::CallbackObj");
     EXPECT_EQ(callbacks.ObtainInterface("eslapi.CAInterface", 0, nullptr), own);
+}
+
+TEST(TUVOBase, TraceSourcesAreNamedAfterTheInstance)
+{
+    ke::TUVOBase debug("top.uart0", nullptr);
+    ke::EventSourceBase tx("tx", "");
+    debug.getComponentTrace().registerEventSource(&tx);
+    EXPECT_EQ(tx.getFullName(), "top.uart0.tx");
+    debug.getComponentTrace().unregisterEventSource(&tx);
 }
 
 TEST(TUVOBase, TooNewTracePluginsAreTold)

@@ -5,11 +5,11 @@
 // declaration order is the interface's operation order.
 
 #include "framework/ca_interface.h"
-#include "framework/debug/tuvo_breakpoint_types.h"
-#include "framework/debug/tuvo_exec_types.h"
-#include "framework/debug/tuvo_memory_types.h"
-#include "framework/debug/tuvo_register_types.h"
-#include "framework/debug/tuvo_target_features.h"
+#include "framework/tuvo_breakpoint_types.h"
+#include "framework/tuvo_exec_types.h"
+#include "framework/tuvo_memory_types.h"
+#include "framework/tuvo_register_types.h"
+#include "framework/tuvo_target_features.h"
 #include "framework/tuvo_types.h"
 
 #include <cstdint>

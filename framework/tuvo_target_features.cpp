@@ -1,6 +1,6 @@
-#include "framework/debug/tuvo_target_features.h"
+#include "framework/tuvo_target_features.h"
 
-#include "framework/debug/tuvo_text.h"
+#include "framework/tuvo_text.h"
 
 namespace eslapi {
 

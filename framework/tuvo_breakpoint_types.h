@@ -1,7 +1,7 @@
 #pragma once
 // Breakpoint records of the debug interface.
 
-#include "framework/debug/tuvo_memory_types.h"
+#include "framework/tuvo_memory_types.h"
 
 #include <cstdint>
 

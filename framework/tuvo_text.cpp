@@ -1,4 +1,4 @@
-#include "framework/debug/tuvo_text.h"
+#include "framework/tuvo_text.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // program-counter reads answer 0, the lookups answer null and the two
 // address operations the empty record. A base for reduced views and fakes.
 
-#include "framework/debug/tuvo.h"
+#include "framework/tuvo.h"
 
 class TUVOAllUnsupported : public eslapi::TUVO {
 public:

@@ -1,4 +1,4 @@
-#include "framework/debug/tuvo_all_unsupported.h"
+#include "framework/tuvo_all_unsupported.h"
 
 namespace {
 const eslapi::TUVOReturn_t unsupported = eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
