@@ -1,4 +1,4 @@
-#include "framework/ca_interface_registry_if.h"
+#include "framework/ca_interface_registry.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source_base.h"
 #include "framework/tuvo.h"
@@ -15,7 +15,7 @@ std::string EventSourceBase::getFullName() const
         // other objects that answer the name have none to offer.
         eslapi::CAInterfaceRegistryIF* registry =
             found ? dynamic_cast<eslapi::CAInterfaceRegistryIF*>(
-                        found->ObtainInterface("eslapi.CAInterfaceRegistry", 0, nullptr))
+                        found->ObtainInterface(eslapi::CAInterfaceRegistry::IFNAME(), 0, nullptr))
                   : nullptr;
         const char* instanceName = registry ? registry->getRegistryName() : nullptr;
         const char* typeName = nullptr;
