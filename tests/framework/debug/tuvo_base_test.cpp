@@ -276,6 +276,37 @@ TEST(TUVOBase, TargetInformationComesFromTheSimulation)
     EXPECT_STREQ(info.name, "uart");
 }
 
+// The notifications of the simulation and the component reach the
+// adaptor's own operations, overrides included.
+TEST(TUVOBase, SetUpBindsTheNotificationsVirtually)
+{
+    struct Adaptor : ke::TUVOBase {
+        explicit Adaptor(ke::ComponentBase* host) : ke::TUVOBase("top", host) {}
+        void callbackModeChangeRun() override { heard.push_back("run"); }
+        void tuvoRefresh(uint32_t reason) override
+        {
+            heard.push_back("refresh " + std::to_string(reason));
+            ke::TUVOBase::tuvoRefresh(reason);
+        }
+        std::vector<std::string> heard;
+    };
+    debugtest::FakePortHost host;
+    Adaptor debug(&host);
+    ke::TUVOProtocol component;
+    debug.tuvoProtocol.connect(component);
+    host.exec.callbackModeChangeRun();
+    component.tuvoRefresh(8);
+    EXPECT_EQ(debug.heard, (std::vector<std::string>{"run", "refresh 8"}));
+    EXPECT_FALSE(host.exec.callbackKillInterface.isUnbound());
+    EXPECT_FALSE(host.exec.callbackMessage.isUnbound());
+    EXPECT_FALSE(component.simShutdown.isUnbound());
+    // The debug object's own requests reach the simulation.
+    uint32_t mode = 9;
+    host.execMode = 1;
+    ASSERT_EQ(debug.TUVOExecGetMode(&mode), 0u);
+    EXPECT_EQ(mode, 1u);
+}
+
 TEST(TUVOBase, ReducedViewPassesASubsetOn)
 {
     debugtest::FakePortHost host;
