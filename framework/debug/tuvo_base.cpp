@@ -63,10 +63,7 @@ void TUVOBase::setUp(ComponentBase* portHost)
     tuvoProtocol.simShutdown.bind<&TUVOBase::simShutdown>(this);
     tuvoProtocol.tuvoRefresh.bind<&TUVOBase::tuvoRefresh>(this);
 
-    if (portHost != nullptr) {
-        execControl.connect(*portHost->findPort("tuvoExec"));
-        simExecControl.connect(*portHost->findPort("simExec"));
-    }
+    connectExecutionPorts(portHost);
 
     stuvo.reset(new STUVO(this));
     componentTrace.setParent(this);
@@ -76,6 +73,16 @@ void TUVOBase::setUp(ComponentBase* portHost)
     interfaceRegistry.RegisterInterface(ComponentTrace::IFNAME(), ComponentTrace::IFREVISION(), &componentTrace);
     interfaceRegistry.RegisterInterface("ke.ComponentTrace", 0, &componentTrace);
     interfaceRegistry.RegisterInterface(STUVO::IFNAME(), STUVO::IFREVISION(), stuvo.get());
+}
+
+void TUVOBase::connectExecutionPorts(ComponentBase* portHost)
+{
+    // A host without these ports answers one without behaviours: the
+    // protocols stay unbound and nothing is ever handed over.
+    if (portHost != nullptr) {
+        execControl.connect(*portHost->findPort("tuvoExec"));
+        simExecControl.connect(*portHost->findPort("simExec"));
+    }
 }
 
 TUVOBase::~TUVOBase()

@@ -279,6 +279,7 @@ protected:
 
 private:
     void setUp(ComponentBase* portHost);
+    void connectExecutionPorts(ComponentBase* portHost);
     void bindDefaultReadHook(TUVORegisterDescription& d, uint32_t number);
     void bindDefaultWriteHook(TUVORegisterDescription& d, uint32_t number);
     void addToGroups(const TUVORegisterDescription& d, uint32_t number);

@@ -276,6 +276,19 @@ TEST(TUVOBase, TargetInformationComesFromTheSimulation)
     EXPECT_STREQ(info.name, "uart");
 }
 
+TEST(TUVOBase, AHostWithoutExecutionPortsLeavesThemUnbound)
+{
+    ke::ComponentWithPorts host("other");
+    testing::internal::CaptureStdout();
+    ke::TUVOBase debug("top", &host);
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("findPort() failed for 'tuvoExec'"), std::string::npos) << report;
+    EXPECT_NE(report.find("findPort() failed for 'simExec'"), std::string::npos) << report;
+    eslapi::TUVOTargetInfo_t info;
+    EXPECT_EQ(debug.TUVOGetTargetInfo(&info), 4u);
+    EXPECT_TRUE(debug.execControl.getProxyingOK.isUnbound());
+}
+
 // The notifications of the simulation and the component reach the
 // adaptor's own operations, overrides included.
 TEST(TUVOBase, SetUpBindsTheNotificationsVirtually)
