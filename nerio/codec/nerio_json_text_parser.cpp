@@ -8,12 +8,12 @@
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/support/nerio_error_json_parse_error.h"
+#include "nerio/support/nerio_c_locale.h"
 
 #include <cerrno>
-#include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace nerio {
 namespace r0main {
@@ -36,19 +36,6 @@ bool isNameStart(char c) { return isLetter(c) || c == '_'; }
 bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
 [[noreturn]] void fail(const std::string& message) { throw NerioErrorJsonParseError(message); }
-
-// Decimal points are read the same in every locale.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-double toDouble(const char* text, char** end)
-{
-    const locale_t locale = cLocale();
-    return locale ? strtod_l(text, end, locale) : std::strtod(text, end);
-}
 
 // strtoull; false when it consumed nothing or reported a range error.
 bool toU64(const char* text, int base, uint64_t& value, const char*& end)
@@ -330,10 +317,11 @@ void NerioJsonTextParser::number(const char*& p, NerioU64JsonWriter& w)
     if (*stop != '\0' && std::strchr(".eEpP", *stop)) {
         errno = 0;
         char* doubleStop = nullptr;
-        const double d = toDouble(start, &doubleStop);
+        const double d = cStrtod(start, &doubleStop);
         if (doubleStop == start)
             fail("syntax error at '" + std::string(start) + "' in floating point value");
-        if (errno == ERANGE)
+        // Underflow still gives a finite double (subnormal or zero); only overflow has no value to give.
+        if (errno == ERANGE && std::isinf(d))
             fail("floating point value out of range at '" + std::string(start) + "' (must be representable as double)");
         w.writeDouble(d);
         p = doubleStop;
@@ -437,6 +425,7 @@ void NerioJsonTextParser::object(const char*& p, NerioU64JsonWriter& w)
 void NerioJsonTextParser::generalObject(const char*& p, NerioU64JsonWriter& w, const std::vector<CachedValue>& cache)
 {
     NerioU64JsonWriter::Container members = w.beginContainer();
+    size_t nextCached = 0;
     try {
         std::string name;
         while (*p != '}') {
@@ -456,14 +445,11 @@ void NerioJsonTextParser::generalObject(const char*& p, NerioU64JsonWriter& w, c
             if (*p != ':')
                 fail("syntax error in object: expected colon after member name at '" + std::string(p) + "'");
             ++p;
-            const CachedValue* known = nullptr;
-            for (const CachedValue& entry : cache) {
-                if (entry.begin == p)
-                    known = &entry;
-            }
-            if (known) {
-                w.appendWords(known->words.data(), known->words.size());
-                p = known->end;
+            // The cached values lie in text order, so the next one unused is the only one that can start here.
+            if (nextCached < cache.size() && cache[nextCached].begin == p) {
+                const CachedValue& known = cache[nextCached++];
+                w.appendWords(known.words.data(), known.words.size());
+                p = known.end;
             } else {
                 value(p, w);
             }

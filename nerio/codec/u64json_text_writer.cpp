@@ -1,6 +1,7 @@
 #include "nerio/codec/u64json_text_writer.h"
 
 #include "nerio/codec/u64json_encoding.h"
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_error_exception.h"
 
 #include <cinttypes>
@@ -272,7 +273,7 @@ bool JsonTextWriter::value(const uint64_t*& pos, int depth, bool quoted)
             double d;
             std::memcpy(&d, pos + 1, sizeof(d));
             char buffer[80];
-            std::snprintf(buffer, sizeof(buffer), "%g", d);
+            cSnprintf(buffer, sizeof(buffer), "%g", d);
             writeText(out, buffer);
             pos += 2;
             return true;
