@@ -4,12 +4,12 @@
 // calls other instances through its own request sender.
 #pragma once
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/instance/nerio_call_adapter.h"
 #include "nerio/instance/nerio_function_decoder.h"
 #include "nerio/instance/nerio_request_sender.h"
 #include "nerio/records/event_source_info.h"
-#include "nerio/support/nerio_log.h"
 
 #include <cstdint>
 #include <map>

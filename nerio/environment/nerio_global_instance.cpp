@@ -104,15 +104,14 @@ void NerioGlobalInstance::instanceRegistry_registerInstance(NerioReceivedRequest
             throw NerioErrorExceptionString(static_cast<NerioErrorCode>(code), errorMessage);
     } catch (const NerioErrorException& error) {
         if (request.expectsResponse())
-            environment.routeToChannel(channelId, request.setError(error.getErrorCode(), error.getMessage(),
-                                                                   std::string()));
+            environment.route(request.setError(error.getErrorCode(), error.getMessage(), std::string()), channelId);
         return;
     }
     NerioU64JsonWriter& out = request.beginResult();
     out.writeInstanceInfo(info);
     const uint64_t* response = request.endResponse();
     if (request.expectsResponse())
-        environment.routeToChannel(channelId, response);
+        environment.route(response, channelId);
     publishRegistryChanged("added", info.instId);
 }
 

@@ -135,24 +135,7 @@ void NerioInProcessEnvironment::setMessageObserver(std::function<void(const uint
     observer = std::move(function);
 }
 
-void NerioInProcessEnvironment::route(const uint64_t* message)
-{
-    if (!isMessage(message)) {
-        log.error("Dropped a message that is no Nerio message.\n");
-        return;
-    }
-    bool hold = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        hold = holding;
-    }
-    if (hold)
-        this->hold(message, kNone);
-    else
-        deliver(message, kNone);
-}
-
-void NerioInProcessEnvironment::routeToChannel(uint64_t channelId, const uint64_t* message)
+void NerioInProcessEnvironment::route(const uint64_t* message, uint64_t channelId)
 {
     if (!isMessage(message)) {
         log.error("Dropped a message that is no Nerio message.\n");

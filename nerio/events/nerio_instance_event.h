@@ -9,9 +9,9 @@
 // source table and the registry callback run one at a time.
 #pragma once
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/events/event_source_entry.h"
 #include "nerio/instance/nerio_event_callback.h"
-#include "nerio/support/nerio_log.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,7 @@
 #include "nerio/instance/nerio_function_decoder.h"
 
 #include "nerio/codec/nerio_json_text_parser.h"
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_array_reader.h"
@@ -16,7 +17,7 @@
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_error_unknown_member.h"
 #include "nerio/support/nerio_internal_error.h"
-#include "nerio/support/nerio_log.h"
+#include "nerio/support/nerio_json_string.h"
 #include "nerio/support/nerio_number_utils.h"
 #include "nerio/support/nerio_platform_utils.h"
 

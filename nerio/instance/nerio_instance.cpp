@@ -1,12 +1,12 @@
 #include "nerio/instance/nerio_instance.h"
 
 #include "nerio/codec/nerio_received_request.h"
-#include "nerio/codec/u64json_text_writer.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_event_callback_description.h"
 #include "nerio/instance/nerio_instance_add_ons.h"
 #include "nerio/support/nerio_error_exception_string.h"
+#include "nerio/support/nerio_json_string.h"
 #include "nerio/support/nerio_platform_utils.h"
 
 #include <functional>

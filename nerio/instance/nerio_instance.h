@@ -11,6 +11,7 @@
 // instance. Only the simulation run state has its own mutex.
 #pragma once
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/instance/cached_instance_info.h"
 #include "nerio/instance/nerio_call_adapter.h"
@@ -20,7 +21,6 @@
 #include "nerio/instance/nerio_request_sender.h"
 #include "nerio/records/cpp_interface_pointer.h"
 #include "nerio/records/instance_info.h"
-#include "nerio/support/nerio_log.h"
 
 #include <atomic>
 #include <condition_variable>

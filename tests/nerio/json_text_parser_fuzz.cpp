@@ -4,6 +4,7 @@
 // may come out; whatever parses must be one well-formed value that the
 // text writer accepts.
 #include "nerio/codec/nerio_json_text_parser.h"
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_u64json_request_writer.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
@@ -11,7 +12,6 @@
 #include "nerio/codec/u64json_encoding.h"
 #include "nerio/codec/u64json_text_writer.h"
 #include "nerio/support/nerio_error_exception.h"
-#include "nerio/support/nerio_log.h"
 
 #include <gtest/gtest.h>
 

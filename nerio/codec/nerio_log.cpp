@@ -1,4 +1,4 @@
-#include "nerio/support/nerio_log.h"
+#include "nerio/codec/nerio_log.h"
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_reader.h"
