@@ -4,6 +4,7 @@
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 #include "nerio/environment/nerio_in_process_environment.h"
 #include "nerio/environment/nerio_simulation_time_instance.h"
+#include "nerio/records/event_source_info.h"
 #include "nerio/records/instance_info.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_string_utils.h"
@@ -21,6 +22,8 @@ const NerioU64JsonEncodedKey kUniquifyKey = makeEncodedKey("uniquify");
 const NerioU64JsonEncodedKey kAInstIdKey = makeEncodedKey("aInstId");
 const NerioU64JsonEncodedKey kPrefixKey = makeEncodedKey("prefix");
 const NerioU64JsonEncodedKey kGetPropertiesKey = makeEncodedKey("getProperties");
+const NerioU64JsonEncodedKey kEventKey = makeEncodedKey("EVENT");
+const NerioU64JsonEncodedKey kInstIdFieldKey = makeEncodedKey("INST_ID");
 
 const char* const kRegisterInfo =
     "{description:'Register an instance under a unique name and give it an instance id.',"
@@ -63,8 +66,10 @@ EventSourceInfo shutdownLeaveSource()
 
 } // namespace
 
-NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment)
-    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kGlobalInstId, kName)
+NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock)
+    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kGlobalInstId, kName, lock),
+      registryChanged(addEventSource(registryChangedSource())),
+      shutdownLeave(addEventSource(shutdownLeaveSource()))
 {
     NerioFunctionDecoder& decoder = getFunctionDecoder();
     decoder.registerFunction(this, "instanceRegistry_registerInstance",
@@ -73,21 +78,19 @@ NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment)
                              &NerioGlobalInstance::instanceRegistry_unregisterInstance, kUnregisterInfo, kClassName);
     decoder.registerFunction(this, "instanceRegistry_getList", &NerioGlobalInstance::instanceRegistry_getList,
                              kGetListInfo, kClassName);
-    addEventSource(registryChangedSource());
-    addEventSource(shutdownLeaveSource());
 }
 
 void NerioGlobalInstance::publishRegistryChanged(const char* event, uint64_t instId)
 {
-    std::map<std::string, NerioValue> fields;
-    fields["EVENT"] = NerioValue(event);
-    fields["INST_ID"].setU64(instId);
-    publish("NERIO_INSTANCE_REGISTRY_CHANGED", fields, environment.getSimulationTicks());
+    emit(registryChanged, environment.getSimulationTicks(), [&](NerioEventEmitter& out) {
+        out.writeField(kEventKey, event);
+        out.writeField(kInstIdFieldKey, instId);
+    });
 }
 
 void NerioGlobalInstance::publishShutdownLeave()
 {
-    publish("NERIO_SHUTDOWN_LEAVE", std::map<std::string, NerioValue>(), environment.getSimulationTicks());
+    emit(shutdownLeave, environment.getSimulationTicks(), [](NerioEventEmitter&) {});
 }
 
 void NerioGlobalInstance::instanceRegistry_registerInstance(NerioReceivedRequest& request)

@@ -134,6 +134,9 @@ private:
     NerioSimulationTimeControl* timeControl = nullptr;
     bool ownRunning = false;
     bool reportedRunning = false;
+    // Held by the environment's own instances while they answer requests
+    // and publish (one for both, so that neither waits for the other).
+    std::recursive_mutex builtInLock;
     std::unique_ptr<NerioGlobalInstance> global;
     std::unique_ptr<NerioSimulationTimeInstance> simulationTime;
 };

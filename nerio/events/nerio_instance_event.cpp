@@ -245,7 +245,7 @@ void NerioInstanceEvent::event_getEventSource(NerioReceivedRequest& request)
 
 void NerioInstanceEvent::requestRegistryCallback()
 {
-    if (registryCallbackRequested || instance == nullptr)
+    if (registryCallbackRequested || registryReportedDirectly || instance == nullptr)
         return;
     registryCallbackRequested = true;
     try {

@@ -111,6 +111,19 @@ void NerioInstance::connect(NerioConnectionInterface* newConnection, const std::
         "calls attached functions when instance registry has changed", kClassName);
 }
 
+void NerioInstance::assumeBuiltInIdentity(uint64_t instId, const std::string& instanceName)
+{
+    instanceInfo = InstanceInfo();
+    instanceInfo.instId = instId;
+    instanceInfo.instName = instanceName;
+    log.setName(instanceName);
+    requestSender.setIdPrefix(instId << 32);
+    setProperty("instName", NerioValue(instanceName));
+    NerioValue id;
+    id.setU64(instId);
+    setProperty("instId", id);
+}
+
 int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_t flags)
 {
     const bool raise = (flags & kRaiseErrors) != 0;

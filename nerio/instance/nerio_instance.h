@@ -77,6 +77,9 @@ public:
     NerioInstance& operator=(const NerioInstance&) = delete;
 
     void connect(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
+    // The environment's own instances: the registry knows them from the
+    // start under a fixed id, so they take it instead of registering.
+    void assumeBuiltInIdentity(uint64_t instId, const std::string& instanceName);
     int32_t registerInstance(const std::string& instanceName, uint32_t flags);
     int32_t unregisterInstance();
     // Delivers the messages queued for the calling thread, without waiting.
