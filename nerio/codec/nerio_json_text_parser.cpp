@@ -7,8 +7,9 @@
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
-#include "nerio/support/nerio_error_json_parse_error.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/support/nerio_c_locale.h"
+#include "nerio/support/nerio_error_json_parse_error.h"
 
 #include <cerrno>
 #include <cmath>
@@ -203,30 +204,6 @@ bool try64BitObject(const char*& p, uint64_t& value, bool& isSigned)
     isSigned = signedHigh;
     p = q + 1;
     return true;
-}
-
-const NerioU64JsonEncodedKey& instIdKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("instId");
-    return key;
-}
-
-const NerioU64JsonEncodedKey& codeKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("code");
-    return key;
-}
-
-const NerioU64JsonEncodedKey& messageKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("message");
-    return key;
-}
-
-const NerioU64JsonEncodedKey& dataKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("data");
-    return key;
 }
 
 } // namespace
@@ -561,7 +538,7 @@ bool NerioJsonTextParser::tryMessage(const char*& p, NerioU64JsonWriter& w, std:
             const NerioU64JsonWriter& words = cache[params].words;
             paramsReader = NerioU64JsonReader(words.data(), words.data() + words.size());
             paramsObject = paramsReader.openObject();
-            paramsObject.findOptionalMember(instIdKey(), instId);
+            paramsObject.findOptionalMember(kInstIdKey, instId);
         }
         NerioU64JsonRequestWriter request(w, method, instId);
         if (haveId)
@@ -587,9 +564,9 @@ bool NerioJsonTextParser::tryMessage(const char*& p, NerioU64JsonWriter& w, std:
             const NerioU64JsonWriter& words = cache[error].words;
             NerioU64JsonReader reader(words.data(), words.data() + words.size());
             NerioU64JsonReader::ObjectReader members = reader.openObject();
-            members.getMember(codeKey(), code);
-            members.getMember(messageKey(), message);
-            haveData = members.findOptionalMember(dataKey(), data);
+            members.getMember(kCodeKey, code);
+            members.getMember(kMessageKey, message);
+            haveData = members.findOptionalMember(kDataKey, data);
         }
         NerioU64JsonWriter::Container response = w.beginResponse(id >> 32);
         response.setRequestId(id);

@@ -2,6 +2,7 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/environment/nerio_in_process_environment.h"
 #include "nerio/environment/nerio_simulation_time_instance.h"
 #include "nerio/records/event_source_info.h"
@@ -15,15 +16,6 @@ namespace r0main {
 namespace {
 
 const char* const kClassName = "NerioGlobalInstance";
-
-const NerioU64JsonEncodedKey kInstNameKey = makeEncodedKey("instName");
-const NerioU64JsonEncodedKey kChannelIdKey = makeEncodedKey("channelId");
-const NerioU64JsonEncodedKey kUniquifyKey = makeEncodedKey("uniquify");
-const NerioU64JsonEncodedKey kAInstIdKey = makeEncodedKey("aInstId");
-const NerioU64JsonEncodedKey kPrefixKey = makeEncodedKey("prefix");
-const NerioU64JsonEncodedKey kGetPropertiesKey = makeEncodedKey("getProperties");
-const NerioU64JsonEncodedKey kEventKey = makeEncodedKey("EVENT");
-const NerioU64JsonEncodedKey kInstIdFieldKey = makeEncodedKey("INST_ID");
 
 const char* const kRegisterInfo =
     "{description:'Register an instance under a unique name and give it an instance id.',"

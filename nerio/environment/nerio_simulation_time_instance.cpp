@@ -2,6 +2,7 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/environment/nerio_in_process_environment.h"
 #include "nerio/environment/nerio_simulation_time_control.h"
 #include "nerio/records/event_source_info.h"
@@ -13,8 +14,6 @@ namespace r0main {
 namespace {
 
 const char* const kClassName = "NerioSimulationTimeInstance";
-
-const NerioU64JsonEncodedKey kRunningKey = makeEncodedKey("RUNNING");
 
 const char* const kGetInfo =
     "{description:'Get the simulation time and whether it runs.',"
