@@ -11,6 +11,7 @@
 // simulation allows it (getProxyingOK).
 
 #include "framework/ca_interface_registry.h"
+#include "framework/debug/breakpoint.h"
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
 #include "framework/tuvo.h"
 #include "framework/debug/tuvo_base_callback_obj.h"
@@ -170,6 +171,14 @@ public:
     virtual eslapi::TUVOReturn_t RegisterWriteString(uint32_t registerId, const std::string& text,
                                                      bool doSideEffects);
 
+    // The keyword test of the bypass commands: the command length must exceed
+    // the keyword's; with `rest` the command begins with the keyword and
+    // `rest` receives what follows, without it the command is the keyword.
+    static bool matchBypassCommand(uint32_t commandLength, const char* command, const char* keyword,
+                                   const char** rest);
+    // The "getSystemProperty:" name answered length-prefixed.
+    static const char* const lengthPrefixedSystemProperty;
+
     // ---- set-up, by the owning component before any debugger query ----
     // Registers one register; the hooks (and value pointer) replace those
     // of the description. False when refused.
@@ -200,6 +209,9 @@ public:
                             const eslapi::TUVOParameterInfo_t* descriptions, uint32_t descriptionCount);
     // The next query merges the sub-interfaces.
     void markRegisterMapStale() { registerMapStale = true; }
+    // Adds (or replaces) the sub-interface under instance name + "." +
+    // `name`; a null interface changes nothing.
+    void addSubInterface(eslapi::TUVO* subInterface, const std::string& name);
 
     // A duplicate id prints a message and adds nothing.
     void AddMemorySpace(const char* name, const char* description, uint32_t id, uint32_t bitsPerUnit,
@@ -223,6 +235,20 @@ public:
     void reportWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // 0..11 as they are; anything else prints a message and answers 1.
     static eslapi::TUVOReturn_t AccessFuncResultToTuvoStatus(int32_t result);
+
+    // ---- the breakpoint store ----
+    // The next free id: never 0 or 0xFFFFFFFF, never one in use.
+    uint32_t allocateBreakpointId();
+    // Reads the current value of every memory and register breakpoint again.
+    void refreshBreakpointValues();
+    // The first record with the id (program, register, memory), or null.
+    Breakpoint* findBreakpoint(uint32_t id);
+    std::size_t breakpointCount() const
+    {
+        return programBreakpoints.size() + registerBreakpoints.size() + memoryBreakpoints.size();
+    }
+    // Ends a single step: its step breakpoint goes, the object is idle.
+    void endSingleStep();
 
 protected:
     // The query preparation of every register and memory query.
@@ -252,6 +278,10 @@ protected:
     uint32_t pcRegisterIndex = 0xFFFFFFFF;
     uint32_t stepBreakpointId = 0xFFFFFFFF;
     uint64_t stepStartInstructionCount = 0;
+    std::vector<Breakpoint> programBreakpoints;
+    std::vector<Breakpoint> registerBreakpoints;
+    std::vector<Breakpoint> memoryBreakpoints;
+    uint32_t lastBreakpointId = 0;
     bool memorySpaceCountSet = false;
     // Tables are registered once; kept apart from memorySpaceCountSet so
     // that a debugger looking early does not cost the component its
@@ -297,6 +327,8 @@ private:
     // for a field).
     std::size_t valueWordCount(uint32_t regNumber, uint32_t offset128) const;
     uint64_t readProgramCounter(bool& read);
+    eslapi::TUVOReturn_t storeBreakpoint(Breakpoint& record);
+    eslapi::TUVOReturn_t startStepByBreakpoint();
 
     // Group texts of the registers, kept for the fields that take them over.
     std::list<std::string> groupTexts;

@@ -7,6 +7,8 @@
 #include "framework/tuvo_text.h"
 #include "framework/debug/tuvo_xface_bypass_runnable.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ke {
@@ -29,7 +31,15 @@ eslapi::TUVOReturn_t copyNames(const std::vector<std::string>& names, uint32_t s
     return eslapi::TUVO_STATUS_OK;
 }
 
+// The bypass keywords the debug object answers itself, in the order tried.
 const char loadAppCommand[] = "LoadApp:";
+
+} // namespace
+
+// The one "getSystemProperty:" name whose value comes back length-prefixed.
+const char* const TUVOBase::lengthPrefixedSystemProperty = "TUVOBinaryProperty";
+
+namespace {
 
 } // namespace
 
@@ -64,25 +74,93 @@ eslapi::TUVOReturn_t TUVOBase::TUVOExecGetMode(uint32_t* mode)
     return eslapi::TUVO_STATUS_OK;
 }
 
-eslapi::TUVOReturn_t TUVOBase::TUVOExecSingleStep(uint32_t, bool, bool)
+eslapi::TUVOReturn_t TUVOBase::TUVOExecSingleStep(uint32_t count, bool stepCycles, bool stepOver)
 {
-    return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
+    if (!userImplementation.TUVOExecSingleStep.isUnbound())
+        return userImplementation.TUVOExecSingleStep(count, stepCycles, stepOver);
+    if (stepOver)
+        return eslapi::TUVO_STATUS_ARG_NOT_SUPPORTED;
+    if (isSimulationRunning())
+        return eslapi::TUVO_STATUS_BUSY;
+    if (stepCycles) {
+        if (execControl.stepCycle.isUnbound())
+            return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
+        return execControl.stepCycle(count);
+    }
+    if (count > 1)
+        return eslapi::TUVO_STATUS_ARG_NOT_SUPPORTED;
+    if (stepBreakpointId != 0xFFFFFFFF)
+        return eslapi::TUVO_STATUS_BUSY;
+    if (execControl.run.isUnbound())
+        return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
+    if (!tuvoProtocol.GetInstructionCount.isUnbound()) {
+        const eslapi::TUVOReturn_t read = tuvoProtocol.GetInstructionCount(stepStartInstructionCount);
+        if (read != eslapi::TUVO_STATUS_OK)
+            return read;
+        if (execControl.run() == eslapi::TUVO_STATUS_OK) {
+            stepBreakpointId = 0;
+            return eslapi::TUVO_STATUS_OK;
+        }
+    }
+    return startStepByBreakpoint();
 }
 
-eslapi::TUVOReturn_t TUVOBase::TUVOExecReset(uint32_t)
+// A transient breakpoint at the PC, removed when the step ends.
+eslapi::TUVOReturn_t TUVOBase::startStepByBreakpoint()
 {
-    return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
+    Breakpoint step;
+    eslapi::TUVOBptRequest_t& request = step.request;
+    request.type = eslapi::TUVO_BPT_INST_STEP;
+    request.address.address = TUVOGetPC();
+    request.enabled = 1;
+    request.formalConditionUsed = 1;
+    request.transient = 1;
+    // The PC's memory space, where a register says it.
+    const auto pcSpace = registersById.find(pcRegisterIndex);
+    if (pcRegisterIndex != 0xFFFFFFFF && pcSpace != registersById.end() && !pcSpace->second.empty()) {
+        eslapi::TUVORegisterValue_t entry;
+        std::memset(&entry, 0, sizeof entry);
+        entry.regNumber = pcSpace->second.front();
+        uint32_t got = 0;
+        if (TUVORegRead(1, &entry, &got, 0) == eslapi::TUVO_STATUS_OK && got == 1)
+            request.address.memorySpace = uint32_t(entry.bytes[0]) | uint32_t(entry.bytes[1]) << 8 |
+                                          uint32_t(entry.bytes[2]) << 16 | uint32_t(entry.bytes[3]) << 24;
+    }
+    step.id = allocateBreakpointId();
+    programBreakpoints.push_back(step);
+    stepBreakpointId = step.id;
+    const eslapi::TUVOReturn_t ran = execControl.run();
+    if (ran != eslapi::TUVO_STATUS_OK)
+        endSingleStep();
+    return ran;
+}
+
+eslapi::TUVOReturn_t TUVOBase::TUVOExecReset(uint32_t level)
+{
+    if (level >= targetFeatures.resetLevelCount)
+        return eslapi::TUVO_STATUS_ARG_NOT_SUPPORTED;
+    if (execControl.reset.isUnbound())
+        return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
+    const eslapi::TUVOReturn_t reset = execControl.reset(level);
+    if (reset != eslapi::TUVO_STATUS_OK)
+        return reset;
+    refreshBreakpointValues();
+    return eslapi::TUVO_STATUS_OK;
 }
 
 eslapi::TUVOReturn_t TUVOBase::TUVOExecContinue()
 {
     if (isSimulationRunning())
         return eslapi::TUVO_STATUS_BUSY;
+    if (execControl.run.isUnbound())
+        return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
     return execControl.run();
 }
 
 eslapi::TUVOReturn_t TUVOBase::TUVOExecStop()
 {
+    if (execControl.stop.isUnbound())
+        return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
     return execControl.stop();
 }
 
@@ -173,14 +251,42 @@ eslapi::TUVOReturn_t TUVOBase::ExecLoadApplicationImpl(const char* fileName, boo
     return eslapi::TUVO_STATUS_OK;
 }
 
-eslapi::TUVOReturn_t TUVOBase::TUVOExecGetApplications(uint32_t, uint32_t, uint32_t*, char*, uint32_t, char*,
-                                                       uint32_t)
+eslapi::TUVOReturn_t TUVOBase::TUVOExecGetApplications(uint32_t startIndex, uint32_t endIndex, uint32_t* actualCount,
+                                                       char* names, uint32_t namesLength, char* parameters,
+                                                       uint32_t parametersLength)
 {
-    return eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED;
+    if (actualCount == nullptr || names == nullptr || parameters == nullptr || namesLength == 0 ||
+        parametersLength == 0)
+        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    *actualCount = 0;
+    if (endIndex == 0)
+        return eslapi::TUVO_STATUS_OK;
+    if (isSimulationRunning())
+        return eslapi::TUVO_STATUS_BUSY;
+    if (tuvoProtocol.GetApplicationsAndCommandLineParams.isUnbound())
+        return eslapi::TUVO_STATUS_OK;
+    TUVOProtocol::ApplicationMap applications;
+    tuvoProtocol.GetApplicationsAndCommandLineParams(applications);
+    if (startIndex >= applications.size())
+        return eslapi::TUVO_STATUS_OK;
+    uint32_t position = 0;
+    for (const auto& application : applications) {
+        if (position >= endIndex)
+            break;
+        if (position >= startIndex) {
+            copyTUVOText(names, namesLength, application.first);
+            copyTUVOText(parameters, parametersLength, application.second);
+        }
+        ++position;
+    }
+    *actualCount = position - startIndex;
+    return eslapi::TUVO_STATUS_OK;
 }
 
 eslapi::TUVOReturn_t TUVOBase::TUVOGetInstructionCount(uint64_t* count)
 {
+    if (count == nullptr)
+        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
     if (!userImplementation.TUVOGetInstructionCount.isUnbound())
         return userImplementation.TUVOGetInstructionCount(*count);
     if (!tuvoProtocol.GetInstructionCount.isUnbound())
@@ -190,6 +296,8 @@ eslapi::TUVOReturn_t TUVOBase::TUVOGetInstructionCount(uint64_t* count)
 
 eslapi::TUVOReturn_t TUVOBase::TUVOGetCycleCount(uint64_t* count, bool systemCycles)
 {
+    if (count == nullptr)
+        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
     if (!userImplementation.TUVOGetCycleCount.isUnbound())
         return userImplementation.TUVOGetCycleCount(*count, systemCycles);
     if (!tuvoProtocol.GetCycleCount.isUnbound())
@@ -217,8 +325,8 @@ eslapi::TUVOCompleteAddress_t TUVOBase::TUVOTranslateAddress(const eslapi::TUVOC
 eslapi::TUVOReturn_t TUVOBase::TUVOXfaceBypass(uint32_t commandLength, const char* command,
                                                uint32_t responseLength, char* response)
 {
-    const bool loadsApplication = commandLength > sizeof loadAppCommand - 1 && command != nullptr &&
-                                  std::strncmp(command, loadAppCommand, sizeof loadAppCommand - 1) == 0;
+    const char* rest = nullptr;
+    const bool loadsApplication = matchBypassCommand(commandLength, command, loadAppCommand, &rest);
     if (!loadsApplication || !proxyingOK())
         return XfaceBypassImpl(commandLength, command, responseLength, response);
     TUVOXfaceBypassRunnable work(this, commandLength, command, responseLength, response);
@@ -226,10 +334,106 @@ eslapi::TUVOReturn_t TUVOBase::TUVOXfaceBypass(uint32_t commandLength, const cha
     return handed != eslapi::TUVO_STATUS_OK ? handed : work.result;
 }
 
-eslapi::TUVOReturn_t TUVOBase::XfaceBypassImpl(uint32_t, const char* command, uint32_t, char* response)
+bool TUVOBase::matchBypassCommand(uint32_t commandLength, const char* command, const char* keyword,
+                                  const char** rest)
 {
-    if (command == nullptr || response == nullptr)
+    if (commandLength == 0 || command == nullptr)
+        return false;
+    const std::size_t keywordLength = std::strlen(keyword);
+    if (commandLength <= keywordLength)
+        return false;
+    if (rest == nullptr)
+        return std::strncmp(command, keyword, keywordLength + 1) == 0;
+    if (std::strncmp(command, keyword, keywordLength) != 0)
+        return false;
+    *rest = command + keywordLength;
+    return true;
+}
+
+namespace {
+
+// The text and its 0 when they fit; else cut and terminated: 9.
+eslapi::TUVOReturn_t copyReply(const std::string& value, uint32_t responseLength, char* response,
+                               eslapi::TUVOReturn_t fitted)
+{
+    if (value.size() < responseLength) {
+        std::memcpy(response, value.c_str(), value.size() + 1);
+        return fitted;
+    }
+    if (responseLength > 0) {
+        std::memcpy(response, value.data(), responseLength - 1);
+        response[responseLength - 1] = '\0';
+    }
+    return eslapi::TUVO_STATUS_BUFFER_TOO_SMALL;
+}
+
+// "%4d" and the value's bytes behind it; the value may hold 0 bytes.
+eslapi::TUVOReturn_t copyLengthPrefixed(const std::string& value, uint32_t responseLength, char* response)
+{
+    // A length of five digits would overlap the value and run past small
+    // buffers.
+    if (responseLength <= 4 || value.size() > 9999)
+        return eslapi::TUVO_STATUS_BUFFER_TOO_SMALL;
+    std::snprintf(response, 5, "%4d", static_cast<int>(value.size()));
+    if (responseLength <= value.size() + 4)
+        return eslapi::TUVO_STATUS_BUFFER_TOO_SMALL;
+    std::memcpy(response + 4, value.data(), value.size());
+    return eslapi::TUVO_STATUS_OK;
+}
+
+} // namespace
+
+eslapi::TUVOReturn_t TUVOBase::XfaceBypassImpl(uint32_t commandLength, const char* command, uint32_t responseLength,
+                                               char* response)
+{
+    // Nothing is read past the length the debugger gave (and its 0).
+    if (command == nullptr || commandLength == 0 || strnlen(command, std::size_t(commandLength) + 1) > commandLength)
         return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    const char* arg = nullptr;
+    if (matchBypassCommand(commandLength, command, loadAppCommand, &arg))
+        return TUVOExecLoadApplication(arg, true, false, nullptr);
+    if (matchBypassCommand(commandLength, command, "GetProperty:", &arg)) {
+        if (tuvoProtocol.GetProperty.isUnbound())
+            return eslapi::TUVO_STATUS_GENERAL_ERROR;
+        std::string value;
+        const eslapi::TUVOReturn_t answer = tuvoProtocol.GetProperty(arg, value);
+        if (response == nullptr)
+            return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+        return copyReply(value, responseLength, response, answer);
+    }
+    if (matchBypassCommand(commandLength, command, "getSystemProperty:", &arg)) {
+        if (execControl.getSystemProperty.isUnbound())
+            return eslapi::TUVO_STATUS_GENERAL_ERROR;
+        if (response == nullptr)
+            return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+        const std::string value = execControl.getSystemProperty(arg);
+        if (std::strcmp(arg, lengthPrefixedSystemProperty) == 0)
+            return copyLengthPrefixed(value, responseLength, response);
+        return copyReply(value, responseLength, response, eslapi::TUVO_STATUS_OK);
+    }
+    if (matchBypassCommand(commandLength, command, "GetProfiledRegs", &arg)) {
+        if (response == nullptr)
+            return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+        if (responseLength < 4 * uint64_t(registerDescriptions.size()) + 4)
+            return eslapi::TUVO_STATUS_BUFFER_TOO_SMALL;
+        std::memset(response, 0, 4);
+        return eslapi::TUVO_STATUS_OK;
+    }
+    if (matchBypassCommand(commandLength, command, "GetDWARFIndexForRegNumber:", &arg)) {
+        if (response == nullptr)
+            return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+        const uint32_t registerId = static_cast<uint32_t>(std::strtoul(arg, nullptr, 0));
+        const auto found = registersById.find(registerId);
+        if (found == registersById.end() || found->second.empty())
+            return eslapi::TUVO_STATUS_ARG_NOT_SUPPORTED;
+        if (responseLength < 5)
+            return eslapi::TUVO_STATUS_BUFFER_TOO_SMALL;
+        const uint32_t dwarfIndex = static_cast<uint32_t>(registerDescriptions[found->second.front()].dwarfIndex);
+        for (int i = 0; i < 4; ++i)
+            response[i] = static_cast<char>(dwarfIndex >> (8 * i));
+        response[4] = '\0';
+        return eslapi::TUVO_STATUS_OK;
+    }
     return eslapi::TUVO_STATUS_UNKNOWN_COMMAND;
 }
 
@@ -242,6 +446,9 @@ void TUVOBase::callbackModeChangeRun()
 
 void TUVOBase::callbackModeChangeStop()
 {
+    // The stop that ends a step; the step breakpoint's own hit stays silent.
+    if (stepBreakpointId != 0xFFFFFFFF)
+        endSingleStep();
     callbackObj.modeChange(0, 0);
 }
 
@@ -291,7 +498,8 @@ void TUVOBase::breakpointHit(uint32_t breakpointId)
 
 void TUVOBase::stopSimulation()
 {
-    simExecControl.stop();
+    if (!simExecControl.stop.isUnbound())
+        simExecControl.stop();
 }
 
 } // namespace ke

@@ -266,7 +266,9 @@ TEST_F(ProxiedMemory, OnlyLoadAppCommandsAreHandedOver)
         int handed;
     } rows[] = {
         {"LoadApp:", 8, 0},       // the bare keyword stays
-        {"LoadApp:a.elf", 13, 1}, // with a file name it goes
+        // With a file name it goes, and the load it makes asks again: this
+        // engine runs the nested runnable at once.
+        {"LoadApp:a.elf", 13, 2},
         {"GetProperty:x", 13, 0},
     };
     for (const auto& row : rows) {
