@@ -105,6 +105,14 @@ public:
         registerTables(table.data(), static_cast<uint32_t>(table.size()), hooks.data(), 0, nullptr, 0, nullptr, 0);
     }
 
+    eslapi::TUVOReturn_t TUVOMemGetSpaces(uint32_t start, uint32_t desired, uint32_t* count,
+                                          eslapi::TUVOMemorySpaceInfo_t* spaces) override
+    {
+        if (failSpaceQuery)
+            return eslapi::TUVO_STATUS_GENERAL_ERROR;
+        return ke::TUVOBase::TUVOMemGetSpaces(start, desired, count, spaces);
+    }
+
     eslapi::TUVOTargetFeatures_t& features() { return targetFeatures; }
     uint32_t& lastId() { return lastBreakpointId; }
     uint32_t stepId() const { return stepBreakpointId; }
@@ -117,6 +125,7 @@ public:
     }
 
     std::map<uint32_t, uint64_t> values;
+    bool failSpaceQuery = false;
 
 private:
     std::vector<ke::TUVORegisterDescription> table;
