@@ -23,6 +23,12 @@ Channel<A>::~Channel()
 }
 
 template <class A>
+void Channel<A>::destroy()
+{
+    delete this;
+}
+
+template <class A>
 void Channel<A>::remap(const Range& range, uint64_t newBase)
 {
     if (ranges_.upstream.isEmpty())

@@ -76,7 +76,7 @@ public:
     {
         if (--counts_ != 0)
             return false;
-        delete this;
+        destroy();
         return true;
     }
     void acquireUse() { counts_ += useUnit; }
@@ -85,7 +85,7 @@ public:
         counts_ -= useUnit;
         if (counts_ != 0)
             return false;
-        delete this;
+        destroy();
         return true;
     }
     bool isInUse() const { return (counts_ >> 32) != 0; }
@@ -194,6 +194,9 @@ public:
 
 private:
     static constexpr uint64_t useUnit = static_cast<uint64_t>(1) << 32;
+
+    // Deletes the channel (its count reached 0).
+    void destroy();
 
     // The record's grants after a request the head handler answered in a
     // state other than Open, or with a direct-access range (cold part).
