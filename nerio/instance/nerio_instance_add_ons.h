@@ -24,6 +24,7 @@ public:
     NerioInstance& getInstance() const { return instance; }
     // The event add-on, created on the first request.
     NerioInstanceEvent& createEvent();
+    NerioInstanceEvent& getEvent() { return createEvent(); }
 
 private:
     NerioInstance& instance;
