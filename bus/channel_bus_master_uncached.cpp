@@ -9,7 +9,20 @@ ChannelBusMasterUncached::ChannelBusMasterUncached(Bus* busPort) : busPort_(busP
 
 ChannelBusMasterUncached::~ChannelBusMasterUncached() = default;
 
-void ChannelBusMasterUncached::reportBusDeadlock(bool, bool, bool) {}
+void ChannelBusMasterUncached::bus_deadlock_trace_t::declareFields()
+{
+    using trace_source_details::enum_table;
+    declareDefaults("ArchMsg.Warning.BusDeadlockDetected", "A potential bus deadlock has been detected");
+    declareSignatureFields({"MASTER_RESET", "INTERCONNECT_RESET", "SLAVE_RESET"},
+                           {enum_table("Bus master reset"), enum_table("Bus interconnect reset"),
+                            enum_table("Bus slave reset")});
+}
+
+void ChannelBusMasterUncached::reportBusDeadlock(bool slaveReset, bool interconnectReset, bool masterReset)
+{
+    // The fields by name: the source's order differs from the caller's.
+    deadlockTrace_.fire(masterReset, interconnectReset, slaveReset);
+}
 
 Tx_Result ChannelBusMasterUncached::handle(DownstreamRequest<AccessRead>& request)
 {

@@ -6,6 +6,7 @@
 #include "bus/channel/access_direction.h"
 #include "bus/channel/channel.h"
 #include "bus/tx_result.h"
+#include "framework/trace/trace_source_t.h"
 
 namespace pv {
 
@@ -13,6 +14,13 @@ class Bus;
 
 class ChannelBusMasterUncached : public Channel<AccessRead>::Handler, public Channel<AccessWrite>::Handler {
 public:
+    // "ArchMsg.Warning.BusDeadlockDetected", fields MASTER_RESET,
+    // INTERCONNECT_RESET, SLAVE_RESET.
+    class bus_deadlock_trace_t : public trace_source_t<void (*)(bool, bool, bool)> {
+    public:
+        void declareFields() override;
+    };
+
     explicit ChannelBusMasterUncached(Bus* busPort);
     ~ChannelBusMasterUncached() override;
 
@@ -28,8 +36,12 @@ public:
     Bus* busPort() const { return busPort_; }
     // This master may use the fast-memory store.
     bool fastRamEnabled() const { return fastRamEnabled_; }
+    // Named, described and given its fields by the bus master component
+    // when it has a debug interface.
+    bus_deadlock_trace_t& deadlockTrace() { return deadlockTrace_; }
 
 private:
+    bus_deadlock_trace_t deadlockTrace_;
     bool fastRamEnabled_ = false;
     Bus* busPort_;
 };
