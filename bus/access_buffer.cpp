@@ -1,7 +1,5 @@
 #include "bus/access_buffer.h"
 
-#include <cstring>
-
 namespace pv {
 
 bool AccessBuffer::appendByte(uint8_t status)
@@ -38,13 +36,6 @@ void AccessBuffer::setBeatSize(uint32_t bytes)
     case 16: accessSize = 4; break;
     default: accessSize = -1; break;
     }
-}
-
-void AccessBuffer::finishWithStatus(uint8_t status)
-{
-    completedBeats = beatCount;
-    if (beatStatus != nullptr)
-        std::memset(beatStatus, status, beatCount);
 }
 
 } // namespace pv

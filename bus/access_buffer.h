@@ -5,6 +5,7 @@
 #include "bus/host_region.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace pv {
 
@@ -72,7 +73,12 @@ public:
     // 1, 2, 4, 8 or 16 bytes; any other size gives -1.
     void setBeatSize(uint32_t bytes);
     // Every beat completed, each beat status (when there are any) `status`.
-    void finishWithStatus(uint8_t status);
+    void finishWithStatus(uint8_t status)
+    {
+        completedBeats = beatCount;
+        if (beatStatus != nullptr)
+            std::memset(beatStatus, status, beatCount);
+    }
     // Every beat completed; the statuses are left alone.
     void finish() { completedBeats = beatCount; }
 };

@@ -18,6 +18,18 @@ uint64_t offsetInPage(uint64_t address, const AccessBuffer& record)
     return offset + record.accessBytes() <= MemoryPage::size ? offset : MemoryPage::size;
 }
 
+// Copies one access's bytes; the usual sizes as fixed-size copies.
+inline void copyBytes(uint8_t* to, const uint8_t* from, uint64_t bytes)
+{
+    switch (bytes) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+    }
+}
+
 } // namespace
 
 template <class A>
@@ -46,7 +58,7 @@ Tx_Result MemoryPage::handleRead(const TransactionAttributes&, AccessBuffer& rec
         record.finishWithStatus(ResponseStatus::ABORT);
         return Tx_Result(ResponseStatus::ABORT);
     }
-    std::memcpy(record.data, data_ + offset, record.accessBytes());
+    copyBytes(record.data, data_ + offset, record.accessBytes());
     record.finishWithStatus(ResponseStatus::OK);
     return Tx_Result(ResponseStatus::OK);
 }
@@ -58,7 +70,7 @@ Tx_Result MemoryPage::handleWrite(const TransactionAttributes&, AccessBuffer& re
         record.finishWithStatus(ResponseStatus::ABORT);
         return Tx_Result(ResponseStatus::ABORT);
     }
-    std::memcpy(data_ + offset, record.data, record.accessBytes());
+    copyBytes(data_ + offset, record.data, record.accessBytes());
     record.finishWithStatus(ResponseStatus::OK);
     return Tx_Result(ResponseStatus::OK);
 }

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -344,6 +346,24 @@ TEST(ChannelAddressMap, AChannelWithATakenKeyIsRefused)
     EXPECT_FALSE(map.insert(second));
     EXPECT_EQ(second->observerCount(), 0u);
     second->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransactionGenerator, BusDeadlockIsReportedWithItsFieldsByName)
+{
+    setenv("ZM_TRACE_BYPASS", "1", 1);
+    bustest::MasterAndMemory wiring;
+    wiring.master.deadlockTrace().declareFields();
+    EXPECT_STREQ(wiring.master.deadlockTrace().getName(), "ArchMsg.Warning.BusDeadlockDetected");
+    EXPECT_STREQ(wiring.master.deadlockTrace().getField(0)->getName(), "MASTER_RESET");
+    pv::TransactionGeneratorImpl generator(nullptr, &wiring.master);
+    testing::internal::CaptureStderr();
+    generator.reportBusDeadlock(true, false, false);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("MASTER_RESET: N INTERCONNECT_RESET: N SLAVE_RESET: Y"), std::string::npos) << printed;
 }
 
 } // namespace
