@@ -2,6 +2,21 @@
 
 namespace pv {
 
+ke::range_t<uint64_t> AccessBuffer::directAccessWindow(bool read, uint8_t*& pointer) const
+{
+    typedef ke::range_t<uint64_t> Range;
+    pointer = nullptr;
+    const Range granted = hostRange();
+    if (hostRangeFlag == 0 || granted.isEmpty())
+        return Range();
+    const Range region = hostRegion.range();
+    const Range window = region.isEmpty() ? granted : granted.intersect(region);
+    uint8_t* const host = read ? hostRead : hostWrite;
+    if (host != nullptr && window.isNotEmpty())
+        pointer = host + (window.first - granted.first);
+    return window;
+}
+
 bool AccessBuffer::appendByte(uint8_t status)
 {
     if (completedBeats == beatCount)

@@ -65,6 +65,13 @@ public:
         hostRangeLast = range.last;
     }
 
+    // The direct-access window of a valid grant (flag set, range not
+    // empty): the grant's range, the host region's when the grant's is
+    // empty, otherwise their intersection; `pointer` is the direction's
+    // host pointer moved to the window's first address (null without one).
+    // Without a valid grant: null and the empty range.
+    ke::range_t<uint64_t> directAccessWindow(bool read, uint8_t*& pointer) const;
+
     // Records the current beat's status and moves to the next beat; false
     // when no beat is left, the data pointer back at the first beat.
     bool appendByte(uint8_t status);

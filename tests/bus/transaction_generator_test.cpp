@@ -367,3 +367,123 @@ TEST(TransactionGenerator, BusDeadlockIsReportedWithItsFieldsByName)
 }
 
 } // namespace
+
+#include "bus/channel/channel_ptr.h"
+#include "bus/direct_access_descriptor.h"
+#include "bus/request_head.h"
+
+namespace {
+
+// A target that grants host access to its page in the directions asked.
+struct GrantingTarget : pv::Channel<pv::AccessRead>::Handler {
+    GrantingTarget() { port.doReadAccess.bind<&GrantingTarget::doReadAccess>(this); }
+    pv::Tx_Result doReadAccess(pv::DownstreamRequest<pv::AccessRead>* request)
+    {
+        const Range page = Range::pageOf(request->address);
+        request->remap(page, page.first);
+        return request->handleWith(this);
+    }
+    pv::Tx_Result handle(pv::DownstreamRequest<pv::AccessRead>& request) override
+    {
+        pv::AccessBuffer& record = *request.record;
+        if (record.hostRangeFlag != 0) {
+            record.hostRead = memory;
+            record.hostWrite = grantWrite ? memory : nullptr;
+            record.setHostRange(Range::pageOf(request.address));
+            record.further[0] = 0x11;
+            record.further[1] = 0x22;
+            record.second = 5;
+        }
+        record.finish();
+        return answer;
+    }
+    pv::Bus port;
+    uint8_t memory[4096] = {};
+    bool grantWrite = true;
+    uint32_t answer = 1;
+};
+
+TEST(TransactionGenerator, RequestDirectAccessTable)
+{
+    struct Case {
+        bool grantWrite;
+        uint32_t answer;
+        bool granted;
+        uint32_t kind;
+    } const cases[] = {{true, 1, true, 3}, {false, 1, true, 1}, {true, 2, false, 1}};
+    for (const Case& c : cases) {
+        GrantingTarget target;
+        target.grantWrite = c.grantWrite;
+        target.answer = c.answer;
+        pv::Bus port;
+        port.connect(target.port);
+        pv::ChannelBusMaster master(&port);
+        pv::TransactionGeneratorImpl generator(nullptr, &master);
+        pv::RequestHead head;
+        pv::DirectAccessDescriptor descriptor;
+        EXPECT_EQ(generator.requestDirectAccess(true, pv::TransactionAttributes(), head, 0x5123, descriptor),
+                  c.granted);
+        EXPECT_EQ(head.second, 5u); // copied back
+        EXPECT_EQ(descriptor.first, 0x5000u);
+        EXPECT_EQ(descriptor.last, 0x5FFFu);
+        EXPECT_EQ(descriptor.pointer, c.granted ? target.memory : nullptr);
+        EXPECT_EQ(descriptor.kind, c.kind);
+        EXPECT_EQ(descriptor.further[0], c.granted ? 0x11u : 0u);
+        // The base form answers false.
+        pv::TransactionGeneratorBase& base = generator;
+        EXPECT_EQ(base.pv::TransactionGeneratorBase::requestDirectAccess(true, pv::TransactionAttributes(), head,
+                                                                          0x5123, descriptor, nullptr),
+                  false);
+    }
+}
+
+TEST(AccessBuffer, DirectAccessWindowTable)
+{
+    uint8_t host[0x2000];
+    struct Case {
+        uint8_t flag;
+        Range granted, region;
+        Range window;
+        long offset; // of the pointer into host, -1 for null
+    } const cases[] = {
+        {0, Range(0x1000, 0x2FFF), Range(), Range(), -1},
+        {1, Range(), Range(0x1000, 0x1FFF), Range(), -1},
+        {1, Range(0x1000, 0x2FFF), Range(), Range(0x1000, 0x2FFF), 0},
+        {1, Range(0x1000, 0x2FFF), Range(0x1800, 0x3FFF), Range(0x1800, 0x2FFF), 0x800},
+        {1, Range(0x1000, 0x1FFF), Range(0x4000, 0x4FFF), Range(), -1},
+    };
+    for (const Case& c : cases) {
+        pv::AccessBuffer record;
+        record.hostRangeFlag = c.flag;
+        record.hostRead = host;
+        record.setHostRange(c.granted);
+        record.hostRegion.first = c.region.first;
+        record.hostRegion.last = c.region.last;
+        uint8_t* pointer = host;
+        EXPECT_EQ(record.directAccessWindow(true, pointer), c.window);
+        EXPECT_EQ(pointer, c.offset < 0 ? nullptr : host + c.offset);
+        record.directAccessWindow(false, pointer); // no write pointer
+        EXPECT_EQ(pointer, nullptr);
+    }
+}
+
+TEST(ChannelPtr, HoldsOneReference)
+{
+    auto* channel = new pv::Channel<pv::AccessRead>();
+    {
+        pv::ChannelPtr<pv::AccessRead> first(channel);
+        pv::ChannelPtr<pv::AccessRead> second(first);
+        EXPECT_EQ(channel->referenceCount(), 3u);
+        second = pv::ChannelPtr<pv::AccessRead>();
+        EXPECT_EQ(channel->referenceCount(), 2u);
+        EXPECT_FALSE(first.reset());
+        EXPECT_EQ(first.get(), nullptr);
+        first = pv::ChannelPtr<pv::AccessRead>(channel);
+    }
+    EXPECT_EQ(channel->referenceCount(), 1u);
+    pv::ChannelPtr<pv::AccessRead> last(channel);
+    channel->release();
+    EXPECT_TRUE(last.reset()); // the last reference destroys it
+}
+
+} // namespace
