@@ -28,8 +28,8 @@ public:
     // Carries (first, second) as a user payload of kind 2 down the read
     // path in a zero-beat access with the metadata pointer and this
     // master's carried value; answers true.
-    bool sendUserPayload(uint64_t first, uint64_t second, const TransactionAttributes& attributes, uint64_t address,
-                         void* metadata);
+    virtual bool sendUserPayload(uint64_t first, uint64_t second, const TransactionAttributes& attributes,
+                                 uint64_t address, void* metadata);
 
     void setRevokeObserver(BusMasterObserver* observer);
 

@@ -88,7 +88,7 @@ void TransactionGeneratorImpl::reportBusDeadlock(bool slaveReset, bool interconn
         master_->reportBusDeadlock(slaveReset, interconnectReset, masterReset);
 }
 
-void TransactionGeneratorImpl::prepareRecord(int32_t size, void* data, uint8_t* beatStatus, uint64_t keptPermissions)
+inline void TransactionGeneratorImpl::prepareRecord(int32_t size, void* data, uint8_t* beatStatus, uint64_t keptPermissions)
 {
     buffer_.accessSize = size;
     buffer_.data = static_cast<uint8_t*>(data);

@@ -161,14 +161,43 @@ void Channel<A>::reportReset(bool upstream, bool interconnect, bool slave)
 }
 
 template <class A>
-void Channel<A>::reportResetDuringRequest(const ResetGenerations& before)
+Tx_Result Channel<A>::resetDuringRequest(uint64_t generationsBefore)
 {
+    const ResetGenerations before = ResetGenerations::fromWord(generationsBefore);
     const bool upstream = generations_.upstream != before.upstream;
     const bool interconnect = generations_.interconnect != before.interconnect;
     const bool slave = generations_.slave != before.slave;
     // Both ends reset: nobody is told.
     if (upstream != slave || (interconnect && !upstream && !slave))
         reportReset(upstream, interconnect, slave);
+    return Tx_Result(10); // RESET_OCCURRED
+}
+
+template <class A>
+Tx_Result Channel<A>::handleTranslatedRequest(DownstreamRequest<A>& request, bool forwarding)
+{
+    const uint64_t generationsBefore = generations_.word();
+    AccessBuffer& record = *request.record;
+    const uint8_t* const table = typeTranslation_;
+    const int32_t code = record.operationCode();
+    uint32_t keptResponseBits = 3;
+    // A code outside the table is passed on untranslated.
+    if (static_cast<uint32_t>(code) < typeTableSize) {
+        const uint8_t entry = table[code];
+        record.setOperationCode(entry & 0x3F);
+        keptResponseBits = entry >> 6;
+    }
+    counts_ += useUnit;
+    request.nextHandler = 1;
+    const Tx_Result status = handlers_.at(0)->handle(request);
+    counts_ -= useUnit;
+    record.setOperationCode(code);
+    record.flags &= static_cast<uint8_t>((keptResponseBits << 2) | 0xF3);
+    if (generations_.word() != generationsBefore)
+        return resetDuringRequest(generationsBefore);
+    if (!forwarding)
+        applyDirectAccessResult(record);
+    return status;
 }
 
 template <class A>

@@ -201,8 +201,11 @@ private:
     // The record's grants after a request the head handler answered in a
     // state other than Open, or with a direct-access range (cold part).
     void applyGrant(AccessBuffer& record);
-    // A generation moved during a request: tell the revoke observers.
-    void reportResetDuringRequest(const ResetGenerations& before);
+    // handleRequest with the operation code translated meanwhile.
+    Tx_Result handleTranslatedRequest(DownstreamRequest<A>& request, bool forwarding);
+    // A generation moved during a request: tell the revoke observers;
+    // answers RESET_OCCURRED.
+    Tx_Result resetDuringRequest(uint64_t generationsBefore);
     void runInvalidation(Observer* exempt);
 
     ChannelRanges ranges_;
@@ -223,31 +226,17 @@ private:
 template <class A>
 inline Tx_Result Channel<A>::handleRequest(DownstreamRequest<A>& request, bool forwarding)
 {
+    if (typeTranslation_ != nullptr)
+        return handleTranslatedRequest(request, forwarding);
     const uint64_t generationsBefore = generations_.word();
-    AccessBuffer& record = *request.record;
-    const uint8_t* const table = typeTranslation_;
-    const int32_t code = record.operationCode();
-    uint32_t keptResponseBits = 3;
-    // A code outside the table is passed on untranslated.
-    if (table != nullptr && static_cast<uint32_t>(code) < typeTableSize) {
-        const uint8_t entry = table[code];
-        record.setOperationCode(entry & 0x3F);
-        keptResponseBits = entry >> 6;
-    }
     counts_ += useUnit;
     request.nextHandler = 1;
     const Tx_Result status = handlers_.at(0)->handle(request);
     counts_ -= useUnit;
-    if (table != nullptr) {
-        record.setOperationCode(code);
-        record.flags &= static_cast<uint8_t>((keptResponseBits << 2) | 0xF3);
-    }
-    if (generations_.word() != generationsBefore) {
-        reportResetDuringRequest(ResetGenerations::fromWord(generationsBefore));
-        return Tx_Result(10); // RESET_OCCURRED
-    }
+    if (generations_.word() != generationsBefore)
+        return resetDuringRequest(generationsBefore);
     if (!forwarding)
-        applyDirectAccessResult(record);
+        applyDirectAccessResult(*request.record);
     return status;
 }
 
