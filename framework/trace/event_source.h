@@ -17,22 +17,27 @@ public:
 
     void fire(Args... args)
     {
-        if (isActive()) {
-            countEvent();
-            for (KEEventClass* eventClass : getEventClasses()) {
-                beginEventRecord(eventClass);
-                int expand[] = {0, (trace_source_details::field_writer<Args>::record(*this, args), 0)...};
-                (void)expand;
-                dispatchEventRecord(eventClass);
-            }
-            checkCountTargets();
-        }
+        if (isActive())
+            deliver(args...);
         if (getBypassState() != BypassOff)
             printBypass(args...);
     }
 
 private:
-    void printBypass(Args... args)
+    // Kept out of line, so that the inactive fire stays a test.
+    __attribute__((noinline)) void deliver(Args... args)
+    {
+        countEvent();
+        for (KEEventClass* eventClass : getEventClasses()) {
+            beginEventRecord(eventClass);
+            int expand[] = {0, (trace_source_details::field_writer<Args>::record(*this, args), 0)...};
+            (void)expand;
+            dispatchEventRecord(eventClass);
+        }
+        checkCountTargets();
+    }
+
+    __attribute__((noinline)) void printBypass(Args... args)
     {
         if (!beginBypass())
             return;

@@ -112,7 +112,7 @@ public:
             stream->flags(savedFlags);
             stateSaved = false;
         }
-        *stream << '\n';
+        stream->put('\n');
         stream->flush();
     }
 
@@ -137,7 +137,11 @@ public:
         }
         if (std::find(sources.begin(), sources.end(), source) == sources.end())
             sources.push_back(source);
+        // A source described twice keeps only its new record.
+        ke::BypassSourceRecord* old = source->getBypassConsumer() == this ? source->getBypassRecord() : nullptr;
         source->setBypassConsumer(this, record, stream != nullptr);
+        if (old != record)
+            delete old;
     }
 
     void removeSource(ke::EventSourceBase* source, ke::BypassSourceRecord* record, bool) override
