@@ -89,15 +89,16 @@ TEST(AtomicRequest, CompareAndSwapOfSixteenBytes)
 
 TEST(AtomicRequest, ConstructionRules)
 {
-    const uint8_t one = 1;
-    pv::AtomicRequest bitSet(far_atomic::atomic_bit_set, true, false, &one, 16);
+    const uint8_t operand[32] = {1};
+    const uint8_t& one = operand[0];
+    pv::AtomicRequest bitSet(far_atomic::atomic_bit_set, true, false, operand, 16);
     EXPECT_FALSE(bitSet.bigEndian()); // byte order does not matter for it
     pv::AtomicRequest swap(far_atomic::atomic_swap, false, false, &one, 1);
     EXPECT_TRUE(swap.returnsPriorValue());
     pv::AtomicRequest add(far_atomic::atomic_add, true, false, &one, 1);
     EXPECT_TRUE(add.bigEndian());
     EXPECT_FALSE(add.returnsPriorValue());
-    pv::AtomicRequest huge(far_atomic::atomic_swap, false, false, &one, 17);
+    pv::AtomicRequest huge(far_atomic::atomic_swap, false, false, operand, 17);
     EXPECT_FALSE(huge.isWellFormed());
     EXPECT_EQ(huge.status().status, 2u); // never answered reads as ABORT
     for (int code = 0; code < 20; ++code)

@@ -52,7 +52,6 @@ TEST(MemoryPageHandler, FiveChannelsAllReceiveARevocation)
     for (int i = 0; i < 5; ++i) {
         revokes.emplace_back(new bustest::RecordingRevokeObserver());
         channels.push_back(grantedChannel(i, *revokes.back()));
-        channels.back()->addReference(); // the test's own
         attach(page.readHandler(), channels.back());
     }
     page.readHandler().revokeAll(Range(0x4000, 0x40FF));
