@@ -148,6 +148,10 @@ public:
     virtual void tuvoRefresh(uint32_t reason);
     virtual void breakpointHit(uint32_t breakpointId);
     virtual void stopSimulation();
+    // A value the debuggers watch: when it differs from the last one, every
+    // listener's notifyAllRequest gets kind 2, a pointer to `argument` and
+    // the value. The second argument is not used.
+    void notifyValueChange(uint32_t value, uint32_t unused, uint64_t argument);
     // The work of the operations that may run on the simulation thread.
     virtual eslapi::TUVOReturn_t XfaceBypassImpl(uint32_t commandLength, const char* command,
                                                  uint32_t responseLength, char* response);
@@ -303,6 +307,7 @@ protected:
     std::map<uint32_t, uint32_t> parameterIndex;
     std::string lastError;
     int32_t refreshGuard = 0;
+    uint32_t lastNotifiedValue = 0;
     std::unique_ptr<STUVO> stuvo;
     ComponentTrace componentTrace;
     eslapi::CAInterfaceRegistry interfaceRegistry;

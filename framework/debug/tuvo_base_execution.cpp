@@ -496,6 +496,14 @@ void TUVOBase::breakpointHit(uint32_t breakpointId)
         callbackObj.modeChange(2, breakpointId);
 }
 
+void TUVOBase::notifyValueChange(uint32_t value, uint32_t, uint64_t argument)
+{
+    if (value == lastNotifiedValue)
+        return;
+    lastNotifiedValue = value;
+    callbackObj.notifyAllRequest(2, &argument, value, nullptr);
+}
+
 void TUVOBase::stopSimulation()
 {
     if (!simExecControl.stop.isUnbound())

@@ -51,6 +51,9 @@ class SimulationContext;
 class SimulationEngine;
 class TUVOBase;
 struct MTDomainConfig;
+struct TUVOParameterHooks;
+struct TUVORegisterDescription;
+struct TUVORegisterHooks;
 namespace v1_scheduler {
 class SchedulerInterfaceForComponents;
 }
@@ -229,6 +232,18 @@ public:
     // The debug protocol's master behaviours, when something is bound.
     void simShutdown();
     void tuvoRefresh(int reason);
+
+    // From the configure handler, once the adaptor is stored: the tables and
+    // the parameter descriptions go to the adaptor (on its first set-up
+    // only), the Nerio instance "component." + hierarchical name replaces
+    // any earlier one and gets the exported properties, and the scheduler is
+    // looked up. A bad "executes_software" throws std::invalid_argument or
+    // std::out_of_range after the rows before it were exported.
+    void setupDebugInterface(const ke::TUVORegisterDescription* registers, uint32_t registerCount,
+                             const ke::TUVORegisterHooks* registerHooks, uint32_t registerHookCount,
+                             const ke::TUVOParameterHooks* parameterHooks, uint32_t parameterHookCount);
+    // The adaptor's value-change notification, when there is an adaptor.
+    void forwardToDebugAdaptor(uint32_t value, uint32_t unused, uint64_t argument);
 
     std::vector<eslapi::TUVOParameterInfo_t>& getParameterDescriptions() { return parameterDescriptions_; }
     const std::string& getExtendedTargetFeatures() const { return extendedTargetFeatures_; }
