@@ -212,12 +212,6 @@ void TUVOBase::prepareQuery()
     }
 }
 
-void TUVOBase::mergeSubInterfaces()
-{
-    // No sub-interface is merged yet: the own tables are the whole view.
-    registerMapBuilt = true;
-}
-
 bool TUVOBase::proxyingOK()
 {
     return !execControl.getProxyingOK.isUnbound() && execControl.getProxyingOK();

@@ -45,6 +45,7 @@ public:
         std::string prefix;
         eslapi::TUVO* childInterface = nullptr;
         uint32_t childIndex = 0;
+        uint32_t runLength = 0; // items from this one to the end of its run
     };
 
     // `portHost` publishes "tuvoExec" and "simExec"; with null neither
@@ -333,6 +334,22 @@ private:
     std::size_t valueWordCount(uint32_t regNumber, uint32_t offset128) const;
     uint64_t readProgramCounter(bool& read);
     eslapi::TUVOReturn_t storeBreakpoint(Breakpoint& record);
+    // The forwarding paths of merged items; each only once merged.
+    uint32_t mergedGroups(uint32_t startIndex, uint32_t desiredCount, uint32_t copied,
+                          eslapi::TUVORegisterGroup_t* groups);
+    bool isMergedGroup(uint32_t groupId) const;
+    eslapi::TUVOReturn_t mergedMap(uint32_t groupId, uint32_t startIndex, uint32_t desiredCount,
+                                   uint32_t* actualCount, eslapi::TUVORegisterInfo_t* registers);
+    bool isMergedRegister(uint32_t regNumber) const;
+    eslapi::TUVOReturn_t mergedCompound(uint32_t regNumber, uint32_t startIndex, uint32_t desiredCount,
+                                        uint32_t* actualCount, uint32_t* regNumbers);
+    // One run of entries of a merged group, starting with values[0]; `done`
+    // receives the entries the sub-interface reports.
+    eslapi::TUVOReturn_t mergedRegisterRun(bool write, uint32_t left, eslapi::TUVORegisterValue_t* values,
+                                           uint32_t& done, uint8_t doSideEffects);
+    const Link* mergedSpace(uint32_t memorySpace) const;
+    uint32_t mergedSpaces(uint32_t startIndex, uint32_t desiredCount, uint32_t copied,
+                          eslapi::TUVOMemorySpaceInfo_t* spaces);
     eslapi::TUVOReturn_t startStepByBreakpoint();
 
     // Group texts of the registers, kept for the fields that take them over.

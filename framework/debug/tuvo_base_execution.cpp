@@ -312,12 +312,30 @@ eslapi::TUVODisassembler* TUVOBase::TUVOGetDisassembler()
     return userImplementation.TUVOGetDisassembler();
 }
 
-eslapi::TUVOCompleteAddress_t TUVOBase::TUVOTranslateAddress(const eslapi::TUVOCompleteAddress_t&)
+eslapi::TUVOCompleteAddress_t TUVOBase::TUVOTranslateAddress(const eslapi::TUVOCompleteAddress_t& address)
 {
-    eslapi::TUVOCompleteAddress_t none = {};
-    none.memorySpace = 0xFFFFFFFF;
-    none.address = ~uint64_t(0);
-    return none;
+    eslapi::TUVOCompleteAddress_t result = {};
+    result.memorySpace = 0xFFFFFFFF;
+    result.address = ~uint64_t(0);
+    const uint32_t s = address.memorySpace;
+    if (s < memorySpaces.size()) {
+        const uint32_t position = findMemoryBlock(s, address.address);
+        if (position == 0xFFFFFFFF)
+            return result;
+        const TUVOMemoryBlock& block = memorySpaces[s].blocks[position];
+        if (!block.translateAddress.isBound())
+            return result;
+        const uint64_t context[2] = {0, block.userValue};
+        if (block.translateAddress.call(1, address.address, s, &result.address, false, context) == 0)
+            result.memorySpace = s;
+        return result;
+    }
+    if (const Link* link = mergedSpace(s)) {
+        eslapi::TUVOCompleteAddress_t there = address;
+        there.memorySpace = link->childIndex;
+        return link->childInterface->TUVOTranslateAddress(there);
+    }
+    return result;
 }
 
 // ---- the bypass channel ----

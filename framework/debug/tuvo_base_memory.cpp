@@ -141,7 +141,7 @@ eslapi::TUVOReturn_t TUVOBase::TUVOMemGetSpaces(uint32_t startIndex, uint32_t de
         info.spaceFlagA = space.spaceFlagA;
         info.spaceFlagB = space.spaceFlagB;
     }
-    *actualCount = d;
+    *actualCount = mergedSpaces(startIndex, desiredCount, d, spaces);
     return eslapi::TUVO_STATUS_OK;
 }
 
@@ -152,6 +152,9 @@ eslapi::TUVOReturn_t TUVOBase::TUVOMemGetBlocks(uint32_t memorySpace, uint32_t s
         return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
     *actualCount = 0;
     prepareQuery();
+    if (const Link* link = mergedSpace(memorySpace))
+        return link->childInterface->TUVOMemGetBlocks(link->childIndex, startIndex, desiredCount, actualCount,
+                                                      blocks);
     if (memorySpace >= memorySpaces.size())
         return eslapi::TUVO_STATUS_OK;
     const std::vector<TUVOMemoryBlock>& own = memorySpaces[memorySpace].blocks;
@@ -242,6 +245,11 @@ eslapi::TUVOReturn_t TUVOBase::MemReadImpl(const eslapi::TUVOCompleteAddress_t& 
         return eslapi::TUVO_STATUS_OK;
     if (unitSizeInBytes == 0)
         return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    if (const Link* link = mergedSpace(startAddress.memorySpace)) {
+        eslapi::TUVOCompleteAddress_t there = startAddress;
+        there.memorySpace = link->childIndex;
+        return link->childInterface->TUVOMemRead(there, unitCount, unitSizeInBytes, data, actualCount, doSideEffects);
+    }
     const uint64_t address = startAddress.address;
     AccessPlan plan;
     const eslapi::TUVOReturn_t checked =
@@ -304,6 +312,11 @@ eslapi::TUVOReturn_t TUVOBase::MemWriteImpl(const eslapi::TUVOCompleteAddress_t&
         return eslapi::TUVO_STATUS_OK;
     if (unitSizeInBytes == 0)
         return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    if (const Link* link = mergedSpace(startAddress.memorySpace)) {
+        eslapi::TUVOCompleteAddress_t there = startAddress;
+        there.memorySpace = link->childIndex;
+        return link->childInterface->TUVOMemWrite(there, unitCount, unitSizeInBytes, data, actualCount, doSideEffects);
+    }
     const uint64_t address = startAddress.address;
     AccessPlan plan;
     const eslapi::TUVOReturn_t checked =

@@ -179,6 +179,16 @@ eslapi::TUVOReturn_t TUVOBase::TUVORegRead(uint32_t count, eslapi::TUVORegisterV
             *actualCount = i;
             return eslapi::TUVO_STATUS_ACCESS_REFUSED;
         }
+        if (isMergedRegister(entry.regNumber)) {
+            uint32_t done = 0;
+            const eslapi::TUVOReturn_t r = mergedRegisterRun(false, count - i, values + i, done, doSideEffects);
+            if (r != eslapi::TUVO_STATUS_OK || done == 0) {
+                *actualCount = i + done;
+                return r != eslapi::TUVO_STATUS_OK ? r : eslapi::TUVO_STATUS_GENERAL_ERROR;
+            }
+            i += done - 1;
+            continue;
+        }
         eslapi::TUVOReturn_t result = eslapi::TUVO_STATUS_ARG_NOT_SUPPORTED;
         if (ownRegister(entry.regNumber)) {
             if (registerDescriptions[entry.regNumber].type == TUVORegisterDescription::TYPE_TEXT_REGISTER)
@@ -289,6 +299,16 @@ eslapi::TUVOReturn_t TUVOBase::TUVORegWrite(uint32_t count, eslapi::TUVORegister
     *actualCount = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const eslapi::TUVORegisterValue_t& entry = values[i];
+        if (isMergedRegister(entry.regNumber)) {
+            uint32_t done = 0;
+            const eslapi::TUVOReturn_t r = mergedRegisterRun(true, count - i, values + i, done, doSideEffects);
+            if (r != eslapi::TUVO_STATUS_OK || done == 0) {
+                *actualCount = i + done;
+                return r != eslapi::TUVO_STATUS_OK ? r : eslapi::TUVO_STATUS_GENERAL_ERROR;
+            }
+            i += done - 1;
+            continue;
+        }
         eslapi::TUVOReturn_t result = eslapi::TUVO_STATUS_ARG_NOT_SUPPORTED;
         if (ownRegister(entry.regNumber)) {
             const TUVORegisterDescription& d = registerDescriptions[entry.regNumber];

@@ -381,7 +381,7 @@ eslapi::TUVOReturn_t TUVOBase::TUVORegGetGroups(uint32_t startIndex, uint32_t de
             }
         }
     }
-    *actualCount = copied;
+    *actualCount = mergedGroups(startIndex, desiredCount, copied, groups);
     return eslapi::TUVO_STATUS_OK;
 }
 
@@ -427,6 +427,8 @@ eslapi::TUVOReturn_t TUVOBase::TUVORegGetMap(uint32_t groupId, uint32_t startInd
         *actualCount = copied;
         return eslapi::TUVO_STATUS_OK;
     }
+    if (groupId >= groupRegisters.size() && isMergedGroup(groupId))
+        return mergedMap(groupId, startIndex, desiredCount, actualCount, registers);
     if (groupId < groupRegisters.size()) {
         const std::vector<uint32_t>& list = groupRegisters[groupId];
         uint32_t copied = 0;
@@ -444,6 +446,8 @@ eslapi::TUVOReturn_t TUVOBase::TUVORegGetCompound(uint32_t regNumber, uint32_t s
         return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
     *actualCount = 0;
     prepareQuery();
+    if (isMergedRegister(regNumber))
+        return mergedCompound(regNumber, startIndex, desiredCount, actualCount, regNumbers);
     if (!ownRegister(regNumber))
         return eslapi::TUVO_STATUS_OK;
     auto list = registersById.find(registerDescriptions[regNumber].registerId);
