@@ -98,13 +98,15 @@ eslapi::TUVOReturn_t TUVOBase::startStepByBreakpoint()
     Breakpoint step;
     eslapi::TUVOBptRequest_t& request = step.request;
     request.type = eslapi::TUVO_BPT_INST_STEP;
+    // Taken first: every register query forgets it.
+    const uint32_t pcSpaceIndex = pcRegisterIndex;
     request.address.address = TUVOGetPC();
     request.enabled = 1;
     request.formalConditionUsed = 1;
     request.transient = 1;
     // The PC's memory space, where a register says it.
-    const auto pcSpace = registersById.find(pcRegisterIndex);
-    if (pcRegisterIndex != 0xFFFFFFFF && pcSpace != registersById.end() && !pcSpace->second.empty()) {
+    const auto pcSpace = registersById.find(pcSpaceIndex);
+    if (pcSpaceIndex != 0xFFFFFFFF && pcSpace != registersById.end() && !pcSpace->second.empty()) {
         eslapi::TUVORegisterValue_t entry;
         std::memset(&entry, 0, sizeof entry);
         entry.regNumber = pcSpace->second.front();

@@ -86,14 +86,15 @@ public:
         return 0;
     }
 
-    // Registers `names` with ids 0x10, 0x11, ... in the group "Core".
-    void addRegisters(const std::vector<const char*>& names, std::vector<bool> trigger1 = {})
+    // Registers `names` with ids firstId, firstId + 1, ... in the group
+    // "Core".
+    void addRegisters(const std::vector<const char*>& names, std::vector<bool> trigger1 = {}, uint32_t firstId = 0x10)
     {
         for (std::size_t i = 0; i < names.size(); ++i) {
             ke::TUVORegisterDescription d;
             d.name = names[i];
             d.groups = "Core";
-            d.registerId = 0x10 + static_cast<uint32_t>(i);
+            d.registerId = firstId + static_cast<uint32_t>(i);
             d.bitWidth = 32;
             d.description = names[i];
             d.hasHookEntry = true;

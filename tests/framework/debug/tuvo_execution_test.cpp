@@ -128,6 +128,21 @@ TEST_F(Execution, AFailedRunLeavesNoStepBreakpoint)
     EXPECT_EQ(debug.TUVOExecSingleStep(1, false, false), 0u);
 }
 
+TEST(ExecutionPcSpace, TheStepBreakpointTakesThePcsMemorySpace)
+{
+    Engine engine;
+    Adaptor debug(&engine);
+    debug.addRegisters({"PC", "PC_MEMSPACE"}, {}, 0);
+    debug.values[1] = 3;
+    ASSERT_EQ(debug.TUVOExecSingleStep(1, false, false), 0u);
+    eslapi::TUVOBptRequest_t step;
+    ASSERT_EQ(debug.TUVOBptRead(debug.stepId(), &step), 0u);
+    EXPECT_EQ(step.type, uint32_t(eslapi::TUVO_BPT_INST_STEP));
+    EXPECT_EQ(step.address.memorySpace, 3u);
+    EXPECT_EQ(step.transient, 1u);
+    EXPECT_EQ(step.formalConditionUsed, 1u);
+}
+
 TEST_F(Execution, StepByInstructionCountWhenTheComponentCounts)
 {
     side.GetInstructionCount.bind<&Component::count>(&component);
