@@ -53,9 +53,12 @@ void KelvorComponent::setupDebugInterface(const ke::TUVORegisterDescription* reg
 {
     const eslapi::TUVOParameterInfo_t* descriptions =
         parameterDescriptions_.empty() ? nullptr : parameterDescriptions_.data();
-    debugAdaptor_->registerTables(registers, registerCount, registerHooks, registerHookCount, parameterHooks,
-                                  parameterHookCount, descriptions,
-                                  static_cast<uint32_t>(parameterDescriptions_.size()));
+    // The configure handler stores the adaptor first; without one there is
+    // nothing to hand the tables to.
+    if (debugAdaptor_ != nullptr)
+        debugAdaptor_->registerTables(registers, registerCount, registerHooks, registerHookCount, parameterHooks,
+                                      parameterHookCount, descriptions,
+                                      static_cast<uint32_t>(parameterDescriptions_.size()));
 
     nerio::r0main::NerioConnectionInterface* connection = getNerioConnectionInterface(simulationContext_);
     // The previous instance goes before its successor registers the name.

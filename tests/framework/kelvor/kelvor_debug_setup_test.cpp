@@ -141,6 +141,18 @@ TEST(KelvorDebugSetup, NoParametersPassNothing)
     EXPECT_TRUE(exported(device).empty());
 }
 
+TEST(KelvorDebugSetup, WithoutAnAdaptorOnlyTheInstanceIsMade)
+{
+    Device device("top", nullptr);
+    device.setDebugAdaptor(nullptr);
+    ke::TUVORegisterDescription registers[1];
+    registers[0].name = "CTRL";
+    registers[0].groups = "Core";
+    device.setupDebugInterface(registers, 1, nullptr, 0, nullptr, 0);
+    EXPECT_NE(device.getNerioInstance(), nullptr);
+    EXPECT_EQ(groupCount(device.adaptor), 0u);
+}
+
 TEST(KelvorDebugSetup, TheSchedulerIsLookedUpThroughTheContext)
 {
     fakeenv::Environment env;
