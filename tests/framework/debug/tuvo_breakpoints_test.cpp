@@ -260,8 +260,18 @@ TEST_F(Breakpoints, ClearingEveryTransientOne)
 
 TEST_F(Breakpoints, ResetReadsTheValuesAgain)
 {
+    // Register reads fail once the breakpoint is stored.
+    struct Target : Adaptor {
+        using Adaptor::Adaptor;
+        eslapi::TUVOReturn_t TUVORegRead(uint32_t count, eslapi::TUVORegisterValue_t* values, uint32_t* actual,
+                                         uint8_t side) override
+        {
+            return failReads ? eslapi::TUVO_STATUS_GENERAL_ERROR : Adaptor::TUVORegRead(count, values, actual, side);
+        }
+        bool failReads = false;
+    };
     debugtest::Engine engine;
-    Adaptor target(&engine);
+    Target target(&engine);
     target.addRegisters({"R0"});
     target.features().supportedBreakpointTypes = 0x1F;
     eslapi::TUVOBptRequest_t r = request(2);
@@ -270,6 +280,10 @@ TEST_F(Breakpoints, ResetReadsTheValuesAgain)
     ASSERT_EQ(target.TUVOBptSet(&r, &id), 0u);
     EXPECT_EQ(target.TUVOExecReset(0), 0u);
     EXPECT_EQ(target.error(), "");
+    target.failReads = true;
+    EXPECT_EQ(target.TUVOExecReset(0), 0u);
+    EXPECT_EQ(target.error(), "Error in TUVO: Breakpoint::GetCurrentValue: Could not read register value");
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"reset 0", "reset 0"}));
 }
 
 } // namespace
