@@ -11,6 +11,8 @@
 #include "bus/random_context_transaction_generator_factory.h"
 #include "bus/random_context_transaction_generator_impl.h"
 #include "bus/request_head.h"
+#include "bus/streaming_transaction_generator_factory.h"
+#include "bus/streaming_transaction_generator_impl.h"
 #include "bus/transaction_attributes.h"
 
 #include <benchmark/benchmark.h>
@@ -92,6 +94,35 @@ void randomContextWrite(benchmark::State& state)
     }
 }
 
+// next over FastRAM pages the generator holds granted: the range is one
+// page, sought again at its end.
+template <typename T>
+void streamingNext(benchmark::State& state)
+{
+    std::unique_ptr<FastMaster> rig(new FastMaster());
+    pv::StreamingTransactionGeneratorFactory factory(&rig->master);
+    std::unique_ptr<pv::StreamingTransactionGenerator> stream(factory.createStreamingTransactionGenerator());
+    stream->setRange(pageBase, 4096);
+    stream->seek(pageBase);
+    uint64_t offset = 0;
+    for (auto _ : state) {
+        const uint8_t* data = nullptr;
+        uint32_t length = sizeof(T);
+        if (!stream->next(data, length)) {
+            state.SkipWithError("next failed");
+            break;
+        }
+        T value;
+        std::memcpy(&value, data, sizeof value);
+        benchmark::DoNotOptimize(value);
+        offset += sizeof(T);
+        if (offset == 4096) {
+            offset = 0;
+            stream->seek(pageBase);
+        }
+    }
+}
+
 template <typename T>
 void tlmDmiRead(benchmark::State& state)
 {
@@ -144,5 +175,7 @@ BENCHMARK_TEMPLATE(randomContextRead, uint32_t);
 BENCHMARK_TEMPLATE(randomContextRead, uint64_t);
 BENCHMARK_TEMPLATE(randomContextWrite, uint32_t);
 BENCHMARK_TEMPLATE(randomContextWrite, uint64_t);
+BENCHMARK_TEMPLATE(streamingNext, uint32_t);
+BENCHMARK_TEMPLATE(streamingNext, uint64_t);
 
 } // namespace busbench
