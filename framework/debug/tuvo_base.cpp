@@ -2,8 +2,8 @@
 
 #include "framework/component_base.h"
 #include "framework/debug/stuvo.h"
-#include "framework/tuvo_text.h"
 #include "framework/port.h"
+#include "framework/tuvo_text.h"
 
 #include <cstdarg>
 #include <cstdio>

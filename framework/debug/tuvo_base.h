@@ -12,7 +12,6 @@
 
 #include "framework/ca_interface_registry.h"
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
-#include "framework/tuvo.h"
 #include "framework/debug/tuvo_base_callback_obj.h"
 #include "framework/debug/tuvo_execution_control_protocol_kelvor.h"
 #include "framework/debug/tuvo_memory_space.h"
@@ -21,6 +20,7 @@
 #include "framework/debug/tuvo_register_description.h"
 #include "framework/debug/user_tuvo_implementation_protocol.h"
 #include "framework/trace/component_trace.h"
+#include "framework/tuvo.h"
 
 #include <cstdint>
 #include <list>

@@ -4,8 +4,8 @@
 #include "framework/debug/tuvo_base.h"
 
 #include "framework/debug/tuvo_exec_load_application_runnable.h"
-#include "framework/tuvo_text.h"
 #include "framework/debug/tuvo_xface_bypass_runnable.h"
+#include "framework/tuvo_text.h"
 
 #include <cstring>
 

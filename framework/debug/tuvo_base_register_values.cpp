@@ -11,7 +11,8 @@ namespace ke {
 namespace {
 
 const uint32_t chunkBits = 128;
-// Byte hooks always get at least this much room.
+// Byte hooks get room for the whole value (a field: its parent's), and
+// never less than this.
 const std::size_t minimumByteBuffer = 128;
 
 // Room on the stack for the common case, on the heap beyond it.
@@ -82,7 +83,7 @@ void TUVOBase::readValueWords(const TUVORegisterDescription& d, uint64_t* words,
     if (!d.readBytes.isBound())
         return;
     const std::size_t count = std::min(byteCount(d), wordCount * 8);
-    Scratch<uint8_t, minimumByteBuffer> bytes(std::max(count, minimumByteBuffer));
+    Scratch<uint8_t, minimumByteBuffer> bytes(std::max(wordCount * 8, minimumByteBuffer));
     d.readBytes.call(0, d.valuePointer, bytes.data(), doSideEffects);
     for (std::size_t i = 0; i < count; ++i)
         words[i / 8] |= uint64_t(bytes.data()[i]) << (8 * (i % 8));
@@ -235,7 +236,7 @@ eslapi::TUVOReturn_t TUVOBase::writeRegisterValue(uint32_t n, const eslapi::TUVO
         d.writeValue.call(0, d.registerId, w, doSideEffects);
     } else if (d.writeBytes.isBound()) {
         const std::size_t count = std::min(byteCount(d), wordCount * 8);
-        Scratch<uint8_t, minimumByteBuffer> bytes(std::max(count, minimumByteBuffer));
+        Scratch<uint8_t, minimumByteBuffer> bytes(std::max(wordCount * 8, minimumByteBuffer));
         for (std::size_t i = 0; i < count; ++i)
             bytes.data()[i] = static_cast<uint8_t>(w[i / 8] >> (8 * (i % 8)));
         d.writeBytes.call(0, d.valuePointer, bytes.data(), doSideEffects);

@@ -5,11 +5,11 @@
 // uses its own handling while it is unbound. All behaviours are slave
 // behaviours; no protocol name is set.
 
+#include "framework/port.h"
+#include "framework/slave_connector.h"
 #include "framework/tuvo_breakpoint_types.h"
 #include "framework/tuvo_target_features.h"
 #include "framework/tuvo_types.h"
-#include "framework/port.h"
-#include "framework/slave_connector.h"
 
 #include <cstdint>
 

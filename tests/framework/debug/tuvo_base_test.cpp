@@ -4,10 +4,10 @@
 
 #include "fake_port_host.h"
 #include "framework/debug/stuvo.h"
-#include "framework/tuvo_all_unsupported.h"
-#include "framework/tuvo_types.h"
 #include "framework/debug/user_tuvo_implementation_protocol.h"
 #include "framework/trace/event_source_base.h"
+#include "framework/tuvo_all_unsupported.h"
+#include "framework/tuvo_types.h"
 
 #include <gtest/gtest.h>
 
