@@ -1,7 +1,5 @@
 #include "components/clocks/clock_divider.h"
 
-#include <cmath>
-
 #include "framework/params.h"
 #include "framework/scheduler_interface.h"
 #include "framework/scheduler_ticks.h"
@@ -93,7 +91,7 @@ uint64_t ClockDivider::currentTicks()
 v1_scheduler::FrequencySource* ClockDivider::getClock()
 {
     // Pull the input when nothing has been pushed yet (NaN does not pull).
-    if (!(multiplier_->getFrequency() > 0.0) && !std::isnan(multiplier_->getFrequency()))
+    if (multiplier_->getFrequency() <= 0.0)
         multiplier_->setInput(clk_in.getClock());
     const double hz = multiplier_->getFrequency();
     if (hz < 0.0)

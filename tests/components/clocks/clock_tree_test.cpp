@@ -212,6 +212,31 @@ TEST(ClockDivider, UnconnectedInputPullsNothingAndStaysQuiet)
     EXPECT_EQ(-1.0, clock->getValidFrequency());
 }
 
+// Answers getClock with a clock of its choice, as a foreign output might.
+struct ForeignOutput {
+    FrequencySource* answer() { return clock; }
+    FrequencySource* clock = nullptr;
+};
+
+TEST(ClockDivider, NegativeInputFrequencyIsReportedWhenPulled)
+{
+    ClockTree tree;
+    ke::ClockDivider& div = tree.divider("div1", 2, 1, nullptr);
+    fakeenv::Clock negative(-2.0);
+    ForeignOutput foreign;
+    foreign.clock = &negative;
+    ke::ClockSignal upstream;
+    upstream.getClock.bind<&ForeignOutput::answer>(&foreign);
+    upstream.connect(div.clk_in);
+    ke::ClockSignal probe;
+    div.clk_out.connect(probe);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(&div.getMultiplier(), probe.getClock());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("WARNING: Clock port top.div1.clk_in is connected to a clock signal of frequency -4 less than 0Hz",
+              out.substr(0, out.find('\n')));
+}
+
 TEST(ClockDivider, FrequencyRecordsUntilTerminate)
 {
     ClockTree tree;
