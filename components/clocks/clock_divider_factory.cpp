@@ -34,11 +34,6 @@ ClockDividerFactory::ClockDividerFactory()
     addInstanceInfo(*ThisTargetInfo::get().getTargetInfo(), "");
 }
 
-void ClockDividerFactory::release()
-{
-    delete this;
-}
-
 ComponentBase* ClockDividerFactory::instantiate(const std::string& name, SimulationContext* context,
                                                 const Params& params)
 {

@@ -2,16 +2,15 @@
 // The factory of ke::ClockDivider, describing it with the parameters "mul"
 // and "div".
 
-#include "framework/basic_component_factory.h"
+#include "framework/zv_component_factory.h"
 
 namespace ke {
 
-class ClockDividerFactory : public BasicComponentFactory {
+class ClockDividerFactory : public ZVComponentFactory {
 public:
     class ThisTargetInfo;
 
     ClockDividerFactory();
-    void release() override;
     ComponentBase* instantiate(const std::string& name, SimulationContext* context, const Params& params) override;
 };
 

@@ -2,14 +2,13 @@
 // The factory of a built-in scheduler component without parameters or
 // target information: instantiate ignores the parameter map.
 
-#include "framework/basic_component_factory.h"
+#include "framework/zv_component_factory.h"
 
 namespace ke {
 
 template <class T>
-class SchedulerComponentFactory0 : public BasicComponentFactory {
+class SchedulerComponentFactory0 : public ZVComponentFactory {
 public:
-    void release() override { delete this; }
     ComponentBase* instantiate(const std::string& name, SimulationContext* context, const Params&) override
     {
         return new T(name, context);
