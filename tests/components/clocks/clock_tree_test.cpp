@@ -220,9 +220,9 @@ struct ForeignOutput {
 
 TEST(ClockDivider, NegativeInputFrequencyIsReportedWhenPulled)
 {
+    fakeenv::Clock negative(-2.0); // tells nobody when it goes: it must outlive the divider
     ClockTree tree;
     ke::ClockDivider& div = tree.divider("div1", 2, 1, nullptr);
-    fakeenv::Clock negative(-2.0);
     ForeignOutput foreign;
     foreign.clock = &negative;
     ke::ClockSignal upstream;
