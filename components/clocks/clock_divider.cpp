@@ -115,9 +115,10 @@ void ClockDivider::reset(int)
 
 void ClockDivider::terminate()
 {
-    if (traces_ == nullptr)
-        return;
-    traces_->detach();
+    // The retired set keeps the stub, and with it the sources, known to
+    // trace tools until the next terminate or the destructor.
+    if (traces_ != nullptr)
+        traces_->detach();
     retiredTraces_ = std::move(traces_);
 }
 

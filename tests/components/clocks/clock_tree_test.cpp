@@ -157,8 +157,10 @@ TEST(ClockDivider, SameRatioNotifiesNobodyButStillEmitsARateRecord)
     ClockTree tree;
     ke::ClockDivider& div = tree.divider("div1", 1, 2, &tree.master().clk_out);
     tree.interconnect();
+    ke::ClockSignal probe;
+    div.clk_out.connect(probe);
     CountingObserver o;
-    ke::FrequencyMultiplier& m = const_cast<ke::FrequencyMultiplier&>(div.getMultiplier());
+    FrequencySource& m = *probe.getClock();
     m.addFrequencyObserver(&o);
     tree.env.scheduler.now = 777;
     clocktest::TraceListener rate(traceSource(div, "rate"));
