@@ -114,6 +114,9 @@ public:
     // options); the map is cleared first.
     void readAttributeInfoMap(std::map<std::string, AttributeInfo>& out);
     void readFunctionInfo(FunctionInfo& out);
+    // The answer of instance_getFunctionInfo: names to FunctionInfo
+    // objects; the map is cleared first.
+    void readFunctionInfoMap(std::map<std::string, FunctionInfo>& out);
     void readPingResult(PingResult& out);
     void readSimulationTimeObject(SimulationTimeObject& out);
     void readEventSourceInfo(EventSourceInfo& out);
@@ -144,6 +147,7 @@ public:
     void read(AttributeInfo& out) { readAttributeInfo(out); }
     void read(std::map<std::string, AttributeInfo>& out) { readAttributeInfoMap(out); }
     void read(FunctionInfo& out) { readFunctionInfo(out); }
+    void read(std::map<std::string, FunctionInfo>& out) { readFunctionInfoMap(out); }
     void read(PingResult& out) { readPingResult(out); }
     void read(SimulationTimeObject& out) { readSimulationTimeObject(out); }
     void read(EventSourceInfo& out) { readEventSourceInfo(out); }

@@ -9,6 +9,7 @@
 #include "nerio/records/event_counter_mode.h"
 #include "nerio/records/event_source_info.h"
 #include "nerio/records/event_stream_info.h"
+#include "nerio/records/function_info.h"
 #include "nerio/records/instance_info.h"
 #include "nerio/records/memory_space_info.h"
 #include "nerio/records/ping_result.h"
@@ -165,15 +166,15 @@ int32_t NerioCallAdapter::instance_ping2(uint64_t instId, PingResult& result, co
 }
 
 int32_t NerioCallAdapter::instance_getFunctionInfo(NerioRequest& request, uint64_t instId,
-                                                   std::map<std::string, NerioValue>& out, const std::string& prefix)
+                                                   std::map<std::string, FunctionInfo>& out, const std::string& prefix)
 {
     return call(
         *this, request, "instance_getFunctionInfo", instId,
         [&](Params& p) { p.addMemberIf(!prefix.empty(), "prefix", prefix); },
-        [&](Reader& r) { r.readStringValueMap(out); });
+        [&](Reader& r) { r.readFunctionInfoMap(out); });
 }
 
-int32_t NerioCallAdapter::instance_getFunctionInfo(uint64_t instId, std::map<std::string, NerioValue>& out,
+int32_t NerioCallAdapter::instance_getFunctionInfo(uint64_t instId, std::map<std::string, FunctionInfo>& out,
                                                    const std::string& prefix)
 {
     NerioRequest request;

@@ -60,9 +60,10 @@ public:
     int32_t instance_ping2(uint64_t instId, PingResult& result, const NerioValue* payload, uint64_t recursive,
                            uint64_t nCalls, uint64_t seqNr);
     // The answer object of instance_getFunctionInfo: name -> FunctionInfo.
-    int32_t instance_getFunctionInfo(NerioRequest& request, uint64_t instId, std::map<std::string, NerioValue>& out,
+    int32_t instance_getFunctionInfo(NerioRequest& request, uint64_t instId, std::map<std::string, FunctionInfo>& out,
                                      const std::string& prefix);
-    int32_t instance_getFunctionInfo(uint64_t instId, std::map<std::string, NerioValue>& out, const std::string& prefix);
+    int32_t instance_getFunctionInfo(uint64_t instId, std::map<std::string, FunctionInfo>& out,
+                                     const std::string& prefix);
 
     int32_t resource_getList(NerioRequest& request, uint64_t instId, std::vector<ResourceInfo>& list, uint64_t rscId,
                              const std::string& group);
