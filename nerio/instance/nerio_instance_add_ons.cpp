@@ -1,7 +1,10 @@
 #include "nerio/instance/nerio_instance_add_ons.h"
 
+#include "nerio/addons/nerio_instance_breakpoint.h"
+#include "nerio/addons/nerio_instance_resource.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_instance.h"
+#include "nerio/instance/register_event_source.h"
 
 namespace nerio {
 namespace r0main {
@@ -10,8 +13,13 @@ NerioInstanceAddOns::NerioInstanceAddOns(NerioInstance& instance) : instance(ins
 
 NerioInstanceAddOns::~NerioInstanceAddOns()
 {
-    // Reverse slot order; the event add-on holds the first slot.
+    registerEventEmitters.clear();
+    updateEvents.clear();
+    readEvents.clear();
+    // Reverse slot order.
+    breakpoint.reset();
     event.reset();
+    resource.reset();
 }
 
 NerioInstanceEvent& NerioInstanceAddOns::createEvent()
@@ -21,6 +29,27 @@ NerioInstanceEvent& NerioInstanceAddOns::createEvent()
         instance.setEventAddOn(event.get());
     }
     return *event;
+}
+
+NerioInstanceResource& NerioInstanceAddOns::getResource()
+{
+    if (!resource)
+        resource.reset(new NerioInstanceResource(&instance));
+    return *resource;
+}
+
+NerioInstanceBreakpoint& NerioInstanceAddOns::getBreakpoint()
+{
+    if (!breakpoint) {
+        std::unique_ptr<NerioInstanceBreakpoint> created(new NerioInstanceBreakpoint(&instance));
+        created->setEventHandler(getEvent());
+        created->setDelegate1(
+            BreakpointSetDelegate::bind<NerioInstanceAddOns, &NerioInstanceAddOns::handleBreakpointSet>(this));
+        created->setDelegate2(
+            BreakpointDeleteDelegate::bind<NerioInstanceAddOns, &NerioInstanceAddOns::handleBreakpointDelete>(this));
+        breakpoint = std::move(created);
+    }
+    return *breakpoint;
 }
 
 } // namespace r0main
