@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
-#include <iostream>
 
+#include "framework/message_handler.h"
 #include "framework/runtime_type_name.h"
 #include "host/env_vars.h"
 #include "host/zv_printf_helper.h"
@@ -12,17 +12,6 @@
 namespace ke {
 
 namespace {
-
-const char* severityPrefix(int severity) {
-    switch (severity) {
-    case Component::FatalError: return "FATAL ERROR: ";
-    case Component::Error: return "ERROR: ";
-    case Component::Warning: return "WARNING: ";
-    case Component::Info: return "INFO: ";
-    case Component::Debug: return "DEBUG: ";
-    default: return "";
-    }
-}
 
 std::string instanceNameOf(const std::string& name) {
     const size_t colon = name.rfind(':');
@@ -124,11 +113,11 @@ void Component::populateTUVOMapBehaviour(TUVOMap& map, const std::string& prefix
 }
 
 void Component::message(const std::string& text, int severity) {
-    if (!control_.message.isUnbound()) {
+    if (hasMessageHandler(control_.message)) {
         control_.message(text, severity);
         return;
     }
-    std::cout << severityPrefix(severity) << text << std::endl;
+    printMessage(text, severity);
     if (severity == FatalError) std::abort();
 }
 

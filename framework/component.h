@@ -82,9 +82,10 @@ public:
     // prefix + instance name + ".".
     virtual void populateTUVOMap(TUVOMap& map, const std::string& prefix);
 
-    // Through the bound "message" behaviour of "$control" when there is one;
-    // otherwise on standard output after the severity's prefix, and a fatal
-    // error then aborts the process.
+    // Through the "message" behaviour of "$control" when it reaches a handler
+    // (ke::hasMessageHandler: a generated parent's own do-nothing binding is
+    // none); otherwise on standard output after the severity's prefix, and a
+    // fatal error then aborts the process.
     void message(const std::string& text, int severity);
     void messagef(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
 

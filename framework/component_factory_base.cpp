@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/parameter_filter.h"
 
 namespace {

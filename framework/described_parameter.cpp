@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "framework/component_factory.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 namespace ke {
 

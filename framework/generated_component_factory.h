@@ -7,7 +7,7 @@
 
 #include "framework/component_base.h"
 #include "framework/component_factory_base.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 #include <cstdint>
 #include <new>

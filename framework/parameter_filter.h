@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/params.h"
 
 class ParameterFilter {

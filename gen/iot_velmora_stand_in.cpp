@@ -5,8 +5,8 @@
 #include "gen/iot_velmora_get_factory.h"
 
 #include "framework/generated_component_factory.h"
-#include "framework/debug/tuvo_types.h"
-#include "framework/kelvor_component.h"
+#include "framework/tuvo_types.h"
+#include "framework/kelvor/kelvor_component.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "vyt/vyt_instance_listing.h"
 
 #include "framework/component_factory.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 #include <algorithm>
 #include <cstring>

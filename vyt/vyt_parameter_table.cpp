@@ -1,7 +1,7 @@
 #include "vyt/vyt_parameter_table.h"
 
 #include "framework/component_factory.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "host/bool_text.h"
 #include "vyt/vyt_command_line.h"
 

@@ -4,7 +4,7 @@
 // while the controller holds the simulation stopped, its debuggable
 // notifications (on the simulation thread) do. The calling thread waits.
 
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/scheduler_callback.h"
 
 #include <condition_variable>

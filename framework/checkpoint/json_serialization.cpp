@@ -1,5 +1,6 @@
 #include "framework/checkpoint/json_serialization.h"
 
+#include <locale>
 #include <sstream>
 
 namespace cp {
@@ -14,10 +15,12 @@ std::string quoted(const char* name)
 }
 
 // Values print as the standard stream prints their type: booleans as 1 or
-// 0, 8-bit values as single characters.
+// 0, 8-bit values as single characters; numbers by the "C" rules, as the
+// checkpoint holds them, whatever the locale.
 template <typename T> std::string printed(const T& value)
 {
     std::ostringstream os;
+    os.imbue(std::locale::classic());
     os << value;
     return os.str();
 }

@@ -6,7 +6,7 @@
 // that implements them.
 
 #include "framework/ca_interface.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 namespace eslapi {
 

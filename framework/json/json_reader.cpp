@@ -1,6 +1,7 @@
 #include "framework/json/json_reader.h"
 
 #include <cstdio>
+#include <locale>
 #include <sstream>
 
 namespace ke {
@@ -307,8 +308,10 @@ bool JSONReader::parseNumber(JSONValue& value)
             text += static_cast<char>(get());
         floating = true;
     }
-    // Out-of-range texts convert to the range limit the stream stores.
+    // Out-of-range texts convert to the range limit the stream stores. The
+    // "C" rules hold whatever the process's locale.
     std::istringstream conversion(text);
+    conversion.imbue(std::locale::classic());
     if (floating) {
         double d = 0;
         conversion >> d;

@@ -1,7 +1,8 @@
 #include "framework/json/json_stream_writer.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <system_error>
 
 namespace ke {
 
@@ -68,19 +69,48 @@ void JSONStreamWriter::writeString(std::ostream& os, const std::string& text)
 
 void JSONStreamWriter::writeDouble(std::ostream& os, double value) const
 {
-    os << std::dec;
-    if (!exactDoubles) {
-        os << value;
-        return;
+    // Numbers are formatted here, never by the stream or the C library, so
+    // that neither locale (another thread may switch the C one) can make
+    // 0.5 into "0,5".
+    char text[400];
+    std::to_chars_result end;
+    if (exactDoubles) {
+        // The shortest of 15, 16 or 17 significant digits that reads back
+        // as the same double, in the default notation.
+        for (int digits = 15; digits <= 17; ++digits) {
+            end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, digits);
+            double back = 0;
+            std::from_chars(text, end.ptr, back);
+            if (back == value)
+                break;
+        }
+    } else {
+        // The stream's precision and notation (fixed, scientific or the
+        // default).
+        const std::ios_base::fmtflags notation = os.flags() & std::ios_base::floatfield;
+        const std::chars_format format = notation == std::ios_base::fixed        ? std::chars_format::fixed
+                                         : notation == std::ios_base::scientific ? std::chars_format::scientific
+                                                                                 : std::chars_format::general;
+        end = std::to_chars(text, text + sizeof text - 1, value, format, static_cast<int>(os.precision()));
+        if (end.ec != std::errc())
+            end = std::to_chars(text, text + sizeof text - 1, value);
     }
-    // The shortest of 15, 16 or 17 significant digits that reads back as
-    // the same double, in the stream's default notation.
-    char text[40];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value)
-            break;
+    *end.ptr = '\0';
+    os << text;
+}
+
+void JSONStreamWriter::writeInteger(std::ostream& os, uint64_t magnitude, bool negative, int base)
+{
+    char text[24];
+    char* first = text;
+    if (negative)
+        *first++ = '-';
+    if (base == 16) {
+        *first++ = '0';
+        *first++ = 'x';
     }
+    const std::to_chars_result end = std::to_chars(first, text + sizeof text - 1, magnitude, base);
+    *end.ptr = '\0';
     os << text;
 }
 
@@ -92,14 +122,14 @@ std::ostream& JSONStreamWriter::write(std::ostream& os, const JSONValue& value)
         writeString(os, value.getString());
         break;
     case JSONValue::UnsignedInteger:
-        if (hexUnsigned)
-            os << "0x" << std::hex << value.getUInt64();
-        else
-            os << std::dec << value.getUInt64();
+        writeInteger(os, value.getUInt64(), false, hexUnsigned ? 16 : 10);
         break;
-    case JSONValue::NegativeInteger:
-        os << std::dec << value.getInt64();
+    case JSONValue::NegativeInteger: {
+        const int64_t v = value.getInt64();
+        // The magnitude of INT64_MIN is no int64_t.
+        writeInteger(os, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), v < 0, 10);
         break;
+    }
     case JSONValue::FloatingPoint:
         writeDouble(os, value.getDouble());
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // Prints a JSON value on a standard output stream, compact or indented with
 // four spaces per level. Arrays never break lines. The stream's format flags
-// are restored and the stream flushed after every value.
+// are restored and the stream flushed after every value. Numbers follow the
+// "C" rules whatever the stream's or the process's locale.
 
 #include "framework/json/json_value.h"
 
@@ -25,6 +26,7 @@ protected:
     void newlineIndent(std::ostream& os) const;
     static void writeString(std::ostream& os, const std::string& text);
     void writeDouble(std::ostream& os, double value) const;
+    static void writeInteger(std::ostream& os, uint64_t magnitude, bool negative, int base);
 
     bool pretty;
     uint32_t level;

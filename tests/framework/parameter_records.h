@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 
 namespace testrecords {
 

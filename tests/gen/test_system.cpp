@@ -1,8 +1,8 @@
 #include "test_system.h"
 
 #include "framework/generated_component_factory.h"
-#include "framework/debug/tuvo_types.h"
-#include "framework/kelvor_component.h"
+#include "framework/tuvo_types.h"
+#include "framework/kelvor/kelvor_component.h"
 #include "framework/scheduler_interface.h"
 #include "framework/scheduler_timer.h"
 #include "framework/timer_callback.h"

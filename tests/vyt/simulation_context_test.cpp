@@ -4,7 +4,7 @@
 #include "framework/debug/ca_nerio_interface.h"
 #include "framework/debug/component_interface_lookup.h"
 #include "framework/debug/runnable.h"
-#include "framework/kelvor_component.h"
+#include "framework/kelvor/kelvor_component.h"
 #include "vyt/vyt_api.h"
 
 #include <gtest/gtest.h>

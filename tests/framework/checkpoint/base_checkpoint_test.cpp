@@ -4,6 +4,7 @@
 #include "framework/trace/component_trace.h"
 #include "framework/trace/ke_event_field_type.h"
 #include "memory_streams.h"
+#include "tests/framework/json/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,29 @@ TEST(BaseCheckpoint, WithoutDebugInterfaceTheComponentNameIsEmpty)
     EXPECT_TRUE(alone.save(&streams));
     EXPECT_EQ(0u, streams.streams["root"].find("{\n    \"component\" : \"\",\n"));
     EXPECT_TRUE(alone.restore(&streams));
+}
+
+} // namespace
+
+namespace {
+
+// The checkpoint's text and its messages use the "C" rules whatever the
+// process's locale.
+TEST_F(BaseCheckpointTest, NumbersFollowTheCRulesUnderADecimalCommaLocale)
+{
+    testlocale::DecimalCommaLocale locale;
+    if (locale.get() == nullptr)
+        GTEST_SKIP() << "no decimal-comma locale: " << locale.reason();
+
+    const std::string text = saved();
+    EXPECT_NE(std::string::npos, text.find("\"ratio\" : 1234567.5,")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"level\" : 1234,")) << text;
+    const State original = state;
+    state.ratio = state.tiny = state.third = 0;
+    ASSERT_TRUE(checkpoint.restore(&streams)) << ::testing::PrintToString(checkpoint.messages);
+    EXPECT_EQ(original.ratio, state.ratio);
+    EXPECT_EQ(original.tiny, state.tiny);
+    EXPECT_EQ(original.third, state.third);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "framework/checkpoint/json_serialization.h"
 
+#include "tests/framework/json/decimal_comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -214,6 +216,28 @@ TEST(JSONSerialization, CheckerPrintsValuesAsTheStreamDoes)
     EXPECT_EQ((std::vector<std::string>{"preconditions.flag is inconsistent: Expected 1, found 0",
                                         "preconditions.letter is inconsistent: Expected A, found B",
                                         "preconditions.d is inconsistent: Expected 0.5, found 1.25"}),
+              messages.texts);
+}
+
+TEST(JSONSerialization, CheckerPrintsNumbersByTheCRulesUnderADecimalCommaLocale)
+{
+    testlocale::DecimalCommaLocale locale;
+    if (locale.get() == nullptr)
+        GTEST_SKIP() << "no decimal-comma locale: " << locale.reason();
+    JSONSerialization<0> writer(nullptr);
+    double d = 0.5;
+    uint32_t count = 1234567;
+    writer.field("d", &d);
+    writer.field("count", &count);
+
+    Messages messages;
+    JSONSerialization<2> checker(&messages, writer.document());
+    double otherD = 1234567.5;
+    uint32_t otherCount = 7654321;
+    checker.field("d", &otherD);
+    checker.field("count", &otherCount);
+    EXPECT_EQ((std::vector<std::string>{"d is inconsistent: Expected 0.5, found 1.23457e+06",
+                                        "count is inconsistent: Expected 1234567, found 7654321"}),
               messages.texts);
 }
 

@@ -1,8 +1,7 @@
-#include "framework/kelvor_component.h"
+#include "framework/kelvor/kelvor_component.h"
 
 #include <cstdarg>
 #include <cstdlib>
-#include <iostream>
 #include <stdexcept>
 
 #include "framework/component_factory.h"
@@ -11,6 +10,7 @@
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/instantiate_component.h"
+#include "framework/message_handler.h"
 #include "framework/mt_domain_check.h"
 #include "framework/mt_domain_config.h"
 #include "framework/scheduler_interface.h"
@@ -34,24 +34,6 @@ std::string hierarchicalNameOf(const char* name)
     if (colon != std::string::npos)
         text[colon] = '.';
     return text;
-}
-
-const char* severityPrefix(int severity)
-{
-    switch (severity) {
-    case KelvorComponent::FatalError:
-        return "FATAL ERROR: ";
-    case KelvorComponent::Error:
-        return "ERROR: ";
-    case KelvorComponent::Warning:
-        return "WARNING: ";
-    case KelvorComponent::Info:
-        return "INFO: ";
-    case KelvorComponent::Debug:
-        return "DEBUG: ";
-    default:
-        return "";
-    }
 }
 
 // "child.port[3]" -> child, port, index 3; "port" -> no child. An index is
@@ -146,7 +128,7 @@ void KelvorComponent::bindControlBehaviours()
     control_.idle.bind<&KelvorComponent::controlNothing>(this);
     control_.quit.bind<&KelvorComponent::controlNothing>(this);
     control_.setSimulationEngine.bind<&KelvorComponent::controlSetSimulationEngine>(this);
-    control_.message.bindBehaviour(ke::BehaviourCall::make(ke::toDelegateObject(this), &ownMessageBinding));
+    control_.message.bindBehaviour(ke::BehaviourCall::make(ke::toDelegateObject(this), &ke::passMessageOn));
     control_.callSimEngine.bind<&KelvorComponent::controlCallSimEngine>(this);
 
     control_.configure.setLocal(true);
@@ -227,25 +209,9 @@ void KelvorComponent::populateChildrenTUVOMap(TUVOMap& map, const std::string& p
 
 // ---- messages ----
 
-void KelvorComponent::ownMessageBinding(void*, const std::string&, int) {}
-
 bool KelvorComponent::hasMessageHandler()
 {
-    ke::ConnectorBase& connector = control_.message;
-    if (connector.isUnbound())
-        return false;
-    const ke::CallSet* active = connector.getActiveBehaviourList();
-    if (active == nullptr || active->empty())
-        return !connector.getDefaultBindings().empty();
-    if (!active->callIdCalls.empty())
-        return true;
-    // The generated components' own bindings on the way up do nothing: the
-    // message needs a binding of the parent chain or the environment.
-    const ke::GenericFunction own = reinterpret_cast<ke::GenericFunction>(&ownMessageBinding);
-    for (const ke::BehaviourCall& call : active->normalCalls)
-        if (call.function != own)
-            return true;
-    return false;
+    return ke::hasMessageHandler(control_.message);
 }
 
 void KelvorComponent::deliver(const MessageRecord& record)
@@ -255,25 +221,19 @@ void KelvorComponent::deliver(const MessageRecord& record)
 
 void KelvorComponent::printRecord(const MessageRecord& record)
 {
-    std::cout << severityPrefix(record.severity) << record.text << std::endl;
+    ke::printMessage(record.text, record.severity);
 }
 
 void KelvorComponent::message(const std::string& text, int severity)
 {
     if (!deferring_ && hasMessageHandler()) {
-        std::vector<MessageRecord> queued;
-        queued.swap(messageQueue_);
-        for (const MessageRecord& record : queued)
-            if (hasMessageHandler())
-                deliver(record);
-            else
-                printRecord(record);
+        deliverQueue(false);
         control_.message(text, severity);
         return;
     }
     if (severity == FatalError) {
         flushMessagesToConsole(true);
-        std::cout << "FATAL ERROR: " << text << std::endl;
+        ke::printMessage(text, FatalError);
         std::abort();
     }
     if (!deferring_) {
@@ -297,22 +257,21 @@ void KelvorComponent::messagef(int severity, const char* format, ...)
 void KelvorComponent::flushMessages()
 {
     deferring_ = false;
-    std::vector<MessageRecord> queued;
-    queued.swap(messageQueue_);
-    // A record that no handler takes is printed rather than lost.
-    for (const MessageRecord& record : queued)
-        if (hasMessageHandler())
-            deliver(record);
-        else
-            printRecord(record);
+    deliverQueue(false);
 }
 
 void KelvorComponent::flushMessagesToConsole(bool print)
 {
     if (!print && deferring_)
         return;
+    deliverQueue(print);
+}
+
+void KelvorComponent::deliverQueue(bool print)
+{
     std::vector<MessageRecord> queued;
     queued.swap(messageQueue_);
+    // A record that no handler takes is printed rather than lost.
     for (const MessageRecord& record : queued) {
         const bool delivered = hasMessageHandler();
         if (delivered)

@@ -27,7 +27,7 @@
 #include "framework/checkpoint/serializable.h"
 #include "framework/component_with_ports.h"
 #include "framework/debug/tuvo_protocol.h"
-#include "framework/debug/tuvo_types.h"
+#include "framework/tuvo_types.h"
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 
@@ -195,7 +195,8 @@ public:
     // Before init with `print` false it does nothing.
     void flushMessagesToConsole(bool print);
     // True when a message would reach a handler beyond the components' own
-    // do-nothing bindings: the parent chain's or the environment's.
+    // do-nothing bindings: the parent chain's or the environment's
+    // (ke::hasMessageHandler, the rule of hand-written components too).
     bool hasMessageHandler();
     bool isDeferringMessages() const { return deferring_; }
     const std::vector<MessageRecord>& getQueuedMessages() const { return messageQueue_; }
@@ -352,12 +353,13 @@ private:
     }
 
     static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
-    // The component's own do-nothing binding of "message"; hasMessageHandler
-    // looks past it.
-    static void ownMessageBinding(void* object, const std::string& text, int severity);
 
     void bindControlBehaviours();
     void deliver(const MessageRecord& record);
+    // Empties the queue in order: each record to the handler when there is
+    // one, and also on standard output with `print` or without a handler
+    // (a fatal record excepted).
+    void deliverQueue(bool print);
     static void printRecord(const MessageRecord& record);
 
     // The bound behaviours of "$control" and of the debug-protocol port.

@@ -1,16 +1,19 @@
-#include "framework/kelvor_component.h"
+#include "framework/kelvor/kelvor_component.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "fake_environment.h"
 #include "framework/basic_component_factory.h"
 #include "framework/component.h"
 #include "framework/debug/ca_nerio_interface.h"
@@ -19,7 +22,8 @@
 #include "framework/mt_domain_config.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source_base.h"
-#include "test_ports.h"
+#include "tests/framework/fake_environment.h"
+#include "tests/framework/test_ports.h"
 
 namespace {
 
@@ -306,6 +310,107 @@ TEST(KelvorComponentDeathTest, FatalAfterInitWithoutEnvironmentAborts)
             device.message("boom", KelvorComponent::FatalError);
         },
         testing::KilledBySignal(SIGABRT), "FATAL ERROR: boom\n");
+}
+
+// The one message rule of both bases, for a child inside a generated parent
+// after init. Each row runs in a child process, so that a fatal message
+// without a handler can end it: "output" is what reaches standard output
+// (the environment's handler writes "handler <severity> <text>"), "status"
+// the exit code, 128 + the signal for a process killed by one.
+enum ChildKind { HandWritten, Generated };
+
+struct MessageRow {
+    ChildKind child;
+    bool environment;
+    int severity;
+    const char* output;
+    int status;
+};
+
+struct ChildOutcome {
+    std::string output;
+    int status;
+};
+
+template <class Scenario>
+ChildOutcome runInChildProcess(Scenario scenario)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return ChildOutcome{"pipe() failed", -1};
+    std::cout.flush();
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 1);
+        close(fds[1]);
+        scenario();
+        std::cout.flush();
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ChildOutcome{output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+void sendFromChildOfGeneratedParent(ChildKind kind, bool withEnvironment, int severity)
+{
+    Device top("top");
+    const KelvorComponent::ChildEntry children[] = {
+        {"dev", kind == HandWritten ? &getPlainFactory : &getDeviceFactory, nullptr}, {}};
+    top.createChildren(children);
+    std::unique_ptr<Environment> env(withEnvironment ? new Environment(top) : nullptr);
+    if (env)
+        env->port.init();
+    else
+        top.getControlPort().init();  // what the environment would call
+
+    ke::ComponentBase* child = top.findChild("dev");
+    if (kind == HandWritten)
+        static_cast<ke::Component*>(child)->message("link down", severity);
+    else
+        static_cast<KelvorComponent*>(child)->message("link down", severity);
+    if (env)
+        for (const Message& m : env->messages)
+            std::cout << "handler " << m.second << " " << m.first << "\n";
+}
+
+TEST(ComponentMessages, ChildOfAGeneratedParentReachesAHandlerOrTheConsole)
+{
+    const MessageRow rows[] = {
+        {HandWritten, true, ke::Component::Info, "handler 1 link down\n", 0},
+        {HandWritten, true, ke::Component::Warning, "handler 0 link down\n", 0},
+        {HandWritten, true, ke::Component::Error, "handler -1 link down\n", 0},
+        {HandWritten, true, ke::Component::FatalError, "handler -2 link down\n", 0},  // the handler decides
+        {HandWritten, false, ke::Component::Info, "INFO: link down\n", 0},
+        {HandWritten, false, ke::Component::Warning, "WARNING: link down\n", 0},
+        {HandWritten, false, ke::Component::Error, "ERROR: link down\n", 0},
+        {HandWritten, false, ke::Component::FatalError, "FATAL ERROR: link down\n", 128 + SIGABRT},
+        {Generated, true, KelvorComponent::Info, "handler 1 link down\n", 0},
+        {Generated, true, KelvorComponent::Warning, "handler 0 link down\n", 0},
+        {Generated, true, KelvorComponent::Error, "handler -1 link down\n", 0},
+        {Generated, true, KelvorComponent::FatalError, "handler -2 link down\n", 0},
+        {Generated, false, KelvorComponent::Info, "INFO: link down\n", 0},
+        {Generated, false, KelvorComponent::Warning, "WARNING: link down\n", 0},
+        {Generated, false, KelvorComponent::Error, "ERROR: link down\n", 0},
+        {Generated, false, KelvorComponent::FatalError, "FATAL ERROR: link down\n", 128 + SIGABRT},
+    };
+    for (const MessageRow& row : rows) {
+        SCOPED_TRACE(std::string(row.child == HandWritten ? "hand-written" : "generated") +
+                     (row.environment ? ", environment" : ", no environment") + ", severity " +
+                     std::to_string(row.severity));
+        const ChildOutcome outcome =
+            runInChildProcess([&] { sendFromChildOfGeneratedParent(row.child, row.environment, row.severity); });
+        EXPECT_EQ(outcome.output, row.output);
+        EXPECT_EQ(outcome.status, row.status);
+    }
 }
 
 // ---- configuration errors ----
