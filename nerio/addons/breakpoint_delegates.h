@@ -2,7 +2,7 @@
 // the component: the set delegate may adjust the record it is given.
 #pragma once
 
-#include "nerio/support/nerio_delegate.h"
+#include "nerio/addons/nerio_delegate.h"
 
 namespace nerio {
 namespace r0main {

@@ -52,17 +52,19 @@ void NerioInstanceBreakpoint::attachTo(NerioInstance* value)
     log.setName(instance->instanceName());
 }
 
-void NerioInstanceBreakpoint::setEventHandler(NerioInstanceEvent& events)
+void NerioInstanceBreakpoint::setEventHandler(NerioInstanceEvent* events)
 {
     if (emitter)
         throw NerioInternalError("Breakpoint event handler is already set");
+    if (events == nullptr)
+        throw NerioInternalError("NerioInstanceBreakpoint::setEventHandler(): no event add-on");
     emitter.reset(new NerioEventEmitter());
-    EventSourceEntry& source = events.addEventSource("NERIO_BREAKPOINT_HIT", false);
+    EventSourceEntry& source = events->addEventSource("NERIO_BREAKPOINT_HIT", false);
     source.info.description = "This event is generated whenever a breakpoint is hit.";
     for (const FieldDeclaration& field : kHitFields)
         source.info.addField(field.name, field.type, field.size, field.description);
     source.creator = emitter->getCreator();
-    eventHandler = &events;
+    eventHandler = events;
 }
 
 } // namespace r0main

@@ -18,9 +18,12 @@ class NerioInstanceEvent;
 
 class NerioInstanceBreakpoint {
 public:
+    using SetDelegate = BreakpointSetDelegate;
+    using DeleteDelegate = BreakpointDeleteDelegate;
+
     // Attaches to a non-null instance.
     explicit NerioInstanceBreakpoint(NerioInstance* instance);
-    ~NerioInstanceBreakpoint();
+    virtual ~NerioInstanceBreakpoint();
     NerioInstanceBreakpoint(const NerioInstanceBreakpoint&) = delete;
     NerioInstanceBreakpoint& operator=(const NerioInstanceBreakpoint&) = delete;
 
@@ -28,12 +31,12 @@ public:
     // Declares the event source NERIO_BREAKPOINT_HIT in the event add-on,
     // its streams fed by this add-on's emitter. Raises NerioInternalError
     // when the add-on is bound already.
-    void setEventHandler(NerioInstanceEvent& events);
+    void setEventHandler(NerioInstanceEvent* events);
 
-    void setDelegate1(const BreakpointSetDelegate& delegate) { setDelegate = delegate; }
-    void setDelegate2(const BreakpointDeleteDelegate& delegate) { deleteDelegate = delegate; }
-    const BreakpointSetDelegate& getSetDelegate() const { return setDelegate; }
-    const BreakpointDeleteDelegate& getDeleteDelegate() const { return deleteDelegate; }
+    void setDelegate1(const SetDelegate& delegate) { setBreakpoint = delegate; }
+    void setDelegate2(const DeleteDelegate& delegate) { deleteBreakpoint = delegate; }
+    const SetDelegate& getDelegate1() const { return setBreakpoint; }
+    const DeleteDelegate& getDelegate2() const { return deleteBreakpoint; }
 
     NerioInstance* getInstance() const { return instance; }
     // Null until setEventHandler.
@@ -44,8 +47,8 @@ private:
     NerioInstance* instance = nullptr;
     std::unique_ptr<NerioEventEmitter> emitter;
     NerioInstanceEvent* eventHandler = nullptr;
-    BreakpointSetDelegate setDelegate;
-    BreakpointDeleteDelegate deleteDelegate;
+    SetDelegate setBreakpoint;
+    DeleteDelegate deleteBreakpoint;
     NerioLog log;
 };
 

@@ -21,10 +21,12 @@ class NerioInstance;
 class NerioInstanceResource {
 public:
     static constexpr uint64_t kNone = 0xFFFFFFFFFFFFFFFFull;
+    using ReadDelegate = ResourceReadDelegate;
+    using WriteDelegate = ResourceWriteDelegate;
 
     // Attaches to a non-null instance.
     explicit NerioInstanceResource(NerioInstance* instance);
-    ~NerioInstanceResource();
+    virtual ~NerioInstanceResource();
     NerioInstanceResource(const NerioInstanceResource&) = delete;
     NerioInstanceResource& operator=(const NerioInstanceResource&) = delete;
 

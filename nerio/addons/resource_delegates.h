@@ -2,7 +2,7 @@
 // resource's value in the component.
 #pragma once
 
-#include "nerio/support/nerio_delegate.h"
+#include "nerio/addons/nerio_delegate.h"
 
 namespace nerio {
 namespace r0main {

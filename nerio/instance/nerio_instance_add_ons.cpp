@@ -4,7 +4,7 @@
 #include "nerio/addons/nerio_instance_resource.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_instance.h"
-#include "nerio/instance/register_event_source.h"
+#include "nerio/addons/register_event_source.h"
 
 namespace nerio {
 namespace r0main {
@@ -42,7 +42,7 @@ NerioInstanceBreakpoint& NerioInstanceAddOns::getBreakpoint()
 {
     if (!breakpoint) {
         std::unique_ptr<NerioInstanceBreakpoint> created(new NerioInstanceBreakpoint(&instance));
-        created->setEventHandler(getEvent());
+        created->setEventHandler(&getEvent());
         created->setDelegate1(
             BreakpointSetDelegate::bind<NerioInstanceAddOns, &NerioInstanceAddOns::handleBreakpointSet>(this));
         created->setDelegate2(

@@ -7,7 +7,7 @@
 #include "nerio/addons/nerio_instance_resource.h"
 #include "nerio/addons/nerio_register_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
-#include "nerio/instance/register_event_source.h"
+#include "nerio/addons/register_event_source.h"
 #include "nerio/records/breakpoint_info.h"
 #include "nerio/support/nerio_internal_error.h"
 
@@ -55,20 +55,21 @@ RegisterEventSource& NerioInstanceAddOns::getRegisterEvent(RegisterEventList& li
                                                            bool isRead)
 {
     for (const std::unique_ptr<RegisterEventSource>& source : list) {
-        if (source->info.name == name)
+        if (source->entry.info.name == name)
             return *source;
     }
     list.emplace_back(new RegisterEventSource());
     RegisterEventSource& source = *list.back();
-    source.info.name = name;
-    source.info.addField("REGISTER", "uint", 8, "The Nerio rscId of the register accessed.");
+    source.entry.info.name = name;
+    source.entry.info.addField("REGISTER", "uint", 8, "The Nerio rscId of the register accessed.");
     if (isRead) {
-        source.info.addField("DEBUG", "bool", 1, "True if the read originated from a debug access.");
-        source.info.addField("VALUE", "", 0, "The value that was read.");
+        source.entry.info.addField("DEBUG", "bool", 1, "True if the read originated from a debug access.");
+        source.entry.info.addField("VALUE", "", 0, "The value that was read.");
     } else {
-        source.info.addField("DEBUG", "bool", 1, "True if the update originated from a debug access.");
-        source.info.addField("OLD_VALUE", "", 0, "The value that would have been read before the access was made.");
-        source.info.addField("NEW_VALUE", "", 0, "The value that would be read after the access was made.");
+        source.entry.info.addField("DEBUG", "bool", 1, "True if the update originated from a debug access.");
+        source.entry.info.addField("OLD_VALUE", "", 0,
+                                   "The value that would have been read before the access was made.");
+        source.entry.info.addField("NEW_VALUE", "", 0, "The value that would be read after the access was made.");
     }
     return source;
 }
@@ -88,7 +89,7 @@ RegisterEventSource& NerioInstanceAddOns::beginRegisterReadEvent(const std::stri
 {
     RegisterEventSource& source = getRegisterReadEvent(name);
     if (!description.empty())
-        source.info.description = description;
+        source.entry.info.description = description;
     currentReadEvent = &source;
     return source;
 }
@@ -98,7 +99,7 @@ RegisterEventSource& NerioInstanceAddOns::beginRegisterUpdateEvent(const std::st
 {
     RegisterEventSource& source = getRegisterUpdateEvent(name);
     if (!description.empty())
-        source.info.description = description;
+        source.entry.info.description = description;
     currentUpdateEvent = &source;
     return source;
 }
@@ -106,7 +107,7 @@ RegisterEventSource& NerioInstanceAddOns::beginRegisterUpdateEvent(const std::st
 void NerioInstanceAddOns::attachEmitter(RegisterEventSource& source, NerioRegisterEventEmitter& emitter)
 {
     source.emitter = &emitter;
-    source.creator = emitter.getCreator();
+    source.entry.creator = emitter.getCreator();
     emitter.setInstance(&instance);
     emitter.setBreakpointAddOn(&getBreakpoint());
 }
@@ -139,7 +140,7 @@ void NerioInstanceAddOns::finalizeRegisterEvent(RegisterEventSource* source, boo
         throw NerioInternalError("No register event to finalize.");
     if (source->registerIds.empty())
         return;
-    std::vector<EventSourceFieldInfo>& fields = source->info.fields;
+    std::vector<EventSourceFieldInfo>& fields = source->entry.info.fields;
     for (uint64_t rscId : source->registerIds) {
         const ResourceEntry* entry = getResource().getResourceInfo(rscId);
         if (entry == nullptr)
@@ -179,7 +180,7 @@ void NerioInstanceAddOns::finalizeRegisterEvent(RegisterEventSource* source, boo
             (isRead ? emitters.first : emitters.second) = source->emitter;
         }
     }
-    const uint64_t evSrcId = getEvent().addEventSourceInfo(*source);
+    const uint64_t evSrcId = getEvent().addEventSourceInfo(source->entry);
     if (source->emitter != nullptr)
         source->emitter->setEventSourceId(evSrcId);
 }

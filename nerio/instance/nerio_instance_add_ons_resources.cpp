@@ -7,7 +7,7 @@
 #include "nerio/instance/field_builder.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/instance/parameter_builder.h"
-#include "nerio/instance/register_event_source.h"
+#include "nerio/addons/register_event_source.h"
 
 namespace nerio {
 namespace r0main {

@@ -11,7 +11,7 @@
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/instance/nerio_instance_add_ons.h"
 #include "nerio/instance/parameter_builder.h"
-#include "nerio/instance/register_event_source.h"
+#include "nerio/addons/register_event_source.h"
 #include "nerio/records/breakpoint_info.h"
 #include "nerio/support/nerio_internal_error.h"
 
@@ -184,7 +184,7 @@ TEST_F(RegisterEvents, RegisterBreakpointsGoToTheEmittersOfTheirRegisters)
     EXPECT_EQ(set.getEvent().getEventSourceEntry(updates.getEventSourceId())->info.name, "UPDATES");
 
     // Through the breakpoint add-on, as breakpoint_set calls it.
-    const BreakpointSetDelegate& setBreakpoint = set.getBreakpoint().getSetDelegate();
+    const BreakpointSetDelegate& setBreakpoint = set.getBreakpoint().getDelegate1();
     struct Case {
         BreakpointInfo breakpoint;
         NerioErrorCode code;
@@ -220,7 +220,7 @@ TEST_F(RegisterEvents, RegisterBreakpointsGoToTheEmittersOfTheirRegisters)
     EXPECT_EQ(ids(lastReads), (std::vector<uint64_t>{1, 3}));
     EXPECT_EQ(ids(updates), (std::vector<uint64_t>{2, 3}));
 
-    const BreakpointDeleteDelegate& deleteBreakpoint = set.getBreakpoint().getDeleteDelegate();
+    const BreakpointDeleteDelegate& deleteBreakpoint = set.getBreakpoint().getDelegate2();
     EXPECT_EQ(deleteBreakpoint(registerBreakpoint(3, both, "w")), E_ok);
     EXPECT_EQ(ids(lastReads), (std::vector<uint64_t>{1, 3}));
     EXPECT_EQ(ids(updates), (std::vector<uint64_t>{2}));

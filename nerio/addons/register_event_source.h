@@ -1,6 +1,6 @@
-// A register read or update event source while a component describes its
-// registers: the event source entry it will be published as, the registers
-// it collects and the emitter that feeds its streams, if any.
+// A register read or update event source of an add-on set while it is
+// being defined: the event add-on's entry for it, the registers it covers
+// in the order added, and the emitter that feeds its streams (not owned).
 #pragma once
 
 #include "nerio/events/event_source_entry.h"
@@ -13,8 +13,8 @@ namespace r0main {
 
 class NerioRegisterEventEmitter;
 
-struct RegisterEventSource : EventSourceEntry {
-    // Resource ids in the order added.
+struct RegisterEventSource {
+    EventSourceEntry entry;
     std::vector<uint64_t> registerIds;
     NerioRegisterEventEmitter* emitter = nullptr;
 };
