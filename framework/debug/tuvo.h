@@ -10,11 +10,15 @@
 
 namespace eslapi {
 
+struct TUVOTargetFeatures_t;
+
 class TUVO : public CAInterface {
 public:
     static const char* IFNAME() { return "eslapi.TUVO2"; }
     static uint32_t IFREVISION() { return 0; }
 
+    // Copies the target's features into the record; a null record answers 3.
+    virtual TUVOReturn_t TUVOXfaceGetFeatures(TUVOTargetFeatures_t* features) = 0;
     // Fills the description of the component type.
     virtual TUVOReturn_t TUVOGetTargetInfo(TUVOTargetInfo_t* info) = 0;
 };

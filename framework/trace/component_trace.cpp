@@ -1,6 +1,9 @@
 #include "framework/trace/component_trace.h"
 
+#include "framework/debug/tuvo.h"
 #include "framework/trace/event_source_base.h"
+#include "framework/trace/trace_environment.h"
+#include "nerio/instance/nerio_instance.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +20,15 @@ bool nameLess(const EventSourceBase* a, const char* b)
 
 } // namespace
 
-ComponentTrace::ComponentTrace() = default;
+ComponentTrace::ComponentTrace() : showHidden_(traceShowHiddenSources())
+{
+}
+
+ComponentTrace::ComponentTrace(const char* typeName, const char* version)
+    : features_(typeName, version, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu, nullptr, nullptr, 0),
+      featuresCached_(true), showHidden_(traceShowHiddenSources())
+{
+}
 
 ComponentTrace::~ComponentTrace()
 {
@@ -86,18 +97,27 @@ EventSourceBase* ComponentTrace::getTraceSource(uint32_t index)
     return index < visibleSources_.size() ? visibleSources_[index] : nullptr;
 }
 
+void ComponentTrace::listSource(EventSourceBase* source, bool hidden)
+{
+    // setOwner also publishes the source when there is a Nerio instance.
+    source->setOwner(this, hidden);
+    if (hidden) {
+        hiddenSources_.push_back(source);
+        hiddenSorted_ = false;
+    } else {
+        visibleSources_.push_back(source);
+        visibleSorted_ = false;
+    }
+}
+
 void ComponentTrace::registerEventSource(EventSourceBase* source)
 {
-    source->setOwner(this, false);
-    visibleSources_.push_back(source);
-    visibleSorted_ = false;
+    listSource(source, false);
 }
 
 void ComponentTrace::registerHiddenEventSource(EventSourceBase* source)
 {
-    source->setOwner(this, true);
-    hiddenSources_.push_back(source);
-    hiddenSorted_ = false;
+    listSource(source, !showHidden_);
 }
 
 void ComponentTrace::registerOwnedEventSource(EventSourceBase* source)
@@ -142,6 +162,50 @@ EventSourceBase* ComponentTrace::getHiddenTraceSource(uint32_t index)
 {
     sortLists();
     return index < hiddenSources_.size() ? hiddenSources_[index] : nullptr;
+}
+
+bool ComponentTrace::fetchFeatures()
+{
+    if (featuresCached_)
+        return true;
+    features_.targetName[0] = 0;
+    features_.targetVersion[0] = 0;
+    if (!parent_)
+        return false;
+    uint32_t revision = 0;
+    eslapi::TUVO* debug =
+        dynamic_cast<eslapi::TUVO*>(parent_->ObtainInterface(eslapi::TUVO::IFNAME(), 0, &revision));
+    if (debug && debug->TUVOXfaceGetFeatures(&features_) == eslapi::TUVO_STATUS_OK)
+        featuresCached_ = true;
+    else {
+        features_.targetName[0] = 0;
+        features_.targetVersion[0] = 0;
+    }
+    return featuresCached_;
+}
+
+const char* ComponentTrace::getComponentTypeName()
+{
+    fetchFeatures();
+    return features_.targetName;
+}
+
+const char* ComponentTrace::getComponentVersion()
+{
+    fetchFeatures();
+    return features_.targetVersion;
+}
+
+void ComponentTrace::setNerioInstance(nerio::r0main::NerioInstance* instance)
+{
+    if (nerioInstance_ || !instance)
+        return;
+    nerioInstance_ = instance;
+    nerioAddOns_ = &instance->getAddOns();
+    for (EventSourceBase* source : visibleSources_)
+        source->linkNerio(instance);
+    for (EventSourceBase* source : hiddenSources_)
+        source->linkNerio(instance);
 }
 
 } // namespace ke

@@ -1,15 +1,18 @@
 #include "framework/trace/event_source_base.h"
 
+#include "framework/trace/bypass_trace_consumer.h"
 #include "framework/trace/component_trace.h"
-#include "framework/trace/ke_event_field_type.h"
+#include "framework/trace/trace_default_allocator.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace ke {
 
 EventSourceBase::EventSourceBase(const char* name, const char* description)
-    : name_(name ? name : ""), description_(description ? description : "")
+    : name_(name ? name : ""), description_(description ? description : ""), allocateRecord_(&trace_source_details::default_allocator::allocate),
+      releaseRecord_(&trace_source_details::default_allocator::release)
 {
 }
 
@@ -17,6 +20,13 @@ EventSourceBase::~EventSourceBase()
 {
     for (KEEventFieldType* field : fields_)
         delete field;
+    for (KEEventClass* eventClass : eventClasses_)
+        delete eventClass;
+    if (recordBuffer_)
+        releaseRecord_(recordBuffer_);
+    recordBuffer_ = nullptr;
+    if (bypassConsumer_ && bypassRegistered_)
+        bypassConsumer_->removeSource(this, bypassRecord_, bypassState_ == BypassPrinting);
 }
 
 uint32_t EventSourceBase::getSourceIndex() const
@@ -40,6 +50,17 @@ const KEEventFieldType* EventSourceBase::getFieldByName(const char* name) const
 const KEEventFieldType* EventSourceBase::getField(uint32_t index) const
 {
     return index < fields_.size() ? fields_[index] : nullptr;
+}
+
+KEEventClass* EventSourceBase::getEventClass(uint32_t mask)
+{
+    for (KEEventClass* eventClass : eventClasses_) {
+        if (eventClass->getMask() == mask)
+            return eventClass;
+    }
+    // A class without callbacks consumes nothing: the activation stays.
+    eventClasses_.push_back(new KEEventClass(this, mask));
+    return eventClasses_.back();
 }
 
 uint32_t EventSourceBase::attachCounter32(uint32_t* counter)
@@ -82,65 +103,77 @@ uint32_t EventSourceBase::detachCounter64(uint64_t* counter)
 
 void EventSourceBase::detachAll()
 {
+    for (KEEventClass* eventClass : eventClasses_)
+        eventClass->dropCallbacks();
+    // An observer keeps the count it held before it was attached.
+    for (EventCounter* observer : countObservers_) {
+        if (observer)
+            observer->setFollowedSource(nullptr);
+    }
+    countObservers_.clear();
     counters64_.clear();
     counters32_.clear();
+    removedObservers_ = 0;
 }
 
 void EventSourceBase::updateActivation()
 {
-    bool before = active_;
-    active_ = !counters64_.empty() || !counters32_.empty();
+    bool before = activation_.get();
+    if (!recordBuffer_)
+        recordBuffer_ = allocateRecord_(largestRecordSize()); // a failure is reported by the first record
+    bool active = !counters64_.empty() || !counters32_.empty() || countObservers_.size() > removedObservers_;
+    for (std::list<KEEventClass*>::const_iterator it = eventClasses_.begin(); !active && it != eventClasses_.end();
+         ++it)
+        active = (*it)->isConsuming();
+    // Computed first and set once, so that the flag's observers are not
+    // told a passing false.
+    activation_.set(active);
     onConsumersChanged(countersChanged_, callbacksChanged_);
     countersChanged_ = false;
     callbacksChanged_ = false;
-    if (active_ != before)
-        onActivationChanged(active_);
+    if (active == before)
+        return;
+    for (uint8_t* byte : mirroredFlags_)
+        *byte = active ? 1 : 0;
+    onActivationChanged(active);
 }
 
-void EventSourceBase::setName(const char* name)
+uint32_t EventSourceBase::eventClassControl(KEEventClass*, uint64_t, uint64_t)
 {
-    name_ = name ? name : "";
+    return 1;
 }
 
-void EventSourceBase::setDescription(const char* description)
+void EventSourceBase::mirrorActivationFlag(uint8_t* byte)
 {
-    description_ = description ? description : "";
+    if (!byte)
+        return;
+    mirroredFlags_.insert(byte);
+    *byte = activation_.get() ? 1 : 0;
 }
 
-uint32_t EventSourceBase::addField(const char* name, const char* description, int32_t type, uint16_t size,
-                                   uint16_t maxSize)
+void EventSourceBase::unmirrorActivationFlag(uint8_t* byte)
 {
-    return addField(std::string(name ? name : ""), std::string(description ? description : ""), type, size,
-                    maxSize);
+    mirroredFlags_.erase(byte);
 }
 
-uint32_t EventSourceBase::addField(const std::string& name, const std::string& description, int32_t type,
-                                   uint16_t size, uint16_t maxSize)
+void EventSourceBase::noteCallbacksChanged()
 {
-    uint32_t index = static_cast<uint32_t>(fields_.size());
-    fields_.push_back(new KEEventFieldType(this, index, name, description, type, size, maxSize));
-    return index;
+    callbacksChanged_ = true;
+    updateActivation();
 }
 
-void EventSourceBase::countEvent()
+void EventSourceBase::setRecordAllocator(RecordAllocator allocate, RecordRelease release)
 {
-    for (uint64_t* counter : counters64_)
-        ++*counter;
-    for (uint32_t* counter : counters32_)
-        ++*counter;
-    ++hitCount_;
-}
-
-void EventSourceBase::emitEmptyEvent()
-{
-    if (active_)
-        countEvent();
+    allocateRecord_ = allocate;
+    releaseRecord_ = release;
 }
 
 void EventSourceBase::setOwner(ComponentTrace* owner, bool hidden)
 {
     owner_ = owner;
     hidden_ = hidden;
+    if (owner && owner->getNerioInstance())
+        linkNerio(owner->getNerioInstance());
 }
 
 void EventSourceBase::onActivationChanged(bool)

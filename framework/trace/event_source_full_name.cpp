@@ -12,10 +12,11 @@ std::string EventSourceBase::getFullName() const
         eslapi::CAInterface* found = owner_->ObtainInterface(eslapi::TUVO::IFNAME(), 0, &revision);
         // Other objects may answer the name; only a TUVOBase has an instance name.
         const TUVOBase* debug = dynamic_cast<const TUVOBase*>(found);
+        const char* typeName = nullptr;
         if (debug && !debug->getInstanceName().empty())
             component = debug->getInstanceName();
-        else if (const char* text = owner_->getComponentName())
-            component = std::string("<UNKNOWN ") + text + ">";
+        else if ((typeName = owner_->getComponentTypeName()) && *typeName)
+            component = std::string("<UNKNOWN ") + typeName + ">";
     }
     return component + "." + (name_.empty() ? std::string("<UNNAMED TRACE>") : name_);
 }

@@ -36,6 +36,7 @@ public:
     // No function was installed.
     bool isDefault() const { return function == &notImplemented; }
     void* getObject() const { return object; }
+    Function getFunction() const { return function; }
 
     static NerioErrorCode notImplemented(void*, Args...) { return E_not_implemented; }
 

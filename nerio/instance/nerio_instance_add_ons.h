@@ -1,8 +1,13 @@
-// The add-on set of a Nerio instance: owns the optional add-ons (events,
-// resources, breakpoints, memory, ...) that serve the instance's further
-// functions. The event add-on is created with the set; the others are
-// created by their creators on first use. All are destroyed with the set,
-// in reverse order of the slots.
+// The add-on set of a Nerio instance: owns the optional add-ons that serve
+// the instance's further functions (resources, events, breakpoints,
+// memory, ...), creates each the first time it is asked for and wires the
+// ones that depend on others. The event add-on is created with the set
+// and handed to the instance. The set also holds the default delegates and
+// the register-event bookkeeping that the resource and breakpoint add-ons
+// share. Add-ons are destroyed with the set in reverse slot order, so
+// those that hold the event add-on go before it.
+//
+// No lock: the set is used on the thread that uses the instance.
 #pragma once
 
 #include "nerio/addons/breakpoint_delegates.h"
@@ -20,8 +25,18 @@ namespace r0main {
 
 class NerioInstance;
 class NerioInstanceBreakpoint;
+class NerioInstanceCheckpoint;
+class NerioInstanceDebuggableState;
+class NerioInstanceDisassembler;
 class NerioInstanceEvent;
+class NerioInstanceImage;
+class NerioInstanceImage_Callback;
+class NerioInstanceMemory;
+class NerioInstancePerInstanceExecution;
 class NerioInstanceResource;
+class NerioInstanceSemihosting;
+class NerioInstanceStep;
+class NerioInstanceTable;
 class NerioRegisterEventEmitter;
 class ParameterBuilder;
 class RegisterBuilder;
@@ -30,26 +45,94 @@ struct ResourceEntry;
 
 class NerioInstanceAddOns {
 public:
-    // Creates the event add-on at once and stores it in the instance.
+    // The slots in declaration order.
+    enum class Slot {
+        Resource,
+        Event,
+        Breakpoint,
+        Memory,
+        Image,
+        ImageCallback,
+        Step,
+        PerInstanceExecution,
+        Table,
+        Disassembler,
+        DebuggableState,
+        Semihosting,
+        Checkpoint,
+    };
+
+    // One slot: empty until its getter first asks for the add-on, which
+    // the slot's creator then makes.
+    template <typename T>
+    class LazyAddOn {
+    public:
+        using Creator = T* (NerioInstanceAddOns::*)();
+
+        LazyAddOn(NerioInstanceAddOns& set, Creator creator) : set(set), creator(creator) {}
+        T& get()
+        {
+            if (!addOn)
+                addOn.reset((set.*creator)());
+            return *addOn;
+        }
+        T* peek() const { return addOn.get(); }
+        void store(T* created) { addOn.reset(created); }
+        void destroy() { addOn.reset(); }
+
+    private:
+        NerioInstanceAddOns& set;
+        Creator creator;
+        std::unique_ptr<T> addOn;
+    };
+
+    // Creates the event add-on at once and hands it to the instance.
     explicit NerioInstanceAddOns(NerioInstance& instance);
-    ~NerioInstanceAddOns();
+    virtual ~NerioInstanceAddOns();
     NerioInstanceAddOns(const NerioInstanceAddOns&) = delete;
     NerioInstanceAddOns& operator=(const NerioInstanceAddOns&) = delete;
 
     NerioInstance& getInstance() const { return instance; }
-    // The event add-on, created on the first request.
-    NerioInstanceEvent& createEvent();
-    NerioInstanceEvent& getEvent() { return createEvent(); }
-    NerioInstanceResource& getResource();
-    // Bound to the event add-on and to handleBreakpointSet and
-    // handleBreakpointDelete when created.
-    NerioInstanceBreakpoint& getBreakpoint();
 
-    // Resources through the set: each gets the set's current read and write
-    // delegates; registers join the current register event sources. The
-    // builders' entries are valid until the next resource is added.
-    void setResourceReadDelegate(const ResourceReadDelegate& delegate) { resourceReadDelegate = delegate; }
-    void setResourceWriteDelegate(const ResourceWriteDelegate& delegate) { resourceWriteDelegate = delegate; }
+    // The getters create the add-on on first use.
+    NerioInstanceResource& getResource();
+    NerioInstanceEvent& getEvent();
+    NerioInstanceBreakpoint& getBreakpoint();
+    NerioInstanceMemory& getMemory();
+    NerioInstanceImage& getImage();
+    NerioInstanceImage_Callback& getImageCallback();
+    NerioInstanceStep& getStep();
+    NerioInstancePerInstanceExecution& getPerInstanceExecution();
+    NerioInstanceTable& getTable();
+    NerioInstanceDisassembler& getDisassembler();
+    NerioInstanceDebuggableState& getDebuggableState();
+    NerioInstanceSemihosting& getSemihosting();
+    NerioInstanceCheckpoint& getCheckpoint();
+    // Whether the slot holds its add-on (without creating it).
+    bool isCreated(Slot slot) const;
+
+    // The creators: each makes a new add-on for the instance (the caller
+    // stores it). The breakpoint add-on is bound to the event add-on and
+    // to the set's breakpoint handlers; the semihosting add-on gets the
+    // event add-on. Both create the event add-on first when it is absent.
+    virtual NerioInstanceResource* createResource();
+    virtual NerioInstanceEvent* createEvent();
+    virtual NerioInstanceBreakpoint* createBreakpoint();
+    virtual NerioInstanceMemory* createMemory();
+    virtual NerioInstanceImage* createImage();
+    virtual NerioInstanceImage_Callback* createImageCallback();
+    virtual NerioInstanceStep* createStep();
+    virtual NerioInstancePerInstanceExecution* createPerInstanceExecution();
+    virtual NerioInstanceTable* createTable();
+    virtual NerioInstanceDisassembler* createDisassembler();
+    virtual NerioInstanceDebuggableState* createDebuggableState();
+    virtual NerioInstanceSemihosting* createSemihosting();
+    virtual NerioInstanceCheckpoint* createCheckpoint();
+
+    // Resources through the set: each gets resourceReadDelegate and
+    // resourceWriteDelegate as they are at that moment; registers join the
+    // current register event sources. A builder's entry is valid until the
+    // next resource is added.
     void beginResourceGroup(const std::string& name, const std::string& description, uint64_t firstSubRscId,
                             const std::string& cname);
     // addressOffset and canonicalRn: all ones for none.
@@ -84,12 +167,37 @@ public:
     void finalizeRegisterUpdateEvents();
 
     // The breakpoint add-on's delegates: register breakpoints on registers
-    // with emitters go to the emitters' lists, every other breakpoint to the
-    // component's delegates below.
+    // with emitters go to the emitters' lists, every other breakpoint to
+    // breakpointSetDelegate and breakpointDeleteDelegate.
     NerioErrorCode handleBreakpointSet(BreakpointInfo& breakpoint);
     NerioErrorCode handleBreakpointDelete(const BreakpointInfo& breakpoint);
-    void setBreakpointSetDelegate(const BreakpointSetDelegate& delegate) { breakpointSetDelegate = delegate; }
-    void setBreakpointDeleteDelegate(const BreakpointDeleteDelegate& delegate) { breakpointDeleteDelegate = delegate; }
+
+    // Given to every register and parameter added through the set; the
+    // defaults answer E_not_implemented.
+    ResourceReadDelegate resourceReadDelegate;
+    ResourceWriteDelegate resourceWriteDelegate;
+
+private:
+    NerioInstance& instance;
+    LazyAddOn<NerioInstanceResource> resource;
+    LazyAddOn<NerioInstanceEvent> event;
+    LazyAddOn<NerioInstanceBreakpoint> breakpoint;
+    LazyAddOn<NerioInstanceMemory> memory;
+    LazyAddOn<NerioInstanceImage> image;
+    LazyAddOn<NerioInstanceImage_Callback> imageCallback;
+    LazyAddOn<NerioInstanceStep> step;
+    LazyAddOn<NerioInstancePerInstanceExecution> perInstanceExecution;
+    LazyAddOn<NerioInstanceTable> table;
+    LazyAddOn<NerioInstanceDisassembler> disassembler;
+    LazyAddOn<NerioInstanceDebuggableState> debuggableState;
+    LazyAddOn<NerioInstanceSemihosting> semihosting;
+    LazyAddOn<NerioInstanceCheckpoint> checkpoint;
+
+public:
+    // The fallbacks of the breakpoint handlers; the defaults answer
+    // E_not_implemented.
+    BreakpointSetDelegate breakpointSetDelegate;
+    BreakpointDeleteDelegate breakpointDeleteDelegate;
 
 private:
     using RegisterEventList = std::vector<std::unique_ptr<RegisterEventSource>>;
@@ -104,21 +212,13 @@ private:
     void finalizeRegisterEvent(RegisterEventSource* source, bool isRead);
     void finalizeRegisterEvents(RegisterEventList& list, RegisterEventSource*& current, bool isRead);
 
-    NerioInstance& instance;
-    std::unique_ptr<NerioInstanceResource> resource;
-    std::unique_ptr<NerioInstanceEvent> event;
-    std::unique_ptr<NerioInstanceBreakpoint> breakpoint;
-
-    ResourceReadDelegate resourceReadDelegate;
-    ResourceWriteDelegate resourceWriteDelegate;
-    // Sources not yet finalized, in creation order; released with the set.
+    // Register-event bookkeeping: sources not yet finalized, in creation
+    // order, owned by the set until then (and released with it).
     RegisterEventList readEvents;
     RegisterEventList updateEvents;
     RegisterEventSource* currentReadEvent = nullptr;
     RegisterEventSource* currentUpdateEvent = nullptr;
     std::map<uint64_t, EmitterPair> registerEventEmitters;
-    BreakpointSetDelegate breakpointSetDelegate;
-    BreakpointDeleteDelegate breakpointDeleteDelegate;
 };
 
 } // namespace r0main

@@ -192,7 +192,7 @@ TEST(EventSpecFuzz, InstancesResolveSpecsAgainstTheWholeSystem)
     NerioInstance cpu(&env, "component.cpu0", NerioInstance::kRaiseErrors);
     NerioInstance tool(&env, "tool", NerioInstance::kRaiseErrors);
     NerioEventEmitter emitter;
-    EventSourceEntry& entry = cpu.getAddOns().createEvent().addEventSource("INST", false);
+    EventSourceEntry& entry = cpu.getAddOns().getEvent().addEventSource("INST", false);
     entry.info.addField("PC", "uint", 8, "pc");
     entry.creator = emitter.getCreator();
 

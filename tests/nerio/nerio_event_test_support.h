@@ -26,7 +26,7 @@ const char* const kBufferCallbackInfo =
     "{description:'Test buffer callback.',args:{instId:{type:'NumberU64'},sInstId:{type:'NumberU64'},"
     "evBufId:{type:'NumberU64'},reason:{type:'String'},events:{type:'EventData[]'}},retval:{type:'Null'}}";
 
-inline NerioInstanceEvent& eventsOf(NerioInstance& instance) { return instance.getAddOns().createEvent(); }
+inline NerioInstanceEvent& eventsOf(NerioInstance& instance) { return instance.getAddOns().getEvent(); }
 
 // One event source of an instance whose streams an emitter feeds. The
 // fields are (name, type) pairs of size 8.

@@ -231,7 +231,7 @@ TEST_F(RegisterEvents, RegisterBreakpointsGoToTheEmittersOfTheirRegisters)
 
     // The component's own delegates take what no emitter covers.
     Component component;
-    set.setBreakpointSetDelegate(BreakpointSetDelegate::bind<Component, &Component::setBreakpoint>(&component));
+    set.breakpointSetDelegate = BreakpointSetDelegate::bind<Component, &Component::setBreakpoint>(&component);
     BreakpointInfo onPlain = registerBreakpoint(8, plain, "rw");
     EXPECT_EQ(setBreakpoint(onPlain), E_ok);
     EXPECT_EQ(component.breakpoints, (std::vector<uint64_t>{8}));
@@ -269,12 +269,12 @@ TEST_F(RegisterEvents, ResourcesTakeTheSetsDelegatesAndTheirRegistersOwn)
     EXPECT_EQ(set.getResource().getResourceInfo(before)->readDelegate(resource(before), result), E_not_implemented);
 
     Component component;
-    set.setResourceReadDelegate(ResourceReadDelegate::bind<Component, &Component::read>(&component));
+    set.resourceReadDelegate = ResourceReadDelegate::bind<Component, &Component::read>(&component);
     RegisterBuilder control = set.addRegister("CTRL", 32, "Control", 0x40, 7);
     control.getEntry().info.rwMode = "w";
     for (int i = 0; i < 200; ++i)
         set.addParameter("p" + std::to_string(i), 8, "");
-    set.setResourceReadDelegate(ResourceReadDelegate());
+    set.resourceReadDelegate = ResourceReadDelegate();
     const FieldBuilder enable = control.addField("EN", 3, 1, "Enable");
     const ResourceEntry& field = enable.getEntry();
     EXPECT_EQ(field.info.parentRscId, control.getRscId());

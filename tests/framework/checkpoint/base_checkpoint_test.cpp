@@ -32,6 +32,8 @@ public:
         return nullptr;
     }
 
+    eslapi::TUVOReturn_t TUVOXfaceGetFeatures(eslapi::TUVOTargetFeatures_t*) override { return 4; }
+
     eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t* info) override
     {
         // A name that fills the field is not terminated.

@@ -24,6 +24,7 @@ public:
 class OtherDebug : public eslapi::TUVO {
 public:
     eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return this; }
+    eslapi::TUVOReturn_t TUVOXfaceGetFeatures(eslapi::TUVOTargetFeatures_t*) override { return 4; }
     eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return eslapi::TUVO_STATUS_OK; }
 };
 
@@ -45,20 +46,22 @@ TEST(TraceSourceFullNameTest, PlaceholdersForWhatIsUnknown)
     ke::EventSourceBase tx("tx", "");
     EXPECT_EQ(tx.getFullName(), "<UNKNOWN COMPONENT>.tx");
 
+    // Without a parent there is no type name either.
     ke::ComponentTrace trace;
     tx.setOwner(&trace, false);
     EXPECT_EQ(tx.getFullName(), "<UNKNOWN COMPONENT>.tx");
-    trace.setComponentName("uart");
-    EXPECT_EQ(tx.getFullName(), "<UNKNOWN uart>.tx");
-    trace.setComponentName("");
-    EXPECT_EQ(tx.getFullName(), "<UNKNOWN >.tx");
 
+    // A debug object without an instance name: its features name the type.
     FakeDebug nameless("");
     trace.setParent(&nameless);
-    trace.setComponentName("uart");
+    EXPECT_EQ(tx.getFullName(), "<UNKNOWN TUVO>.tx");
+
+    // A type name given to the component trace itself.
+    ke::ComponentTrace named("uart", "1.0");
+    tx.setOwner(&named, false);
     EXPECT_EQ(tx.getFullName(), "<UNKNOWN uart>.tx");
     OtherDebug other;
-    trace.setParent(&other);
+    named.setParent(&other);
     EXPECT_EQ(tx.getFullName(), "<UNKNOWN uart>.tx");
     tx.clearOwner();
 }
