@@ -5,6 +5,8 @@ cd "$(dirname "$0")"
 scripts/install-deps
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-if [ -x build/bin/IoT_Velmora ]; then
-  exec build/bin/IoT_Velmora "$@"
+if [ ! -x build/bin/IoT_Velmora ]; then
+  echo "run.sh: the build did not produce build/bin/IoT_Velmora; nothing to run" >&2
+  exit 1
 fi
+exec build/bin/IoT_Velmora "$@"

@@ -1,5 +1,7 @@
 #include "framework/params.h"
 
+#include "framework/param_integer.h"
+
 #include <limits>
 
 namespace ke {
@@ -9,27 +11,6 @@ namespace {
 const std::string& emptyString() {
     static const std::string empty;
     return empty;
-}
-
-// The digits of a value as the C library's base-0 conversions read them:
-// leading white space, an optional sign, "0x" for hexadecimal, a leading 0
-// for octal, decimal otherwise; reading stops at the first character that
-// does not fit. The magnitude saturates; `overflow` tells.
-struct ParsedInteger {
-    bool negative = false;
-    bool overflow = false;
-    uint64_t magnitude = 0;
-};
-
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return 99;
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool isExactlyTrue(const std::string& text) {
@@ -43,56 +24,28 @@ bool isExactlyTrue(const std::string& text) {
     return true;
 }
 
-ParsedInteger parseInteger(const std::string& text) {
-    ParsedInteger r;
+// The C library's base-0 conversion; the text "true" (any case) reads as 1.
+ParamInteger readInteger(const std::string& text) {
     if (isExactlyTrue(text)) {
-        r.magnitude = 1;
-        return r;
+        ParamInteger one;
+        one.magnitude = 1;
+        return one;
     }
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && isSpace(text[i])) ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        r.negative = text[i] == '-';
-        ++i;
-    }
-    unsigned base = 10;
-    if (i < n && text[i] == '0') {
-        if (i + 2 < n && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-            digitValue(text[i + 2]) < 16) {
-            base = 16;
-            i += 2;
-        } else {
-            base = 8;
-        }
-    }
-    const uint64_t limit = std::numeric_limits<uint64_t>::max();
-    for (; i < n; ++i) {
-        const int d = digitValue(text[i]);
-        if (d >= static_cast<int>(base)) break;
-        if (r.overflow) continue;
-        if (r.magnitude > (limit - static_cast<uint64_t>(d)) / base) {
-            r.overflow = true;
-            r.magnitude = limit;
-        } else {
-            r.magnitude = r.magnitude * base + static_cast<uint64_t>(d);
-        }
-    }
-    return r;
+    return readParamInteger(text.c_str());
 }
 
-uint64_t toUInt64(const ParsedInteger& p) {
+uint64_t toUInt64(const ParamInteger& p) {
     if (p.overflow) return std::numeric_limits<uint64_t>::max();
     return p.negative ? (~p.magnitude + 1) : p.magnitude;
 }
 
-uint32_t toUInt32(const ParsedInteger& p) {
+uint32_t toUInt32(const ParamInteger& p) {
     if (p.overflow || p.magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
     const uint32_t m = static_cast<uint32_t>(p.magnitude);
     return p.negative ? (~m + 1u) : m;
 }
 
-int64_t toInt64(const ParsedInteger& p) {
+int64_t toInt64(const ParamInteger& p) {
     const uint64_t maxPos = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (p.negative) {
         if (p.overflow || p.magnitude > maxPos) return std::numeric_limits<int64_t>::min();
@@ -102,7 +55,7 @@ int64_t toInt64(const ParsedInteger& p) {
     return static_cast<int64_t>(p.magnitude);
 }
 
-int32_t toInt32(const ParsedInteger& p) {
+int32_t toInt32(const ParamInteger& p) {
     const int64_t v = toInt64(p);
     if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -165,35 +118,35 @@ bool Params::ConstEntry::getString(std::string& out) const {
 bool Params::ConstEntry::getInt32(int32_t& out) const {
     const std::string* v = lookup();
     if (!v) return false;
-    out = toInt32(parseInteger(*v));
+    out = toInt32(readInteger(*v));
     return true;
 }
 
 bool Params::ConstEntry::getUInt32(uint32_t& out) const {
     const std::string* v = lookup();
     if (!v) return false;
-    out = toUInt32(parseInteger(*v));
+    out = toUInt32(readInteger(*v));
     return true;
 }
 
 bool Params::ConstEntry::getUInt32Wrapped(uint32_t& out) const {
     const std::string* v = lookup();
     if (!v) return false;
-    out = static_cast<uint32_t>(toUInt64(parseInteger(*v)));
+    out = static_cast<uint32_t>(toUInt64(readInteger(*v)));
     return true;
 }
 
 bool Params::ConstEntry::getInt64(int64_t& out) const {
     const std::string* v = lookup();
     if (!v) return false;
-    out = toInt64(parseInteger(*v));
+    out = toInt64(readInteger(*v));
     return true;
 }
 
 bool Params::ConstEntry::getUInt64(uint64_t& out) const {
     const std::string* v = lookup();
     if (!v) return false;
-    out = toUInt64(parseInteger(*v));
+    out = toUInt64(readInteger(*v));
     return true;
 }
 
@@ -287,7 +240,7 @@ int64_t Params::getIntInRange(const std::string& key, int64_t def, int64_t minim
     int64_t value = def;
     const auto it = entries_.find(key);
     if (it != entries_.end() && !it->second.empty())
-        value = static_cast<int64_t>(toUInt64(parseInteger(it->second)));
+        value = static_cast<int64_t>(toUInt64(readInteger(it->second)));
     if (maximum < minimum) return value;
     if (value > maximum) return maximum;
     if (value < minimum) return minimum;

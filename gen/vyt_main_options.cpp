@@ -49,6 +49,17 @@ double read_ticks(const char* text)
     return static_cast<double>(value);
 }
 
+// SystemC adds the forced actions after taking the suppressed ones away, so
+// the display that sc_main forces would still reach the console: the log
+// lifts it from the forced actions before suppressing it.
+void log_reports_to(const char* file)
+{
+    sc_core::sc_report_handler::set_log_file_name(file);
+    const sc_core::sc_actions forced = sc_core::sc_report_handler::force(0);
+    sc_core::sc_report_handler::force(forced & ~sc_core::SC_DISPLAY);
+    sc_core::sc_report_handler::suppress(sc_core::SC_DISPLAY);
+}
+
 } // namespace
 
 void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings)
@@ -77,10 +88,7 @@ void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings)
             switch (option->id) {
             case preparsed::quantum: settings.quantum_ticks = read_ticks(value); break;
             case preparsed::latency: settings.min_sync_latency_ticks = read_ticks(value); break;
-            case preparsed::log:
-                sc_core::sc_report_handler::set_log_file_name(value);
-                sc_core::sc_report_handler::suppress(sc_core::SC_DISPLAY);
-                break;
+            case preparsed::log: log_reports_to(value); break;
             }
             continue;
         }

@@ -5,7 +5,8 @@
 
 // Every read and change of an environment variable goes through here, under
 // the process-wide EnvMutex, so that modules loaded into the process do not
-// race on the C run time's environment.
+// race on the C run time's environment. (The singleton registry, which holds
+// EnvMutex, reads and publishes its own variable directly.)
 class ZMEnvironmentVariables {
 public:
     // The value (possibly empty); throws ke::EnVarNotPresent when unset.
@@ -28,7 +29,8 @@ public:
 
 // Copies the variable into `out` and answers true when it is set; leaves
 // `out` unchanged and answers false otherwise. Pass `lock` false only from
-// the singleton registry's own set-up, which runs before the lock exists.
+// the singleton registry's loading and set-up, which run before the lock
+// exists.
 bool getEnvVar(const std::string& name, std::string& out, bool lock);
 
 } // namespace ke

@@ -38,7 +38,7 @@ NamedMutex* acquireNamedMutex(const std::string& name, bool* ownerDied)
     const std::string path = shmName(name);
     const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        reportFailedCall("shm_open", errno);
+        reportFailedCall("shm_open", errno, path.c_str());
     // The file lock guards only the one-time initialisation; it is released
     // by the kernel if its holder dies, so a half-made segment is made again.
     if (flock(fd, LOCK_EX) != 0)

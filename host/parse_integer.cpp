@@ -6,6 +6,15 @@ namespace ke {
 
 namespace {
 
+bool hasPrefix(const char* p, char lower)
+{
+    return p[0] == '0' && (p[1] == lower || p[1] == lower - 'a' + 'A');
+}
+
+} // namespace
+
+// -1 for a character that is no digit in any base, so that a base above 35
+// still stops at the end of the text.
 int digitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -14,15 +23,8 @@ int digitValue(char c)
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'Z')
         return c - 'A' + 10;
-    return 99;
+    return -1;
 }
-
-bool hasPrefix(const char* p, char lower)
-{
-    return p[0] == '0' && (p[1] == lower || p[1] == lower - 'a' + 'A');
-}
-
-} // namespace
 
 int64_t parseInteger(const char* text, const char** end, int base)
 {
@@ -53,7 +55,7 @@ int64_t parseInteger(const char* text, const char** end, int base)
     bool anyDigit = false;
     for (;; ++p) {
         const int d = digitValue(*p);
-        if (d >= base)
+        if (d < 0 || d >= base)
             break;
         value = value * uint64_t(base) + uint64_t(d);
         anyDigit = true;

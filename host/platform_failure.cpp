@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-void reportFailedCall(const char* call, int errorCode)
+void reportFailedCall(const char* call, int errorCode, const char* subject)
 {
     std::fprintf(stderr, "FATAL ERROR: call to %s() failed", call);
+    if (subject != nullptr)
+        std::fprintf(stderr, " on %s", subject);
     const std::string text = zv::systemErrorText(static_cast<uint32_t>(errorCode));
     if (text.empty())
-        std::fprintf(stderr, "[%u]\n", static_cast<unsigned>(errorCode));
+        std::fprintf(stderr, " [%u]\n", static_cast<unsigned>(errorCode));
     else
         std::fprintf(stderr, " [%u - %s]\n", static_cast<unsigned>(errorCode), text.c_str());
     std::fflush(stderr);

@@ -46,7 +46,7 @@ uint64_t processCreationTime()
     std::vector<std::string> fields;
     // fields[0] is the state (field 3); the start time is field 22.
     if (!readStatFields(uint64_t(pid), fields) || fields.size() < 20)
-        reportFailedCall("read /proc/self/stat", errno != 0 ? errno : ENOENT);
+        reportFailedCall("read", errno != 0 ? errno : ENOENT, "/proc/self/stat");
     const unsigned long long ticks = std::strtoull(fields[19].c_str(), nullptr, 10);
     const long perSecond = sysconf(_SC_CLK_TCK);
     cachedTime = uint64_t(ticks) * (10000000ull / uint64_t(perSecond > 0 ? perSecond : 100));

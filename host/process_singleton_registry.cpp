@@ -2,7 +2,6 @@
 #include "host/process_singleton_registry_record.h"
 
 #include "host/critical_section.h"
-#include "host/env_vars.h"
 #include "host/memory_probe.h"
 
 #include <unistd.h>
@@ -105,10 +104,14 @@ ProcessSingletonRegistry* getProcessSingletonRegistry()
         std::atexit(detachAtExit);
     }
 
+    // The registry is the bottom of the host layer: it reads and publishes
+    // its variable with the C run time directly. The environment lock is an
+    // object of this registry, so it cannot guard this; the first call comes
+    // while static objects are constructed, before other threads exist.
     const std::string variable = "ZM_SINGLETON_REGISTRY_" + std::to_string(getpid());
-    std::string value;
-    // No environment lock here: the lock itself lives in this registry.
-    if (ke::getEnvVar(variable, value, false)) {
+    const char* published = std::getenv(variable.c_str());
+    if (published != nullptr) {
+        const std::string value = published;
         void* address = nullptr;
         int consumed = 0;
         const int converted = std::sscanf(value.c_str(), "%p%n", &address, &consumed);
@@ -137,7 +140,7 @@ ProcessSingletonRegistry* getProcessSingletonRegistry()
 
     std::ostringstream text;
     text << static_cast<const void*>(r);
-    ZMEnvironmentVariables::set_env_nonempty(variable.c_str(), text.str().c_str());
+    setenv(variable.c_str(), text.str().c_str(), 1);
     return r;
 }
 

@@ -14,7 +14,7 @@ void* mapSharedMemory(const std::string& name, size_t size)
     const std::string path = "/" + name;
     const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        reportFailedCall("shm_open", errno);
+        reportFailedCall("shm_open", errno, path.c_str());
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int err = errno;

@@ -1,5 +1,7 @@
 #include "host/text_utils.h"
 
+#include "host/parse_integer.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -11,18 +13,14 @@ namespace {
 
 bool isOctal(char c)
 {
-    return c >= '0' && c <= '7';
+    return unsigned(ke::digitValue(c)) < 8;
 }
 
+// -1 for a character that is no hexadecimal digit.
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int d = ke::digitValue(c);
+    return d < 16 ? d : -1;
 }
 
 bool isIdentifierText(const std::string& text)

@@ -1,5 +1,6 @@
 #include "host/zv_printf_helper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,9 @@ namespace zv {
 namespace {
 
 constexpr uint32_t initialCapacity = 256;
+// A runaway format (a huge width, a text that is never reset) must not take
+// the host's memory: the buffer grows this far and the text is cut there.
+constexpr uint32_t maxCapacity = 0x440000;
 
 } // namespace
 
@@ -30,8 +34,8 @@ ZvPrintfHelper::~ZvPrintfHelper()
 
 bool ZvPrintfHelper::grow(uint64_t extra)
 {
-    const uint64_t newCapacity = uint64_t(capacity_) + extra;
-    if (newCapacity > UINT32_MAX)
+    const uint64_t newCapacity = std::min<uint64_t>(uint64_t(capacity_) + extra, maxCapacity);
+    if (newCapacity <= capacity_)
         return false;
     const size_t used = size_t(pos_ - buffer_);
     char* grown = static_cast<char*>(std::realloc(buffer_, size_t(newCapacity)));
@@ -59,7 +63,8 @@ const char* ZvPrintfHelper::vformat(const char* format, va_list args)
         return buffer_; // a format the C library rejects appends nothing
 
     // Room for twice the text, so that a run of appends grows rarely. When
-    // the buffer cannot grow, the text is cut at its end.
+    // the buffer cannot grow (at its limit, or out of memory), the text is
+    // cut at its end, the terminating zero in the last byte.
     if (2 * uint64_t(needed) >= left_)
         grow(4 * uint64_t(needed));
     va_list out;

@@ -7,6 +7,8 @@
 namespace zv {
 
 // A growing printf buffer: each call appends to the text already there.
+// The buffer grows to at most 0x440000 bytes (4,456,448); a longer text is
+// cut there, so the whole text holds at most 0x43FFFF characters.
 class ZvPrintfHelper {
 public:
     ZvPrintfHelper();

@@ -1,6 +1,7 @@
 #include "vyt/vyt_parameter_table.h"
 
 #include "framework/component_factory.h"
+#include "framework/param_integer.h"
 #include "framework/tuvo_types.h"
 #include "host/bool_text.h"
 #include "vyt/vyt_command_line.h"
@@ -56,45 +57,17 @@ std::string range_text(const eslapi::TUVOParameterInfo_t& info)
     return std::to_string(info.minValue) + ".." + std::to_string(info.maxValue);
 }
 
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
-}
-
-// An integer as the components read it (decimal, 0x hexadecimal, leading-0
-// octal, optional sign), but the whole text must be the number and it must
-// fit in 64 bits.
+// An integer as the components read it (ke::readParamInteger), but the
+// whole text must be the number, without blanks, and it must fit in 64 bits.
 bool parse_integer(const std::string& text, bool& negative, uint64_t& magnitude)
 {
-    size_t i = 0;
-    negative = false;
-    magnitude = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    unsigned base = 10;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    } else if (i + 1 < text.size() && text[i] == '0') {
-        base = 8;
-        ++i;
-    }
-    if (i >= text.size())
+    if (text.empty() || text[0] == ' ' || text[0] == '\t' || text[0] == '\n' || text[0] == '\v' ||
+        text[0] == '\f' || text[0] == '\r')
         return false;
-    for (; i < text.size(); ++i) {
-        const int d = digit_value(text[i]);
-        if (d >= static_cast<int>(base))
-            return false;
-        if (magnitude > (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(d)) / base)
-            return false;
-        magnitude = magnitude * base + static_cast<uint64_t>(d);
-    }
-    return true;
+    const ke::ParamInteger read = ke::readParamInteger(text.c_str());
+    negative = read.negative;
+    magnitude = read.magnitude;
+    return read.anyDigit && !read.overflow && read.end == text.c_str() + text.size();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "framework/json/json_reader.h"
 
+#include "host/parse_integer.h"
+
 #include <cstdio>
 #include <locale>
 #include <sstream>
@@ -20,13 +22,8 @@ bool isDigit(int c)
 
 int hexDigit(int c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int d = ke::digitValue(static_cast<char>(c)); // EOF is no digit either
+    return d < 16 ? d : -1;
 }
 
 // Keeps the nesting counter right on every way out of a container.

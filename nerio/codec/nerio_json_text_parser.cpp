@@ -7,13 +7,14 @@
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
+#include "nerio/codec/well_known_keys.h"
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_error_json_parse_error.h"
 
 #include <cerrno>
-#include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace nerio {
 namespace r0main {
@@ -36,19 +37,6 @@ bool isNameStart(char c) { return isLetter(c) || c == '_'; }
 bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
 [[noreturn]] void fail(const std::string& message) { throw NerioErrorJsonParseError(message); }
-
-// Decimal points are read the same in every locale.
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-double toDouble(const char* text, char** end)
-{
-    const locale_t locale = cLocale();
-    return locale ? strtod_l(text, end, locale) : std::strtod(text, end);
-}
 
 // strtoull; false when it consumed nothing or reported a range error.
 bool toU64(const char* text, int base, uint64_t& value, const char*& end)
@@ -218,30 +206,6 @@ bool try64BitObject(const char*& p, uint64_t& value, bool& isSigned)
     return true;
 }
 
-const NerioU64JsonEncodedKey& instIdKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("instId");
-    return key;
-}
-
-const NerioU64JsonEncodedKey& codeKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("code");
-    return key;
-}
-
-const NerioU64JsonEncodedKey& messageKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("message");
-    return key;
-}
-
-const NerioU64JsonEncodedKey& dataKey()
-{
-    static const NerioU64JsonEncodedKey key = makeEncodedKey("data");
-    return key;
-}
-
 } // namespace
 
 // A member value of a message attempt, kept so that the object is not
@@ -330,10 +294,11 @@ void NerioJsonTextParser::number(const char*& p, NerioU64JsonWriter& w)
     if (*stop != '\0' && std::strchr(".eEpP", *stop)) {
         errno = 0;
         char* doubleStop = nullptr;
-        const double d = toDouble(start, &doubleStop);
+        const double d = cStrtod(start, &doubleStop);
         if (doubleStop == start)
             fail("syntax error at '" + std::string(start) + "' in floating point value");
-        if (errno == ERANGE)
+        // Underflow still gives a finite double (subnormal or zero); only overflow has no value to give.
+        if (errno == ERANGE && std::isinf(d))
             fail("floating point value out of range at '" + std::string(start) + "' (must be representable as double)");
         w.writeDouble(d);
         p = doubleStop;
@@ -437,6 +402,7 @@ void NerioJsonTextParser::object(const char*& p, NerioU64JsonWriter& w)
 void NerioJsonTextParser::generalObject(const char*& p, NerioU64JsonWriter& w, const std::vector<CachedValue>& cache)
 {
     NerioU64JsonWriter::Container members = w.beginContainer();
+    size_t nextCached = 0;
     try {
         std::string name;
         while (*p != '}') {
@@ -456,14 +422,11 @@ void NerioJsonTextParser::generalObject(const char*& p, NerioU64JsonWriter& w, c
             if (*p != ':')
                 fail("syntax error in object: expected colon after member name at '" + std::string(p) + "'");
             ++p;
-            const CachedValue* known = nullptr;
-            for (const CachedValue& entry : cache) {
-                if (entry.begin == p)
-                    known = &entry;
-            }
-            if (known) {
-                w.appendWords(known->words.data(), known->words.size());
-                p = known->end;
+            // The cached values lie in text order, so the next one unused is the only one that can start here.
+            if (nextCached < cache.size() && cache[nextCached].begin == p) {
+                const CachedValue& known = cache[nextCached++];
+                w.appendWords(known.words.data(), known.words.size());
+                p = known.end;
             } else {
                 value(p, w);
             }
@@ -575,7 +538,7 @@ bool NerioJsonTextParser::tryMessage(const char*& p, NerioU64JsonWriter& w, std:
             const NerioU64JsonWriter& words = cache[params].words;
             paramsReader = NerioU64JsonReader(words.data(), words.data() + words.size());
             paramsObject = paramsReader.openObject();
-            paramsObject.findOptionalMember(instIdKey(), instId);
+            paramsObject.findOptionalMember(kInstIdKey, instId);
         }
         NerioU64JsonRequestWriter request(w, method, instId);
         if (haveId)
@@ -601,9 +564,9 @@ bool NerioJsonTextParser::tryMessage(const char*& p, NerioU64JsonWriter& w, std:
             const NerioU64JsonWriter& words = cache[error].words;
             NerioU64JsonReader reader(words.data(), words.data() + words.size());
             NerioU64JsonReader::ObjectReader members = reader.openObject();
-            members.getMember(codeKey(), code);
-            members.getMember(messageKey(), message);
-            haveData = members.findOptionalMember(dataKey(), data);
+            members.getMember(kCodeKey, code);
+            members.getMember(kMessageKey, message);
+            haveData = members.findOptionalMember(kDataKey, data);
         }
         NerioU64JsonWriter::Container response = w.beginResponse(id >> 32);
         response.setRequestId(id);

@@ -6,10 +6,6 @@
 #include "nerio/codec/u64json_encoding.h"
 #include "nerio/codec/u64json_message_text.h"
 #include "nerio/codec/u64json_message_words.h"
-#include "nerio/records/breakpoint_action.h"
-#include "nerio/records/event_counter_mode.h"
-#include "nerio/records/event_data.h"
-#include "nerio/records/event_stream_info.h"
 #include "nerio/support/nerio_error_exception_cstring.h"
 #include "nerio/support/nerio_error_type_mismatch.h"
 #include "nerio/support/nerio_error_unknown_member.h"
@@ -233,7 +229,7 @@ NerioU64JsonReader::ArrayReader NerioReceivedRequest::openArrayArg(const NerioU6
 {
     NerioU64JsonReader::ObjectReader& params = header.getParams();
     if (!params.findMember(key)) {
-        NerioErrorUnknownMember error(key);
+        NerioErrorUnknownMember error(key.toString());
         error.setErrorCode(E_missing_mandatory_argument);
         error.setMessage(kMissingArgumentText);
         throw error;
@@ -242,7 +238,7 @@ NerioU64JsonReader::ArrayReader NerioReceivedRequest::openArrayArg(const NerioU6
         return params.getReader()->openArray();
     } catch (NerioErrorTypeMismatch& error) {
         error.setErrorCode(E_argument_type_mismatch);
-        error.setMemberName(key);
+        error.setMemberName(key.toString());
         throw;
     }
 }

@@ -12,7 +12,7 @@
 #include "nerio/codec/nerio_u64json_request_header.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
-#include "nerio/records/record_types.h"
+#include "nerio/codec/record_types.h"
 
 #include <cstdint>
 #include <map>

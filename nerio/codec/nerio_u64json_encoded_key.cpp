@@ -1,6 +1,5 @@
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 
-#include "nerio/codec/u64json_encoding.h"
 #include "nerio/support/nerio_internal_error.h"
 
 #include <cstring>
@@ -40,18 +39,9 @@ NerioU64JsonEncodedKey makeEncodedKey(const std::string& name)
     // from their long string form by a word compare).
     if (n > kMaxEncodedKeyBytes)
         throw NerioInternalError("makeEncodedKey(): member name \"" + name + "\" is longer than 23 bytes");
-    // The seventh byte lands in the top byte of the first word; outside
-    // 0x20-0x7F the word would read as another type.
-    if (n >= 7 && (static_cast<unsigned char>(name[6]) < 0x20 || static_cast<unsigned char>(name[6]) > 0x7F))
+    if (!hasEncodedKeyForm(name.data(), n))
         throw NerioInternalError("makeEncodedKey(): member name \"" + name + "\" has no short string form");
-    NerioU64JsonEncodedKey key{};
-    key.count = n / 8 + 1;
-    key.words[0] = kU64JsonShortStringBase | n;
-    char bytes[sizeof(key.words)];
-    std::memcpy(bytes, key.words, sizeof(key.words));
-    std::memcpy(bytes + 1, name.data(), n);
-    std::memcpy(key.words, bytes, sizeof(key.words));
-    return key;
+    return encodeKeyWords(name.data(), n);
 }
 
 } // namespace r0main

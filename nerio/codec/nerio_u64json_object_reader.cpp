@@ -45,7 +45,7 @@ bool NerioU64JsonReader::ObjectReader::findMember(const std::string& name)
 void NerioU64JsonReader::ObjectReader::requireMember(const NerioU64JsonEncodedKey& key)
 {
     if (!findMember(key))
-        throw NerioErrorUnknownMember(key);
+        throw NerioErrorUnknownMember(key.toString());
 }
 
 void NerioU64JsonReader::ObjectReader::requireMember(const std::string& name)

@@ -60,13 +60,16 @@ public:
     bool nextMemberName(std::string& name);
 
 private:
+    static const std::string& nameOf(const std::string& name) { return name; }
+    static std::string nameOf(const NerioU64JsonEncodedKey& key) { return key.toString(); }
+
     template <class Key, class T>
     void readMemberValue(const Key& key, T& out)
     {
         try {
             reader->read(out);
         } catch (NerioErrorTypeMismatch& error) {
-            error.setMemberName(key);
+            error.setMemberName(nameOf(key));
             throw;
         }
     }

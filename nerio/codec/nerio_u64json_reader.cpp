@@ -85,8 +85,13 @@ bool NerioU64JsonReader::isByteArrayObject(const uint64_t* p) const
     const uint64_t length = *p & kU64JsonLow56Mask;
     if (length <= 4 || length > static_cast<uint64_t>(end - p))
         return false;
-    return p[1] == 1 && p[2] == kU64JsonByteArrayKeyWord && p[3] == (kU64JsonPackedArrayHeader | (length - 4)) &&
-           ((p[4] + 7) & ~7ull) == (kU64JsonByteArrayMarker | (8 * (length - 5)));
+    if (p[1] != 1 || p[2] != kU64JsonByteArrayKeyWord || p[3] != (kU64JsonPackedArrayHeader | (length - 4)))
+        return false;
+    // Compare the top byte and the rounded byte count apart: rounding the whole word would carry a 0xCA word
+    // with a huge count into 0xCB.
+    const uint64_t marker = p[4];
+    const uint64_t n = marker & kU64JsonLow56Mask;
+    return (marker & ~kU64JsonLow56Mask) == kU64JsonByteArrayMarker && (n + 7) / 8 == length - 5;
 }
 
 void NerioU64JsonReader::peekValue(NerioValue& value) const

@@ -6,7 +6,7 @@
 
 #include "nerio/codec/nerio_value_type.h"
 #include "nerio/codec/u64json_encoding.h"
-#include "nerio/records/record_types.h"
+#include "nerio/codec/record_types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // placeholder until the Container that opened them closes them.
 #pragma once
 
-#include "nerio/records/record_types.h"
+#include "nerio/codec/record_types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "nerio/codec/nerio_value.h"
 
 #include "nerio/codec/u64json_text_writer.h"
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_error_type_mismatch.h"
 #include "nerio/support/nerio_number_utils.h"
 
@@ -73,7 +74,7 @@ bool parseU64Text(const std::string& text, uint64_t& out)
     const unsigned long long integer = std::strtoull(begin, &stop, 0);
     if (*stop == '.' || *stop == 'e' || *stop == 'E' || *stop == 'p' || *stop == 'P') {
         errno = 0;
-        const double real = std::strtod(begin, &stop);
+        const double real = cStrtod(begin, &stop);
         if (stop == begin || errno == ERANGE || !onlyBlanks(stop))
             return false;
         return roundToU64(real, out);
@@ -444,7 +445,7 @@ std::string NerioValue::toString() const
             std::snprintf(buffer, sizeof(buffer), "0x%" PRIx64, number);
         return buffer;
     case NerioValueType::NumberDouble:
-        std::snprintf(buffer, sizeof(buffer), "%g", getAsNumberDouble());
+        cSnprintf(buffer, sizeof(buffer), "%g", getAsNumberDouble());
         return buffer;
     case NerioValueType::String:
         return data;

@@ -31,10 +31,6 @@ NerioErrorCode u64JsonNextValueToJson(int format, const uint64_t*& pos, const ui
 // The value at data as a text; "(null)" for a null pointer.
 std::string u64JsonToJsonString(const uint64_t* data, int format);
 
-// JSON string escaping; withQuotes encloses the text in double quotes.
-std::string jsonQuoteString(const std::string& text, bool withQuotes);
-void writeJsonString(std::ostream& out, const char* data, size_t length, bool withQuotes);
-
 // Decimal, or the {"__NerioU64H":..,"__Nerio64L":..} / {"__NerioS64H":..}
 // object for values beyond 32 bits.
 void writeU64AsJson(uint64_t value, std::ostream& out);

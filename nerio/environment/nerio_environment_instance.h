@@ -1,84 +1,93 @@
 // An instance of the in-process environment itself (the instance registry,
-// simulation time): it answers functions through a function decoder like
-// every instance, publishes global event sources with their streams, and
-// calls other instances through its own request sender.
+// simulation time): a NerioInstance that the registry knows from the start
+// under a fixed id. Its global event sources live in the instance's event
+// add-on like those of every instance; events go out through one emitter
+// per source.
+//
+// Clients call these instances from any thread while the environment
+// publishes on others: their requests and their publishing hold one lock,
+// shared by all of the environment's instances so that no two of them can
+// wait for each other.
 #pragma once
 
-#include "nerio/codec/nerio_value.h"
-#include "nerio/instance/nerio_call_adapter.h"
-#include "nerio/instance/nerio_function_decoder.h"
-#include "nerio/instance/nerio_request_sender.h"
-#include "nerio/records/event_source_info.h"
-#include "nerio/support/nerio_log.h"
+#include "nerio/events/nerio_event_emitter.h"
+#include "nerio/instance/nerio_instance.h"
+#include "nerio/instance/nerio_interface.h"
 
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace nerio {
 namespace r0main {
 
 class NerioInProcessEnvironment;
-class NerioReceivedRequest;
+class NerioInstanceEvent;
+struct EventSourceInfo;
 
 class NerioEnvironmentInstance {
 public:
-    NerioEnvironmentInstance(NerioInProcessEnvironment& environment, uint64_t instId, const std::string& name);
+    NerioEnvironmentInstance(NerioInProcessEnvironment& environment, uint64_t instId, const std::string& name,
+                             std::recursive_mutex& lock);
     virtual ~NerioEnvironmentInstance();
     NerioEnvironmentInstance(const NerioEnvironmentInstance&) = delete;
     NerioEnvironmentInstance& operator=(const NerioEnvironmentInstance&) = delete;
 
-    uint64_t instanceId() const { return instId; }
-    const std::string& instanceName() const { return name; }
-    NerioFunctionDecoder& getFunctionDecoder() { return decoder; }
-    NerioCallAdapter& quietCallAdapter() { return quietAdapter; }
-    NerioLog& getLog() { return log; }
-    std::map<std::string, NerioValue> getProperties() const;
+    uint64_t instanceId() const { return instance.instanceId(); }
+    const std::string& instanceName() const { return instance.instanceName(); }
+    // Where the environment delivers the messages for this instance.
+    NerioInterface& getReceiver() { return receiver; }
+    NerioFunctionDecoder& getFunctionDecoder() { return instance.getFunctionDecoder(); }
+    NerioCallAdapter& quietCallAdapter() { return instance.quietCallAdapter(); }
+    NerioLog& getLog() { return instance.getLog(); }
+    const std::map<std::string, NerioValue>& getProperties() const { return instance.getProperties(); }
+    NerioInstanceEvent& getEventAddOn() { return events; }
 
-    // Sends one event of the named source to every stream on it: a
-    // notification, or a request waited for when the stream is
-    // synchronous. Fields are written in the source's order.
-    void publish(const std::string& sourceName, const std::map<std::string, NerioValue>& fields, uint64_t time);
-    // Streams whose callbacks go to instId (an instance that left).
+    // The streams whose callbacks go to ecInstId end (an instance that left).
     void dropStreamsOf(uint64_t ecInstId);
     size_t streamCount(const std::string& sourceName);
 
 protected:
-    // Sources are numbered in the order they are added (evSrcId).
-    void addEventSource(const EventSourceInfo& source);
+    // Sources are numbered in the order they are added (evSrcId); the
+    // source's events go out through the emitter answered.
+    NerioEventEmitter& addEventSource(const EventSourceInfo& source);
+    // Runs writeFields(emitter) inside one event of the emitter's streams,
+    // under the lock; nothing when no stream is enabled.
+    template <class WriteFields>
+    void emit(NerioEventEmitter& emitter, uint64_t time, WriteFields writeFields);
 
     NerioInProcessEnvironment& environment;
 
 private:
-    struct Stream {
-        uint64_t evSrcId = 0;
-        uint64_t ecInstId = 0;
-        std::string ecFunc;
-        std::vector<std::string> fields;
-        bool hasFields = false;
-        bool syncEc = false;
-        bool disabled = false;
+    // Requests under the lock; responses pass at once, since their waiter
+    // may hold it.
+    class Receiver : public NerioInterface {
+    public:
+        explicit Receiver(NerioEnvironmentInstance& owner) : owner(owner) {}
+        void nerioHandleMessage(const uint64_t* message) override;
+
+    private:
+        NerioEnvironmentInstance& owner;
     };
 
-    void instance_getProperties(NerioReceivedRequest& request);
-    void event_getEventSource(NerioReceivedRequest& request);
-    void event_getEventSources(NerioReceivedRequest& request);
-    void eventStream_create(NerioReceivedRequest& request);
-    void eventStream_destroy(NerioReceivedRequest& request);
-
-    uint64_t instId;
-    std::string name;
-    NerioLog log;
-    NerioFunctionDecoder decoder;
-    NerioRequestSender sender;
-    NerioCallAdapter quietAdapter;
-    std::mutex eventMutex;
-    std::vector<EventSourceInfo> sources;
-    std::map<uint64_t, Stream> streams;
-    uint64_t nextEsId = 0;
+    std::recursive_mutex& lock;
+    NerioInstance instance;
+    NerioInstanceEvent& events;
+    std::deque<NerioEventEmitter> emitters;
+    Receiver receiver{*this};
 };
+
+template <class WriteFields>
+void NerioEnvironmentInstance::emit(NerioEventEmitter& emitter, uint64_t time, WriteFields writeFields)
+{
+    const std::lock_guard<std::recursive_mutex> held(lock);
+    if (emitter.empty())
+        return;
+    emitter.beginEvent(time, NerioInstance::kNone);
+    writeFields(emitter);
+    emitter.emitEvent();
+}
 
 } // namespace r0main
 } // namespace nerio

@@ -2,8 +2,10 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/environment/nerio_in_process_environment.h"
 #include "nerio/environment/nerio_simulation_time_instance.h"
+#include "nerio/records/event_source_info.h"
 #include "nerio/records/instance_info.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_string_utils.h"
@@ -14,13 +16,6 @@ namespace r0main {
 namespace {
 
 const char* const kClassName = "NerioGlobalInstance";
-
-const NerioU64JsonEncodedKey kInstNameKey = makeEncodedKey("instName");
-const NerioU64JsonEncodedKey kChannelIdKey = makeEncodedKey("channelId");
-const NerioU64JsonEncodedKey kUniquifyKey = makeEncodedKey("uniquify");
-const NerioU64JsonEncodedKey kAInstIdKey = makeEncodedKey("aInstId");
-const NerioU64JsonEncodedKey kPrefixKey = makeEncodedKey("prefix");
-const NerioU64JsonEncodedKey kGetPropertiesKey = makeEncodedKey("getProperties");
 
 const char* const kRegisterInfo =
     "{description:'Register an instance under a unique name and give it an instance id.',"
@@ -63,8 +58,10 @@ EventSourceInfo shutdownLeaveSource()
 
 } // namespace
 
-NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment)
-    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kGlobalInstId, kName)
+NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock)
+    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kGlobalInstId, kName, lock),
+      registryChanged(addEventSource(registryChangedSource())),
+      shutdownLeave(addEventSource(shutdownLeaveSource()))
 {
     NerioFunctionDecoder& decoder = getFunctionDecoder();
     decoder.registerFunction(this, "instanceRegistry_registerInstance",
@@ -73,21 +70,19 @@ NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment)
                              &NerioGlobalInstance::instanceRegistry_unregisterInstance, kUnregisterInfo, kClassName);
     decoder.registerFunction(this, "instanceRegistry_getList", &NerioGlobalInstance::instanceRegistry_getList,
                              kGetListInfo, kClassName);
-    addEventSource(registryChangedSource());
-    addEventSource(shutdownLeaveSource());
 }
 
 void NerioGlobalInstance::publishRegistryChanged(const char* event, uint64_t instId)
 {
-    std::map<std::string, NerioValue> fields;
-    fields["EVENT"] = NerioValue(event);
-    fields["INST_ID"].setU64(instId);
-    publish("NERIO_INSTANCE_REGISTRY_CHANGED", fields, environment.getSimulationTicks());
+    emit(registryChanged, environment.getSimulationTicks(), [&](NerioEventEmitter& out) {
+        out.writeField(kEventKey, event);
+        out.writeField(kInstIdFieldKey, instId);
+    });
 }
 
 void NerioGlobalInstance::publishShutdownLeave()
 {
-    publish("NERIO_SHUTDOWN_LEAVE", std::map<std::string, NerioValue>(), environment.getSimulationTicks());
+    emit(shutdownLeave, environment.getSimulationTicks(), [](NerioEventEmitter&) {});
 }
 
 void NerioGlobalInstance::instanceRegistry_registerInstance(NerioReceivedRequest& request)
@@ -104,15 +99,14 @@ void NerioGlobalInstance::instanceRegistry_registerInstance(NerioReceivedRequest
             throw NerioErrorExceptionString(static_cast<NerioErrorCode>(code), errorMessage);
     } catch (const NerioErrorException& error) {
         if (request.expectsResponse())
-            environment.routeToChannel(channelId, request.setError(error.getErrorCode(), error.getMessage(),
-                                                                   std::string()));
+            environment.route(request.setError(error.getErrorCode(), error.getMessage(), std::string()), channelId);
         return;
     }
     NerioU64JsonWriter& out = request.beginResult();
     out.writeInstanceInfo(info);
     const uint64_t* response = request.endResponse();
     if (request.expectsResponse())
-        environment.routeToChannel(channelId, response);
+        environment.route(response, channelId);
     publishRegistryChanged("added", info.instId);
 }
 

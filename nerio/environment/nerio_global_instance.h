@@ -12,7 +12,7 @@ class NerioGlobalInstance : public NerioEnvironmentInstance {
 public:
     static constexpr const char* kName = "framework.GlobalInstance";
 
-    explicit NerioGlobalInstance(NerioInProcessEnvironment& environment);
+    NerioGlobalInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock);
 
     void publishRegistryChanged(const char* event, uint64_t instId);
     void publishShutdownLeave();
@@ -21,6 +21,9 @@ private:
     void instanceRegistry_registerInstance(NerioReceivedRequest& request);
     void instanceRegistry_unregisterInstance(NerioReceivedRequest& request);
     void instanceRegistry_getList(NerioReceivedRequest& request);
+
+    NerioEventEmitter& registryChanged;
+    NerioEventEmitter& shutdownLeave;
 };
 
 } // namespace r0main

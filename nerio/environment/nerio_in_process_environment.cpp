@@ -44,8 +44,8 @@ private:
 
 NerioInProcessEnvironment::NerioInProcessEnvironment() : log("NerioInProcessEnvironment"), router(new Router(*this))
 {
-    global.reset(new NerioGlobalInstance(*this));
-    simulationTime.reset(new NerioSimulationTimeInstance(*this));
+    global.reset(new NerioGlobalInstance(*this, builtInLock));
+    simulationTime.reset(new NerioSimulationTimeInstance(*this, builtInLock));
     instances[kGlobalInstId] = Entry{InstanceInfo{kGlobalInstId, NerioGlobalInstance::kName, {}}, kNone};
     instances[kSimulationTimeInstId] =
         Entry{InstanceInfo{kSimulationTimeInstId, NerioSimulationTimeInstance::kName, {}}, kNone};
@@ -135,24 +135,7 @@ void NerioInProcessEnvironment::setMessageObserver(std::function<void(const uint
     observer = std::move(function);
 }
 
-void NerioInProcessEnvironment::route(const uint64_t* message)
-{
-    if (!isMessage(message)) {
-        log.error("Dropped a message that is no Nerio message.\n");
-        return;
-    }
-    bool hold = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        hold = holding;
-    }
-    if (hold)
-        this->hold(message, kNone);
-    else
-        deliver(message, kNone);
-}
-
-void NerioInProcessEnvironment::routeToChannel(uint64_t channelId, const uint64_t* message)
+void NerioInProcessEnvironment::route(const uint64_t* message, uint64_t channelId)
 {
     if (!isMessage(message)) {
         log.error("Dropped a message that is no Nerio message.\n");
@@ -184,9 +167,9 @@ void NerioInProcessEnvironment::hold(const uint64_t* message, uint64_t channelId
 NerioInterface* NerioInProcessEnvironment::receiverOfInstance(uint64_t instId)
 {
     if (instId == kGlobalInstId)
-        return &global->getFunctionDecoder();
+        return &global->getReceiver();
     if (instId == kSimulationTimeInstId)
-        return &simulationTime->getFunctionDecoder();
+        return &simulationTime->getReceiver();
     std::lock_guard<std::mutex> lock(mutex);
     auto entry = instances.find(instId);
     if (entry == instances.end())

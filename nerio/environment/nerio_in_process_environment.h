@@ -16,10 +16,10 @@
 // dropped.
 #pragma once
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_interface.h"
 #include "nerio/records/instance_info.h"
-#include "nerio/support/nerio_log.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -80,11 +80,10 @@ public:
                         std::string& errorMessage);
     bool removeInstance(uint64_t instId);
 
-    // Delivery. Every message sent into the system passes here.
-    void route(const uint64_t* message);
-    // To the receiver of a channel (the answer to a registration, whose
-    // caller has no instance id yet).
-    void routeToChannel(uint64_t channelId, const uint64_t* message);
+    // Delivery. Every message sent into the system passes here: by its
+    // instance id, or to the receiver of a channel when one is given (the
+    // answer to a registration, whose caller has no instance id yet).
+    void route(const uint64_t* message, uint64_t channelId = kNone);
 
     // Held delivery for tests.
     void setHoldMessages(bool hold);
@@ -135,6 +134,9 @@ private:
     NerioSimulationTimeControl* timeControl = nullptr;
     bool ownRunning = false;
     bool reportedRunning = false;
+    // Held by the environment's own instances while they answer requests
+    // and publish (one for both, so that neither waits for the other).
+    std::recursive_mutex builtInLock;
     std::unique_ptr<NerioGlobalInstance> global;
     std::unique_ptr<NerioSimulationTimeInstance> simulationTime;
 };

@@ -1,8 +1,11 @@
 #include "nerio/environment/nerio_simulation_time_instance.h"
 
 #include "nerio/codec/nerio_received_request.h"
+#include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/environment/nerio_in_process_environment.h"
 #include "nerio/environment/nerio_simulation_time_control.h"
+#include "nerio/records/event_source_info.h"
 #include "nerio/records/simulation_time_object.h"
 
 namespace nerio {
@@ -36,8 +39,10 @@ EventSourceInfo simulationTimeSource()
 
 } // namespace
 
-NerioSimulationTimeInstance::NerioSimulationTimeInstance(NerioInProcessEnvironment& environment)
-    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kSimulationTimeInstId, kName)
+NerioSimulationTimeInstance::NerioSimulationTimeInstance(NerioInProcessEnvironment& environment,
+                                                         std::recursive_mutex& lock)
+    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kSimulationTimeInstId, kName, lock),
+      simulationTimeEvent(addEventSource(simulationTimeSource()))
 {
     NerioFunctionDecoder& decoder = getFunctionDecoder();
     decoder.registerFunction(this, "simulationTime_get", &NerioSimulationTimeInstance::simulationTime_get, kGetInfo,
@@ -46,16 +51,11 @@ NerioSimulationTimeInstance::NerioSimulationTimeInstance(NerioInProcessEnvironme
                              kClassName);
     decoder.registerFunction(this, "simulationTime_stop", &NerioSimulationTimeInstance::simulationTime_stop,
                              kStopInfo, kClassName);
-    addEventSource(simulationTimeSource());
 }
 
 void NerioSimulationTimeInstance::publishRunning(bool running, uint64_t ticks)
 {
-    std::map<std::string, NerioValue> fields;
-    NerioValue value;
-    value.setBool(running);
-    fields["RUNNING"] = value;
-    publish("NERIO_SIMULATION_TIME_EVENT", fields, ticks);
+    emit(simulationTimeEvent, ticks, [&](NerioEventEmitter& out) { out.writeField(kRunningKey, running); });
 }
 
 void NerioSimulationTimeInstance::simulationTime_get(NerioReceivedRequest& request)

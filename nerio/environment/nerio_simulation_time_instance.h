@@ -12,7 +12,7 @@ class NerioSimulationTimeInstance : public NerioEnvironmentInstance {
 public:
     static constexpr const char* kName = "framework.SimulationTime";
 
-    explicit NerioSimulationTimeInstance(NerioInProcessEnvironment& environment);
+    NerioSimulationTimeInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock);
 
     void publishRunning(bool running, uint64_t ticks);
 
@@ -20,6 +20,8 @@ private:
     void simulationTime_get(NerioReceivedRequest& request);
     void simulationTime_run(NerioReceivedRequest& request);
     void simulationTime_stop(NerioReceivedRequest& request);
+
+    NerioEventEmitter& simulationTimeEvent;
 };
 
 } // namespace r0main

@@ -4,6 +4,7 @@
 #include "nerio/codec/nerio_u64json_request_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/u64json_encoding.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/support/nerio_error_u64json_encoding_error.h"
@@ -15,14 +16,6 @@ namespace nerio {
 namespace r0main {
 
 namespace {
-
-const NerioU64JsonEncodedKey kFieldsKey = makeEncodedKey("fields");
-const NerioU64JsonEncodedKey kTimeKey = makeEncodedKey("time");
-const NerioU64JsonEncodedKey kEsInfoIdKey = makeEncodedKey("esInfoId");
-const NerioU64JsonEncodedKey kSInstIdKey = makeEncodedKey("sInstId");
-const NerioU64JsonEncodedKey kEvBufIdKey = makeEncodedKey("evBufId");
-const NerioU64JsonEncodedKey kReasonKey = makeEncodedKey("reason");
-const NerioU64JsonEncodedKey kEventsKey = makeEncodedKey("events");
 
 uint64_t shortStringWord(const char* text)
 {

@@ -2,6 +2,7 @@
 
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/events/event_source_entry.h"
 #include "nerio/instance/nerio_instance.h"
 
@@ -9,12 +10,6 @@ namespace nerio {
 namespace r0main {
 
 namespace {
-
-const NerioU64JsonEncodedKey kSyncEcKey = makeEncodedKey("syncEc");
-const NerioU64JsonEncodedKey kTimeKey = makeEncodedKey("time");
-const NerioU64JsonEncodedKey kFieldsKey = makeEncodedKey("fields");
-const NerioU64JsonEncodedKey kEsIdKey = makeEncodedKey("esId");
-const NerioU64JsonEncodedKey kSInstIdKey = makeEncodedKey("sInstId");
 
 const char* const kPcAspect = ":pc";
 

@@ -47,6 +47,12 @@ void NerioEventEmitter::writeField(const NerioU64JsonEncodedKey& name, uint64_t 
         stream->writeField(name, value);
 }
 
+void NerioEventEmitter::writeField(const NerioU64JsonEncodedKey& name, bool value)
+{
+    for (EventStream* stream : streams)
+        stream->writeField(name, value);
+}
+
 NerioErrorCode NerioEventEmitter::create(void* context, EventStream*& stream, const EventSourceInfo&,
                                          const std::vector<std::string>&)
 {

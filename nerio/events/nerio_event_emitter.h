@@ -41,11 +41,14 @@ public:
     // turn comes; a stream enabled meanwhile gets nothing of this event.
     void emitEvent();
 
-    // One member for every stream of the set; only the u64 form can be the
-    // stream's trace-range aspect.
+    // One member for every stream of the set; only the u64 and bool forms
+    // can be the stream's trace-range aspect.
     void writeField(const NerioU64JsonEncodedKey& name, const std::string& value);
     void writeField(const NerioU64JsonEncodedKey& name, const std::vector<uint64_t>& value);
     void writeField(const NerioU64JsonEncodedKey& name, uint64_t value);
+    void writeField(const NerioU64JsonEncodedKey& name, bool value);
+    // A text literal is a string, never the bool form.
+    void writeField(const NerioU64JsonEncodedKey& name, const char* value) { writeField(name, std::string(value)); }
 
     // A creator that makes NerioEventStreams bound to this emitter.
     EventStreamCreator getCreator();

@@ -4,6 +4,7 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/events/event_buffer.h"
 #include "nerio/events/event_function_descriptions.h"
 #include "nerio/events/event_stream.h"
@@ -21,8 +22,6 @@ namespace {
 
 const char* const kClassName = "NerioInstanceEvent";
 const char* const kUnattachedName = "unattached NerioInstanceEvent";
-
-const NerioU64JsonEncodedKey kNameKey = makeEncodedKey("name");
 
 using Handler = void (NerioInstanceEvent::*)(NerioReceivedRequest&);
 
@@ -245,7 +244,7 @@ void NerioInstanceEvent::event_getEventSource(NerioReceivedRequest& request)
 
 void NerioInstanceEvent::requestRegistryCallback()
 {
-    if (registryCallbackRequested || instance == nullptr)
+    if (registryCallbackRequested || registryReportedDirectly || instance == nullptr)
         return;
     registryCallbackRequested = true;
     try {

@@ -9,9 +9,9 @@
 // source table and the registry callback run one at a time.
 #pragma once
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/events/event_source_entry.h"
 #include "nerio/instance/nerio_event_callback.h"
-#include "nerio/support/nerio_log.h"
 
 #include <cstdint>
 #include <deque>
@@ -95,6 +95,9 @@ public:
     NerioErrorCode onRegistryChanged(uint64_t esId, const NerioEventFields& fields, uint64_t time, uint64_t sInstId,
                                      bool syncEc, std::string& errorMessage);
     bool isRegistryCallbackRequested() const { return registryCallbackRequested; }
+    // The owner calls onRegistryChanged itself (the environment's own
+    // instances, which serve the registry): no stream on it is made.
+    void reportRegistryChangesDirectly() { registryReportedDirectly = true; }
 
 private:
     struct BufferRoute {
@@ -150,6 +153,7 @@ private:
     EventStreamCreator defaultCreator;
     NerioLog log;
     bool registryCallbackRequested = false;
+    bool registryReportedDirectly = false;
     std::vector<EventBuffer*> buffers;
     std::vector<uint64_t> freeBufferIds;
     std::vector<std::vector<BufferRoute>> bufferSourceTable;

@@ -6,6 +6,7 @@
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/events/event_buffer.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/records/event_buffer_info.h"
@@ -17,18 +18,6 @@ namespace nerio {
 namespace r0main {
 
 namespace {
-
-const NerioU64JsonEncodedKey kEventStreamInfosKey = makeEncodedKey("eventStreamInfos");
-const NerioU64JsonEncodedKey kModeKey = makeEncodedKey("mode");
-const NerioU64JsonEncodedKey kBufferSizeKey = makeEncodedKey("bufferSize");
-const NerioU64JsonEncodedKey kEbcFuncKey = makeEncodedKey("ebcFunc");
-const NerioU64JsonEncodedKey kEbcInstIdKey = makeEncodedKey("ebcInstId");
-const NerioU64JsonEncodedKey kSyncEbcKey = makeEncodedKey("syncEbc");
-const NerioU64JsonEncodedKey kEvBufIdKey = makeEncodedKey("evBufId");
-const NerioU64JsonEncodedKey kSInstIdKey = makeEncodedKey("sInstId");
-const NerioU64JsonEncodedKey kEsIdKey = makeEncodedKey("esId");
-const NerioU64JsonEncodedKey kTimeKey = makeEncodedKey("time");
-const NerioU64JsonEncodedKey kFieldsKey = makeEncodedKey("fields");
 
 constexpr uint64_t kDefaultBufferSize = 0x100000;
 

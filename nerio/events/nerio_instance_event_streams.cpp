@@ -5,6 +5,7 @@
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/events/event_stream.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/records/breakpoint_action.h"
@@ -16,23 +17,6 @@ namespace nerio {
 namespace r0main {
 
 namespace {
-
-const NerioU64JsonEncodedKey kEvSrcIdKey = makeEncodedKey("evSrcId");
-const NerioU64JsonEncodedKey kEcInstIdKey = makeEncodedKey("ecInstId");
-const NerioU64JsonEncodedKey kFieldsKey = makeEncodedKey("fields");
-const NerioU64JsonEncodedKey kEcFuncKey = makeEncodedKey("ecFunc");
-const NerioU64JsonEncodedKey kSyncEcKey = makeEncodedKey("syncEc");
-const NerioU64JsonEncodedKey kCounterKey = makeEncodedKey("counter");
-const NerioU64JsonEncodedKey kDisableKey = makeEncodedKey("disable");
-const NerioU64JsonEncodedKey kOptionsKey = makeEncodedKey("options");
-const NerioU64JsonEncodedKey kIsProxyKey = makeEncodedKey("isProxy");
-const NerioU64JsonEncodedKey kStartValKey = makeEncodedKey("startVal");
-const NerioU64JsonEncodedKey kCounterModeKey = makeEncodedKey("counterMode");
-const NerioU64JsonEncodedKey kMinEsIdKey = makeEncodedKey("minEsId");
-const NerioU64JsonEncodedKey kEsIdKey = makeEncodedKey("esId");
-const NerioU64JsonEncodedKey kRangesKey = makeEncodedKey("ranges");
-const NerioU64JsonEncodedKey kAspectKey = makeEncodedKey("aspect");
-const NerioU64JsonEncodedKey kActionKey = makeEncodedKey("action");
 
 bool isCallbackName(const std::string& name) { return name.size() >= 3 && name.compare(0, 3, "ec_") == 0; }
 

@@ -7,7 +7,7 @@
 // a message is sent unchanged.
 #pragma once
 
-#include "nerio/records/record_types.h"
+#include "nerio/codec/record_types.h"
 
 #include <cstdint>
 #include <map>

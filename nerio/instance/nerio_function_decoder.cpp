@@ -1,6 +1,7 @@
 #include "nerio/instance/nerio_function_decoder.h"
 
 #include "nerio/codec/nerio_json_text_parser.h"
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_array_reader.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
@@ -10,13 +11,14 @@
 #include "nerio/codec/u64json_message_text.h"
 #include "nerio/codec/u64json_message_words.h"
 #include "nerio/codec/u64json_text_writer.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/instance/nerio_call_adapter.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/records/function_info.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_error_unknown_member.h"
 #include "nerio/support/nerio_internal_error.h"
-#include "nerio/support/nerio_log.h"
+#include "nerio/support/nerio_json_string.h"
 #include "nerio/support/nerio_number_utils.h"
 #include "nerio/support/nerio_platform_utils.h"
 
@@ -31,12 +33,6 @@ namespace {
 
 const char* const kClassName = "NerioFunctionDecoder";
 const char* const kOutOfMemoryText = "Out of memory while handling the request.";
-
-const NerioU64JsonEncodedKey kFunctionsKey = makeEncodedKey("functions");
-const NerioU64JsonEncodedKey kNameKey = makeEncodedKey("name");
-const NerioU64JsonEncodedKey kArgsKey = makeEncodedKey("args");
-const NerioU64JsonEncodedKey kPrefixKey = makeEncodedKey("prefix");
-const NerioU64JsonEncodedKey kTargetInstIdKey = makeEncodedKey("targetInstId");
 
 const char* const kCheckFunctionSupportInfo =
     "{description:'Check whether this instance supports all listed functions and, where given, their arguments.',"

@@ -1,12 +1,12 @@
 #include "nerio/instance/nerio_instance.h"
 
 #include "nerio/codec/nerio_received_request.h"
-#include "nerio/codec/u64json_text_writer.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_event_callback_description.h"
 #include "nerio/instance/nerio_instance_add_ons.h"
 #include "nerio/support/nerio_error_exception_string.h"
+#include "nerio/support/nerio_json_string.h"
 #include "nerio/support/nerio_platform_utils.h"
 
 #include <functional>
@@ -109,6 +109,19 @@ void NerioInstance::connect(NerioConnectionInterface* newConnection, const std::
             this),
         "ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED",
         "calls attached functions when instance registry has changed", kClassName);
+}
+
+void NerioInstance::assumeBuiltInIdentity(uint64_t instId, const std::string& instanceName)
+{
+    instanceInfo = InstanceInfo();
+    instanceInfo.instId = instId;
+    instanceInfo.instName = instanceName;
+    log.setName(instanceName);
+    requestSender.setIdPrefix(instId << 32);
+    setProperty("instName", NerioValue(instanceName));
+    NerioValue id;
+    id.setU64(instId);
+    setProperty("instId", id);
 }
 
 int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_t flags)

@@ -11,6 +11,7 @@
 // instance. Only the simulation run state has its own mutex.
 #pragma once
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/instance/cached_instance_info.h"
 #include "nerio/instance/nerio_call_adapter.h"
@@ -20,7 +21,6 @@
 #include "nerio/instance/nerio_request_sender.h"
 #include "nerio/records/cpp_interface_pointer.h"
 #include "nerio/records/instance_info.h"
-#include "nerio/support/nerio_log.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -77,6 +77,9 @@ public:
     NerioInstance& operator=(const NerioInstance&) = delete;
 
     void connect(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
+    // The environment's own instances: the registry knows them from the
+    // start under a fixed id, so they take it instead of registering.
+    void assumeBuiltInIdentity(uint64_t instId, const std::string& instanceName);
     int32_t registerInstance(const std::string& instanceName, uint32_t flags);
     int32_t unregisterInstance();
     // Delivers the messages queued for the calling thread, without waiting.

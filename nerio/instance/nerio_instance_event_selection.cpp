@@ -3,6 +3,7 @@
 // selected source.
 #include "nerio/instance/nerio_instance.h"
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/u64json_message_text.h"
 #include "nerio/instance/event_selection.h"
@@ -11,7 +12,6 @@
 #include "nerio/records/event_source_info.h"
 #include "nerio/records/event_stream_info.h"
 #include "nerio/support/nerio_error_exception_string.h"
-#include "nerio/support/nerio_log.h"
 #include "nerio/support/nerio_number_utils.h"
 #include "nerio/support/nerio_string_utils.h"
 

@@ -5,6 +5,7 @@
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_array_reader.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/records/ping_result.h"
 #include "nerio/support/nerio_error_exception_string.h"
 
@@ -14,19 +15,6 @@ namespace nerio {
 namespace r0main {
 
 namespace {
-
-const NerioU64JsonEncodedKey kPayloadKey = makeEncodedKey("payload");
-const NerioU64JsonEncodedKey kRecursiveKey = makeEncodedKey("recursive");
-const NerioU64JsonEncodedKey kNCallsKey = makeEncodedKey("nCalls");
-const NerioU64JsonEncodedKey kSeqNrKey = makeEncodedKey("seqNr");
-const NerioU64JsonEncodedKey kEsIdKey = makeEncodedKey("esId");
-const NerioU64JsonEncodedKey kFieldsKey = makeEncodedKey("fields");
-const NerioU64JsonEncodedKey kTimeKey = makeEncodedKey("time");
-const NerioU64JsonEncodedKey kSInstIdKey = makeEncodedKey("sInstId");
-const NerioU64JsonEncodedKey kSyncEcKey = makeEncodedKey("syncEc");
-const NerioU64JsonEncodedKey kEvBufIdKey = makeEncodedKey("evBufId");
-const NerioU64JsonEncodedKey kReasonKey = makeEncodedKey("reason");
-const NerioU64JsonEncodedKey kEventsKey = makeEncodedKey("events");
 
 // A peer's ping must not nest deeper than the stack allows nor keep the
 // instance busy without end.

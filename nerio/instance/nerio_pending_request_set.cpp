@@ -1,9 +1,9 @@
 #include "nerio/instance/nerio_pending_request_set.h"
 
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/u64json_message_words.h"
 #include "nerio/support/nerio_internal_error.h"
-#include "nerio/support/nerio_log.h"
 
 namespace nerio {
 namespace r0main {

@@ -1,12 +1,12 @@
 #include "nerio/instance/nerio_request_sender.h"
 
+#include "nerio/codec/nerio_error_exception_request.h"
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/u64json_message_words.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_interface.h"
-#include "nerio/support/nerio_error_exception_request.h"
-#include "nerio/support/nerio_log.h"
 
 namespace nerio {
 namespace r0main {

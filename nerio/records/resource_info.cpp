@@ -1,6 +1,7 @@
 #include "nerio/records/resource_info.h"
 
 #include "nerio/codec/nerio_json_text_parser.h"
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_internal_error.h"
 #include "nerio/support/nerio_number_utils.h"
@@ -25,7 +26,7 @@ std::string printed(const char* printfFormat, ...)
     char buffer[128];
     va_list args;
     va_start(args, printfFormat);
-    std::vsnprintf(buffer, sizeof(buffer), printfFormat, args);
+    cVsnprintf(buffer, sizeof(buffer), printfFormat, args);
     va_end(args);
     return buffer;
 }

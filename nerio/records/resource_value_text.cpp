@@ -1,6 +1,7 @@
 #include "nerio/records/resource_value_text.h"
 
 #include "nerio/records/resource_info.h"
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_number_text.h"
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ NerioErrorCode parseDoubleText(const std::string& text, NerioValue& value)
 {
     const char* begin = text.c_str();
     char* end = nullptr;
-    const double d = std::strtod(begin, &end);
+    const double d = cStrtod(begin, &end);
     // No number read, or anything after it: refused, so that an empty text
     // never writes 0.
     if (end == begin || *end != '\0' || end != begin + text.size())

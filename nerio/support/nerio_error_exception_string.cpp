@@ -1,7 +1,6 @@
 #include "nerio/support/nerio_error_exception_string.h"
 
-#include "nerio/codec/nerio_u64json_encoded_key.h"
-#include "nerio/codec/u64json_text_writer.h"
+#include "nerio/support/nerio_json_string.h"
 
 namespace nerio {
 namespace r0main {
@@ -19,8 +18,6 @@ void NerioErrorExceptionString::setMessage(const std::string& text) { message = 
 std::string NerioErrorExceptionString::getData() const { return data; }
 
 const char* NerioErrorExceptionString::getClassName() const { return "NerioErrorExceptionString"; }
-
-void NerioErrorExceptionString::setMemberName(const NerioU64JsonEncodedKey& key) { setMemberName(key.toString()); }
 
 void NerioErrorExceptionString::setMemberName(const std::string& name)
 {

@@ -9,8 +9,6 @@
 namespace nerio {
 namespace r0main {
 
-struct NerioU64JsonEncodedKey;
-
 class NerioErrorExceptionString : public NerioErrorException {
 public:
     NerioErrorExceptionString(NerioErrorCode code, const std::string& message, const std::string& data = std::string());
@@ -21,7 +19,6 @@ public:
     const char* getClassName() const override;
 
     // data = {name:"<name>"} with the name quoted as a JSON string.
-    void setMemberName(const NerioU64JsonEncodedKey& key);
     void setMemberName(const std::string& name);
 
 protected:

@@ -7,12 +7,6 @@ namespace {
 const char* const kUnknownMemberText = "Unknown object member.";
 } // namespace
 
-NerioErrorUnknownMember::NerioErrorUnknownMember(const NerioU64JsonEncodedKey& memberName)
-    : NerioErrorExceptionString(E_unknown_member, kUnknownMemberText)
-{
-    setMemberName(memberName);
-}
-
 NerioErrorUnknownMember::NerioErrorUnknownMember(const std::string& memberName)
     : NerioErrorExceptionString(E_unknown_member, kUnknownMemberText)
 {

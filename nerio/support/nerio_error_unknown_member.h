@@ -8,7 +8,6 @@ namespace r0main {
 
 class NerioErrorUnknownMember : public NerioErrorExceptionString {
 public:
-    explicit NerioErrorUnknownMember(const NerioU64JsonEncodedKey& memberName);
     explicit NerioErrorUnknownMember(const std::string& memberName);
 
     const char* getClassName() const override;

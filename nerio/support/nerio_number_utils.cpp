@@ -1,5 +1,6 @@
 #include "nerio/support/nerio_number_utils.h"
 
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_string_utils.h"
 
 #include <cerrno>
@@ -26,7 +27,7 @@ bool parseBool(const std::string& text, bool& error)
         const long integer = std::strtol(begin, &stop, 0);
         if (stop == whole)
             return integer != 0;
-        const double real = std::strtod(begin, &stop);
+        const double real = cStrtod(begin, &stop);
         if (stop == whole)
             return real != 0.0;
     }
@@ -143,7 +144,7 @@ std::string formatWithSiPrefix(double value, int precision, bool binary, bool no
     if (precision > 60)
         precision = 60;
     char buffer[512];
-    std::snprintf(buffer, sizeof(buffer), "%*.*f %.1s", precision + 4, precision, negative ? -magnitude : magnitude,
+    cSnprintf(buffer, sizeof(buffer), "%*.*f %.1s", precision + 4, precision, negative ? -magnitude : magnitude,
                   kPrefixes[position]);
     return buffer;
 }

@@ -1,6 +1,6 @@
 #include "nerio/support/nerio_stream_output.h"
 
-#include "nerio/codec/u64json_text_writer.h"
+#include "nerio/support/nerio_json_string.h"
 #include "nerio/support/nerio_number_utils.h"
 
 #include <ostream>

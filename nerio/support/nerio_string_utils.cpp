@@ -1,5 +1,6 @@
 #include "nerio/support/nerio_string_utils.h"
 
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_internal_error.h"
 #include "nerio/support/nerio_scratch_buffer.h"
 
@@ -181,14 +182,14 @@ std::string stringvprintf(const char* format, va_list args)
     NerioScratchBuffer buffer;
     va_list attempt;
     va_copy(attempt, args);
-    const int length = std::vsnprintf(buffer.data(), buffer.capacity(), format, attempt);
+    const int length = cVsnprintf(buffer.data(), buffer.capacity(), format, attempt);
     va_end(attempt);
     if (length < 0)
         throw NerioInternalError("stringvprintf() return error code");
     if (static_cast<size_t>(length) >= buffer.capacity()) {
         buffer.reserve(static_cast<size_t>(length) + 1);
         va_copy(attempt, args);
-        const int again = std::vsnprintf(buffer.data(), buffer.capacity(), format, attempt);
+        const int again = cVsnprintf(buffer.data(), buffer.capacity(), format, attempt);
         va_end(attempt);
         if (again < 0)
             throw NerioInternalError("stringvprintf() return error code");

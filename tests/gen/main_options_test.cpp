@@ -4,6 +4,7 @@
 #include <systemc>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -93,9 +94,15 @@ TEST(MainOptions, VersionShowsTheBannerThroughTheEnvironment)
 TEST(MainOptions, LogSendsReportsToTheFileInsteadOfTheConsole)
 {
     const std::string file = ::testing::TempDir() + "main_options_test.log";
+    // sc_main forces the display before the options are read.
+    sc_core::sc_report_handler::force(sc_core::SC_DISPLAY);
     preparse({"--log=" + file});
+    ::testing::internal::CaptureStdout();
     SC_REPORT_WARNING("main_options_test", "into the log");
+    std::cout << std::flush;
+    const std::string console = ::testing::internal::GetCapturedStdout();
     sc_core::sc_report_handler::set_log_file_name(nullptr); // closes the log
+    EXPECT_EQ(console.find("into the log"), std::string::npos) << console;
     FILE* log = std::fopen(file.c_str(), "r");
     ASSERT_NE(log, nullptr);
     char buffer[512] = {};

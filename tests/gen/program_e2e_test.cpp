@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,24 @@ TEST(Program, VersionShowsTheBannerAndDoesNotSimulate)
     EXPECT_FALSE(contains(built.out, "top reset")) << built.out;
     // Without --version there is no banner.
     EXPECT_FALSE(contains(run_program(k_program, {}, {"ZM_VYT_VERBOSITY_LEVEL=500"}).out, "Copyright"));
+}
+
+TEST(Program, LogPutsTheReportsInTheFileAndNotOnTheConsole)
+{
+    const std::string log = temp_path("program_e2e_reports.log");
+    std::remove(log.c_str());
+    const program_result r = run_program(k_program, {"--log=" + log, "--version"}, {"ZM_VYT_VERBOSITY_LEVEL=500"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_FALSE(contains(r.out, "sc_main()")) << r.out;
+    EXPECT_FALSE(contains(r.err, "sc_main()")) << r.err;
+    // The banner is not a report and stays on the console.
+    EXPECT_EQ(r.out.rfind("IoT_Velmora 0.1.0\n", 0), 0u) << r.out;
+    std::ifstream in(log);
+    ASSERT_TRUE(in.good()) << log;
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(logged, k_first_report)) << logged;
+    EXPECT_TRUE(contains(logged, k_last_report)) << logged;
+    std::remove(log.c_str());
 }
 
 TEST(Program, HelpListsTheLayersOptionsThenTheProgramsOwn)

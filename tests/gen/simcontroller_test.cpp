@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -122,13 +124,36 @@ TEST(SimController, IdleIsForwardedWhenEnabled)
     EXPECT_EQ(listener.idle, 1);
 }
 
+// Waits for what must come. The limit is only a guard against a hang, so
+// that a failing run still ends: what is waited for comes within a few
+// periods on any machine.
+template <class Pred>
+bool eventually(Pred pred)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!pred() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(milliseconds(1));
+    return pred();
+}
+
+// Every way out of a host thread ends the run, also a failed assertion, so
+// that sc_start returns and the failure is reported.
+struct shutdown_on_exit {
+    vyt_simcontroller* controller;
+    ~shutdown_on_exit() { controller->shutdown(); }
+};
+
 // A host thread stops the running kernel, watches it held, resumes it and
-// finally shuts it down; the kernel itself only ticks a counter.
+// finally shuts it down; the kernel itself only ticks a counter. Nothing here
+// depends on how fast the machine is: the host thread waits for what must
+// come, and checks only what holds however late a thread is scheduled.
 class SimControllerStop : public ::testing::TestWithParam<bool> {
 protected:
+    static constexpr int k_period_ms = 10;
+
     void SetUp() override
     {
-        setenv("ZM_VYT_STOP_PERIOD", "10", 1);
+        setenv("ZM_VYT_STOP_PERIOD", std::to_string(k_period_ms).c_str(), 1);
         setenv("ZM_VYT_VERBOSITY_LEVEL", "500", 1);
         if (GetParam())
             setenv("ZM_VYT_DISABLE_IDLE", "1", 1);
@@ -136,14 +161,6 @@ protected:
         mapping = start_scheduler();
         report_capture::install();
         controller->add_callback(&listener);
-    }
-
-    template <class Pred>
-    static bool eventually(Pred pred)
-    {
-        for (int i = 0; i < 2000 && !pred(); ++i)
-            std::this_thread::sleep_for(milliseconds(1));
-        return pred();
     }
 
     vyt_simcontroller* controller = nullptr;
@@ -154,6 +171,7 @@ protected:
 TEST_P(SimControllerStop, StopFromAHostThreadHoldsTheKernelUntilRun)
 {
     const bool idle_disabled = GetParam();
+    using clock = std::chrono::steady_clock;
     std::atomic<uint64_t> ticks{0};
     sc_core::sc_spawn([&] {
         for (;;) {
@@ -161,23 +179,26 @@ TEST_P(SimControllerStop, StopFromAHostThreadHoldsTheKernelUntilRun)
             ++ticks;
         }
     });
+    std::atomic<clock::rep> stopped_at{0};
+    listener.on_stopped = [&] { stopped_at = clock::now().time_since_epoch().count(); };
     std::atomic<bool> held{false}, resumed{false};
-    int debuggable_while_stopped = 0, idle_while_stopped = 0;
+    clock::duration stopped_for{};
     std::thread host([&] {
+        const shutdown_on_exit ends_run{controller};
         ASSERT_TRUE(eventually([&] { return ticks > 10; }));
         controller->stop();
         ASSERT_TRUE(eventually([&] { return listener.stopped == 1; }));
         const uint64_t at_stop = ticks;
-        std::this_thread::sleep_for(milliseconds(120));
+        // Debuggable after every period; idle at least every second one.
+        ASSERT_TRUE(eventually([&] { return listener.debuggable >= 3 && (idle_disabled || listener.idle >= 1); }));
         held = ticks == at_stop;
-        debuggable_while_stopped = listener.debuggable;
-        idle_while_stopped = listener.idle;
         controller->run();
+        const clock::time_point run_at = clock::now();
         ASSERT_TRUE(eventually([&] { return listener.running == 1; }));
+        stopped_for = run_at - clock::time_point(clock::duration(stopped_at.load()));
         const uint64_t at_run = ticks;
         resumed = eventually([&] { return ticks > at_run + 10; });
-        // Hands sc_stop to the simulation thread.
-        controller->shutdown();
+        // Leaving hands sc_stop to the simulation thread.
     });
     sc_core::sc_start();
     host.join();
@@ -186,15 +207,20 @@ TEST_P(SimControllerStop, StopFromAHostThreadHoldsTheKernelUntilRun)
     EXPECT_TRUE(resumed);
     EXPECT_EQ(listener.stopped, 1);
     EXPECT_EQ(listener.running, 1);
-    // About one debuggable notification per 10 ms stop period.
-    EXPECT_GE(debuggable_while_stopped, 6);
-    EXPECT_LE(debuggable_while_stopped, 13);
+
+    // Each wait but the one that run() cuts short lasts a whole period, so
+    // the notifications cannot come faster than one per period; between two
+    // idle notifications lie at most two whole waits.
+    const int debuggable = listener.debuggable;
+    const int idle = listener.idle;
+    EXPECT_GE(debuggable, 3);
+    EXPECT_LE(std::chrono::milliseconds(k_period_ms) * (debuggable - 1), stopped_for) << debuggable;
     if (idle_disabled) {
-        EXPECT_EQ(idle_while_stopped, 0);
+        EXPECT_EQ(idle, 0);
     } else {
-        // Only once more than a whole period has passed since the last one.
-        EXPECT_GE(idle_while_stopped, 2);
-        EXPECT_LT(idle_while_stopped, debuggable_while_stopped);
+        EXPECT_GE(idle, 1);
+        EXPECT_LE(idle, debuggable);
+        EXPECT_LE(debuggable, 2 * idle + 2) << idle;
     }
 
     // The host thread's reports reached SystemC on the simulation thread,
@@ -224,16 +250,18 @@ TEST(SimControllerShutdown, ShutdownFromAHostThreadWhileStoppedEndsTheKernel)
     start_scheduler();
     recording_listener listener;
     controller->add_callback(&listener);
-    sc_core::sc_spawn([] {
-        for (;;)
+    std::atomic<uint64_t> ticks{0};
+    sc_core::sc_spawn([&] {
+        for (;;) {
             sc_core::wait(sc_core::sc_time(1, sc_core::SC_US));
+            ++ticks;
+        }
     });
     std::thread host([&] {
-        std::this_thread::sleep_for(milliseconds(5));
+        const shutdown_on_exit ends_run{controller};
+        ASSERT_TRUE(eventually([&] { return ticks > 0; }));
         controller->stop();
-        while (listener.stopped == 0)
-            std::this_thread::sleep_for(milliseconds(1));
-        controller->shutdown();
+        ASSERT_TRUE(eventually([&] { return listener.stopped == 1; }));
     });
     sc_core::sc_start();
     host.join();

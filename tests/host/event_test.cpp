@@ -7,7 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,14 +37,71 @@ TEST(EventTest, ManualResetStaysSetAutomaticResetLetsOneThrough)
     EXPECT_TRUE(automatic.wait(0));
 }
 
-TEST(EventTest, SetWakesAWaitingThread)
+// True once the kernel thread `tid` sleeps. A waiter does nothing between
+// announcing itself and entering the wait that could put it to sleep, so a
+// sleeping waiter is blocked in the wait.
+bool isAsleep(pid_t tid)
 {
-    zv::Event e(false, false);
-    bool timedOut = true;
-    std::thread waiter([&] { timedOut = e.wait(10000); });
-    e.set();
-    waiter.join();
-    EXPECT_FALSE(timedOut);
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'S';
+}
+
+// Starts a thread that waits on the event without time limit and returns
+// once that thread is blocked in the wait.
+class BlockedWaiter {
+public:
+    explicit BlockedWaiter(zv::Event& e)
+        : thread_([this, &e] {
+              tid_ = pid_t(syscall(SYS_gettid));
+              signalled_ = !e.wait();
+              done_ = true;
+          })
+    {
+        while (tid_ == 0 || !isAsleep(tid_))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~BlockedWaiter()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool done() const { return done_; }
+    bool joinSignalled()
+    {
+        thread_.join();
+        return signalled_;
+    }
+
+private:
+    std::atomic<pid_t> tid_{0};
+    std::atomic<bool> done_{false};
+    bool signalled_ = false;
+    std::thread thread_;
+};
+
+TEST(EventTest, SetWakesAThreadAlreadyBlockedInWait)
+{
+    for (bool manual : {true, false}) {
+        SCOPED_TRACE(manual ? "manual reset" : "automatic reset");
+        zv::Event e(manual, false);
+        BlockedWaiter waiter(e);
+        EXPECT_FALSE(waiter.done());
+        e.set();
+        EXPECT_TRUE(waiter.joinSignalled());
+        // The automatic event was consumed by the waiter it woke.
+        EXPECT_EQ(e.wait(0), !manual);
+    }
+    // A manual-reset event wakes every blocked waiter at once.
+    zv::Event all(true, false);
+    BlockedWaiter first(all);
+    BlockedWaiter second(all);
+    all.set();
+    EXPECT_TRUE(first.joinSignalled());
+    EXPECT_TRUE(second.joinSignalled());
 }
 
 TEST(EventTest, PulseReleasesCurrentWaitersAndLeavesTheEventClear)

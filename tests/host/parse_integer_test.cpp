@@ -44,6 +44,21 @@ TEST(ParseIntegerTest, Table)
         {"9223372036854775807", 0, INT64_MAX, 19},
         {"16p", 0, int64_t(uint64_t(16) << 50), 3},
         {"16384p", 0, 0, 6},       // the shift wraps
+        // Other bases: only 0-9 and letters are digits, whatever the base.
+        {"0001", 1, 0, 3},
+        {"1", 1, 0, 0},
+        {"zZ!", 36, 35 * 36 + 35, 2},
+        {"z-", 37, 35, 1},
+        {"10 ", 37, 37, 2},
+        {"zz", 99, 35 * 99 + 35, 2},
+        {"1z", 100, 135, 2},
+        {"9.9", 100, 9, 1},
+        {"az", 1000, 10 * 1000 + 35, 2},
+        {"12", 1000, 1002, 2},
+        {"-12", 1000, -1002, 3},
+        {"12", -1, 0, 0},          // no digit in a negative base
+        {"-0x12", -16, 0, 1},      // nor a prefix
+        {"7", -1000, 0, 0},
     };
     for (const Case& c : cases) {
         const char* end = nullptr;

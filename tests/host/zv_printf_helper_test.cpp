@@ -27,6 +27,33 @@ TEST(ZvPrintfHelperTest, LongTextsGrowTheBufferAndComeBackWhole)
     EXPECT_EQ(std::string(h.printf("%s", huge.c_str())), long300 + huge);
 }
 
+TEST(ZvPrintfHelperTest, TextsStopGrowingAtTheLimitAndAreCutThere)
+{
+    constexpr size_t limit = 0x440000; // bytes, the terminating zero included
+    const std::string under(limit - 1, 'u');
+    const std::string over(limit, 'o');
+    {
+        zv::ZvPrintfHelper h;
+        EXPECT_EQ(std::string(h.printf("%s", under.c_str())), under);
+    }
+    {
+        zv::ZvPrintfHelper h;
+        EXPECT_EQ(std::string(h.printf("%s", over.c_str())), over.substr(0, limit - 1));
+        // A full buffer takes nothing more.
+        EXPECT_EQ(std::string(h.printf("%s", "tail")).size(), limit - 1);
+    }
+    {
+        // Appends reach the same limit.
+        zv::ZvPrintfHelper h;
+        const std::string half(limit / 2, 'h');
+        h.printf("%s", half.c_str());
+        const std::string text = h.printf("%s-%s", half.c_str(), half.c_str());
+        EXPECT_EQ(text, (half + half + "-").substr(0, limit - 1));
+    }
+    EXPECT_EQ(zv::ZvPrintfHelper::format("%*d", int(limit + 10), 7).size(), limit - 1);
+    EXPECT_EQ(zv::ZvPrintfHelper::format("%s", under.c_str()), under);
+}
+
 TEST(ZvPrintfHelperTest, ReleaseStartsAfreshWithATinyBuffer)
 {
     zv::ZvPrintfHelper h;

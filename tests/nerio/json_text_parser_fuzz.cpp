@@ -4,6 +4,7 @@
 // may come out; whatever parses must be one well-formed value that the
 // text writer accepts.
 #include "nerio/codec/nerio_json_text_parser.h"
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_u64json_request_writer.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
@@ -11,7 +12,6 @@
 #include "nerio/codec/u64json_encoding.h"
 #include "nerio/codec/u64json_text_writer.h"
 #include "nerio/support/nerio_error_exception.h"
-#include "nerio/support/nerio_log.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +219,11 @@ void exercise(const std::string& text)
         // A value can change kind on the way (3.0 becomes 3), which can turn
         // a plain object into a malformed message.
     }
+    try {
+        // Reading the words as a value takes byte-array wrappers at their word.
+        (void)parseNerioValueFromJsonText(text).toString();
+    } catch (const NerioErrorException&) {
+    }
     if (u64JsonTopNibble(words.data()[0]) == 0xE) {
         NerioLog log("fuzz");
         std::ostringstream trace;
@@ -247,6 +252,31 @@ TEST(JsonTextParserFuzz, PlainTextsReadBackAndMutationsNeverCrash)
         exercise(text);
         for (int m = 0; m < 4; ++m)
             exercise(g.mutate(text));
+    }
+}
+
+// Byte-array wrappers whose marker word only rounds up into 0xCB, or whose count misses the data words, as
+// clients can send them in option and number texts.
+const char* const kByteArraySeeds[] = {
+    "{\"__u8a\":[14627691589699371001]}",
+    "{\"__u8a\":[14627691589699371007]}",
+    "{\"__u8a\":[14627691589699371009]}",
+    "{\"__u8a\":[14627691589699371008]}",
+    "{__u8a:[0xcafffffffffffff9, 0x030201]}",
+    "{__u8a:[0xcb00000000000009, 0x030201]}",
+    "{__u8a:[0xcbfffffffffffff9, 0x030201]}",
+    "{__u8a:[0xcb00000000000003, 0x030201]}",
+    "[{__u8a:[0xcaffffffffffffff]}, {x:{\"__u8a\":[14627691589699371001]}}]",
+};
+
+TEST(JsonTextParserFuzz, ByteArrayWrappersAndTheirMutations)
+{
+    Generator g(0xCB);
+    const int n = iterations() / 8 + 1;
+    for (const char* seed : kByteArraySeeds) {
+        exercise(seed);
+        for (int i = 0; i < n; ++i)
+            exercise(g.mutate(seed));
     }
 }
 

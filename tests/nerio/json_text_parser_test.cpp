@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 using namespace nerio::r0main;
@@ -144,7 +146,8 @@ TEST(JsonTextParserTest, SyntaxErrorsNameTheRestOfTheText)
         {"\"\\u12\"x", "syntax error in string: syntax error in \\u espace '12\"x'"},
         {"\"\\u12", "syntax error in string: unexpected end of string in \\u espace"},
         {"1e400", "floating point value out of range at '1e400' (must be representable as double)"},
-        {"[1e-400]", "floating point value out of range at '1e-400]' (must be representable as double)"},
+        {"[-1e400]", "floating point value out of range at '-1e400]' (must be representable as double)"},
+        {"0x1p1024", "floating point value out of range at '0x1p1024' (must be representable as double)"},
         {"18446744073709551616",
          "integer value out of range at '18446744073709551616' (must be representable as uint64_t or int64_t)"},
         {"-9223372036854775809",
@@ -160,6 +163,27 @@ TEST(JsonTextParserTest, SyntaxErrorsNameTheRestOfTheText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.text), c.message) << c.text;
+}
+
+// Underflow still has a finite result: subnormal doubles written as text read back; only overflow is refused.
+TEST(JsonTextParserTest, SubnormalDoublesReadBack)
+{
+    const double values[] = {DBL_MIN, -DBL_MIN, DBL_MIN / 4, std::numeric_limits<double>::denorm_min(), -1e-310};
+    for (double value : values) {
+        NerioU64JsonWriter writer;
+        writer.writeDouble(value);
+        const std::string text = textOf(wordsOf(writer), 0);
+        const NerioValue back = parseNerioValueFromJsonText(text);
+        ASSERT_EQ(back.getType(), NerioValueType::NumberDouble) << text;
+        // The text holds six significant digits.
+        EXPECT_NEAR(back.getAsNumberDouble() / value, 1.0, 1e-5) << text;
+    }
+    EXPECT_EQ(parseNerioValueFromJsonText("4.94066e-324").getAsNumberDouble(),
+              std::numeric_limits<double>::denorm_min());
+    const Words zero = parse("[1e-400]");
+    ASSERT_EQ(zero.size(), 4u);
+    EXPECT_EQ(zero[2], 0xCA00000000000000ull);
+    EXPECT_EQ(zero[3], doubleBits(0.0));
 }
 
 TEST(JsonTextParserTest, NestingIsBounded)
@@ -216,6 +240,32 @@ TEST(JsonTextParserTest, NerioValueFromText)
     EXPECT_EQ(parseNerioValueFromJsonText("'x'").getAsString(), "x");
     EXPECT_EQ(parseNerioValueFromJsonText("{a:1}").getType(), NerioValueType::Object);
     EXPECT_THROW(parseNerioValueFromJsonText("{"), NerioErrorJsonParseError);
+}
+
+// Clients hand such texts in as options and numbers: a marker word that only rounds up into 0xCB is an object,
+// never a byte array of 2^56 bytes.
+TEST(JsonTextParserTest, ByteArrayObjectsNeedTheExactMarker)
+{
+    const struct {
+        const char* text;
+        NerioValueType type;
+        size_t bytes;
+    } cases[] = {
+        {"{\"__u8a\":[14627691589699371001]}", NerioValueType::Object, 0}, // 0xCAFFFFFFFFFFFFF9
+        {"{\"__u8a\":[14627691589699371007]}", NerioValueType::Object, 0}, // 0xCAFFFFFFFFFFFFFF
+        {"{\"__u8a\":[14627691589699371009]}", NerioValueType::Object, 0}, // 0xCB00000000000001, no data word
+        {"{\"__u8a\":[14627691589699371008]}", NerioValueType::ByteArray, 0},
+        {"{__u8a:[0xcb00000000000003, 0x030201]}", NerioValueType::ByteArray, 3},
+        {"{__u8a:[0xcafffffffffffff9, 0x030201]}", NerioValueType::Object, 0},
+    };
+    for (const auto& c : cases) {
+        const NerioValue value = parseNerioValueFromJsonText(c.text);
+        EXPECT_EQ(value.getType(), c.type) << c.text;
+        if (c.type == NerioValueType::ByteArray) {
+            EXPECT_EQ(value.getAsByteArray().size(), c.bytes) << c.text;
+        }
+        EXPECT_NO_THROW((void)value.toString()) << c.text;
+    }
 }
 
 // JSON-RPC objects become messages.

@@ -3,7 +3,9 @@
 // requests that never get their answer, and the discovery functions.
 #include "nerio_environment_test_support.h"
 
+#include "nerio/codec/nerio_error_exception_request.h"
 #include "nerio/codec/nerio_json_text_parser.h"
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_u64json_object_reader.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_function_decoder.h"
@@ -11,9 +13,7 @@
 #include "nerio/records/cpp_interface_pointer.h"
 #include "nerio/records/function_info.h"
 #include "nerio/records/resource_info.h"
-#include "nerio/support/nerio_error_exception_request.h"
 #include "nerio/support/nerio_internal_error.h"
-#include "nerio/support/nerio_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "nerio/codec/nerio_error_exception_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 #include "nerio/codec/nerio_u64json_request_writer.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/support/nerio_error_code.h"
 #include "nerio/support/nerio_error_exception.h"
 #include "nerio/support/nerio_error_exception_cstring.h"
-#include "nerio/support/nerio_error_exception_request.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_error_json_parse_error.h"
 #include "nerio/support/nerio_error_type_mismatch.h"
@@ -101,7 +101,7 @@ TEST(NerioErrorExceptionTest, UnknownMemberTexts)
                  "data={name:\"instId\"})");
     EXPECT_EQ(error.toString(), "E_unknown_member: Unknown object member. (data={name:\"instId\"})");
 
-    const NerioErrorUnknownMember fromKey(makeEncodedKey("instId"));
+    const NerioErrorUnknownMember fromKey(makeEncodedKey("instId").toString());
     EXPECT_EQ(fromKey.getData(), "{name:\"instId\"}");
 }
 
@@ -191,7 +191,7 @@ TEST(NerioErrorExceptionTest, RethrownMismatchKeepsItsClassAndMemberContext)
         try {
             throw NerioErrorTypeMismatch("Value is not a string.");
         } catch (NerioErrorTypeMismatch& error) {
-            error.setMemberName(makeEncodedKey("name"));
+            error.setMemberName(makeEncodedKey("name").toString());
             throw;
         }
     } catch (const NerioErrorException& error) {

@@ -2,6 +2,7 @@
 // in-process environment.
 #include "nerio_environment_test_support.h"
 
+#include "nerio/codec/nerio_error_exception_request.h"
 #include "nerio/codec/nerio_u64json_object_reader.h"
 #include "nerio/environment/nerio_global_instance.h"
 #include "nerio/instance/nerio_component_instance.h"
@@ -9,7 +10,6 @@
 #include "nerio/records/instance_info.h"
 #include "nerio/records/ping_result.h"
 #include "nerio/records/simulation_time_object.h"
-#include "nerio/support/nerio_error_exception_request.h"
 #include "nerio/support/nerio_error_exception_string.h"
 
 #include <gtest/gtest.h>

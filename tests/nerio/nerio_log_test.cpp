@@ -1,9 +1,9 @@
+#include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_u64json_request_writer.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/support/nerio_error_exception.h"
-#include "nerio/support/nerio_log.h"
 
 #include <gtest/gtest.h>
 

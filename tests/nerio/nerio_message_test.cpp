@@ -1,3 +1,4 @@
+#include "nerio/codec/nerio_error_exception_request.h"
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
@@ -6,7 +7,6 @@
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
 #include "nerio/codec/u64json_text_writer.h"
-#include "nerio/support/nerio_error_exception_request.h"
 #include "nerio/support/nerio_error_json_parse_error.h"
 #include "nerio/support/nerio_error_type_mismatch.h"
 #include "nerio/support/nerio_error_u64json_encoding_error.h"

@@ -1,5 +1,6 @@
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 #include "nerio/codec/u64json_encoding.h"
+#include "nerio/codec/well_known_keys.h"
 #include "nerio/support/nerio_error_u64json_encoding_error.h"
 #include "nerio/support/nerio_internal_error.h"
 
@@ -136,6 +137,21 @@ TEST(U64JsonEncodedKeyTest, RoundTripsUpTo23Bytes)
     }
     EXPECT_EQ(makeEncodedKey("abc"), makeEncodedKey("abc"));
     EXPECT_NE(makeEncodedKey("abc"), makeEncodedKey("abd"));
+}
+
+// Names known when the program is built take the same words as those made at run time.
+TEST(U64JsonEncodedKeyTest, BuildTimeKeysEqualRunTimeKeys)
+{
+    static_assert(encodedKey("instId").words[0] == 0x20644974736e6906ull, "instId");
+    static_assert(kFieldsKey.words[0] == 0x2073646c65696606ull && kFieldsKey.count == 1, "fields");
+    EXPECT_EQ(encodedKey(""), makeEncodedKey(""));
+    EXPECT_EQ(encodedKey("sInstId"), makeEncodedKey("sInstId"));
+    EXPECT_EQ(encodedKey("@ABCDEFG"), makeEncodedKey("@ABCDEFG"));
+    EXPECT_EQ(encodedKey("resourceList"), makeEncodedKey("resourceList"));
+    EXPECT_EQ(encodedKey("abcdefghijklmnop"), makeEncodedKey("abcdefghijklmnop"));
+    EXPECT_EQ(encodedKey("abcdefghijklmnopqrstuvw"), makeEncodedKey("abcdefghijklmnopqrstuvw"));
+    EXPECT_EQ(kEventStreamInfosKey.toString(), "eventStreamInfos");
+    EXPECT_EQ(kInstIdFieldKey.toString(), "INST_ID");
 }
 
 TEST(U64JsonEncodedKeyTest, NamesWithoutShortFormAreRefused)

@@ -11,6 +11,7 @@
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/nerio_value.h"
+#include "nerio/codec/u64json_encoding.h"
 #include "nerio/codec/u64json_text_writer.h"
 #include "nerio/support/nerio_error_exception.h"
 
@@ -86,6 +87,27 @@ std::vector<Words> seeds()
     return corpus;
 }
 
+// Byte-array wrappers whose marker word misses 0xCB by a carry or a count: each must read as an object (or fail with
+// a Nerio error), never take its low 56 bits as a byte count.
+std::vector<Words> nearMissByteArraySeeds()
+{
+    const uint64_t markers[] = {0xCAFFFFFFFFFFFFF9ull, 0xCAFFFFFFFFFFFFFCull, 0xCAFFFFFFFFFFFFFFull,
+                                0xCA00000000000007ull, 0xCB00000000000001ull, 0xCB00000000000009ull,
+                                0xCBFFFFFFFFFFFFF9ull, 0xCC00000000000000ull};
+    std::vector<Words> corpus;
+    for (uint64_t marker : markers) {
+        corpus.push_back({0xB000000000000005ull, 1, kU64JsonByteArrayKeyWord, 0x8000000000000001ull, marker});
+        corpus.push_back({0xB000000000000006ull, 1, kU64JsonByteArrayKeyWord, 0x8000000000000002ull, marker,
+                          0x0807060504030201ull});
+        // The same wrapper as a member value and as an array element.
+        corpus.push_back({0xB000000000000008ull, 1, 0x2000006174616404ull, 0xB000000000000005ull, 1,
+                          kU64JsonByteArrayKeyWord, 0x8000000000000001ull, marker});
+        corpus.push_back(
+            {0xA000000000000007ull, 1, 0xB000000000000005ull, 1, kU64JsonByteArrayKeyWord, 0x8000000000000001ull, marker});
+    }
+    return corpus;
+}
+
 const uint64_t kInteresting[] = {
     0,
     1,
@@ -96,6 +118,8 @@ const uint64_t kInteresting[] = {
     0xC100000000000000ull,
     0xCA00000000000000ull,
     0xCB00000000000000ull | 9,
+    0xCAFFFFFFFFFFFFF9ull,
+    0xCAFFFFFFFFFFFFFFull,
     0xCC00000000000000ull | 300,
     0xCC00FFFFFFFFFFFFull,
     0xC9FFFFFFFFFFFFFFull,
@@ -296,18 +320,37 @@ void exercise(const uint64_t* words, size_t count)
     }
 }
 
+void exerciseExactlySized(const Words& words)
+{
+    // Exactly sized, so that one word past the end is outside the block.
+    std::unique_ptr<uint64_t[]> block(new uint64_t[words.size() + (words.empty() ? 1 : 0)]);
+    std::copy(words.begin(), words.end(), block.get());
+    exercise(block.get(), words.size());
+}
+
+TEST(U64JsonReaderFuzz, NearMissByteArrayWrappersStayObjects)
+{
+    const std::vector<Words> corpus = nearMissByteArraySeeds();
+    for (size_t i = 0; i < corpus.size(); ++i) {
+        try {
+            exerciseExactlySized(corpus[i]);
+        } catch (const std::exception& error) {
+            FAIL() << "seed " << i << ": unexpected " << error.what();
+        }
+    }
+}
+
 TEST(U64JsonReaderFuzz, RandomAndMutatedBuffersStayInBounds)
 {
-    const std::vector<Words> corpus = seeds();
+    std::vector<Words> corpus = seeds();
+    for (Words& words : nearMissByteArraySeeds())
+        corpus.push_back(std::move(words));
     std::mt19937_64 random(0x5EED0F0A11ull);
     const int total = iterations();
     for (int i = 0; i < total; ++i) {
         const Words words = i % 4 == 0 ? randomWords(random) : mutate(corpus[random() % corpus.size()], random);
-        // Exactly sized, so that one word past the end is outside the block.
-        std::unique_ptr<uint64_t[]> block(new uint64_t[words.size() + (words.empty() ? 1 : 0)]);
-        std::copy(words.begin(), words.end(), block.get());
         try {
-            exercise(block.get(), words.size());
+            exerciseExactlySized(words);
         } catch (const std::exception& error) {
             FAIL() << "iteration " << i << ": unexpected " << error.what();
         }

@@ -253,6 +253,55 @@ TEST(U64JsonReaderTest, GoldenFiveByteArray)
     EXPECT_EQ(value.getAsByteArray(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
 }
 
+// The fifth word of the wrapper must carry the top byte 0xCB itself: a 0xCA word whose huge count rounds up into
+// 0xCB is an ordinary object, and its count is never taken as a byte count.
+TEST(U64JsonReaderTest, ByteArrayMarkerWordIsCheckedExactly)
+{
+    struct Case {
+        uint64_t marker;
+        bool data; // one data word follows
+        bool wrapper;
+    };
+    const Case cases[] = {
+        {0xCB00000000000000ull, false, true},  {0xCAFFFFFFFFFFFFF9ull, false, false},
+        {0xCAFFFFFFFFFFFFFFull, false, false}, {0xCB00000000000001ull, false, false},
+        {0xCA00000000000000ull, false, false}, {0xCC00000000000000ull, false, false},
+        {0xCB00000000000008ull, true, true},   {0xCB00000000000009ull, true, false},
+        {0xCAFFFFFFFFFFFFF9ull, true, false},  {0xCBFFFFFFFFFFFFF9ull, true, false},
+    };
+    for (const Case& c : cases) {
+        Words words = {0xB000000000000005ull, 1, kByteArrayKey, 0x8000000000000001ull, c.marker};
+        if (c.data) {
+            words[0] += 1;
+            words[3] += 1;
+            words.push_back(0x0807060504030201ull);
+        }
+        SCOPED_TRACE(testing::Message() << std::hex << c.marker << (c.data ? " with data" : ""));
+        EXPECT_EQ(over(words).isByteArrayObject(words.data()), c.wrapper);
+        NerioU64JsonReader typed = over(words);
+        EXPECT_EQ(typed.peekType(), c.wrapper ? NerioValueType::ByteArray : NerioValueType::Object);
+        std::vector<uint8_t> bytes;
+        NerioU64JsonReader byteReader = over(words);
+        if (c.wrapper) {
+            byteReader.readByteArray(bytes);
+            EXPECT_EQ(bytes.size(), c.marker & 0xFF);
+        } else {
+            EXPECT_THROW(byteReader.readByteArray(bytes), NerioErrorTypeMismatch);
+        }
+        std::vector<uint64_t> array;
+        NerioU64JsonReader arrayReader = over(words);
+        if (c.wrapper)
+            arrayReader.readU64Array(array);
+        else
+            EXPECT_THROW(arrayReader.readU64Array(array), NerioErrorTypeMismatch);
+        NerioValue value;
+        NerioU64JsonReader valueReader = over(words);
+        valueReader.readValue(value);
+        EXPECT_EQ(value.getType(), c.wrapper ? NerioValueType::ByteArray : NerioValueType::Object);
+        EXPECT_TRUE(valueReader.atEnd());
+    }
+}
+
 TEST(U64JsonReaderTest, ByteAndWordArrays)
 {
     std::vector<uint8_t> bytes;

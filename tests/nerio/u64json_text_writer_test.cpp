@@ -2,6 +2,7 @@
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/nerio_u64json_writer_container.h"
 #include "nerio/codec/u64json_text_writer.h"
+#include "nerio/support/nerio_json_string.h"
 
 #include <gtest/gtest.h>
 

@@ -99,6 +99,13 @@ TEST_F(VytParameterTable, ValuesAreCheckedAgainstTypeAndRange)
         {"level", "5x", "error: option '-C': parameter 'level' expects an integer, got '5x'"},
         {"level", "08", "error: option '-C': parameter 'level' expects an integer, got '08'"},
         {"level", "", "error: option '-C': parameter 'level' expects an integer, got ''"},
+        // Only what the components read whole: no size suffix, binary prefix or blanks.
+        {"level", "4k", "error: option '-C': parameter 'level' expects an integer, got '4k'"},
+        {"level", "0b1", "error: option '-C': parameter 'level' expects an integer, got '0b1'"},
+        {"level", " 5", "error: option '-C': parameter 'level' expects an integer, got ' 5'"},
+        {"level", "0x", "error: option '-C': parameter 'level' expects an integer, got '0x'"},
+        {"level", "-", "error: option '-C': parameter 'level' expects an integer, got '-'"},
+        {"level", "0000000000000000000000000007", "0000000000000000000000000007"},
         {"level", "99999999999999999999", "error: option '-C': parameter 'level' expects an integer, got "
                                           "'99999999999999999999'"},
         {"level", "18446744073709551615",

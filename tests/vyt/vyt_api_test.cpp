@@ -24,7 +24,7 @@ TEST(VytApi, InitializeKeepsTheControllersObjects)
     EXPECT_EQ(controller.scheduler.latency, 1000000u);
     EXPECT_EQ(vyt::vyt_get_error_count(), 0u);
     EXPECT_TRUE(vyt::vyt_get_exitcode_list().empty());
-    EXPECT_NE(std::string(vyt::VYT_ID_ZM_DEPRECATION), "");
+    EXPECT_STREQ(vyt::VYT_ID_ZM_DEPRECATION, "/ZM/VYT/DEPRECATION");
     vyt::vyt_initialize(nullptr, nullptr);
     EXPECT_EQ(vyt::vyt_get_curr_report_handler(), nullptr);
     EXPECT_EQ(vyt::vyt_get_curr_scheduler_mapping(), nullptr);

@@ -1,4 +1,4 @@
-#include "nerio/support/nerio_error_exception_request.h"
+#include "nerio/codec/nerio_error_exception_request.h"
 
 #include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_object_reader.h"

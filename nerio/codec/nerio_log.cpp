@@ -1,4 +1,4 @@
-#include "nerio/support/nerio_log.h"
+#include "nerio/codec/nerio_log.h"
 
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_reader.h"
@@ -6,6 +6,7 @@
 #include "nerio/codec/u64json_encoding.h"
 #include "nerio/codec/u64json_message_text.h"
 #include "nerio/codec/u64json_text_writer.h"
+#include "nerio/support/nerio_c_locale.h"
 #include "nerio/support/nerio_error_code.h"
 
 #include <atomic>
@@ -128,7 +129,7 @@ std::string NerioLog::getTimePrefix()
         if (!haveNow)
             now = getCurrentTimeSeconds();
         char buffer[32];
-        std::snprintf(buffer, sizeof(buffer), "%6lld:", std::llround((now - lastTime) * 1e6));
+        cSnprintf(buffer, sizeof(buffer), "%6lld:", std::llround((now - lastTime) * 1e6));
         text += buffer;
         lastTime = now;
     }
@@ -234,9 +235,9 @@ std::string formatTimeOfDay(double seconds, bool withinThousand)
         double within = seconds - 1000.0 * std::floor(seconds / 1000.0);
         if (within > 999.999999)
             within = 999.999999;
-        std::snprintf(buffer, sizeof(buffer), "%010.6f:", within);
+        cSnprintf(buffer, sizeof(buffer), "%010.6f:", within);
     } else {
-        std::snprintf(buffer, sizeof(buffer), "%10.6f:", seconds);
+        cSnprintf(buffer, sizeof(buffer), "%10.6f:", seconds);
     }
     return buffer;
 }

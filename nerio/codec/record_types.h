@@ -1,5 +1,5 @@
-// The data records of nerio/records/, declared for the headers that read,
-// write or pass them without needing their members.
+// The data records of nerio/records/, declared here for the codec and
+// client headers that read, write or pass them without their members.
 #pragma once
 
 namespace nerio {
