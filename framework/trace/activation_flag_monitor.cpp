@@ -78,9 +78,9 @@ void ActivationFlagMonitor::removeFlag(ActivationFlag* flag)
 {
     if (!flag)
         return;
-    MonitorEntry* entry = entries->next;
+    MonitorEntry* entry = entries->next();
     while (entry != entries) {
-        MonitorEntry* following = entry->next;
+        MonitorEntry* following = entry->next();
         if (entry->getFlag() == flag) {
             delete entry;
             update();
@@ -116,7 +116,7 @@ ActivationFlagMonitor::MonitorEntry* ActivationFlagMonitor::createEntry(Activati
 void ActivationFlagMonitor::copyEntries(const ActivationFlagMonitor& other)
 {
     // Oldest first, so that the copy lists its entries in the same order.
-    for (MonitorEntry* entry = other.entries->previous; entry != other.entries; entry = entry->previous) {
+    for (MonitorEntry* entry = other.entries->previous(); entry != other.entries; entry = entry->previous()) {
         if (entry->getFlag())
             createEntry(entry->getFlag(), entry->getExpected());
     }
@@ -124,6 +124,6 @@ void ActivationFlagMonitor::copyEntries(const ActivationFlagMonitor& other)
 
 void ActivationFlagMonitor::deleteEntries()
 {
-    while (entries->next != entries)
-        delete entries->next;
+    while (entries->next() != entries)
+        delete entries->next();
 }

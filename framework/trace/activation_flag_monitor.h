@@ -47,7 +47,7 @@ public:
 
     int32_t getMatchCount() const { return matchCount; }
     // Entries, newest first; the sentinel ends the walk.
-    MonitorEntry* firstEntry() const { return entries->next; }
+    MonitorEntry* firstEntry() const { return entries->next(); }
     const MonitorEntry* endEntry() const { return entries; }
 
 private:

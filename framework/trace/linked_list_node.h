@@ -5,25 +5,29 @@
 template <typename T>
 class LinkedListNode {
 public:
-    LinkedListNode() : next(static_cast<T*>(this)), previous(static_cast<T*>(this)) {}
+    LinkedListNode() : nextNode(this), previousNode(this) {}
     LinkedListNode(const LinkedListNode&) = delete;
     LinkedListNode& operator=(const LinkedListNode&) = delete;
 
+    T* next() const { return static_cast<T*>(nextNode); }
+    T* previous() const { return static_cast<T*>(previousNode); }
+
     // Links this lone node right after `node`.
-    void linkAfter(T* node)
+    void linkAfter(LinkedListNode* node)
     {
-        next = node->next;
-        previous = node;
-        node->next->previous = static_cast<T*>(this);
-        node->next = static_cast<T*>(this);
+        nextNode = node->nextNode;
+        previousNode = node;
+        node->nextNode->previousNode = this;
+        node->nextNode = this;
     }
     void unlink()
     {
-        previous->next = next;
-        next->previous = previous;
-        next = previous = static_cast<T*>(this);
+        previousNode->nextNode = nextNode;
+        nextNode->previousNode = previousNode;
+        nextNode = previousNode = this;
     }
 
-    T* next;
-    T* previous;
+private:
+    LinkedListNode* nextNode;
+    LinkedListNode* previousNode;
 };

@@ -32,7 +32,7 @@ NerioEnvironmentInstance::NerioEnvironmentInstance(NerioInProcessEnvironment& en
     : environment(environment),
       lock(lock),
       instance(&environment, std::string(), 0),
-      events(instance.getAddOns().createEvent())
+      events(instance.getAddOns().getEvent())
 {
     instance.assumeBuiltInIdentity(instId, name);
     // The registry reports instances that leave to these instances itself.
