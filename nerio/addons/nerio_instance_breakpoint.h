@@ -5,7 +5,7 @@
 #pragma once
 
 #include "nerio/addons/breakpoint_delegates.h"
-#include "nerio/support/nerio_log.h"
+#include "nerio/codec/nerio_log.h"
 
 #include <memory>
 

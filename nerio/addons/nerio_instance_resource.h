@@ -6,7 +6,7 @@
 
 #include "nerio/addons/resource_entry.h"
 #include "nerio/records/resource_group_info.h"
-#include "nerio/support/nerio_log.h"
+#include "nerio/codec/nerio_log.h"
 
 #include <cstdint>
 #include <map>
