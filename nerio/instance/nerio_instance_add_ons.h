@@ -172,11 +172,6 @@ public:
     NerioErrorCode handleBreakpointSet(BreakpointInfo& breakpoint);
     NerioErrorCode handleBreakpointDelete(const BreakpointInfo& breakpoint);
 
-    // Given to every register and parameter added through the set; the
-    // defaults answer E_not_implemented.
-    ResourceReadDelegate resourceReadDelegate;
-    ResourceWriteDelegate resourceWriteDelegate;
-
 private:
     NerioInstance& instance;
     LazyAddOn<NerioInstanceResource> resource;
@@ -194,10 +189,10 @@ private:
     LazyAddOn<NerioInstanceCheckpoint> checkpoint;
 
 public:
-    // The fallbacks of the breakpoint handlers; the defaults answer
-    // E_not_implemented.
-    BreakpointSetDelegate breakpointSetDelegate;
-    BreakpointDeleteDelegate breakpointDeleteDelegate;
+    // Given to every register and parameter added through the set; the
+    // defaults answer E_not_implemented.
+    ResourceReadDelegate resourceReadDelegate;
+    ResourceWriteDelegate resourceWriteDelegate;
 
 private:
     using RegisterEventList = std::vector<std::unique_ptr<RegisterEventSource>>;
@@ -219,6 +214,12 @@ private:
     RegisterEventSource* currentReadEvent = nullptr;
     RegisterEventSource* currentUpdateEvent = nullptr;
     std::map<uint64_t, EmitterPair> registerEventEmitters;
+
+public:
+    // The fallbacks of the breakpoint handlers; the defaults answer
+    // E_not_implemented.
+    BreakpointSetDelegate breakpointSetDelegate;
+    BreakpointDeleteDelegate breakpointDeleteDelegate;
 };
 
 } // namespace r0main
