@@ -86,6 +86,7 @@ public:
     // The read of a C++ type; ObjectReader::getMember builds on these.
     void read(std::string& out) { readString(out); }
     void read(std::vector<uint64_t>& out) { readU64Array(out); }
+    void read(std::vector<uint8_t>& out) { readByteArray(out); }
     void read(NerioValue& out) { readValue(out); }
     void read(uint64_t& out) { readU64(out); }
     void read(int64_t& out) { readS64(out); }
