@@ -211,6 +211,18 @@ TEST_F(ResourceAddOnTest, MissingArgumentsAreAnsweredByTheRequestLayer)
     EXPECT_TRUE(target.writes.empty());
 }
 
+TEST(AddOnFunctions, AreUnsupportedUntilAComponentAsksForTheirAddOn)
+{
+    NerioInProcessEnvironment env;
+    NerioInstance plain(&env, "component.plain", NerioInstance::kRaiseErrors);
+    NerioInstance tool(&env, "tool", 0);
+    for (const char* method : {"resource_read", "memory_read", "disassembler_getModes", "image_loadFile",
+                               "image_loadDataRead"})
+        EXPECT_EQ(callOn(tool, method, plain.instanceId()).code, E_function_not_supported_by_instance) << method;
+    plain.getAddOns().getResource();
+    EXPECT_EQ(callOn(tool, "resource_getListOfResourceGroups", plain.instanceId()).result, "[]");
+}
+
 TEST(ResourceFullNames, FieldsTakeTheirParentsNames)
 {
     std::vector<ResourceInfo> list(4);
