@@ -109,11 +109,17 @@ function(velmora_add_fuzz name)
   add_dependencies(velmora_fuzz ${name})
 endfunction()
 
-# velmora_add_benchmark(<name> SOURCES ... [DEPS ...]); never run by ctest.
+# velmora_add_benchmark(<name> [NO_MAIN] SOURCES ... [DEPS ...]); never run by
+# ctest. NO_MAIN leaves out benchmark_main: the binary brings its own main
+# (a SystemC one defines sc_main, elaborates, then runs the benchmarks).
 function(velmora_add_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  if(ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  endif()
 endfunction()

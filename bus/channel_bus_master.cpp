@@ -1,0 +1,55 @@
+#include "bus/channel_bus_master.h"
+
+#include "bus/access_buffer.h"
+#include "bus/page_check.h"
+#include "bus/response_status.h"
+#include "bus/transaction_attributes.h"
+#include "bus/user_payload_base.h"
+
+namespace pv {
+
+ChannelBusMaster::ChannelBusMaster(Bus* busPort) : ChannelBusMasterUncached(busPort) {}
+
+ChannelBusMaster::~ChannelBusMaster()
+{
+    setRevokeObserver(nullptr);
+}
+
+ChannelResult<AccessRead> ChannelBusMaster::read(uint64_t address, AccessBuffer& buffer,
+                                                 const TransactionAttributes& attributes)
+{
+    if (!passesPageCheck(address, buffer))
+        return ChannelResult<AccessRead>{Tx_Result(ResponseStatus::ABORT), nullptr};
+    return readTable.findOrCreate(readHandler(), address, buffer, attributes);
+}
+
+ChannelResult<AccessWrite> ChannelBusMaster::write(uint64_t address, AccessBuffer& buffer,
+                                                   const TransactionAttributes& attributes)
+{
+    if (!passesPageCheck(address, buffer))
+        return ChannelResult<AccessWrite>{Tx_Result(ResponseStatus::ABORT), nullptr};
+    return writeTable.findOrCreate(writeHandler(), address, buffer, attributes);
+}
+
+bool ChannelBusMaster::sendUserPayload(uint64_t first, uint64_t second, const TransactionAttributes& attributes,
+                                       uint64_t address, void* metadata)
+{
+    UserPayloadBase payload(first, second, 2);
+    AccessBuffer buffer;
+    buffer.beatCount = 0;
+    buffer.hostRangeFlag = 1;
+    buffer.userPayload = &payload;
+    buffer.metadata = metadata;
+    buffer.carriedValue = payloadContext;
+    readTable.findOrCreate(readHandler(), address, buffer, attributes);
+    payloadContext = buffer.carriedValue;
+    return true;
+}
+
+void ChannelBusMaster::setRevokeObserver(BusMasterObserver* observer)
+{
+    readTable.setRevokeObserver(observer);
+    writeTable.setRevokeObserver(observer);
+}
+
+} // namespace pv

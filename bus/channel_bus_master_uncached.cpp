@@ -1,0 +1,37 @@
+#include "bus/channel_bus_master_uncached.h"
+
+#include "bus/bus.h"
+#include "bus/downstream_request.h"
+
+namespace pv {
+
+ChannelBusMasterUncached::ChannelBusMasterUncached(Bus* busPort) : busPort_(busPort) {}
+
+ChannelBusMasterUncached::~ChannelBusMasterUncached() = default;
+
+void ChannelBusMasterUncached::bus_deadlock_trace_t::declareFields()
+{
+    using trace_source_details::enum_table;
+    declareDefaults("ArchMsg.Warning.BusDeadlockDetected", "A potential bus deadlock has been detected");
+    declareSignatureFields({"MASTER_RESET", "INTERCONNECT_RESET", "SLAVE_RESET"},
+                           {enum_table("Bus master reset"), enum_table("Bus interconnect reset"),
+                            enum_table("Bus slave reset")});
+}
+
+void ChannelBusMasterUncached::reportBusDeadlock(bool slaveReset, bool interconnectReset, bool masterReset)
+{
+    // The fields by name: the source's order differs from the caller's.
+    deadlockTrace_.fire(masterReset, interconnectReset, slaveReset);
+}
+
+Tx_Result ChannelBusMasterUncached::handle(DownstreamRequest<AccessRead>& request)
+{
+    return busPort_->doReadAccess(&request);
+}
+
+Tx_Result ChannelBusMasterUncached::handle(DownstreamRequest<AccessWrite>& request)
+{
+    return busPort_->doWriteAccess(&request);
+}
+
+} // namespace pv

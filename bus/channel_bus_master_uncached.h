@@ -1,0 +1,49 @@
+#pragma once
+// The handler side of a bus master: the bottom handler of every channel
+// the master creates, which sends requests out through the master's bus
+// port ("doReadAccess" / "doWriteAccess").
+
+#include "bus/channel/access_direction.h"
+#include "bus/channel/channel.h"
+#include "bus/tx_result.h"
+#include "framework/trace/trace_source_t.h"
+
+namespace pv {
+
+class Bus;
+
+class ChannelBusMasterUncached : public Channel<AccessRead>::Handler, public Channel<AccessWrite>::Handler {
+public:
+    // "ArchMsg.Warning.BusDeadlockDetected", fields MASTER_RESET,
+    // INTERCONNECT_RESET, SLAVE_RESET.
+    class bus_deadlock_trace_t : public trace_source_t<void (*)(bool, bool, bool)> {
+    public:
+        void declareFields() override;
+    };
+
+    explicit ChannelBusMasterUncached(Bus* busPort);
+    ~ChannelBusMasterUncached() override;
+
+    Tx_Result handle(DownstreamRequest<AccessRead>& request) override;
+    Tx_Result handle(DownstreamRequest<AccessWrite>& request) override;
+
+    Channel<AccessRead>::Handler* readHandler() { return this; }
+    Channel<AccessWrite>::Handler* writeHandler() { return this; }
+
+    // Fires "ArchMsg.Warning.BusDeadlockDetected" when it is active.
+    void reportBusDeadlock(bool slaveReset, bool interconnectReset, bool masterReset);
+
+    Bus* busPort() const { return busPort_; }
+    // This master may use the fast-memory store.
+    bool fastRamEnabled() const { return fastRamEnabled_; }
+    // Named, described and given its fields by the bus master component
+    // when it has a debug interface.
+    bus_deadlock_trace_t& deadlockTrace() { return deadlockTrace_; }
+
+private:
+    bus_deadlock_trace_t deadlockTrace_;
+    bool fastRamEnabled_ = false;
+    Bus* busPort_;
+};
+
+} // namespace pv

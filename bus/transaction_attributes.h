@@ -1,0 +1,104 @@
+#pragma once
+// The attribute record that keys channels: five fields, 24 bytes. The
+// access kind is bits 3:0 of the kind word (bits 32-35 of the record's
+// second 64-bit word); it is read through kind() only.
+//
+// Attribute word bits: [12] instruction fetch, [11] non-secure, [10]
+// privileged, [9:8] shareability, [7:4] outer and [3:0] inner memory
+// attributes; the generators use [17], [18] (per-access flag: debug
+// accesses), [19], [20], [22] (cleared by metadata-only writes) and [26]
+// (upper bit of the two-bit security value, the lower being [11]).
+
+#include <cstdint>
+
+namespace pv {
+
+class TransactionAttributes {
+public:
+    static constexpr uint32_t kindMask = 0xF;
+    // Attribute word bits used by the operations below.
+    static constexpr uint32_t bitExclusive = 1u << 17;
+    static constexpr uint32_t bitPerAccess = 1u << 18;
+    static constexpr uint32_t bit19 = 1u << 19;
+    static constexpr uint32_t bit20 = 1u << 20;
+    static constexpr uint32_t bitNotRoutedByAddress = 1u << 22;
+    static constexpr uint32_t bitSecurityHigh = 1u << 26;
+    static constexpr uint32_t bitPrivileged = 1u << 10;
+    static constexpr uint32_t bitNonSecure = 1u << 11;
+    static constexpr uint32_t bitInstruction = 1u << 12;
+
+    uint32_t attributeWord = 0;
+    int32_t identifier = -1;
+    uint32_t userWord = 0;
+    uint32_t kindWord = 0;
+    uint64_t extension = 0;
+
+    uint32_t kind() const { return kindWord & kindMask; }
+    void setKind(uint32_t kind) { kindWord = (kindWord & ~kindMask) | (kind & kindMask); }
+    // The kind together with bit 22 set to the negation of the flag.
+    void setKindAndRouting(uint32_t kind, bool routedByAddress)
+    {
+        setKind(kind);
+        setBit22Negated(routedByAddress);
+    }
+
+    void setBit(uint32_t bit, bool value) { attributeWord = value ? (attributeWord | bit) : (attributeWord & ~bit); }
+    bool bit(uint32_t bit) const { return (attributeWord & bit) != 0; }
+    void setBit20() { attributeWord |= bit20; }
+    void setBit22() { attributeWord |= bitNotRoutedByAddress; }
+    void setBit22Negated(bool flag) { setBit(bitNotRoutedByAddress, !flag); }
+    void setBit26() { attributeWord |= bitSecurityHigh; }
+    // Bit 11 from bit 0 of the value, bit 26 from bit 1.
+    void setSecurityState(uint32_t value)
+    {
+        setBit(bitNonSecure, (value & 1) != 0);
+        setBit(bitSecurityHigh, (value & 2) != 0);
+    }
+
+    bool exclusive() const { return bit(bitExclusive); }
+    void setExclusive(bool value) { setBit(bitExclusive, value); }
+    void setBit19(bool value) { setBit(bit19, value); }
+    bool routedByAddress() const { return !bit(bitNotRoutedByAddress); }
+    bool kindSet() const { return kind() != 0; }
+
+    uint32_t getUserWord() const { return userWord; }
+    void setUserWord(uint32_t value) { userWord = value; }
+    void setIdentifier(int32_t value) { identifier = value; }
+
+    // A copy with bits 17 to 20 and 27 to 31 of the attribute word cleared.
+    TransactionAttributes maskedCopy() const
+    {
+        TransactionAttributes copy = *this;
+        copy.attributeWord &= ~(0x001E0000u | 0xF8000000u);
+        return copy;
+    }
+
+    bool operator==(const TransactionAttributes& other) const
+    {
+        return attributeWord == other.attributeWord && identifier == other.identifier &&
+               userWord == other.userWord && kindWord == other.kindWord && extension == other.extension;
+    }
+    bool operator!=(const TransactionAttributes& other) const { return !(*this == other); }
+
+    // The order of the channel tables: attribute word; the user word (low
+    // half) with the kind word (high half); the identifier; the extension;
+    // all unsigned.
+    struct Order {
+        bool operator()(const TransactionAttributes& a, const TransactionAttributes& b) const
+        {
+            if (a.attributeWord != b.attributeWord)
+                return a.attributeWord < b.attributeWord;
+            const uint64_t wordA = (static_cast<uint64_t>(a.kindWord) << 32) | a.userWord;
+            const uint64_t wordB = (static_cast<uint64_t>(b.kindWord) << 32) | b.userWord;
+            if (wordA != wordB)
+                return wordA < wordB;
+            if (a.identifier != b.identifier)
+                return static_cast<uint32_t>(a.identifier) < static_cast<uint32_t>(b.identifier);
+            return a.extension < b.extension;
+        }
+    };
+};
+
+static_assert(sizeof(TransactionAttributes) == 24, "the attribute record is 24 bytes");
+
+} // namespace pv
