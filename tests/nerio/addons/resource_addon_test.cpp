@@ -223,6 +223,28 @@ TEST(AddOnFunctions, AreUnsupportedUntilAComponentAsksForTheirAddOn)
     EXPECT_EQ(callOn(tool, "resource_getListOfResourceGroups", plain.instanceId()).result, "[]");
 }
 
+TEST(AddOnFunctions, AreRegisteredWithParsedDescriptions)
+{
+    NerioInProcessEnvironment env;
+    TestComponent target(env);
+    NerioInstanceAddOns& set = target.instance.getAddOns();
+    set.getDisassembler();
+    set.getImage();
+    set.getImageCallback();
+    const char* names[] = {"disassembler_disassembleOpcode", "disassembler_getCurrentMode",
+                           "disassembler_getDisassembly", "disassembler_getModes", "image_clearMetaInfoList",
+                           "image_getMetaInfoList", "image_loadData", "image_loadDataPull", "image_loadDataRead",
+                           "image_loadFile", "memory_getMemorySpaces", "memory_getSidebandInfo",
+                           "memory_getUsefulAddressTranslations", "memory_read", "memory_translateAddress",
+                           "memory_write", "resource_getList", "resource_getListOfResourceGroups",
+                           "resource_getResourceInfo", "resource_read", "resource_write"};
+    for (const char* name : names) {
+        const NerioValue* info = target.instance.getFunctionDecoder().findFunctionInfo(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->getType(), NerioValueType::Object) << name;
+    }
+}
+
 TEST(ResourceFullNames, FieldsTakeTheirParentsNames)
 {
     std::vector<ResourceInfo> list(4);
