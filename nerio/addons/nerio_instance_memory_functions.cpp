@@ -61,7 +61,6 @@ NerioErrorCode checkAttributes(const MemorySpaceInfo& space, const MemoryAttribu
 
 // The checked arguments of a read or write, read in their order.
 struct Access {
-    MemorySpaceEntry* space;
     uint64_t address;
     uint64_t byteWidth;
     uint64_t count;
@@ -79,9 +78,9 @@ MemorySpaceEntry& NerioInstanceMemory::spaceOf(uint64_t spaceId)
 
 namespace {
 
-Access readAccess(NerioReceivedRequest& request, MemorySpaceEntry& space, const AccessTexts& texts)
+Access readAccess(NerioReceivedRequest& request, const MemorySpaceEntry& space, const AccessTexts& texts)
 {
-    Access access{&space, 0, 0, 0, {}};
+    Access access{0, 0, 0, {}};
     access.address = request.getU64Arg(kAddressKey);
     if (!inSpace(space.info, access.address))
         fail(E_address_out_of_range, texts.address);

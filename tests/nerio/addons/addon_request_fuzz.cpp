@@ -215,9 +215,10 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
         space.writeDelegate = MemoryWriteDelegate::bind<Checker, &Checker::write>(&checker);
         space.readDelegate = MemoryReadDelegate::bind<Checker, &Checker::read>(&checker);
     }
-    for (ResourceEntry& entry :
-         const_cast<std::vector<ResourceEntry>&>(target.instance.getAddOns().getResource().getResources()))
-        entry.writeDelegate = ResourceWriteDelegate::bind<Checker, &Checker::writeResource>(&checker);
+    NerioInstanceResource& resources = target.instance.getAddOns().getResource();
+    for (uint64_t rscId = 0; resources.getResourceInfo(rscId) != nullptr; ++rscId)
+        resources.getResourceInfo(rscId)->writeDelegate =
+            ResourceWriteDelegate::bind<Checker, &Checker::writeResource>(&checker);
 
     const std::string path = ::testing::TempDir() + "fuzz_image_" + std::to_string(getpid());
     {
