@@ -1,5 +1,6 @@
 #include "nerio/addons/nerio_instance_resource.h"
 
+#include "nerio/addons/addon_function_descriptions.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/support/nerio_internal_error.h"
 #include "nerio/support/nerio_string_utils.h"
@@ -19,6 +20,19 @@ void NerioInstanceResource::attachTo(NerioInstance* value)
 {
     instance = value;
     log.setName(instance->instanceName());
+    using Self = NerioInstanceResource;
+    static const struct {
+        const char* name;
+        void (Self::*handler)(NerioReceivedRequest&);
+    } kFunctions[] = {
+        {"resource_getList", &Self::resource_getList},
+        {"resource_getListOfResourceGroups", &Self::resource_getListOfResourceGroups},
+        {"resource_getResourceInfo", &Self::resource_getResourceInfo},
+        {"resource_read", &Self::resource_read},
+        {"resource_write", &Self::resource_write},
+    };
+    for (const auto& f : kFunctions)
+        instance->registerFunction(this, f.name, f.handler, addOnFunctionDescription(f.name), "NerioInstanceResource");
 }
 
 uint64_t NerioInstanceResource::beginResourceGroup(const std::string& name, const std::string& description,

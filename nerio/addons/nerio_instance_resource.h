@@ -17,6 +17,7 @@ namespace nerio {
 namespace r0main {
 
 class NerioInstance;
+class NerioReceivedRequest;
 
 class NerioInstanceResource {
 public:
@@ -30,6 +31,8 @@ public:
     NerioInstanceResource(const NerioInstanceResource&) = delete;
     NerioInstanceResource& operator=(const NerioInstanceResource&) = delete;
 
+    // Stores the instance, names the log after it and registers the
+    // resource functions.
     void attachTo(NerioInstance* instance);
 
     // Makes the group current, creating it when new (an empty cname is
@@ -52,6 +55,17 @@ public:
     NerioInstance* getInstance() const { return instance; }
 
 private:
+    void resource_getList(NerioReceivedRequest& request);
+    void resource_getListOfResourceGroups(NerioReceivedRequest& request);
+    void resource_getResourceInfo(NerioReceivedRequest& request);
+    void resource_read(NerioReceivedRequest& request);
+    void resource_write(NerioReceivedRequest& request);
+    // The entry of a peer's id; raises E_unknown_resource_id.
+    ResourceEntry& entryOf(uint64_t rscId);
+    const ResourceGroupInfo* findGroup(const std::string& name) const;
+    // Calls the read delegate and fits what it added to the resource.
+    void readInto(const ResourceEntry& entry, ResourceReadResult& result);
+
     NerioInstance* instance = nullptr;
     NerioLog log;
     std::vector<ResourceEntry> resources;

@@ -86,6 +86,7 @@ public:
     // The read of a C++ type; ObjectReader::getMember builds on these.
     void read(std::string& out) { readString(out); }
     void read(std::vector<uint64_t>& out) { readU64Array(out); }
+    void read(std::vector<uint8_t>& out) { readByteArray(out); }
     void read(NerioValue& out) { readValue(out); }
     void read(uint64_t& out) { readU64(out); }
     void read(int64_t& out) { readS64(out); }
@@ -129,8 +130,24 @@ public:
     void readEventSourceFieldInfoArray(std::vector<EventSourceFieldInfo>& out);
     void readEventStreamInfoArray(std::vector<EventStreamInfo>& out);
     void readEventDataArray(std::vector<EventData>& out);
+    void readMemoryReadResult(MemoryReadResult& out);
+    void readMemoryWriteResult(MemoryWriteResult& out);
+    void readMemoryAddressTranslationResult(MemoryAddressTranslationResult& out);
+    void readMemorySupportedAddressTranslationResult(MemorySupportedAddressTranslationResult& out);
+    void readDisassemblyLine(DisassemblyLine& out);
+    void readImageMetaInfo(ImageMetaInfo& out);
+    void readImageMetaInfoArray(std::vector<ImageMetaInfo>& out);
+    void readImageReadResult(ImageReadResult& out);
 
     void read(ResourceInfo& out) { readResourceInfo(out); }
+    void read(MemoryReadResult& out) { readMemoryReadResult(out); }
+    void read(MemoryWriteResult& out) { readMemoryWriteResult(out); }
+    void read(MemoryAddressTranslationResult& out) { readMemoryAddressTranslationResult(out); }
+    void read(MemorySupportedAddressTranslationResult& out) { readMemorySupportedAddressTranslationResult(out); }
+    void read(DisassemblyLine& out) { readDisassemblyLine(out); }
+    void read(ImageMetaInfo& out) { readImageMetaInfo(out); }
+    void read(std::vector<ImageMetaInfo>& out) { readImageMetaInfoArray(out); }
+    void read(ImageReadResult& out) { readImageReadResult(out); }
     void read(ParameterInfo& out) { readParameterInfo(out); }
     void read(RegisterInfo& out) { readRegisterInfo(out); }
     void read(EnumElementInfo& out) { readEnumElementInfo(out); }
