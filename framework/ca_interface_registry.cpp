@@ -9,7 +9,7 @@ CAInterfaceRegistry::CAInterfaceRegistry(const std::string& registryName, bool r
 {
     RegisterInterface("eslapi.CAInterface", 0, this);
     if (registerAsRegistry)
-        RegisterInterface("eslapi.CAInterfaceRegistry", 0, this);
+        RegisterInterface(IFNAME(), IFREVISION(), this);
 }
 
 CAInterfaceRegistry::~CAInterfaceRegistry() = default;

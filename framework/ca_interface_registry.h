@@ -13,6 +13,9 @@ namespace eslapi {
 // constructed and looked up afterwards.
 class CAInterfaceRegistry : public CAInterfaceRegistryIF {
 public:
+    static const char* IFNAME() { return "eslapi.CAInterfaceRegistry"; }
+    static uint32_t IFREVISION() { return 0; }
+
     // Registers itself as "eslapi.CAInterface" (revision 0) and, when
     // `registerAsRegistry` is set, also as "eslapi.CAInterfaceRegistry".
     CAInterfaceRegistry(const std::string& registryName, bool registerAsRegistry);

@@ -4,6 +4,7 @@
 // most 1023 characters and are zero-filled behind the text unless the code
 // that copies them says otherwise.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace eslapi {
@@ -18,9 +19,14 @@ enum : TUVOReturn_t {
     TUVO_STATUS_ILLEGAL_ARGUMENT = 3,
     TUVO_STATUS_CMD_NOT_SUPPORTED = 4,
     TUVO_STATUS_ARG_NOT_SUPPORTED = 5,
+    TUVO_STATUS_OUT_OF_MEMORY = 6,
+    // 7 and 10 have no meaning of their own: access functions pass them on.
+    TUVO_STATUS_PASSED_THROUGH_7 = 7,
     TUVO_STATUS_BUSY = 8,
     TUVO_STATUS_BUFFER_TOO_SMALL = 9,
+    TUVO_STATUS_PASSED_THROUGH_10 = 10,
     TUVO_STATUS_ACCESS_REFUSED = 11,
+    TUVO_STATUS_LAST = TUVO_STATUS_ACCESS_REFUSED,
 };
 
 // Parameter data types of TUVOParameterInfo_t::dataType.
@@ -30,8 +36,18 @@ enum : uint32_t {
     TUVO_PARAM_INT = 3,
 };
 
-// Description of one parameter. In parameter-filter tables bits 31 and 30
-// of `id` are flags that hide the parameter; bits 29..0 are the id.
+// The records below cross the debug interface, so their layout is fixed to
+// the byte (asserted after each). Some fields are known under a second name
+// where factories and parameter descriptors use them:
+//   TUVOParameterInfo_t:       dataType = type, runTimeFlag = runTime,
+//                              minValue = minimum, maxValue = maximum,
+//                              defaultValue = defaultInt
+//   TUVOParameterValue_t:      id = parameterId, integerValue = integer,
+//                              stringValue = text
+//   TUVOFactoryErrorMessage_t: errorCode = code
+
+// Description of one parameter (3112 bytes). In parameter-filter tables bits
+// 31 and 30 of `id` are flags that hide the parameter; bits 29..0 are the id.
 struct TUVOParameterInfo_t {
     uint32_t id;
     char name[1024];
@@ -44,7 +60,18 @@ struct TUVOParameterInfo_t {
     char defaultText[1024];
 };
 
-// One parameter value as a debugger reads or writes it.
+static_assert(sizeof(TUVOParameterInfo_t) == 3112, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, id) == 0, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, name) == 4, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, dataType) == 1028, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, description) == 1032, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, runTimeFlag) == 2056, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, minValue) == 2064, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, maxValue) == 2072, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, defaultValue) == 2080, "parameter description layout");
+static_assert(offsetof(TUVOParameterInfo_t, defaultText) == 2088, "parameter description layout");
+
+// One parameter value as a debugger reads or writes it (1040 bytes).
 struct TUVOParameterValue_t {
     uint32_t id;
     uint32_t dataType;
@@ -52,13 +79,26 @@ struct TUVOParameterValue_t {
     char stringValue[1024];
 };
 
-// Error record of setting parameters.
+static_assert(sizeof(TUVOParameterValue_t) == 1040, "parameter value layout");
+static_assert(offsetof(TUVOParameterValue_t, id) == 0, "parameter value layout");
+static_assert(offsetof(TUVOParameterValue_t, dataType) == 4, "parameter value layout");
+static_assert(offsetof(TUVOParameterValue_t, integerValue) == 8, "parameter value layout");
+static_assert(offsetof(TUVOParameterValue_t, stringValue) == 16, "parameter value layout");
+
+// Error record of setting parameters (16396 bytes): the code, the id of the
+// parameter it concerns, the message and whether it was reported.
 struct TUVOFactoryErrorMessage_t {
     uint32_t errorCode;
-    uint32_t reserved0;
+    uint32_t parameterId;
     char message[16384];
-    uint32_t reserved1;
+    uint32_t reported;
 };
+
+static_assert(sizeof(TUVOFactoryErrorMessage_t) == 16396, "parameter error layout");
+static_assert(offsetof(TUVOFactoryErrorMessage_t, errorCode) == 0, "parameter error layout");
+static_assert(offsetof(TUVOFactoryErrorMessage_t, parameterId) == 4, "parameter error layout");
+static_assert(offsetof(TUVOFactoryErrorMessage_t, message) == 8, "parameter error layout");
+static_assert(offsetof(TUVOFactoryErrorMessage_t, reported) == 16392, "parameter error layout");
 
 // Description of a component type (7192 bytes).
 struct TUVOTargetInfo_t {
@@ -78,5 +118,17 @@ struct TUVOTargetInfo_t {
 };
 
 static_assert(sizeof(TUVOTargetInfo_t) == 7192, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, name) == 4, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, instanceName) == 1028, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, version) == 2052, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, description) == 3076, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, classification) == 4100, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, parameterCount) == 5124, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, executesSoftware) == 5128, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, reservedCount1) == 5132, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, reservedText1) == 5136, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, reservedCount2) == 6160, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, reservedText2) == 6164, "target information layout");
+static_assert(offsetof(TUVOTargetInfo_t, reservedCount3) == 7188, "target information layout");
 
 } // namespace eslapi

@@ -2,7 +2,7 @@
 
 #include "framework/checkpoint/json_serialization.h"
 #include "framework/checkpoint/stream_transfer.h"
-#include "framework/debug/tuvo.h"
+#include "framework/tuvo.h"
 #include "framework/json/json_checkpoint_writer.h"
 #include "framework/json/json_stream_reader.h"
 #include "framework/trace/component_trace.h"

@@ -6,10 +6,10 @@
 // implements the slave behaviours on its port "tuvoExec"; debug objects bind
 // the master ones. No protocol name is set.
 
-#include "framework/tuvo_types.h"
 #include "framework/master_connector.h"
 #include "framework/port.h"
 #include "framework/slave_connector.h"
+#include "framework/tuvo_types.h"
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 // binds the two master behaviours and calls the slave ones; the component
 // binds the slave behaviours it provides. No protocol name is set.
 
-#include "framework/tuvo_types.h"
 #include "framework/master_connector.h"
 #include "framework/port.h"
 #include "framework/slave_connector.h"
+#include "framework/tuvo_types.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "framework/trace/component_trace.h"
 
-#include "framework/debug/tuvo.h"
+#include "framework/tuvo.h"
 #include "framework/trace/event_source_base.h"
 #include "framework/trace/trace_environment.h"
 #include "nerio/instance/nerio_instance.h"

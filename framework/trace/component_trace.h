@@ -8,7 +8,7 @@
 // No locks: registration happens while the platform is built; lookups sort
 // the lists lazily, so even lookups must not run concurrently.
 
-#include "framework/debug/tuvo_target_features.h"
+#include "framework/tuvo_target_features.h"
 #include "framework/trace/event_source_base.h"
 #include "framework/trace/zul_component_trace_interface.h"
 

@@ -1,6 +1,7 @@
-#include "framework/debug/tuvo_base.h"
+#include "framework/ca_interface_registry.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source_base.h"
+#include "framework/tuvo.h"
 
 namespace ke {
 
@@ -10,11 +11,16 @@ std::string EventSourceBase::getFullName() const
     if (owner_) {
         uint32_t revision = 0;
         eslapi::CAInterface* found = owner_->ObtainInterface(eslapi::TUVO::IFNAME(), 0, &revision);
-        // Other objects may answer the name; only a TUVOBase has an instance name.
-        const TUVOBase* debug = dynamic_cast<const TUVOBase*>(found);
+        // A debug object's interface registry carries its instance name;
+        // other objects that answer the name have none to offer.
+        eslapi::CAInterfaceRegistryIF* registry =
+            found ? dynamic_cast<eslapi::CAInterfaceRegistryIF*>(
+                        found->ObtainInterface(eslapi::CAInterfaceRegistry::IFNAME(), 0, nullptr))
+                  : nullptr;
+        const char* instanceName = registry ? registry->getRegistryName() : nullptr;
         const char* typeName = nullptr;
-        if (debug && !debug->getInstanceName().empty())
-            component = debug->getInstanceName();
+        if (instanceName && *instanceName)
+            component = instanceName;
         else if ((typeName = owner_->getComponentTypeName()) && *typeName)
             component = std::string("<UNKNOWN ") + typeName + ">";
     }

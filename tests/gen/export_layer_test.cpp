@@ -1,6 +1,7 @@
 // The export layer driving a component tree through a real SystemC run, with
 // the program's controller, report handler and scheduler mapping.
 #include "framework/debug/runnable.h"
+#include "framework/debug/tuvo_base.h"
 #include "framework/debug/tuvo_execution_control_protocol_kelvor.h"
 #include "gen/vyt_simcontroller.h"
 #include "scheduler_test_support.h"
@@ -204,6 +205,62 @@ TEST_F(ExportLayer, DebuggerWorkRunsOnTheSimulationThreadRunningOrStopped)
     EXPECT_FALSE(failed);
     EXPECT_EQ(on_simulation_thread, 2);
     EXPECT_EQ(vyt::vyt_get_exitcode_list().size(), 1u);
+}
+
+// A debugger's memory read on its own thread reaches the component's memory
+// on the simulation thread, while the debugger waits.
+TEST_F(ExportLayer, DebuggerMemoryReadsRunOnTheSimulationThread)
+{
+    configure({"-C", "scenario=forever"});
+    ke::TUVOBase debug("IoT_Velmora.mem", evs->system().context().getSimulationEngine());
+    struct Memory {
+        std::thread::id simulation = std::this_thread::get_id();
+        std::atomic<int> onSimulationThread{0};
+        std::atomic<int> elsewhere{0};
+        static int32_t read(void* object, uint32_t, uint32_t, uint64_t offset, uint32_t, uint64_t* words, bool,
+                            const ke::TUVOMemoryAccess*)
+        {
+            Memory* self = static_cast<Memory*>(object);
+            if (std::this_thread::get_id() == self->simulation && sc_core::sc_is_running())
+                ++self->onSimulationThread;
+            else
+                ++self->elsewhere;
+            words[0] = offset + 1;
+            return 0;
+        }
+    } memory;
+    const uint32_t counts[32] = {1};
+    debug.AddMemorySpace("mem", "", 0, 8, 0xFF, 0, 0, 0, 0, 0);
+    ke::TUVOMemoryBlock* block = debug.AddMemoryBlock(0, "mem", "", 0, 0, 0x100, 0, 2, counts, 0, 0, 0);
+    block->readUnits = {&memory, &Memory::read};
+    eslapi::TUVOCompleteAddress_t address = {};
+    address.address = 0x41;
+
+    // Before the simulation nothing takes work from other threads.
+    struct Noop : ke::Runnable {
+        bool ran = false;
+        void run() override { ran = true; }
+    } early;
+    eslapi::TUVOReturn_t refused = 0;
+    std::thread([&] { refused = debug.execControl.runRunnable(early); }).join();
+    EXPECT_EQ(refused, eslapi::TUVO_STATUS_BUSY);
+    EXPECT_FALSE(early.ran);
+
+    std::atomic<bool> failed{false};
+    uint8_t byte = 0;
+    std::thread debugger([&] {
+        while (!debug.execControl.getProxyingOK())
+            std::this_thread::yield();
+        uint32_t count = 0;
+        failed = debug.TUVOMemRead(address, 1, 1, &byte, &count, 0) != 0 || count != 1;
+        vyt::vyt_end_simulation(0);
+    });
+    sc_core::sc_start();
+    debugger.join();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(byte, 0x42u);
+    EXPECT_EQ(memory.onSimulationThread, 1);
+    EXPECT_EQ(memory.elsewhere, 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "framework/checkpoint/base_checkpoint.h"
 
-#include "framework/debug/tuvo.h"
+#include "framework/tuvo_all_unsupported.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/ke_event_field_type.h"
 #include "memory_streams.h"
@@ -19,7 +19,7 @@ namespace {
 
 // The component's debug object as far as checkpoints see it: it answers the
 // target name and hands out the component trace.
-class FakeDebugObject : public eslapi::TUVO {
+class FakeDebugObject : public TUVOAllUnsupported {
 public:
     explicit FakeDebugObject(const char* targetName) : targetName_(targetName) { trace.setParent(this); }
 

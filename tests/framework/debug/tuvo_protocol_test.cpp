@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
+#include "framework/debug/user_tuvo_implementation_protocol.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ TEST(DebugProtocols, BehavioursInProtocolOrder)
     ke::SimExecutionControlProtocolKelvor sim;
     EXPECT_EQ(behaviourNames(sim), (std::vector<std::string>{"stop", "stopAndFatalError", "simShutdown", "simMessage",
                                                              "simKilled", "getGlobalInterface"}));
+    ke::UserTUVOImplementationProtocol user;
+    EXPECT_EQ(behaviourNames(user),
+              (std::vector<std::string>{"TUVOBptGetList", "TUVOBptRead", "TUVOBptSet", "TUVOBptClear",
+                                        "TUVOBptConfigure", "TUVOModifyTargetFeatures", "TUVOGetDisassembler",
+                                        "TUVOExecSingleStep", "callbackModeChange", "TUVOGetInstructionCount",
+                                        "TUVOGetCycleCount"}));
 }
 
 TEST(DebugProtocols, TheDebugObjectCallsWhatTheComponentBinds)

@@ -546,6 +546,7 @@ TEST_F(KelvorComposition, DebugObjectsAreReleasedOnceAtTerminate)
 {
     static int deleted = 0;
     struct Adaptor : ke::TUVOBase {
+        Adaptor() : ke::TUVOBase("top", nullptr) {}
         ~Adaptor() override { ++deleted; }
         eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return nullptr; }
         eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return 0; }
@@ -728,25 +729,19 @@ TEST(KelvorComponent, NerioInstanceIsDestroyedWithTheComponentOrWhenReplaced)
 
 TEST(KelvorComponent, DebugAdaptorServesTUVOAndTraceSources)
 {
-    struct Adaptor : ke::TUVOBase {
-        eslapi::CAInterface* ObtainInterface(const char* name, uint32_t, uint32_t*) override
-        {
-            if (std::strcmp(name, "eslapi.STUVO2") == 0)
-                return this;
-            if (std::strcmp(name, "ke.ComponentTrace") == 0)
-                return &trace;
-            return nullptr;
-        }
-        eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return 0; }
-        ke::ComponentTrace trace;
-    } adaptor;
+    ke::TUVOBase adaptor("top:d", nullptr);
     Device device("top:d");
     EXPECT_EQ(device.getTUVO(), nullptr);
     device.setDebugAdaptor(&adaptor);
-    EXPECT_EQ(device.getTUVO(), &adaptor);
+    // The reduced view of the debug object.
+    ASSERT_NE(device.getTUVO(), nullptr);
+    EXPECT_EQ(device.getTUVO(), adaptor.ObtainInterface("eslapi.STUVO2", 0, nullptr));
+    EXPECT_EQ(device.getTUVO()->TUVOExecContinue(), eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED);
     device.registerTraceSource(new ke::EventSourceBase("SOURCE", "a trace source"));
-    EXPECT_EQ(adaptor.trace.getTraceSourceCount(), 1u);
-    EXPECT_NE(adaptor.trace.getTraceSourceByName("SOURCE"), nullptr);
+    EXPECT_EQ(adaptor.getComponentTrace().getTraceSourceCount(), 1u);
+    ke::EventSourceBase* source = adaptor.getComponentTrace().getTraceSourceByName("SOURCE");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->getFullName(), "top:d.SOURCE");
     device.setDebugAdaptor(nullptr);
 }
 

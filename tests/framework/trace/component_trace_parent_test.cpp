@@ -1,8 +1,8 @@
 // What a component trace takes from its parent, the debug object, and
 // from the environment.
-#include "framework/debug/tuvo.h"
-#include "framework/debug/tuvo_target_features.h"
 #include "framework/trace/component_trace.h"
+#include "framework/tuvo_all_unsupported.h"
+#include "framework/tuvo_target_features.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 // A debug object that answers "eslapi.TUVO2" and its features, failing
 // while `fail` is set; it counts the requests it gets.
-class FakeDebugObject : public eslapi::TUVO {
+class FakeDebugObject : public TUVOAllUnsupported {
 public:
     eslapi::CAInterface* ObtainInterface(const char* name, uint32_t minRev, uint32_t* actualRev) override
     {

@@ -1,11 +1,12 @@
 // Trace bypass: decided once per process at the first event, so every case
 // sets the environment before its first event (each case is a process).
-#include "framework/debug/tuvo_base.h"
+#include "framework/ca_interface_registry.h"
 #include "framework/trace/bypass_source_record.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source.h"
 #include "framework/trace/ostream_bypass_trace_consumer.h"
 #include "framework/trace/trace_bypass_config.h"
+#include "framework/tuvo_all_unsupported.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,14 +20,20 @@
 
 namespace {
 
-class FakeDebug : public ke::TUVOBase {
+// A debug object: "eslapi.TUVO2" and its interface registry, named after
+// the instance.
+class FakeDebug : public TUVOAllUnsupported {
 public:
-    explicit FakeDebug(const char* name) : ke::TUVOBase(name) {}
+    explicit FakeDebug(const char* name) : registry_(name != nullptr ? name : "", true) {}
     eslapi::CAInterface* ObtainInterface(const char* name, uint32_t, uint32_t*) override
     {
-        return std::strcmp(name, "eslapi.TUVO2") == 0 ? this : nullptr;
+        if (std::strcmp(name, "eslapi.TUVO2") == 0)
+            return this;
+        return std::strcmp(name, eslapi::CAInterfaceRegistry::IFNAME()) == 0 ? &registry_ : nullptr;
     }
-    eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return 4; }
+
+private:
+    eslapi::CAInterfaceRegistry registry_;
 };
 
 void setBypass(const char* bypass, const char* format)

@@ -1,6 +1,7 @@
-#include "framework/debug/tuvo_base.h"
+#include "framework/ca_interface_registry.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/event_source_base.h"
+#include "framework/tuvo_all_unsupported.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,34 @@
 
 namespace {
 
-// A component's debug object answering "eslapi.TUVO2" with its instance name.
-class FakeDebug : public ke::TUVOBase {
+// A component's debug object: it answers "eslapi.TUVO2" and its interface
+// registry, which is named after the instance.
+class FakeDebug : public TUVOAllUnsupported {
 public:
-    explicit FakeDebug(const char* instanceName) : ke::TUVOBase(instanceName) {}
+    explicit FakeDebug(const char* instanceName) : registry_(instanceName, true) {}
 
     eslapi::CAInterface* ObtainInterface(const char* ifName, uint32_t, uint32_t*) override
     {
-        return std::strcmp(ifName, IFNAME()) == 0 ? this : nullptr;
+        if (std::strcmp(ifName, IFNAME()) == 0)
+            return this;
+        return std::strcmp(ifName, "eslapi.CAInterfaceRegistry") == 0 ? &registry_ : nullptr;
     }
-    eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return eslapi::TUVO_STATUS_OK; }
+    // The features of a fresh debug object.
+    eslapi::TUVOReturn_t TUVOXfaceGetFeatures(eslapi::TUVOTargetFeatures_t* features) override
+    {
+        *features = eslapi::TUVOTargetFeatures_t("TUVO", "1.0", 0, 0, 0, 1, 6, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0,
+                                                 0xFFFFFFFF, nullptr, nullptr, 0);
+        return eslapi::TUVO_STATUS_OK;
+    }
+
+private:
+    eslapi::CAInterfaceRegistry registry_;
 };
 
 // A debug interface that is no TUVOBase has no instance name to offer.
-class OtherDebug : public eslapi::TUVO {
+class OtherDebug : public TUVOAllUnsupported {
 public:
     eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return this; }
-    eslapi::TUVOReturn_t TUVOXfaceGetFeatures(eslapi::TUVOTargetFeatures_t*) override { return 4; }
-    eslapi::TUVOReturn_t TUVOGetTargetInfo(eslapi::TUVOTargetInfo_t*) override { return eslapi::TUVO_STATUS_OK; }
 };
 
 TEST(TraceSourceFullNameTest, ComponentAndSourceName)

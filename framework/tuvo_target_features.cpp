@@ -1,6 +1,6 @@
-#include "framework/debug/tuvo_target_features.h"
+#include "framework/tuvo_target_features.h"
 
-#include <cstring>
+#include "framework/tuvo_text.h"
 
 namespace eslapi {
 
@@ -34,9 +34,7 @@ TUVOTargetFeatures_t::TUVOTargetFeatures_t(const char* targetName_, const char* 
 
 void TUVOTargetFeatures_t::copyText(char (&field)[1024], const char* text)
 {
-    std::memset(field, 0, sizeof(field));
-    if (text)
-        std::memcpy(field, text, strnlen(text, sizeof(field) - 1));
+    ke::copyTUVOText(field, sizeof field, text);
 }
 
 } // namespace eslapi
