@@ -5,6 +5,7 @@
 #include "bus/bus_node.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pv {
 
@@ -12,7 +13,7 @@ class DecoderBusNode : public BusNode {
 public:
     uint32_t kind() const override { return 3; }
     // "ports = " and the number of outputs.
-    void printDetails(std::ostream& out) const override { out << "ports = " << std::dec << outputs; }
+    void printDetails(std::ostream& out) const override { out << "ports = " << std::to_string(outputs); }
 
     int32_t outputs = 0;
 };

@@ -1,6 +1,7 @@
 #include "bus/slave/slave_bus_node.h"
 
 #include <iomanip>
+#include <string>
 
 namespace pv {
 
@@ -40,7 +41,7 @@ void SlaveBusNode::printDetails(std::ostream& out) const
         return;
     }
     for (uint32_t i = 0; i < links; ++i) {
-        out << "\nLink-" << std::dec << i << ": ";
+        out << "\nLink-" << std::to_string(i) << ": ";
         range(out, *linkAt(Upstream, i));
     }
 }

@@ -79,9 +79,9 @@ struct NodelessTarget {
     pv::Bus port;
 };
 
-class RecordingHandler : public pv::BusNode::Handler {
+class RecordingMapHandler : public pv::BusNode::Handler {
 public:
-    explicit RecordingHandler(bool accepts = false) : accepts_(accepts) {}
+    explicit RecordingMapHandler(bool accepts = false) : accepts_(accepts) {}
     bool handleEvent(uint32_t event, const char* text) override
     {
         events.push_back(event);

@@ -11,7 +11,7 @@ using bustest::FakeMaster;
 using bustest::FakeRouter;
 using bustest::FakeSlave;
 using bustest::NodelessTarget;
-using bustest::RecordingHandler;
+using bustest::RecordingMapHandler;
 using pv::BusMapSingleton;
 using pv::BusNode;
 
@@ -142,7 +142,7 @@ TEST(BusTopology, FanOutLeavesOutUnnamedEnds)
 
 TEST(BusMapEvents, FirstFullDiscoveryOnceRunsTheWholeSequence)
 {
-    RecordingHandler handler;
+    RecordingMapHandler handler;
     BusMapSingleton::report(BusMapSingleton::eventFullDiscoveryOnce, nullptr);
     EXPECT_EQ(handler.events, (std::vector<uint32_t>{7, 6, 0, 1, 2}));
     BusMapSingleton::report(BusMapSingleton::eventFullDiscoveryOnce, nullptr);
@@ -163,8 +163,8 @@ TEST(BusMapEvents, DeniedExitBecomesWarning)
 
 TEST(BusMapEvents, FirstAcceptingHandlerTakesWarnings)
 {
-    RecordingHandler taker(true);
-    RecordingHandler later(true);
+    RecordingMapHandler taker(true);
+    RecordingMapHandler later(true);
     testing::internal::CaptureStderr();
     BusMapSingleton::report(BusMapSingleton::eventWarning, "w\n");
     BusMapSingleton::report(BusMapSingleton::eventDiscover, nullptr);
