@@ -8,6 +8,10 @@
 #include "bus/tx_result.h"
 #include "framework/trace/trace_source_t.h"
 
+namespace FastRAM {
+class BusMaster;
+}
+
 namespace pv {
 
 class Bus;
@@ -36,6 +40,14 @@ public:
     Bus* busPort() const { return busPort_; }
     // This master may use the fast-memory store.
     bool fastRamEnabled() const { return fastRamEnabled_; }
+    // The fast-memory store, null when no fast-memory configuration is in
+    // force; set by the bus master component with the master's flag.
+    FastRAM::BusMaster* fastRam() const { return fastRam_; }
+    void setFastRam(FastRAM::BusMaster* store, bool enabled)
+    {
+        fastRam_ = store;
+        fastRamEnabled_ = store != nullptr && enabled;
+    }
     // Named, described and given its fields by the bus master component
     // when it has a debug interface.
     bus_deadlock_trace_t& deadlockTrace() { return deadlockTrace_; }
@@ -43,6 +55,7 @@ public:
 private:
     bus_deadlock_trace_t deadlockTrace_;
     bool fastRamEnabled_ = false;
+    FastRAM::BusMaster* fastRam_ = nullptr;
     Bus* busPort_;
 };
 

@@ -3,6 +3,7 @@
 #include "bus/atomic_request.h"
 #include "bus/channel_bus_master.h"
 #include "bus/direct_access_descriptor.h"
+#include "bus/direct_access_request.h"
 #include "bus/legacy_transaction_generator_factory.h"
 #include "bus/request_head.h"
 #include "bus/response_status.h"
@@ -192,56 +193,7 @@ bool TransactionGeneratorImpl::requestDirectAccess(bool isRead, const Transactio
                                                    RequestHead& head, uint64_t address,
                                                    DirectAccessDescriptor& descriptor, UserPayloadBase* payload)
 {
-    typedef ke::range_t<uint64_t> Range;
-    AccessBuffer record;
-    record.beatCount = 0;
-    record.hostRangeFlag = 1;
-    record.operation = head.operation;
-    record.second = head.second;
-    record.flags = head.flags;
-    record.userPayload = payload;
-    Tx_Result status;
-    if (directMaster_ != nullptr) {
-        if (isRead)
-            status = directMaster_->readTable.findOrCreate(directMaster_->readHandler(), address, record, attributes).status;
-        else
-            status = directMaster_->writeTable.findOrCreate(directMaster_->writeHandler(), address, record, attributes).status;
-    }
-    head.operation = record.operation;
-    head.second = record.second;
-    head.flags = record.flags;
-
-    Range effective;
-    if (record.hostRangeFlag != 0) {
-        const Range hostRange = record.hostRange();
-        const Range region = record.hostRegion.range();
-        if (region.isEmpty())
-            effective = hostRange;
-        else if (hostRange.isEmpty())
-            effective = region;
-        else
-            effective = hostRange.intersect(region);
-    }
-    const auto moved = [&](uint8_t* pointer) -> uint8_t* {
-        return pointer == nullptr ? nullptr : pointer + (effective.first - record.hostRangeFirst);
-    };
-    uint8_t* const readPointer = moved(record.hostRead);
-    uint8_t* const writePointer = moved(record.hostWrite);
-    uint8_t* const pointer = isRead ? readPointer : writePointer;
-    uint8_t* const other = isRead ? writePointer : readPointer;
-    const bool granted = status.status == ResponseStatus::OK && pointer != nullptr && effective.isNotEmpty();
-
-    descriptor.first = effective.first;
-    descriptor.last = effective.last;
-    descriptor.pointer = granted ? pointer : nullptr;
-    const uint32_t ownKind = isRead ? 1u : 2u;
-    if (granted)
-        descriptor.kind = other != nullptr ? 3u : ownKind;
-    else
-        descriptor.kind = record.hostRangeAnswered != 0 ? 3u : ownKind;
-    descriptor.further[0] = granted ? record.further[0] : 0;
-    descriptor.further[1] = granted ? record.further[1] : 0;
-    return granted;
+    return pv::requestDirectAccess(directMaster_, isRead, attributes, head, address, descriptor, payload);
 }
 
 } // namespace pv
