@@ -45,8 +45,9 @@ BusDecoder::BusMapping::BusMapping(const std::string& name, BusDecoder* owner, B
 
 BusDecoder::BusMapping::~BusMapping() { disconnectAll(); }
 
-BusDecoder::BusDecoder(const std::string& name) : ke::Component(name, nullptr)
+BusDecoder::BusDecoder(const std::string& name) : ke::Component(name, nullptr), legacy(&bus, getName(), this)
 {
+    legacy.bindTo(bus);
     publishPeerPort("pvbus_m_range", &control);
     publishPeerPort("pvbus_s", &bus);
     control.mapDefault.bind<&BusDecoder::mapDefault>(this);

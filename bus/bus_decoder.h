@@ -8,6 +8,7 @@
 #include "bus/address_map_control.h"
 #include "bus/bus.h"
 #include "bus/decoder_bus_node.h"
+#include "bus/legacy_transaction_adapter.h"
 #include "framework/component.h"
 #include "framework/fixed_vector.h"
 
@@ -45,6 +46,7 @@ public:
     DecoderBusNode node;
     AddressMapControl control;
     Bus bus;
+    LegacyTransactionAdapter legacy;
 
 private:
     friend class BusMapping;

@@ -28,6 +28,8 @@ struct RecordingTarget {
         address = request.address;
         upstream = request.channel->upstreamRange();
         downstream = request.channel->downstreamRange();
+        attributeWord = request.channel->attributes().attributeWord;
+        beats = request.record->beatCount;
     }
     pv::Tx_Result doReadAccess(pv::DownstreamRequest<pv::AccessRead>* request)
     {
@@ -47,6 +49,8 @@ struct RecordingTarget {
     uint64_t address = 0;
     Range upstream;
     Range downstream;
+    uint32_t attributeWord = 0;
+    uint32_t beats = 0;
 };
 
 // The master side of the decoder's "pvbus_s": sends requests and records
