@@ -27,12 +27,18 @@ struct HostRegion {
     }
 
     // A copy restricted to the range: first and last clipped, the pointer
-    // advanced by one byte per 16 bytes that the first moved.
+    // advanced by one byte per 16 bytes that the first moved. A range that
+    // misses the region gives the empty region (no pointer), so the pointer
+    // never leaves its array.
     HostRegion restrictTo(const ke::range_t<uint64_t>& limit) const
     {
         HostRegion copy = *this;
         const ke::range_t<uint64_t> clipped = range().intersect(limit);
-        if (copy.pointer != nullptr && clipped.isNotEmpty())
+        if (clipped.isEmpty()) {
+            copy.clear();
+            return copy;
+        }
+        if (copy.pointer != nullptr)
             copy.pointer += (clipped.first - first) / 16;
         copy.first = clipped.first;
         copy.last = clipped.last;

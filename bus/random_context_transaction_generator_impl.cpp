@@ -16,18 +16,6 @@ namespace pv {
 
 namespace {
 
-// Small fixed sizes as single moves: the FastRAM copy is the whole access.
-inline void copyBytes(void* destination, const void* source, uint32_t bytes)
-{
-    switch (bytes) {
-    case 4: std::memcpy(destination, source, 4); break;
-    case 8: std::memcpy(destination, source, 8); break;
-    case 1: std::memcpy(destination, source, 1); break;
-    case 2: std::memcpy(destination, source, 2); break;
-    default: std::memcpy(destination, source, bytes); break;
-    }
-}
-
 inline bool crossesPage(uint64_t address, uint32_t bytes)
 {
     return bytes != 0 && (address >> 12) != ((address + bytes - 1) >> 12);
@@ -75,7 +63,7 @@ void RandomContextTransactionGeneratorImpl::reportBusDeadlock(bool slaveReset, b
     master_->reportBusDeadlock(slaveReset, interconnectReset, masterReset);
 }
 
-bool RandomContextTransactionGeneratorImpl::fastRead(const TransactionAttributes& attributes, uint64_t address,
+inline bool RandomContextTransactionGeneratorImpl::fastRead(const TransactionAttributes& attributes, uint64_t address,
                                                      const AccessDescriptor& descriptor)
 {
     lastAttributes_ = &attributes;
@@ -85,11 +73,11 @@ bool RandomContextTransactionGeneratorImpl::fastRead(const TransactionAttributes
     FastRAM::FastRAMSlab* const slab = store_->getSlab(address, this);
     if (slab == nullptr)
         return false; // no memory behind the slab: the bus serves it
-    copyBytes(descriptor.data, slab->hostAddress(address), bytes);
+    FastRAM::BusMaster::copyBytes(descriptor.data, slab->hostAddress(address), bytes);
     return true;
 }
 
-bool RandomContextTransactionGeneratorImpl::fastWrite(const TransactionAttributes& attributes, uint64_t address,
+inline bool RandomContextTransactionGeneratorImpl::fastWrite(const TransactionAttributes& attributes, uint64_t address,
                                                       const AccessDescriptor& descriptor)
 {
     lastAttributes_ = &attributes;

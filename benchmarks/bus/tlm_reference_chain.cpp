@@ -115,6 +115,13 @@ struct Initiator : sc_core::sc_module {
         socket->b_transport(trans, delay);
         return trans.is_response_ok();
     }
+
+    bool directMemPtr(uint64_t address, tlm::tlm_dmi& dmi)
+    {
+        trans.set_command(tlm::TLM_READ_COMMAND);
+        trans.set_address(address);
+        return socket->get_direct_mem_ptr(trans, dmi);
+    }
 };
 
 } // namespace
@@ -164,6 +171,12 @@ bool TlmReferenceChain::write(uint64_t address, const void* data, unsigned bytes
 {
     return parts_->initiator->transport(tlm::TLM_WRITE_COMMAND, outerAddress(address, routers_),
                                         const_cast<void*>(data), bytes);
+}
+
+bool TlmReferenceChain::getDirectMemPtr(uint64_t address, tlm::tlm_dmi& dmi, uint64_t& initiatorAddress)
+{
+    initiatorAddress = outerAddress(address, routers_);
+    return parts_->initiator->directMemPtr(initiatorAddress, dmi);
 }
 
 } // namespace busbench

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace tlm {
+class tlm_dmi;
+}
+
 namespace busbench {
 
 class TlmReferenceChain {
@@ -18,6 +22,10 @@ public:
     // One blocking transport through every level; answers whether it was OK.
     bool read(uint64_t address, void* data, unsigned bytes);
     bool write(uint64_t address, const void* data, unsigned bytes);
+
+    // Asks the chain once for a DMI pointer covering `address` (memory
+    // side); `initiatorAddress` is the address to use with the grant.
+    bool getDirectMemPtr(uint64_t address, tlm::tlm_dmi& dmi, uint64_t& initiatorAddress);
 
     unsigned levels() const { return routers_; }
 

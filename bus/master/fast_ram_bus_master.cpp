@@ -112,21 +112,6 @@ bool BusMaster::read(uint64_t address, uint64_t length, void* destination, PageA
     return true;
 }
 
-bool BusMaster::write(uint64_t address, uint64_t length, const void* source, DMI::Master* master)
-{
-    if (!isFastRAM(address, length))
-        return false;
-    const bool cleared = monitor.clearOnWrite(1, address, length, nullptr);
-    FastRAMSlab* const slab = getSlab(address, master);
-    if (slab == nullptr)
-        return false; // no memory to write: the caller uses the bus
-    slab->writePage(address & ~uint64_t(0xFFF), FastRAMSlab::pageIndexOf(address), master, false);
-    std::memcpy(slab->hostAddress(address), source, length);
-    if (cleared)
-        slab->notifyAwaiting(address);
-    return true;
-}
-
 uint8_t* BusMaster::hostAddress(uint64_t address, DMI::Master* master)
 {
     FastRAMSlab* const slab = getSlab(address, master);

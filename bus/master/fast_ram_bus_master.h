@@ -72,7 +72,36 @@ public:
         std::memcpy(destination, slab->hostAddress(address), length);
         return true;
     }
-    bool write(uint64_t address, uint64_t length, const void* source, DMI::Master* master);
+    bool write(uint64_t address, uint64_t length, const void* source, DMI::Master* master)
+    {
+        if (!isFastRAM(address, length))
+            return false;
+        // No live monitor entry: nothing to clear, no lock taken.
+        const bool cleared = monitor.liveCount() != 0 && monitor.clearOnWrite(1, address, length, nullptr);
+        FastRAMSlab* const slab = getSlab(address, master);
+        if (slab == nullptr)
+            return false; // no memory to write: the caller uses the bus
+        const uint64_t pageIndex = FastRAMSlab::pageIndexOf(address);
+        // A page nobody watches has nothing to tell (single-threaded: the
+        // bit is read without the slab's mutex only then).
+        if (multiThreaded || slab->watched(pageIndex))
+            slab->writePage(address & ~uint64_t(0xFFF), pageIndex, master, false);
+        copyBytes(slab->hostAddress(address), source, length);
+        if (cleared)
+            notifyAwaiting(address, master);
+        return true;
+    }
+    // The common access sizes as single moves.
+    static void copyBytes(void* destination, const void* source, uint64_t bytes)
+    {
+        switch (bytes) {
+        case 4: std::memcpy(destination, source, 4); break;
+        case 8: std::memcpy(destination, source, 8); break;
+        case 1: std::memcpy(destination, source, 1); break;
+        case 2: std::memcpy(destination, source, 2); break;
+        default: std::memcpy(destination, source, bytes); break;
+        }
+    }
     uint8_t* hostAddress(uint64_t address, DMI::Master* master);
     uint8_t* hostAddressForWrite(uint64_t address, DMI::Master* master);
     uint8_t* accessPage(uint64_t address, PageAccess& record, PageAccessKind kind);

@@ -4,6 +4,7 @@
 #include "bus_test_support.h"
 
 #include "bus/direct_access_descriptor.h"
+#include "bus/host_region.h"
 #include "bus/master/fast_ram_bus_master.h"
 #include "bus/random_context_transaction_generator_factory.h"
 #include "bus/random_context_transaction_generator_impl.h"
@@ -231,6 +232,26 @@ TEST(RandomContextGenerator, FactoryListsItsGenerators)
     EXPECT_EQ(rig->factory.generatorCount(), 1u);
     rig->generator.reset();
     EXPECT_EQ(rig->factory.generatorCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostRegion, RestrictTo)
+{
+    uint8_t tags[256];
+    pv::HostRegion region;
+    region.pointer = tags;
+    region.first = 0x1000;
+    region.last = 0x1FFF;
+    const pv::HostRegion inside = region.restrictTo(ke::range_t<uint64_t>(0x1800, 0x2FFF));
+    EXPECT_EQ(inside.pointer, tags + 0x80);
+    EXPECT_EQ(inside.first, 0x1800u);
+    EXPECT_EQ(inside.last, 0x1FFFu);
+    const pv::HostRegion outside = region.restrictTo(ke::range_t<uint64_t>(0x9000, 0x9FFF));
+    EXPECT_EQ(outside.pointer, nullptr);
+    EXPECT_TRUE(outside.isEmpty());
 }
 
 } // namespace
