@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <unistd.h>
 
@@ -44,6 +46,8 @@ struct RouteCase {
     uint64_t expected;
     Range upstream, downstream;
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << "window " << std::hex << c.base << " address " << c.address; }
 
 class DecoderRoute : public DecoderFixture, public testing::WithParamInterface<RouteCase> {};
 
@@ -152,6 +156,8 @@ struct NameCase {
     const char* name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
 class DecoderName : public DecoderFixture, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(DecoderName, PortNameShowsTheWindows)
@@ -251,7 +257,8 @@ TEST_F(DecoderFixture, DiscoveryWalksEachWindowAndCopiesItIntoTheLink)
     bustest::FakeMaster master;
     bustest::FakeSlave slave("top.ram.pvbus_s");
     master.port.connect(decoder.bus);
-    map(0x1000, 0x1fff, 0x0, 0xfff, *new RecordingTarget()); // a target without node
+    RecordingTarget nodeless; // a target without node
+    map(0x1000, 0x1fff, 0x0, 0xfff, nodeless);
     decoder.control.mapRange(0x8000, 0x8fff, 0, 0)->connect(slave.port);
     decoder.control.mapDefault();
     master.discover();

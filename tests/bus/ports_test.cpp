@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using bustest::RecordingTarget;
 using pv::TransactionAttributes;
 
@@ -46,6 +48,8 @@ struct AdapterCase {
     bool withAttributes;
     uint32_t expectedBits;
 };
+
+void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.behaviour << (c.withAttributes ? " with attributes" : " without attributes"); }
 
 class AdapterBits : public AdapterFixture, public testing::WithParamInterface<AdapterCase> {};
 

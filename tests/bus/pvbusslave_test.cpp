@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
@@ -107,6 +109,8 @@ struct MapperCase {
     unsigned regions;
     unsigned outputs;
 };
+
+void PrintTo(const MapperCase& c, std::ostream* os) { *os << c.regions << " regions"; }
 
 class RouterSize : public testing::TestWithParam<MapperCase> {};
 

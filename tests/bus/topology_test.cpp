@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sstream>
 
 using bustest::FakeMaster;
@@ -87,6 +89,8 @@ struct LoopCase {
     const char* component;
     const char* expected;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << (c.component[0] ? c.component : "no component"); }
 
 class BusLoop : public testing::TestWithParam<LoopCase> {};
 
@@ -201,6 +205,8 @@ struct DetailsCase {
     const char* expected;
 };
 
+void PrintTo(const DetailsCase& c, std::ostream* os) { *os << c.links << " links"; }
+
 class SlaveDetails : public testing::TestWithParam<DetailsCase> {};
 
 TEST_P(SlaveDetails, PrintsSizeAndRanges)
@@ -230,13 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DetailsCase{2, "size = 0x0000000000001000\nLink-0: Range = [0x0000000000001000, 0x0000000000002000]"
                                    "\nLink-1: Range = [0x0000000000002000, 0x0000000000003000]"}));
 
-struct NameCase {
+struct NodeNameCase {
     const char* text;
     bool strip;
     const char* expected;
 };
 
-class NodeName : public testing::TestWithParam<NameCase> {};
+void PrintTo(const NodeNameCase& c, std::ostream* os) { *os << c.text << (c.strip ? " stripped" : ""); }
+
+class NodeName : public testing::TestWithParam<NodeNameCase> {};
 
 TEST_P(NodeName, SetOnceWithOptionalStrip)
 {
@@ -248,8 +256,8 @@ TEST_P(NodeName, SetOnceWithOptionalStrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NodeName,
-                         testing::Values(NameCase{"a.b.c", true, "a.b"}, NameCase{"abc", true, "abc"},
-                                         NameCase{"a.b.c", false, "a.b.c"}));
+                         testing::Values(NodeNameCase{"a.b.c", true, "a.b"}, NodeNameCase{"abc", true, "abc"},
+                                         NodeNameCase{"a.b.c", false, "a.b.c"}));
 
 TEST(BusTopology, NodeInItsWalkCannotBeNamed)
 {
