@@ -2,6 +2,8 @@
 // region ports, the device calls and its DVM side.
 
 #include "bus/access_buffer.h"
+#include "bus/bus_decoder.h"
+#include "bus/bus_map_singleton.h"
 #include "bus/dvm/dvm_node_simple_impl.h"
 #include "bus/dvm_port_discovery.h"
 #include "bus/mapper/pv_bus_mapper.h"
@@ -193,4 +195,28 @@ TEST(PvBusSlave, DVMNodeAnswersItsHandlersVerdictAndDumpListsTheArcs)
                   accepts ? DVM::error_response_ok : DVM::error_response_refused);
         EXPECT_EQ(handler.ids, std::vector<int>{4});
     }
+}
+
+TEST(PvBusSlave, FullDiscoveryFromAMasterPortNamesTheDecoderAndTheSlave)
+{
+    RecordingDevice device;
+    pv::slave_config_t config;
+    Owner owner;
+    pv::pvbusslave_t slavePort;
+    slavePort.configure(nullptr, 0, "regs", 0x4000, &device, &owner, false, &config, nullptr);
+    pv::BusDecoder decoder("top:busdecoder");
+    decoder.control.mapRange(0x10000, 0x13fff, 0, 0x3fff)->connect(slavePort);
+    pv::pvbusmaster_t master;
+    master.init(0, "cpu", nullptr, nullptr);
+    master.connect(decoder.bus);
+    pv::BusMapSingleton::report(pv::BusMapSingleton::eventFullDiscoveryOnce, nullptr);
+    auto* slave = dynamic_cast<pv::BusSlave*>(slavePort.busSlaveComponent());
+    ASSERT_NE(slave, nullptr);
+    EXPECT_STREQ(decoder.node.name(), "top.busdecoder");
+    // The slave's hierarchical name cut at its last dot.
+    EXPECT_STREQ(slave->node.name(), "counter");
+    EXPECT_EQ(slave->node.size, 0x4000u);
+    ASSERT_EQ(slave->node.linkCount(pv::BusNode::Upstream), 1u);
+    EXPECT_EQ(slave->node.linkAt(pv::BusNode::Upstream, 0)->base, 0x10000u);
+    EXPECT_TRUE(device.log.empty());
 }
