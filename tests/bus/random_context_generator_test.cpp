@@ -10,6 +10,7 @@
 #include "bus/random_context_transaction_generator_impl.h"
 #include "bus/request_head.h"
 #include "bus/response_status.h"
+#include "bus/user_payload_base.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,27 @@ TEST(RandomContextGenerator, DirectAccessAnswerWithBothPointers)
     EXPECT_EQ(direct.first, 0x5000u);
     EXPECT_EQ(direct.last, 0x5FFFu);
     EXPECT_EQ(r.directAccessAllowed, 1);
+}
+
+TEST(RandomContextGenerator, SendPayloadAnswersTrueWhateverTheStatus)
+{
+    std::unique_ptr<Rig> rig(new Rig(false));
+    int32_t seenCode = -1;
+    uint64_t seenFirst = 0;
+    rig->slave.answer = [](uint64_t) { return 2u; };
+    rig->slave.grant = [&](uint64_t, pv::AccessBuffer& record) {
+        seenCode = record.operationCode();
+        seenFirst = record.userPayload != nullptr ? record.userPayload->first : 0;
+    };
+    pv::RequestHead zero;
+    zero.operation = 0;
+    EXPECT_TRUE(rig->generator->sendPayload(0xAB, 0xCD, pv::TransactionAttributes(), 0x4000, zero));
+    EXPECT_EQ(seenCode, 18); // an all-zero head sends the default head
+    EXPECT_EQ(seenFirst, 0xABu);
+    pv::RequestHead head;
+    head.operation = 7;
+    EXPECT_TRUE(rig->generator->sendPayload(1, 2, pv::TransactionAttributes(), 0x4000, head));
+    EXPECT_EQ(seenCode, 7);
 }
 
 TEST(RandomContextGenerator, FactoryListsItsGenerators)

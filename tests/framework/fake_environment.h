@@ -2,17 +2,83 @@
 // A small simulation environment for component tests: a simulation context
 // whose global interface hands out a component registry, a scheduler with a
 // chosen resolution behind the registry's "scheduler" entry, and a clock.
+// The scheduler is deterministic: the test sets its time, and its timers
+// and queued callbacks run only when the test advances or runs them.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/component_registry.h"
 #include "framework/frequency_source.h"
 #include "framework/scheduler_interface.h"
+#include "framework/scheduler_callback.h"
+#include "framework/scheduler_runnable.h"
+#include "framework/scheduler_thread.h"
+#include "framework/scheduler_timer.h"
 #include "framework/simulation_context.h"
+#include "framework/timer_callback.h"
 
 namespace fakeenv {
+
+class Scheduler;
+
+// A scheduler timer on the fake time line.
+class Timer : public ke::v1_scheduler::Timer {
+public:
+    Timer(Scheduler& scheduler, const char* name, ke::v1_scheduler::TimerCallback* callback);
+    ~Timer() override;
+    const char* getName() const override { return name.c_str(); }
+    void setFrequency(ke::v1_scheduler::FrequencySource*) override {}
+    void cancel() override { armed = false; }
+    bool set(uint64_t ticks) override;
+    bool isSet() override { return armed; }
+    uint64_t remaining() override;
+
+    Scheduler& scheduler;
+    std::string name;
+    ke::v1_scheduler::TimerCallback* callback;
+    bool armed = false;
+    uint64_t expiry = 0;
+    // Order of arming, so that timers due at one time fire in that order.
+    uint64_t sequence = 0;
+    unsigned setCount = 0;
+};
+
+// A model thread with a settable local time offset (thread property 7).
+class Runnable : public ke::v1_scheduler::SchedulerRunnable {
+public:
+    const char* getName() const override { return "runnable"; }
+    void threadProc() override {}
+    void breakQuantum(uint64_t) override {}
+    bool stopRequest() override { return false; }
+    void clearStopRequest() override {}
+    bool setThreadProperty(ke::v1_scheduler::ThreadProperty, uint64_t) override { return false; }
+    bool getThreadProperty(ke::v1_scheduler::ThreadProperty property, uint64_t* valueOut) override
+    {
+        if (property != ke::v1_scheduler::TP_LOCAL_TIME)
+            return false;
+        *valueOut = localTime;
+        return true;
+    }
+
+    uint64_t localTime = 0;
+};
+
+class Thread : public ke::v1_scheduler::SchedulerThread {
+public:
+    explicit Thread(ke::v1_scheduler::SchedulerRunnable* runnable) : runnable(runnable) {}
+    const char* getName() const override { return "thread"; }
+    void setFrequency(ke::v1_scheduler::FrequencySource*) override {}
+    void start() override {}
+    ke::v1_scheduler::SchedulerRunnable* getRunnable() override { return runnable; }
+
+    ke::v1_scheduler::SchedulerRunnable* runnable;
+};
 
 class Scheduler : public ke::v1_scheduler::SchedulerInterfaceForComponents {
 public:
@@ -26,11 +92,31 @@ public:
             *actualRev = offeredRevision;
         return this;
     }
-    ke::v1_scheduler::Timer* createTimer(const char*, ke::v1_scheduler::TimerCallback*) override { return nullptr; }
+    ke::v1_scheduler::Timer* createTimer(const char* name, ke::v1_scheduler::TimerCallback* callback) override
+    {
+        if (callback == nullptr)
+            return nullptr;
+        return new Timer(*this, name == nullptr ? "_anonymous_timer_" : name, callback);
+    }
     ke::v1_scheduler::ThreadSignal* createThreadSignal(const char*) override { return nullptr; }
     void wait(ke::v1_scheduler::ThreadSignal*) override {}
-    void addCallback(ke::v1_scheduler::SchedulerCallback*) override {}
-    void removeCallback(ke::v1_scheduler::SchedulerCallback*) override {}
+    void addCallback(ke::v1_scheduler::SchedulerCallback* callback) override { callbacks.push_back(callback); }
+    void removeCallback(ke::v1_scheduler::SchedulerCallback* callback) override
+    {
+        callbacks.erase(std::remove(callbacks.begin(), callbacks.end(), callback), callbacks.end());
+    }
+    // Runs the queued callbacks, those queued meanwhile included.
+    void runCallbacks()
+    {
+        while (!callbacks.empty()) {
+            ke::v1_scheduler::SchedulerCallback* callback = callbacks.front();
+            callbacks.pop_front();
+            callback->schedulerCallback();
+        }
+    }
+    uint64_t getCurrentSimulatedTime(void*) override { return now; }
+    double getCurrentSimulatedTimeSeconds() override { return static_cast<double>(now) * resolution; }
+    ke::v1_scheduler::SchedulerThread* getCurrentThread() override { return currentThread; }
     ke::v1_scheduler::SchedulerThread* createThread(const char*, ke::v1_scheduler::SchedulerRunnable*) override
     {
         return nullptr;
@@ -39,9 +125,67 @@ public:
     void stopAcknowledge(ke::v1_scheduler::SchedulerRunnable*) override {}
     double getSimulatedTimeResolution() override { return resolution; }
 
+    // The armed timer due first (by expiry, then by arming order), or null.
+    Timer* nextDue() const
+    {
+        Timer* next = nullptr;
+        for (Timer* t : timers)
+            if (t->armed && (next == nullptr || t->expiry < next->expiry ||
+                             (t->expiry == next->expiry && t->sequence < next->sequence)))
+                next = t;
+        return next;
+    }
+    // Moves time on to `until`, firing every timer due on the way; each
+    // expiry disarms the timer, runs its callback and re-arms it with a
+    // non-zero answer.
+    void advanceTo(uint64_t until)
+    {
+        for (Timer* t = nextDue(); t != nullptr && t->expiry <= until; t = nextDue()) {
+            now = t->expiry;
+            t->armed = false;
+            const uint64_t again = t->callback->timerCallback();
+            if (again != 0)
+                t->set(again);
+        }
+        now = until;
+    }
+    void advance(uint64_t ticks) { advanceTo(now + ticks); }
+    void advanceSeconds(double seconds) { advance(static_cast<uint64_t>(seconds / resolution + 0.5)); }
+
     double resolution;
     uint32_t offeredRevision = 1;
+    uint64_t now = 0;
+    uint64_t nextSequence = 0;
+    std::vector<Timer*> timers;
+    std::deque<ke::v1_scheduler::SchedulerCallback*> callbacks;
+    ke::v1_scheduler::SchedulerThread* currentThread = nullptr;
 };
+
+inline Timer::Timer(Scheduler& scheduler, const char* name, ke::v1_scheduler::TimerCallback* callback)
+    : scheduler(scheduler), name(name), callback(callback)
+{
+    scheduler.timers.push_back(this);
+}
+
+inline Timer::~Timer()
+{
+    auto& all = scheduler.timers;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+inline bool Timer::set(uint64_t ticks)
+{
+    armed = true;
+    expiry = scheduler.now + ticks;
+    sequence = scheduler.nextSequence++;
+    ++setCount;
+    return true;
+}
+
+inline uint64_t Timer::remaining()
+{
+    return armed && expiry > scheduler.now ? expiry - scheduler.now : 0;
+}
 
 class Registry : public ke::ComponentRegistry {
 public:
