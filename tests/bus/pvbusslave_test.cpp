@@ -194,6 +194,12 @@ TEST(PvBusSlave, DVMNodeAnswersItsHandlersVerdictAndDumpListsTheArcs)
         EXPECT_EQ(above.sendDVMMessageDownstream(&message, arcs, nullptr),
                   accepts ? DVM::error_response_ok : DVM::error_response_refused);
         EXPECT_EQ(handler.ids, std::vector<int>{4});
+        // dump refreshes the up-stream set and lists it.
+        pv::bindUpstreamParentDiscovery(above, upstreamSide, 0xFFFFFFFFu);
+        testing::internal::CaptureStdout();
+        port.dump();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "pvbusslave_t: ===================  port_index 4 : item 4 -> 1\n");
+        EXPECT_TRUE(port.sendDVMMessage(&message));
     }
 }
 
