@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 
 #include <csignal>
 #include <unistd.h>
@@ -354,4 +355,23 @@ TEST_F(DecoderFixture, NotRoutedRequestIsAbortedWhenAHandlerReturns)
     EXPECT_EQ(up.send<pv::AccessRead>(0x10, record, notRouted(3)).status, 2u);
     EXPECT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(target.calls, 0);
+}
+
+TEST_F(DecoderFixture, TwoWindowsOntoOneSlaveGiveTwoLinksAndOneChild)
+{
+    bustest::FakeMaster master;
+    bustest::FakeSlave slave("top.ram.pvbus_s");
+    master.port.connect(decoder.bus);
+    decoder.control.mapRange(0x0, 0xfff, 0, 0)->connect(slave.port);
+    decoder.control.mapRange(0x4000, 0x4fff, 0, 0xfff)->connect(slave.port);
+    master.discover();
+    int links = 0;
+    for (pv::BusLink* link : pv::BusMapSingleton::instance()->links)
+        links += link->master == &decoder.node && link->slave == &slave.node;
+    EXPECT_EQ(links, 2);
+    EXPECT_EQ(decoder.node.childCount(), 1u);
+    EXPECT_EQ(slave.node.linkCount(pv::BusNode::Upstream), 1u);
+    std::ostringstream details;
+    decoder.node.printDetails(details);
+    EXPECT_EQ(details.str(), "ports = 2");
 }
