@@ -87,6 +87,24 @@ inline bool RandomContextTransactionGeneratorImpl::fastWrite(const TransactionAt
 Tx_Result RandomContextTransactionGeneratorImpl::read(const TransactionAttributes& attributes, RequestHead& head,
                                                       uint64_t address, AccessDescriptor& descriptor)
 {
+    // The common case first, without calls: a slab that exists already.
+    if (fastRAMEnabled && descriptor.data != nullptr && descriptor.metadata == nullptr) {
+        const uint32_t bytes = descriptor.bytes();
+        if (!crossesPage(address, bytes) && store_->isFastRAM(address, bytes)) {
+            FastRAM::FastRAMSlab* const slab = store_->slabAt(static_cast<size_t>(address >> 26));
+            if (slab != nullptr) {
+                lastAttributes_ = &attributes;
+                FastRAM::BusMaster::copyBytes(descriptor.data, slab->hostAddress(address), bytes);
+                return Tx_Result(ResponseStatus::OK);
+            }
+        }
+    }
+    return readSlow(attributes, head, address, descriptor);
+}
+
+Tx_Result RandomContextTransactionGeneratorImpl::readSlow(const TransactionAttributes& attributes, RequestHead& head,
+                                                          uint64_t address, AccessDescriptor& descriptor)
+{
     if (fastRAMEnabled && descriptor.data != nullptr && descriptor.metadata == nullptr &&
         !crossesPage(address, descriptor.bytes()) && fastRead(attributes, address, descriptor))
         return Tx_Result(ResponseStatus::OK);
@@ -95,6 +113,26 @@ Tx_Result RandomContextTransactionGeneratorImpl::read(const TransactionAttribute
 
 Tx_Result RandomContextTransactionGeneratorImpl::write(const TransactionAttributes& attributes, RequestHead& head,
                                                        uint64_t address, AccessDescriptor& descriptor)
+{
+    // The common case first, without calls: no monitor entry, no watcher,
+    // a slab that exists already, one thread.
+    if (fastRAMEnabled && descriptor.data != nullptr && descriptor.metadata == nullptr && !store_->multiThreaded &&
+        store_->monitor.liveCount() == 0) {
+        const uint32_t bytes = descriptor.bytes();
+        if (!crossesPage(address, bytes) && store_->isFastRAM(address, bytes)) {
+            FastRAM::FastRAMSlab* const slab = store_->slabAt(static_cast<size_t>(address >> 26));
+            if (slab != nullptr && !slab->watched(FastRAM::FastRAMSlab::pageIndexOf(address))) {
+                lastAttributes_ = &attributes;
+                FastRAM::BusMaster::copyBytes(slab->hostAddress(address), descriptor.data, bytes);
+                return Tx_Result(ResponseStatus::OK);
+            }
+        }
+    }
+    return writeSlow(attributes, head, address, descriptor);
+}
+
+Tx_Result RandomContextTransactionGeneratorImpl::writeSlow(const TransactionAttributes& attributes, RequestHead& head,
+                                                           uint64_t address, AccessDescriptor& descriptor)
 {
     if (fastRAMEnabled && descriptor.data != nullptr && descriptor.metadata == nullptr &&
         !crossesPage(address, descriptor.bytes()) && fastWrite(attributes, address, descriptor))

@@ -54,6 +54,17 @@ private:
     // The FastRAM step; false when the access must go to the bus.
     bool fastRead(const TransactionAttributes& attributes, uint64_t address, const AccessDescriptor& descriptor);
     bool fastWrite(const TransactionAttributes& attributes, uint64_t address, const AccessDescriptor& descriptor);
+    // Out of line, so that the common case saves no registers.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    Tx_Result readSlow(const TransactionAttributes& attributes, RequestHead& head, uint64_t address,
+                       AccessDescriptor& descriptor);
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    Tx_Result writeSlow(const TransactionAttributes& attributes, RequestHead& head, uint64_t address,
+                        AccessDescriptor& descriptor);
     Tx_Result busAccess(bool isRead, const TransactionAttributes& attributes, RequestHead& head, uint64_t address,
                         AccessDescriptor& descriptor);
     Tx_Result sendOnePage(bool isRead, AccessBuffer& record, uint64_t address, const TransactionAttributes& attributes);

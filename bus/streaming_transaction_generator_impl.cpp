@@ -126,6 +126,33 @@ PrefetchRegion* StreamingTransactionGeneratorImpl::nextRegion(PrefetchRegion* re
 
 bool StreamingTransactionGeneratorImpl::next(const uint8_t*& data, uint32_t& length)
 {
+    // The sequential case: a borrowed page and a cursor that stays in it
+    // cost pointer arithmetic only.
+    PrefetchRegion* const region = current_;
+    if (region != nullptr && region->ownership == PrefetchBuffer::Borrowed && region->data != nullptr) {
+        const uint64_t available = region->last - cursor_ + 1;
+        const uint32_t delivered = available < length ? static_cast<uint32_t>(available) : length;
+        data = region->data + (cursor_ - region->first);
+        length = delivered;
+        cursor_ += delivered;
+        if (cursor_ <= region->last && cursor_ >= region->first && cursor_ >= first_ && cursor_ <= last_) {
+            cursorInRegion_ = true;
+            return true;
+        }
+        leaveRegion(region);
+        return true;
+    }
+    return nextSlow(data, length);
+}
+
+void StreamingTransactionGeneratorImpl::leaveRegion(PrefetchRegion* region)
+{
+    cursorInRegion_ = false;
+    current_ = nextRegion(region);
+}
+
+bool StreamingTransactionGeneratorImpl::nextSlow(const uint8_t*& data, uint32_t& length)
+{
     PrefetchRegion* const region = current_;
     if (region == nullptr) {
         data = nullptr;
@@ -156,12 +183,10 @@ bool StreamingTransactionGeneratorImpl::next(const uint8_t*& data, uint32_t& len
     }
     const uint32_t delivered = static_cast<uint32_t>(std::min<uint64_t>(available, wanted));
     cursor_ += delivered;
-    if (region->contains(cursor_) && cursor_ >= first_ && cursor_ <= last_) {
+    if (region->contains(cursor_) && cursor_ >= first_ && cursor_ <= last_)
         cursorInRegion_ = true;
-    } else {
-        cursorInRegion_ = false;
-        current_ = nextRegion(region);
-    }
+    else
+        leaveRegion(region);
     data = pointer;
     length = delivered;
     return true;

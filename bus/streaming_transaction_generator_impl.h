@@ -50,6 +50,15 @@ private:
     // The region after `region`, a gap region or an appended one; null at
     // the end of the range.
     PrefetchRegion* nextRegion(PrefetchRegion* region);
+    // Out of line, so that the sequential case saves no registers.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void leaveRegion(PrefetchRegion* region);
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    bool nextSlow(const uint8_t*& data, uint32_t& length);
 
     StreamingTransactionGeneratorFactory* factory_;
     ChannelBusMaster* master_;
