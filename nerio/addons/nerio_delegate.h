@@ -1,18 +1,21 @@
-// A callable of two words, an object pointer and a function: calling it
-// calls the function with the object and the call's arguments. A delegate
-// made from a plain function has a null object. The default delegate of a
-// signature answering a Nerio error code answers E_not_implemented.
+// The callable through which the add-ons hand work to the component: an
+// object pointer and a function that gets the object first and the
+// operation's arguments after it and answers a NerioErrorCode. A default
+// delegate ignores its arguments and answers E_not_implemented; a delegate
+// made from a plain function has a null object.
 #pragma once
 
 #include "nerio/support/nerio_error_code.h"
 
+#include <utility>
+
 namespace nerio {
 namespace r0main {
 
-template <typename Signature>
+template <class Signature>
 class NerioDelegate;
 
-template <typename... Args>
+template <class... Args>
 class NerioDelegate<NerioErrorCode(Args...)> {
 public:
     using Function = NerioErrorCode (*)(void* object, Args... args);
@@ -20,18 +23,20 @@ public:
     NerioDelegate() = default;
     NerioDelegate(void* object, Function function) : object(object), function(function) {}
 
-    // A delegate that calls Method on the object.
+    // A member operation of object.
     template <class T, NerioErrorCode (T::*Method)(Args...)>
-    static NerioDelegate bind(T* target)
+    static NerioDelegate bind(T* object)
     {
-        return NerioDelegate(target, [](void* self, Args... args) { return (static_cast<T*>(self)->*Method)(args...); });
+        return NerioDelegate(object, [](void* self, Args... args) {
+            return (static_cast<T*>(self)->*Method)(std::forward<Args>(args)...);
+        });
     }
 
-    NerioErrorCode operator()(Args... args) const { return function(object, args...); }
-
+    NerioErrorCode operator()(Args... args) const { return function(object, std::forward<Args>(args)...); }
+    // No function was installed.
+    bool isDefault() const { return function == &notImplemented; }
     void* getObject() const { return object; }
     Function getFunction() const { return function; }
-    bool isDefault() const { return function == &notImplemented; }
 
     static NerioErrorCode notImplemented(void*, Args...) { return E_not_implemented; }
 

@@ -11,12 +11,12 @@
 namespace nerio {
 namespace r0main {
 
-class RegisterEventEmitter;
+class NerioRegisterEventEmitter;
 
 struct RegisterEventSource {
     EventSourceEntry entry;
     std::vector<uint64_t> registerIds;
-    RegisterEventEmitter* emitter = nullptr;
+    NerioRegisterEventEmitter* emitter = nullptr;
 };
 
 } // namespace r0main

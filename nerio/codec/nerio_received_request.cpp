@@ -146,6 +146,8 @@ void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, std::vector
 {
     readArg(key, out);
 }
+void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, std::vector<uint8_t>& out) { readArg(key, out); }
+void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, bool& out) { readArg(key, out); }
 void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, std::map<std::string, NerioValue>& out)
 {
     readArg(key, out);
@@ -170,6 +172,13 @@ std::string NerioReceivedRequest::getStringArg(const NerioU64JsonEncodedKey& key
 uint64_t NerioReceivedRequest::getU64Arg(const NerioU64JsonEncodedKey& key)
 {
     uint64_t value = 0;
+    readArg(key, value);
+    return value;
+}
+
+bool NerioReceivedRequest::getBoolArg(const NerioU64JsonEncodedKey& key)
+{
+    bool value = false;
     readArg(key, value);
     return value;
 }

@@ -68,12 +68,16 @@ public:
     void getArg(const NerioU64JsonEncodedKey& key, std::string& out);
     void getArg(const NerioU64JsonEncodedKey& key, uint64_t& out);
     void getArg(const NerioU64JsonEncodedKey& key, std::vector<uint64_t>& out);
+    // A ByteArray.
+    void getArg(const NerioU64JsonEncodedKey& key, std::vector<uint8_t>& out);
+    void getArg(const NerioU64JsonEncodedKey& key, bool& out);
     void getArg(const NerioU64JsonEncodedKey& key, std::map<std::string, NerioValue>& out);
     void getArg(const NerioU64JsonEncodedKey& key, std::vector<EventData>& out);
     void getArg(const NerioU64JsonEncodedKey& key, std::vector<EventStreamInfo>& out);
     void getArg(const NerioU64JsonEncodedKey& key, BreakpointAction& out);
     std::string getStringArg(const NerioU64JsonEncodedKey& key);
     uint64_t getU64Arg(const NerioU64JsonEncodedKey& key);
+    bool getBoolArg(const NerioU64JsonEncodedKey& key);
 
     // Optional arguments: true when given; out is untouched otherwise.
     bool getOptionalArg(const NerioU64JsonEncodedKey& key, std::string& out);

@@ -86,6 +86,7 @@ public:
     // The read of a C++ type; ObjectReader::getMember builds on these.
     void read(std::string& out) { readString(out); }
     void read(std::vector<uint64_t>& out) { readU64Array(out); }
+    void read(std::vector<uint8_t>& out) { readByteArray(out); }
     void read(NerioValue& out) { readValue(out); }
     void read(uint64_t& out) { readU64(out); }
     void read(int64_t& out) { readS64(out); }
@@ -114,6 +115,9 @@ public:
     // options); the map is cleared first.
     void readAttributeInfoMap(std::map<std::string, AttributeInfo>& out);
     void readFunctionInfo(FunctionInfo& out);
+    // The answer of instance_getFunctionInfo: names to FunctionInfo
+    // objects; the map is cleared first.
+    void readFunctionInfoMap(std::map<std::string, FunctionInfo>& out);
     void readPingResult(PingResult& out);
     void readSimulationTimeObject(SimulationTimeObject& out);
     void readEventSourceInfo(EventSourceInfo& out);
@@ -126,8 +130,24 @@ public:
     void readEventSourceFieldInfoArray(std::vector<EventSourceFieldInfo>& out);
     void readEventStreamInfoArray(std::vector<EventStreamInfo>& out);
     void readEventDataArray(std::vector<EventData>& out);
+    void readMemoryReadResult(MemoryReadResult& out);
+    void readMemoryWriteResult(MemoryWriteResult& out);
+    void readMemoryAddressTranslationResult(MemoryAddressTranslationResult& out);
+    void readMemorySupportedAddressTranslationResult(MemorySupportedAddressTranslationResult& out);
+    void readDisassemblyLine(DisassemblyLine& out);
+    void readImageMetaInfo(ImageMetaInfo& out);
+    void readImageMetaInfoArray(std::vector<ImageMetaInfo>& out);
+    void readImageReadResult(ImageReadResult& out);
 
     void read(ResourceInfo& out) { readResourceInfo(out); }
+    void read(MemoryReadResult& out) { readMemoryReadResult(out); }
+    void read(MemoryWriteResult& out) { readMemoryWriteResult(out); }
+    void read(MemoryAddressTranslationResult& out) { readMemoryAddressTranslationResult(out); }
+    void read(MemorySupportedAddressTranslationResult& out) { readMemorySupportedAddressTranslationResult(out); }
+    void read(DisassemblyLine& out) { readDisassemblyLine(out); }
+    void read(ImageMetaInfo& out) { readImageMetaInfo(out); }
+    void read(std::vector<ImageMetaInfo>& out) { readImageMetaInfoArray(out); }
+    void read(ImageReadResult& out) { readImageReadResult(out); }
     void read(ParameterInfo& out) { readParameterInfo(out); }
     void read(RegisterInfo& out) { readRegisterInfo(out); }
     void read(EnumElementInfo& out) { readEnumElementInfo(out); }
@@ -144,6 +164,7 @@ public:
     void read(AttributeInfo& out) { readAttributeInfo(out); }
     void read(std::map<std::string, AttributeInfo>& out) { readAttributeInfoMap(out); }
     void read(FunctionInfo& out) { readFunctionInfo(out); }
+    void read(std::map<std::string, FunctionInfo>& out) { readFunctionInfoMap(out); }
     void read(PingResult& out) { readPingResult(out); }
     void read(SimulationTimeObject& out) { readSimulationTimeObject(out); }
     void read(EventSourceInfo& out) { readEventSourceInfo(out); }

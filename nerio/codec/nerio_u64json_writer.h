@@ -128,8 +128,30 @@ public:
     void writeEventDataArray(const std::vector<EventData>& list);
     void writeEventSourceFieldInfoArray(const std::vector<EventSourceFieldInfo>& list);
     void writeEventStreamInfoArray(const std::vector<EventStreamInfo>& list);
+    void writeMemoryReadResult(const MemoryReadResult& record);
+    void writeMemoryWriteResult(const MemoryWriteResult& record);
+    void writeMemoryAddressTranslationResult(const MemoryAddressTranslationResult& record);
+    void writeMemorySupportedAddressTranslationResult(const MemorySupportedAddressTranslationResult& record);
+    void writeMemorySupportedAddressTranslationResultArray(
+        const std::vector<MemorySupportedAddressTranslationResult>& list);
+    void writeDisassemblyLine(const DisassemblyLine& record);
+    void writeDisassemblyLineArray(const std::vector<DisassemblyLine>& list);
+    void writeDisassemblyModeArray(const std::vector<DisassemblyMode>& list);
+    void writeImageMetaInfo(const ImageMetaInfo& record);
+    void writeImageMetaInfoArray(const std::vector<ImageMetaInfo>& list);
+    void writeImageReadResult(const ImageReadResult& record);
 
     void write(const ResourceInfo& record) { writeResourceInfo(record); }
+    void write(const MemoryReadResult& record) { writeMemoryReadResult(record); }
+    void write(const MemoryWriteResult& record) { writeMemoryWriteResult(record); }
+    void write(const MemoryAddressTranslationResult& record) { writeMemoryAddressTranslationResult(record); }
+    void write(const MemorySupportedAddressTranslationResult& record)
+    {
+        writeMemorySupportedAddressTranslationResult(record);
+    }
+    void write(const DisassemblyLine& record) { writeDisassemblyLine(record); }
+    void write(const ImageMetaInfo& record) { writeImageMetaInfo(record); }
+    void write(const ImageReadResult& record) { writeImageReadResult(record); }
     void write(const ParameterInfo& record) { writeParameterInfo(record); }
     void write(const RegisterInfo& record) { writeRegisterInfo(record); }
     void write(const EnumElementInfo& record) { writeEnumElementInfo(record); }

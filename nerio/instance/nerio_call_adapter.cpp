@@ -9,8 +9,12 @@
 #include "nerio/records/event_counter_mode.h"
 #include "nerio/records/event_source_info.h"
 #include "nerio/records/event_stream_info.h"
+#include "nerio/records/function_info.h"
+#include "nerio/records/image_read_result.h"
 #include "nerio/records/instance_info.h"
+#include "nerio/records/memory_read_result.h"
 #include "nerio/records/memory_space_info.h"
+#include "nerio/records/memory_write_result.h"
 #include "nerio/records/ping_result.h"
 #include "nerio/records/resource_group_info.h"
 #include "nerio/records/resource_info.h"
@@ -165,15 +169,15 @@ int32_t NerioCallAdapter::instance_ping2(uint64_t instId, PingResult& result, co
 }
 
 int32_t NerioCallAdapter::instance_getFunctionInfo(NerioRequest& request, uint64_t instId,
-                                                   std::map<std::string, NerioValue>& out, const std::string& prefix)
+                                                   std::map<std::string, FunctionInfo>& out, const std::string& prefix)
 {
     return call(
         *this, request, "instance_getFunctionInfo", instId,
         [&](Params& p) { p.addMemberIf(!prefix.empty(), "prefix", prefix); },
-        [&](Reader& r) { r.readStringValueMap(out); });
+        [&](Reader& r) { r.readFunctionInfoMap(out); });
 }
 
-int32_t NerioCallAdapter::instance_getFunctionInfo(uint64_t instId, std::map<std::string, NerioValue>& out,
+int32_t NerioCallAdapter::instance_getFunctionInfo(uint64_t instId, std::map<std::string, FunctionInfo>& out,
                                                    const std::string& prefix)
 {
     NerioRequest request;
@@ -322,6 +326,67 @@ int32_t NerioCallAdapter::memory_getMemorySpaces(uint64_t instId, std::vector<Me
 {
     NerioRequest request;
     return memory_getMemorySpaces(request, instId, list);
+}
+
+namespace {
+
+void writeAccess(Params& p, uint64_t spaceId, uint64_t address, uint64_t byteWidth, uint64_t count,
+                 const std::map<std::string, NerioValue>* attrib)
+{
+    p.addMember("spaceId", spaceId);
+    p.addMember("address", address);
+    p.addMember("byteWidth", byteWidth);
+    p.addMember("count", count);
+    if (attrib != nullptr)
+        p.addMember("attrib", *attrib);
+}
+
+} // namespace
+
+int32_t NerioCallAdapter::memory_read(NerioRequest& request, uint64_t instId, uint64_t spaceId, uint64_t address,
+                                      uint64_t byteWidth, uint64_t count,
+                                      const std::map<std::string, NerioValue>* attrib, MemoryReadResult& result)
+{
+    return call(
+        *this, request, "memory_read", instId,
+        [&](Params& p) { writeAccess(p, spaceId, address, byteWidth, count, attrib); },
+        [&](Reader& r) { r.readMemoryReadResult(result); });
+}
+
+int32_t NerioCallAdapter::memory_read(uint64_t instId, uint64_t spaceId, uint64_t address, uint64_t byteWidth,
+                                      uint64_t count, const std::map<std::string, NerioValue>* attrib,
+                                      MemoryReadResult& result)
+{
+    NerioRequest request;
+    return memory_read(request, instId, spaceId, address, byteWidth, count, attrib, result);
+}
+
+int32_t NerioCallAdapter::memory_write(NerioRequest& request, uint64_t instId, uint64_t spaceId, uint64_t address,
+                                       uint64_t byteWidth, uint64_t count,
+                                       const std::map<std::string, NerioValue>* attrib,
+                                       const std::vector<uint64_t>& data, MemoryWriteResult& result)
+{
+    return call(
+        *this, request, "memory_write", instId,
+        [&](Params& p) {
+            writeAccess(p, spaceId, address, byteWidth, count, attrib);
+            p.addMember("data", data);
+        },
+        [&](Reader& r) { r.readMemoryWriteResult(result); });
+}
+
+int32_t NerioCallAdapter::image_loadDataRead(NerioRequest& request, uint64_t instId, uint64_t tag, uint64_t position,
+                                             uint64_t size, bool end, ImageReadResult& result)
+{
+    return call(
+        *this, request, "image_loadDataRead", instId,
+        [&](Params& p) {
+            p.addMember("tag", tag);
+            p.addMember("position", position);
+            p.addMember("size", size);
+            p.addMemberIf(end, "end", true);
+        },
+        [&](Reader& r) { r.readImageReadResult(result); });
 }
 
 int32_t NerioCallAdapter::simulationTime_get(NerioRequest& request, uint64_t instId, SimulationTimeObject& time)

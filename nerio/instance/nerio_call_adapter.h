@@ -60,9 +60,10 @@ public:
     int32_t instance_ping2(uint64_t instId, PingResult& result, const NerioValue* payload, uint64_t recursive,
                            uint64_t nCalls, uint64_t seqNr);
     // The answer object of instance_getFunctionInfo: name -> FunctionInfo.
-    int32_t instance_getFunctionInfo(NerioRequest& request, uint64_t instId, std::map<std::string, NerioValue>& out,
+    int32_t instance_getFunctionInfo(NerioRequest& request, uint64_t instId, std::map<std::string, FunctionInfo>& out,
                                      const std::string& prefix);
-    int32_t instance_getFunctionInfo(uint64_t instId, std::map<std::string, NerioValue>& out, const std::string& prefix);
+    int32_t instance_getFunctionInfo(uint64_t instId, std::map<std::string, FunctionInfo>& out,
+                                     const std::string& prefix);
 
     int32_t resource_getList(NerioRequest& request, uint64_t instId, std::vector<ResourceInfo>& list, uint64_t rscId,
                              const std::string& group);
@@ -96,6 +97,18 @@ public:
 
     int32_t memory_getMemorySpaces(NerioRequest& request, uint64_t instId, std::vector<MemorySpaceInfo>& list);
     int32_t memory_getMemorySpaces(uint64_t instId, std::vector<MemorySpaceInfo>& list);
+    // attrib may be null (not sent).
+    int32_t memory_read(NerioRequest& request, uint64_t instId, uint64_t spaceId, uint64_t address,
+                        uint64_t byteWidth, uint64_t count, const std::map<std::string, NerioValue>* attrib,
+                        MemoryReadResult& result);
+    int32_t memory_read(uint64_t instId, uint64_t spaceId, uint64_t address, uint64_t byteWidth, uint64_t count,
+                        const std::map<std::string, NerioValue>* attrib, MemoryReadResult& result);
+    int32_t memory_write(NerioRequest& request, uint64_t instId, uint64_t spaceId, uint64_t address,
+                         uint64_t byteWidth, uint64_t count, const std::map<std::string, NerioValue>* attrib,
+                         const std::vector<uint64_t>& data, MemoryWriteResult& result);
+    // "end" is sent only when set.
+    int32_t image_loadDataRead(NerioRequest& request, uint64_t instId, uint64_t tag, uint64_t position,
+                               uint64_t size, bool end, ImageReadResult& result);
 
     int32_t simulationTime_get(NerioRequest& request, uint64_t instId, SimulationTimeObject& time);
     int32_t simulationTime_get(uint64_t instId, SimulationTimeObject& time);

@@ -3,7 +3,6 @@
 #include "nerio/codec/nerio_json_text_parser.h"
 #include "nerio/codec/nerio_log.h"
 #include "nerio/codec/nerio_received_request.h"
-#include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_array_reader.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 #include "nerio/codec/nerio_u64json_object_reader.h"
@@ -15,6 +14,7 @@
 #include "nerio/codec/well_known_keys.h"
 #include "nerio/instance/nerio_call_adapter.h"
 #include "nerio/instance/nerio_instance.h"
+#include "nerio/records/function_info.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_error_unknown_member.h"
 #include "nerio/support/nerio_internal_error.h"
@@ -48,13 +48,24 @@ const char* const kGetFunctionInfoInfo =
     "errors:[],"
     "retval:{type:'Map[String]FunctionInfo', description:'Function name to FunctionInfo.'}}";
 const char* const kRegisterProxyFunctionInfo =
-    "{description:'Register a function of this instance that forwards every call to another instance.',"
-    "args:{instId:{type:'NumberU64', description:'Target instance id.'},"
-    "name:{type:'String', description:'Name of the function.'},"
-    "targetInstId:{type:'NumberU64', description:'Instance implementing the function; the caller when absent.', "
-    "optional:true}},"
-    "errors:['E_function_already_registered'],"
-    "retval:{type:'Null', description:'Nothing.'}}";
+    "{\"description\":\"Register a proxy function which transparently forwards all calls to a target instance. "
+    "This can be used to expose a function on a proxy instance while it is implemented in the target instance. "
+    "The main use case is to add global functions to the global instance and implement them in another "
+    "instance.\\nThis function is an internal infrastructure function. Clients never need to call it.\\n"
+    "Calling this function for an already registered function (proxy or normal function) returns "
+    "E_function_already_registered. The target instance must already be registered in the global instance and "
+    "the function must already be registered in the target instance before calling this function.\","
+    "\"args\":{"
+    "\"instId\":{\"description\":\"Opaque number uniquely identifying the proxy instance.\","
+    "\"type\":\"NumberU64\"},"
+    "\"name\":{\"description\":\"Name of the proxy function. If this function is not supported by the target "
+    "instance, E_unknown_function_name is returned.\",\"type\":\"String\"},"
+    "\"targetInstId\":{\"description\":\"Calls to the proxy function are transparently forwarded to this "
+    "instance. If this is not a valid instance id, E_unknown_instance_id is returned. If this is missing, the "
+    "instance id in the request id is used as the target instance.\",\"optional\":true,"
+    "\"type\":\"NumberU64\"}},"
+    "\"errors\":[\"E_unknown_instance_id\",\"E_unknown_function_name\",\"E_function_already_registered\"],"
+    "\"retval\":{\"description\":\"Function has no return value.\",\"type\":\"Null\"}}";
 const char* const kUnregisterProxyFunctionInfo =
     "{description:'Remove a proxy function registered with instance_registerProxyFunction.',"
     "args:{instId:{type:'NumberU64', description:'Target instance id.'},"
@@ -65,20 +76,6 @@ const char* const kUnregisterProxyFunctionInfo =
 uint64_t headerLength(const uint64_t* message) { return message[0] & kU64JsonLow48Mask; }
 
 } // namespace
-
-// Forwards every call to the instance that implements the function.
-class NerioFunctionDecoder::ProxyFunctionEntry : public FunctionMapEntry {
-public:
-    ProxyFunctionEntry(NerioValue functionInfo, NerioFunctionDecoder* decoder, uint64_t target)
-        : FunctionMapEntry(std::move(functionInfo)), decoder(decoder), target(target)
-    {
-    }
-    void call(NerioReceivedRequest& request) override { decoder->forwardToProxy(request, target); }
-
-private:
-    NerioFunctionDecoder* decoder;
-    uint64_t target;
-};
 
 NerioFunctionDecoder::NerioFunctionDecoder(NerioLog* log, NerioInstance* owner)
     : log(log),
@@ -323,59 +320,58 @@ void NerioFunctionDecoder::instance_registerProxyFunction(NerioReceivedRequest& 
                   "function was already registered, either as a proxy or a non-proxy function");
         return;
     }
-    if (owner == nullptr) {
-        sendError(request, E_not_connected, "error getting function info for proxy function");
+    std::map<std::string, FunctionInfo> infos;
+    int32_t code = E_not_connected;
+    if (owner != nullptr) {
+        try {
+            code = owner->quietCallAdapter().instance_getFunctionInfo(target, infos, name);
+        } catch (const NerioErrorException& error) {
+            // A description that does not read as FunctionInfo.
+            code = error.getErrorCode();
+        }
+    }
+    if (code != E_ok) {
+        sendError(request, code, "error getting function info for proxy function");
         return;
     }
-    std::map<std::string, NerioValue> infos;
-    const int32_t code = owner->quietCallAdapter().instance_getFunctionInfo(target, infos, name);
+    // The answer holds every function that starts with the name.
     auto info = infos.find(name);
-    if (code != E_ok || info == infos.end()) {
-        sendError(request, code != E_ok ? code : E_function_not_supported_by_instance,
-                  "error getting function info for proxy function");
+    if (info == infos.end()) {
+        sendError(request, E_unknown_function_name, "proxy function " + name + " not known in target instance");
         return;
     }
-    addEntry(name, std::unique_ptr<FunctionMapEntry>(new ProxyFunctionEntry(info->second, this, target)));
-    proxiedFunctions[name] = target;
+    NerioU64JsonWriter described;
+    described.writeFunctionInfo(info->second);
+    const std::string description = u64JsonToJsonString(described.data(), 0);
+    // The name may have been registered while the fetch waited.
+    registerFunction(this, name, &NerioFunctionDecoder::callProxiedFunction, description, kClassName);
+    proxyTargets[name] = target;
     sendResponse(request, request.finishEmptyResult());
 }
 
 void NerioFunctionDecoder::instance_unregisterProxyFunction(NerioReceivedRequest& request)
 {
     const std::string name = request.getStringArg(kNameKey);
-    auto it = proxiedFunctions.find(name);
-    if (it == proxiedFunctions.end()) {
+    auto it = proxyTargets.find(name);
+    if (it == proxyTargets.end()) {
         sendError(request, E_unknown_function_name, "function was not previously registered as proxy function");
         return;
     }
-    proxiedFunctions.erase(it);
+    proxyTargets.erase(it);
     unregisterFunction(name);
     sendResponse(request, request.finishEmptyResult());
 }
 
-void NerioFunctionDecoder::forwardToProxy(NerioReceivedRequest& request, uint64_t targetInstId)
+void NerioFunctionDecoder::callProxiedFunction(NerioReceivedRequest& request)
 {
-    if (owner == nullptr)
-        throw NerioErrorExceptionString(E_not_connected, "proxy function without an owning instance");
+    auto target = proxyTargets.find(request.getFunctionName());
+    if (target == proxyTargets.end())
+        throw NerioInternalError("NerioFunctionDecoder::callProxiedFunction() called for unregistered function");
+    if (responseTarget == nullptr)
+        throw NerioErrorExceptionString(E_not_connected, "proxy function without a connection");
     NerioU64JsonWriter copy;
-    copy.copyRequestWithInstId(request.getMessage(), targetInstId);
-    std::vector<uint64_t> words;
-    copy.swapWords(words);
-    words.resize(static_cast<size_t>(words.empty() ? 0 : headerLength(words.data())));
-    NerioRequest forwarded;
-    forwarded.adoptMessage(words);
-    owner->quietCallAdapter().sendRequest(forwarded);
-    if (!request.expectsResponse() || !forwarded.hasResponse())
-        return;
-    // The target's answer, addressed back to the original caller.
-    const uint64_t* answer = forwarded.getResponse();
-    NerioU64JsonWriter response;
-    response.appendWords(answer, static_cast<size_t>(headerLength(answer)));
-    if (response.size() > 2) {
-        response.word(1) = request.getRequestId();
-        response.word(2) = request.getCallerInstId();
-    }
-    sendResponse(request, response.data());
+    copy.copyRequestWithInstId(request.getMessage(), target->second);
+    responseTarget->nerioHandleMessage(copy.data());
 }
 
 } // namespace r0main

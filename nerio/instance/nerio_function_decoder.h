@@ -81,7 +81,8 @@ public:
     NerioLog* getLog() const { return log; }
     NerioInstance* getOwner() const { return owner; }
     bool checksUnsupportedArguments() const { return checkUnsupportedArguments; }
-    const std::map<std::string, uint64_t>& getProxiedFunctions() const { return proxiedFunctions; }
+    // Proxy function names to the instances that implement them.
+    const std::map<std::string, uint64_t>& getProxyTargets() const { return proxyTargets; }
 
     // Requests and notifications are dispatched, responses forwarded.
     // Nothing a peer sends escapes as an exception: every request is
@@ -103,13 +104,13 @@ public:
                                         const char* className);
 
 private:
-    class ProxyFunctionEntry;
-
     void checkNotRegistered(const std::string& name) const;
     void addEntry(const std::string& name, std::unique_ptr<FunctionMapEntry> entry);
     void checkArguments(const FunctionMapEntry& entry, NerioReceivedRequest& request);
     void answerMalformed(const uint64_t* message, const std::string& reason);
-    void forwardToProxy(NerioReceivedRequest& request, uint64_t targetInstId);
+    // Hands a proxied call on to its target under the caller's request id,
+    // so the target answers the caller; sends nothing itself.
+    void callProxiedFunction(NerioReceivedRequest& request);
 
     void instance_checkFunctionSupport(NerioReceivedRequest& request);
     void instance_getFunctionInfo(NerioReceivedRequest& request);
@@ -117,7 +118,7 @@ private:
     void instance_unregisterProxyFunction(NerioReceivedRequest& request);
 
     std::map<std::string, std::unique_ptr<FunctionMapEntry>> functions;
-    std::map<std::string, uint64_t> proxiedFunctions;
+    std::map<std::string, uint64_t> proxyTargets;
     NerioInterface* responseHandler = nullptr;
     NerioInterface* responseTarget = nullptr;
     NerioLog* log;

@@ -1,6 +1,6 @@
 #include "nerio/instance/nerio_instance_add_ons.h"
 
-#include "nerio/addons/breakpoint_info.h"
+#include "nerio/addons/nerio_instance_breakpoint.h"
 #include "nerio/addons/nerio_instance_checkpoint.h"
 #include "nerio/addons/nerio_instance_debuggable_state.h"
 #include "nerio/addons/nerio_instance_disassembler.h"
@@ -8,6 +8,7 @@
 #include "nerio/addons/nerio_instance_image_callback.h"
 #include "nerio/addons/nerio_instance_memory.h"
 #include "nerio/addons/nerio_instance_per_instance_execution.h"
+#include "nerio/addons/nerio_instance_resource.h"
 #include "nerio/addons/nerio_instance_semihosting.h"
 #include "nerio/addons/nerio_instance_step.h"
 #include "nerio/addons/nerio_instance_table.h"
@@ -37,8 +38,8 @@ NerioInstanceAddOns::NerioInstanceAddOns(NerioInstance& instance)
 NerioInstanceAddOns::~NerioInstanceAddOns()
 {
     registerEventEmitters.clear();
-    std::vector<std::unique_ptr<RegisterEventSource>>().swap(registerUpdateEvents);
-    std::vector<std::unique_ptr<RegisterEventSource>>().swap(registerReadEvents);
+    RegisterEventList().swap(updateEvents);
+    RegisterEventList().swap(readEvents);
     // Reverse slot order: the breakpoint and semihosting add-ons go before
     // the event add-on they hold.
     checkpoint.destroy();
@@ -226,18 +227,6 @@ NerioInstanceSemihosting* NerioInstanceAddOns::createSemihosting()
 NerioInstanceCheckpoint* NerioInstanceAddOns::createCheckpoint()
 {
     return new NerioInstanceCheckpoint(&instance);
-}
-
-NerioErrorCode NerioInstanceAddOns::handleBreakpointSet(BreakpointInfo& info)
-{
-    // Register breakpoints go to the register event emitters once there
-    // are any.
-    return breakpointSetDelegate(info);
-}
-
-NerioErrorCode NerioInstanceAddOns::handleBreakpointDelete(const BreakpointInfo& info)
-{
-    return breakpointDeleteDelegate(info);
 }
 
 } // namespace r0main

@@ -10,12 +10,13 @@
 // No lock: the set is used on the thread that uses the instance.
 #pragma once
 
-#include "nerio/addons/nerio_instance_breakpoint.h"
-#include "nerio/addons/nerio_instance_resource.h"
+#include "nerio/addons/breakpoint_delegates.h"
+#include "nerio/addons/resource_delegates.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace nerio {
 namespace r0main {
 
 class NerioInstance;
+class NerioInstanceBreakpoint;
 class NerioInstanceCheckpoint;
 class NerioInstanceDebuggableState;
 class NerioInstanceDisassembler;
@@ -31,11 +33,15 @@ class NerioInstanceImage;
 class NerioInstanceImage_Callback;
 class NerioInstanceMemory;
 class NerioInstancePerInstanceExecution;
+class NerioInstanceResource;
 class NerioInstanceSemihosting;
 class NerioInstanceStep;
 class NerioInstanceTable;
-class RegisterEventEmitter;
+class NerioRegisterEventEmitter;
+class ParameterBuilder;
+class RegisterBuilder;
 struct RegisterEventSource;
+struct ResourceEntry;
 
 class NerioInstanceAddOns {
 public:
@@ -123,16 +129,48 @@ public:
     virtual NerioInstanceSemihosting* createSemihosting();
     virtual NerioInstanceCheckpoint* createCheckpoint();
 
-    // The breakpoint add-on's delegates. Without a register event emitter
-    // for the breakpoint they fall back to breakpointSetDelegate and
-    // breakpointDeleteDelegate.
+    // Resources through the set: each gets resourceReadDelegate and
+    // resourceWriteDelegate as they are at that moment; registers join the
+    // current register event sources. A builder's entry is valid until the
+    // next resource is added.
+    void beginResourceGroup(const std::string& name, const std::string& description, uint64_t firstSubRscId,
+                            const std::string& cname);
+    // addressOffset and canonicalRn: all ones for none.
+    RegisterBuilder addRegister(const std::string& name, uint64_t bitWidth, const std::string& description,
+                                uint64_t addressOffset, uint64_t canonicalRn);
+    RegisterBuilder addNoValueRegister(const std::string& name, const std::string& description,
+                                       const std::string& format);
+    RegisterBuilder addStringRegister(const std::string& name, const std::string& description);
+    ParameterBuilder addParameter(const std::string& name, uint64_t bitWidth, const std::string& description);
+    ParameterBuilder addStringParameter(const std::string& name, const std::string& description);
+    // An id that names no resource of this set changes nothing.
+    void setTag(uint64_t rscId, const std::string& tagName);
+    void setCanonicalMsnScheme(const std::string& scheme);
+    void setCanonicalRnScheme(const std::string& scheme);
+
+    // Register event sources, by name (reads and updates are separate name
+    // spaces). A source collects the registers added while it is current
+    // and is published by finalization only; a failed finalization raises
+    // NerioInternalError and keeps the failing source and those after it.
+    RegisterEventSource& getRegisterReadEvent(const std::string& name);
+    RegisterEventSource& getRegisterUpdateEvent(const std::string& name);
+    // An empty description keeps the source's description.
+    RegisterEventSource& beginRegisterReadEvent(const std::string& name, const std::string& description);
+    RegisterEventSource& beginRegisterUpdateEvent(const std::string& name, const std::string& description);
+    // The emitter (owned by the component) makes the source's streams and
+    // keeps its register breakpoints.
+    RegisterEventSource& beginRegisterReadEvent(const std::string& name, NerioRegisterEventEmitter& emitter);
+    RegisterEventSource& beginRegisterUpdateEvent(const std::string& name, NerioRegisterEventEmitter& emitter);
+    void endRegisterReadEvent();
+    void endRegisterUpdateEvent();
+    void finalizeRegisterReadEvents();
+    void finalizeRegisterUpdateEvents();
+
+    // The breakpoint add-on's delegates: register breakpoints on registers
+    // with emitters go to the emitters' lists, every other breakpoint to
+    // breakpointSetDelegate and breakpointDeleteDelegate.
     NerioErrorCode handleBreakpointSet(BreakpointInfo& breakpoint);
     NerioErrorCode handleBreakpointDelete(const BreakpointInfo& breakpoint);
-
-    // Given to every register and parameter added through the set; the
-    // defaults answer E_not_implemented.
-    NerioInstanceResource::ReadDelegate resourceReadDelegate;
-    NerioInstanceResource::WriteDelegate resourceWriteDelegate;
 
 private:
     NerioInstance& instance;
@@ -151,18 +189,37 @@ private:
     LazyAddOn<NerioInstanceCheckpoint> checkpoint;
 
 public:
-    // Register-event bookkeeping; the sources are owned until finalized.
-    std::vector<std::unique_ptr<RegisterEventSource>> registerReadEvents;
-    std::vector<std::unique_ptr<RegisterEventSource>> registerUpdateEvents;
-    RegisterEventSource* currentRegisterReadEvent = nullptr;
-    RegisterEventSource* currentRegisterUpdateEvent = nullptr;
-    // By resource id: (read emitter, update emitter), either null.
-    std::map<uint64_t, std::pair<RegisterEventEmitter*, RegisterEventEmitter*>> registerEventEmitters;
+    // Given to every register and parameter added through the set; the
+    // defaults answer E_not_implemented.
+    ResourceReadDelegate resourceReadDelegate;
+    ResourceWriteDelegate resourceWriteDelegate;
 
+private:
+    using RegisterEventList = std::vector<std::unique_ptr<RegisterEventSource>>;
+    // Read emitter, update emitter.
+    using EmitterPair = std::pair<NerioRegisterEventEmitter*, NerioRegisterEventEmitter*>;
+
+    ResourceEntry& addResourceEntry(const std::string& type, const std::string& name, const std::string& description,
+                                    uint64_t bitWidth);
+    RegisterBuilder collectRegister(ResourceEntry& entry);
+    RegisterEventSource& getRegisterEvent(RegisterEventList& list, const std::string& name, bool isRead);
+    void attachEmitter(RegisterEventSource& source, NerioRegisterEventEmitter& emitter);
+    void finalizeRegisterEvent(RegisterEventSource* source, bool isRead);
+    void finalizeRegisterEvents(RegisterEventList& list, RegisterEventSource*& current, bool isRead);
+
+    // Register-event bookkeeping: sources not yet finalized, in creation
+    // order, owned by the set until then (and released with it).
+    RegisterEventList readEvents;
+    RegisterEventList updateEvents;
+    RegisterEventSource* currentReadEvent = nullptr;
+    RegisterEventSource* currentUpdateEvent = nullptr;
+    std::map<uint64_t, EmitterPair> registerEventEmitters;
+
+public:
     // The fallbacks of the breakpoint handlers; the defaults answer
     // E_not_implemented.
-    NerioInstanceBreakpoint::SetDelegate breakpointSetDelegate;
-    NerioInstanceBreakpoint::DeleteDelegate breakpointDeleteDelegate;
+    BreakpointSetDelegate breakpointSetDelegate;
+    BreakpointDeleteDelegate breakpointDeleteDelegate;
 };
 
 } // namespace r0main

@@ -37,7 +37,7 @@ void printLines(const std::string& text)
 std::vector<EventSourceInfo> NerioInstance::getEventSourcesOfInstances(const std::string& instancePattern)
 {
     getInstanceInfo(0);
-    const std::vector<InstanceInfo> selected = filterInstances(knownInstances, instancePattern);
+    const std::vector<InstanceInfo> selected = filterInstancesByPattern(knownInstances, instancePattern);
     std::vector<EventSourceInfo> sources;
     for (const InstanceInfo& info : selected) {
         std::vector<EventSourceInfo> list;

@@ -1,7 +1,6 @@
-// Selection of instances by a comma-separated list of patterns: instance
-// ids, "all", "components", "cores", "core" (the first core only) and
-// wildcard patterns on the instance name. Each instance is answered at
-// most once, grouped by the first pattern that selects it.
+// Selection of instances by a comma-separated list of pattern pieces
+// (InstanceInfo::matchesPattern). Each instance is answered at most once,
+// grouped by the first piece that selects it, then in list order.
 #pragma once
 
 #include "nerio/records/instance_info.h"
@@ -12,7 +11,7 @@
 namespace nerio {
 namespace r0main {
 
-std::vector<InstanceInfo> filterInstances(const std::vector<InstanceInfo>& list, const std::string& patterns);
+std::vector<InstanceInfo> filterInstancesByPattern(const std::vector<InstanceInfo>& list, const std::string& patterns);
 
 } // namespace r0main
 } // namespace nerio

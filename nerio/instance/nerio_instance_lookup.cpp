@@ -41,13 +41,13 @@ const std::vector<InstanceInfo>& NerioInstance::getInstanceList()
 std::vector<InstanceInfo> NerioInstance::findInstances(const std::string& pattern)
 {
     getInstanceInfo(0);
-    return filterInstances(knownInstances, pattern);
+    return filterInstancesByPattern(knownInstances, pattern);
 }
 
 InstanceInfo NerioInstance::findInstanceInfo(const std::string& pattern)
 {
     getInstanceInfo(0);
-    std::vector<InstanceInfo> matches = filterInstances(knownInstances, pattern);
+    std::vector<InstanceInfo> matches = filterInstancesByPattern(knownInstances, pattern);
     if (matches.empty())
         throw NerioErrorExceptionString(E_unknown_instance_name, "No instance matched the pattern '" + pattern + "'");
     if (matches.size() > 1)

@@ -225,7 +225,7 @@ std::string NerioInstance::readResourceAsString(uint64_t instId, const std::stri
             return std::string();
         fail(E_error_reading_resource, "resource_read() did not return any data or error");
     }
-    return getResourceInfo(instId, rscId).dataToString(result.data);
+    return getResourceInfo(instId, rscId).valueToText(result.data);
 }
 
 void NerioInstance::writeResource(uint64_t instId, const std::string& spec, uint64_t value)

@@ -153,6 +153,7 @@ void NerioU64JsonReader::readMemorySpaceInfoArray(std::vector<MemorySpaceInfo>& 
 void NerioU64JsonReader::readAttributeInfo(AttributeInfo& out) { attributeInfoForm().read(*this, out); }
 void NerioU64JsonReader::readAttributeInfoMap(std::map<std::string, AttributeInfo>& out) { readMap(*this, out); }
 void NerioU64JsonReader::readFunctionInfo(FunctionInfo& out) { functionInfoForm().read(*this, out); }
+void NerioU64JsonReader::readFunctionInfoMap(std::map<std::string, FunctionInfo>& out) { readMap(*this, out); }
 void NerioU64JsonReader::readPingResult(PingResult& out) { pingResultForm().read(*this, out); }
 void NerioU64JsonReader::readSimulationTimeObject(SimulationTimeObject& out)
 {

@@ -23,7 +23,8 @@ void computeHierarchicalNames(std::vector<ResourceInfo>& resources)
             continue;
         resource.hierarchicalName = resource.name;
         resource.hierarchicalCname = resource.cname;
-        indexById.emplace(resource.rscId, i);
+        // A later record wins an rscId that several records share.
+        indexById[resource.rscId] = i;
     }
     auto parentOf = [&](size_t i) -> size_t {
         auto it = indexById.find(resources[i].parentRscId);
@@ -55,6 +56,15 @@ void computeHierarchicalNames(std::vector<ResourceInfo>& resources)
             state[*it] = State::Done;
             parent = *it;
         }
+    }
+}
+
+void applyFullNames(std::vector<ResourceInfo>& resources)
+{
+    computeHierarchicalNames(resources);
+    for (ResourceInfo& resource : resources) {
+        resource.name = resource.hierarchicalName;
+        resource.cname = resource.hierarchicalCname;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "nerio/codec/nerio_json_text_parser.h"
 #include "nerio/support/nerio_c_locale.h"
+#include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_internal_error.h"
+#include "nerio/support/nerio_number_utils.h"
 #include "nerio/support/nerio_stream_output.h"
 #include "nerio/support/nerio_wildcard_match.h"
 
@@ -17,11 +19,6 @@ namespace r0main {
 
 namespace {
 
-uint64_t widthMask(uint64_t bitWidth)
-{
-    return bitWidth == 0 || bitWidth >= 64 ? ~0ull : (1ull << bitWidth) - 1;
-}
-
 std::string printed(const char* printfFormat, ...) __attribute__((format(printf, 1, 2)));
 
 std::string printed(const char* printfFormat, ...)
@@ -34,10 +31,18 @@ std::string printed(const char* printfFormat, ...)
     return buffer;
 }
 
-bool enumHolds(const NerioValue& value, uint64_t word)
+std::string floatText(uint64_t word, uint64_t bitWidth)
 {
-    const NerioValueType type = value.getType();
-    return (type == NerioValueType::NumberU64 || type == NerioValueType::NumberS64) && value.getNumber() == word;
+    double d = 0;
+    if (bitWidth == 64) {
+        std::memcpy(&d, &word, sizeof(d));
+    } else {
+        const uint32_t low = static_cast<uint32_t>(word);
+        float f = 0;
+        std::memcpy(&f, &low, sizeof(f));
+        d = f;
+    }
+    return printed("%g", d);
 }
 
 } // namespace
@@ -59,42 +64,46 @@ bool ResourceInfo::isTagTrue(const std::string& tagName) const
     return false;
 }
 
-std::string ResourceInfo::dataToString(const std::vector<uint64_t>& data) const
+uint64_t ResourceInfo::maskValue(uint64_t value) const
 {
-    if (data.empty())
+    if (bitWidth >= 64)
+        return value;
+    value &= makeBitMask(bitWidth, 0);
+    if (type == "numericSigned" && bitWidth >= 1 && (value & makeBitMask(1, bitWidth - 1)) != 0)
+        value |= ~makeBitMask(bitWidth, 0);
+    return value;
+}
+
+uint64_t ResourceInfo::wordCount() const { return bitWidth / 64 + (bitWidth % 64 != 0 ? 1 : 0); }
+
+void ResourceInfo::fitWords(std::vector<uint64_t>& words) const
+{
+    words.resize(static_cast<size_t>(wordCount()), 0);
+    if (bitWidth % 64 != 0)
+        words.back() &= makeBitMask(bitWidth % 64, 0);
+}
+
+std::string ResourceInfo::valueToText(const std::vector<uint64_t>& words) const
+{
+    if (words.empty())
         return "(no data)";
-    if (data.size() > 1) {
+    if (words.size() > 1) {
         std::ostringstream out;
-        out << data;
+        out << words;
         return out.str();
     }
-    const uint64_t word = data[0];
-    if (type == "numericFp" && (bitWidth == 64 || bitWidth == 32)) {
-        double d = 0;
-        if (bitWidth == 64) {
-            std::memcpy(&d, &word, sizeof(d));
-        } else {
-            const uint32_t low = static_cast<uint32_t>(word);
-            float f = 0;
-            std::memcpy(&f, &low, sizeof(f));
-            d = f;
-        }
-        return printed("%g", d);
-    }
+    const uint64_t word = words[0];
+    if (type == "numericFp" && (bitWidth == 64 || bitWidth == 32))
+        return floatText(word, bitWidth);
     if (type == "numericSigned") {
-        uint64_t value = word;
-        if (bitWidth > 0 && bitWidth < 64) {
-            value &= widthMask(bitWidth);
-            if (value >> (bitWidth - 1))
-                value |= ~widthMask(bitWidth);
-        }
+        const uint64_t value = maskValue(word);
         if (static_cast<int64_t>(value) < 0)
             return printed("-0x%" PRIX64, 0 - value);
         return printed("0x%" PRIX64, value);
     }
-    std::string text = printed("0x%" PRIX64, word);
+    std::string text = printed("0x%" PRIX64, maskValue(word));
     for (const EnumElementInfo& element : enums) {
-        if (enumHolds(element.value, word)) {
+        if (element.value.getAsU64(0) == word) {
             text += " (" + element.symbol + ")";
             break;
         }
@@ -104,33 +113,37 @@ std::string ResourceInfo::dataToString(const std::vector<uint64_t>& data) const
 
 void ResourceInfo::strToNumeric(const std::string& text, std::vector<uint64_t>& out) const
 {
-    if (type == "string")
-        throw NerioInternalError("strToNumeric must not be called for string resources");
     const NerioValue value = parseNerioValueFromJsonText(text);
-    if (type == "numericFp" && bitWidth == 64) {
-        const double d = value.getAsNumberDouble();
-        uint64_t bits = 0;
-        std::memcpy(&bits, &d, sizeof(bits));
-        out.push_back(bits);
+    if (type == "numericFp") {
+        if (bitWidth == 64) {
+            const double d = value.getAsNumberDouble();
+            uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof(bits));
+            out.push_back(bits);
+        } else if (bitWidth == 32) {
+            const float f = static_cast<float>(value.getAsNumberDouble());
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f, sizeof(bits));
+            out.push_back(bits);
+        } else {
+            throw NerioErrorExceptionString(E_data_size_error,
+                                            "floating point value with non 32/64-bit bitWidth not supported");
+        }
         return;
     }
-    if (type == "numericFp" && bitWidth == 32) {
-        const float f = static_cast<float>(value.getAsNumberDouble());
-        uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof(bits));
-        out.push_back(bits);
+    if (type == "string")
+        throw NerioInternalError("strToNumeric must not be called for string resources");
+    if (type == "numericSigned") {
+        out.push_back(maskValue(static_cast<uint64_t>(value.getAsNumberS64())));
         return;
     }
     if (bitWidth > 64) {
-        std::vector<uint64_t> words = value.getRawWords();
-        words.resize(static_cast<size_t>((bitWidth + 63) / 64), 0);
-        words.back() &= widthMask(bitWidth % 64);
+        std::vector<uint64_t> words = value.getAsU64Array();
+        fitWords(words);
         out.insert(out.end(), words.begin(), words.end());
         return;
     }
-    const uint64_t word = type == "numericSigned" ? static_cast<uint64_t>(value.getAsNumberS64())
-                                                   : value.getAsNumberU64();
-    out.push_back(word & widthMask(bitWidth));
+    out.push_back(maskValue(value.getAsNumberU64()));
 }
 
 } // namespace r0main

@@ -41,11 +41,21 @@ struct ResourceInfo {
     // name matches as a wildcard pattern) whose value counts as true.
     bool isTagTrue(const std::string& name) const;
     // The display text of one value of this resource by its type, width
-    // and enums; "(no data)" without words.
-    std::string dataToString(const std::vector<uint64_t>& data) const;
-    // Appends the data words of the JSON value in text, by the resource's
-    // type and width. Refused for string resources (NerioInternalError).
+    // and enums: "(no data)" without words, "[0x.., 0x..]" for several.
+    std::string valueToText(const std::vector<uint64_t>& words) const;
+    // Appends the value words of the JSON value in text, by the resource's
+    // type and width. Raises the JSON and conversion errors of the value,
+    // E_data_size_error for a floating-point width other than 32 or 64,
+    // and NerioInternalError for string resources.
     void strToNumeric(const std::string& text, std::vector<uint64_t>& out) const;
+    // The value cut to bitWidth bits (kept whole from 64 bits on);
+    // "numericSigned" values of 1 to 63 bits are sign-extended.
+    uint64_t maskValue(uint64_t value) const;
+    // The words a value of bitWidth bits takes.
+    uint64_t wordCount() const;
+    // Resizes to wordCount() words (new words 0) and clears the bits of the
+    // last word above bitWidth.
+    void fitWords(std::vector<uint64_t>& words) const;
     // groupName + "." + hierarchicalName (or name when that is empty).
     std::string getQualifiedName() const;
     bool isStringResource() const { return type == "string"; }

@@ -162,5 +162,14 @@ bool looksLikeFloatingPoint(const std::string& text)
     return text.find_first_of("eE") != std::string::npos;
 }
 
+uint64_t makeBitMask(uint64_t width, uint64_t lsb)
+{
+    // Shifts by 64 or more are undefined: both ends are handled first.
+    if (lsb >= 64)
+        return 0;
+    const uint64_t ones = width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
+    return ones << lsb;
+}
+
 } // namespace r0main
 } // namespace nerio

@@ -29,6 +29,9 @@ std::string formatWithSiPrefix(double value, int precision, bool binary = false,
 // Neither is less than the other.
 bool doublesEqual(double a, double b);
 bool looksLikeFloatingPoint(const std::string& text);
+// `width` one bits from bit `lsb` up, cut off at bit 63: a width of 64 or
+// more gives all ones from lsb, an lsb of 64 or more gives 0.
+uint64_t makeBitMask(uint64_t width, uint64_t lsb);
 
 } // namespace r0main
 } // namespace nerio

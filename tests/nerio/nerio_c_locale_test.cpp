@@ -79,7 +79,7 @@ void expectCNumberTexts()
     uint64_t bits = 0;
     const double value = 2.5;
     std::memcpy(&bits, &value, sizeof(bits));
-    EXPECT_EQ(register64.dataToString({bits}), "2.5");
+    EXPECT_EQ(register64.valueToText({bits}), "2.5");
 
     char* end = nullptr;
     EXPECT_EQ(cStrtod("0.75,", &end), 0.75);

@@ -11,6 +11,7 @@
 #include "nerio/instance/nerio_function_decoder.h"
 #include "nerio/instance/nerio_request_sender.h"
 #include "nerio/records/cpp_interface_pointer.h"
+#include "nerio/records/function_info.h"
 #include "nerio/records/resource_info.h"
 #include "nerio/support/nerio_internal_error.h"
 
@@ -210,7 +211,7 @@ TEST_F(NerioDispatch, EventCallbacksAnswerTheirDelegatesStatus)
 
 TEST_F(NerioDispatch, FunctionInfoAndSupportChecks)
 {
-    std::map<std::string, NerioValue> infos;
+    std::map<std::string, FunctionInfo> infos;
     ASSERT_EQ(a.quietCallAdapter().instance_getFunctionInfo(b.instanceId(), infos, "instance_"), E_ok);
     std::vector<std::string> names;
     for (const auto& entry : infos)
@@ -271,43 +272,6 @@ TEST_F(NerioDispatch, TheInstancePublishesItselfAsCppInterface)
     EXPECT_EQ(pid, static_cast<uint64_t>(::getpid()));
     EXPECT_EQ(size, sizeof(NerioInstance));
     EXPECT_EQ(typeName, "class nerio::r0main::NerioInstance");
-}
-
-TEST_F(NerioDispatch, ProxyFunctionsForwardToTheirTarget)
-{
-    env_test::TestFunction echo;
-    echo.body = [this](NerioReceivedRequest& request) {
-        NerioU64JsonWriter& out = request.beginResult();
-        out.writeString("from a, caller " + std::to_string(request.getCallerInstId()));
-        a.sendResponse(request, request.endResponse());
-    };
-    echo.registerOn(a, "test_echo");
-    NerioInstance client(&env, "client", kRaise);
-    auto registration = [&](NerioU64JsonWriter::Container& p) {
-        p.addMember("name", "test_echo");
-        p.addMember("targetInstId", a.instanceId());
-    };
-    EXPECT_EQ(env_test::call(client, "instance_registerProxyFunction", b.instanceId(), registration)->getErrorCode(),
-              E_ok);
-    EXPECT_EQ(env_test::call(client, "instance_registerProxyFunction", b.instanceId(), registration)->getErrorCode(),
-              E_function_already_registered);
-    EXPECT_EQ(b.getFunctionDecoder().getProxiedFunctions().at("test_echo"), a.instanceId());
-
-    std::unique_ptr<NerioRequest> answer = env_test::call(client, "test_echo", b.instanceId());
-    ASSERT_EQ(answer->getErrorCode(), E_ok);
-    std::string text;
-    answer->getResult().readString(text);
-    EXPECT_EQ(text, "from a, caller " + std::to_string(b.instanceId()));
-
-    auto byName = [](NerioU64JsonWriter::Container& p) { p.addMember("name", "test_echo"); };
-    EXPECT_EQ(env_test::call(client, "instance_unregisterProxyFunction", b.instanceId(), byName)->getErrorCode(),
-              E_ok);
-    EXPECT_EQ(env_test::call(client, "test_echo", b.instanceId())->getErrorCode(),
-              E_function_not_supported_by_instance);
-    std::unique_ptr<NerioRequest> again =
-        env_test::call(client, "instance_unregisterProxyFunction", b.instanceId(), byName);
-    EXPECT_EQ(again->getErrorCode(), E_unknown_function_name);
-    EXPECT_EQ(again->getErrorMessage(), "function was not previously registered as proxy function");
 }
 
 TEST(NerioCallAdapterForms, ParamsHoldOnlyWhatIsGiven)

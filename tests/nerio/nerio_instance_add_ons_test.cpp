@@ -1,7 +1,7 @@
 // The add-on set of an instance: lazy slots, wiring, destruction order.
 #include "nerio_environment_test_support.h"
 
-#include "nerio/addons/breakpoint_info.h"
+#include "nerio/addons/nerio_instance_breakpoint.h"
 #include "nerio/addons/nerio_instance_checkpoint.h"
 #include "nerio/addons/nerio_instance_debuggable_state.h"
 #include "nerio/addons/nerio_instance_disassembler.h"
@@ -9,11 +9,13 @@
 #include "nerio/addons/nerio_instance_image_callback.h"
 #include "nerio/addons/nerio_instance_memory.h"
 #include "nerio/addons/nerio_instance_per_instance_execution.h"
+#include "nerio/addons/nerio_instance_resource.h"
 #include "nerio/addons/nerio_instance_semihosting.h"
 #include "nerio/addons/nerio_instance_step.h"
 #include "nerio/addons/nerio_instance_table.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_instance_add_ons.h"
+#include "nerio/records/breakpoint_info.h"
 
 #include <gtest/gtest.h>
 

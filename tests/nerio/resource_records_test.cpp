@@ -2,6 +2,7 @@
 #include "nerio/records/resource_info.h"
 #include "nerio/records/resource_read_result.h"
 #include "nerio/records/resource_write_result.h"
+#include "nerio/support/nerio_error_exception.h"
 #include "nerio/support/nerio_error_json_parse_error.h"
 #include "nerio/support/nerio_error_type_mismatch.h"
 #include "nerio/support/nerio_internal_error.h"
@@ -255,6 +256,11 @@ TEST(ResourceRecordsTest, DataAsText)
     on.value.setU64(1);
     on.symbol = "ON";
     withEnum.enums.push_back(on);
+    ResourceInfo idle = typed("numericUnsigned", 8);
+    EnumElementInfo idleElement;
+    idleElement.value.setU64(3);
+    idleElement.symbol = "IDLE";
+    idle.enums.push_back(idleElement);
     float quarter = 0.25f;
     uint32_t quarterBits;
     std::memcpy(&quarterBits, &quarter, sizeof(quarterBits));
@@ -273,9 +279,17 @@ TEST(ResourceRecordsTest, DataAsText)
         {typed("numericFp", 64), {bitsOf(2.5)}, "2.5"},
         {typed("numericFp", 32), {quarterBits}, "0.25"},
         {typed("numericUnsigned", 128), {1, 0xAB}, "[0x1, 0xAB]"},
+        {typed("numericUnsigned", 128), {1, 2}, "[0x1, 0x2]"},
+        {typed("numericSigned", 12), {0xFFF}, "-0x1"},
+        {typed("numericSigned", 12), {0x7FF}, "0x7FF"},
+        // The plain value is cut to the width; the enum sees the whole word.
+        {typed("numericUnsigned", 8), {0x1FF}, "0xFF"},
+        {withEnum, {0x101}, "0x1"},
+        {idle, {3}, "0x3 (IDLE)"},
+        {typed("numericFp", 16), {0x3C00}, "0x3C00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.resource.dataToString(c.data), c.text);
+        EXPECT_EQ(c.resource.valueToText(c.data), c.text);
 }
 
 TEST(ResourceRecordsTest, TextToData)
@@ -286,12 +300,13 @@ TEST(ResourceRecordsTest, TextToData)
         std::vector<uint64_t> data;
     } cases[] = {
         {typed("numericUnsigned", 8), "0x1FF", {0xFF}},
-        {typed("numericSigned", 8), "-1", {0xFF}},
+        {typed("numericSigned", 8), "-1", {0xFFFFFFFFFFFFFFFFull}},
+        {typed("numericSigned", 8), "0x7F", {0x7F}},
         {typed("numericSigned", 64), "-2", {0xFFFFFFFFFFFFFFFEull}},
         {typed("numericFp", 64), "2.5", {bitsOf(2.5)}},
         {typed("numericFp", 32), "1", {0x3F800000}},
         {typed("numericUnsigned", 72), "[1, 0xFFFF]", {1, 0xFF}},
-        {typed("numericUnsigned", 128), "5", {5, 0}},
+        {typed("numericUnsigned", 128), "[5]", {5, 0}},
     };
     for (const auto& c : cases) {
         std::vector<uint64_t> out = {9};
@@ -303,6 +318,16 @@ TEST(ResourceRecordsTest, TextToData)
     EXPECT_THROW(typed("string", 0).strToNumeric("1", out), NerioInternalError);
     EXPECT_THROW(typed("numericUnsigned", 8).strToNumeric("1 2", out), NerioErrorJsonParseError);
     EXPECT_THROW(typed("numericUnsigned", 8).strToNumeric("-1", out), NerioErrorTypeMismatch);
+    // Wide values are word arrays, not numbers.
+    EXPECT_THROW(typed("numericUnsigned", 128).strToNumeric("5", out), NerioErrorTypeMismatch);
+    try {
+        typed("numericFp", 16).strToNumeric("1.5", out);
+        ADD_FAILURE() << "a 16-bit float was accepted";
+    } catch (const NerioErrorException& error) {
+        EXPECT_EQ(error.getErrorCode(), E_data_size_error);
+        EXPECT_EQ(error.getMessage(), "floating point value with non 32/64-bit bitWidth not supported");
+    }
+    EXPECT_TRUE(out.empty());
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Creates bus mappers with 128 outputs (pv::PVBusMapper<1, 128>).
+
+#include "framework/zv_component_factory.h"
+
+#include <string>
+
+namespace pv {
+
+class PVBusMapper128Factory : public ke::ZVComponentFactory {
+public:
+    static constexpr unsigned outputs = 128;
+    // A new factory; the caller releases it after instantiating.
+    static ke::ComponentFactory* create();
+
+    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
+                                   const ke::Params& params) override;
+};
+
+} // namespace pv

@@ -1,0 +1,232 @@
+#include "nerio/addons/addon_function_descriptions.h"
+
+#include "nerio/support/nerio_internal_error.h"
+
+#include <cstring>
+#include <string>
+
+namespace nerio {
+namespace r0main {
+
+namespace {
+
+#define NERIO_INST_ID "instId:{type:'NumberU64', description:'Target instance id.'}"
+#define NERIO_SPACE_ID "spaceId:{type:'NumberU64', description:'Memory space id.'}"
+#define NERIO_ATTRIB                                                                                                  \
+    "attrib:{type:'Map[String]Value', description:'Transaction attributes overriding the defaults of the memory "     \
+    "space (attrib and attribDefaults of MemorySpaceInfo). Empty or absent: the defaults.', optional:true}"
+#define NERIO_ACCESS_ERRORS                                                                                           \
+    "errors:['E_unknown_instance_id','E_unknown_memory_space_id','E_data_size_error','E_address_out_of_range',"      \
+    "'E_unaligned_access','E_unsupported_attribute_name','E_unsupported_attribute_value',"                          \
+    "'E_unsupported_attribute_combination'],"
+#define NERIO_RAW_ARGS                                                                                                \
+    "rawAddr:{type:'NumberU64', description:'Load the image as raw bytes at this address; needs rawSpaceId.', "      \
+    "optional:true},"                                                                                                 \
+    "rawSpaceId:{type:'NumberU64', description:'Memory space of a raw image; needs rawAddr.', optional:true}"
+#define NERIO_HINT_PATH                                                                                               \
+    "path:{type:'String', description:'Only a hint naming the client-side file; it is never opened.', "              \
+    "optional:true}"
+#define NERIO_LOAD_SENTENCES                                                                                          \
+    "Loading an image might cause some state to be modified, for example the start address in the PC register, "     \
+    "or the symbol table."
+#define NERIO_MODE                                                                                                    \
+    "mode:{type:'String', description:'A mode name from disassembler_getModes(), or Current for the mode that "      \
+    "disassembler_getCurrentMode() names.'}"
+
+// Sorted by name.
+const AddOnFunctionDescription kDescriptions[] = {
+    {"disassembler_disassembleOpcode",
+     "{description:'Retrieves the disassembly for an individual opcode.',"
+     "args:{" NERIO_INST_ID ","
+     "address:{type:'NumberU64', description:'Address of the opcode, context for relative branches; 0 when "
+     "unknown.'},"
+     "opcode:{type:'NumberU64[]', description:'The opcode in 64-bit units, little-endian.'},"
+     "context:{type:'Object', description:'Further context depending on the instance and the mode; absent: "
+     "reasonable defaults.', optional:true}," NERIO_MODE "},"
+     "errors:['E_unknown_instance_id','E_unknown_disassembly_mode'],"
+     "retval:{type:'DisassemblyLine', description:'DisassemblyLine object containing the disassembly.'}}"},
+    {"disassembler_getCurrentMode",
+     "{description:'Gets a hint from the target about which disassembly mode is best suited to disassemble the "
+     "memory around the current PC location of the target.',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'String', description:'Name of the current disassembly mode; empty when the target does not "
+     "support disassembly.'}}"},
+    {"disassembler_getDisassembly",
+     "{description:'Disassembles a chunk of memory.',"
+     "args:{" NERIO_INST_ID "," NERIO_SPACE_ID ","
+     "address:{type:'NumberU64', description:'First address, within minAddr and maxAddr of the space.'},"
+     "maxAddr:{type:'NumberU64', description:'Stop at or shortly after this address; all ones when absent.', "
+     "optional:true},"
+     "attrib:{type:'Object', description:'Transaction attributes for the memory read access.', optional:true},"
+     "count:{type:'NumberU64', description:'Maximum number of lines, greater than 0.'}," NERIO_MODE "},"
+     "errors:['E_unknown_instance_id','E_unknown_memory_space_id','E_data_size_error',"
+     "'E_unknown_disassembly_mode','E_address_out_of_range','E_unaligned_access','E_unsupported_attribute_name',"
+     "'E_unsupported_attribute_value','E_unsupported_attribute_combination'],"
+     "retval:{type:'DisassemblyLine[]', description:'At most count lines, then one element whose address is the "
+     "next address to disassemble from.'}}"},
+    {"disassembler_getModes",
+     "{description:'Retrieves a list of supported disassembly modes. The mode name string is used to identify the "
+     "disassembly mode.',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'DisassemblyMode[]', description:'List of supported disassembly modes. Empty if the target does "
+     "not support disassembly. If the target supports disassembly, this must contain at least one element.'}}"},
+    {"image_clearMetaInfoList",
+     "{description:'Clears the list of meta information for the loaded images in the target instance.',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'Null', description:'Nothing.'}}"},
+    {"image_getMetaInfoList",
+     "{description:'Gets image filenames and other meta information as loaded by the client using "
+     "image_loadData(), or by the target instance using image_loadFile(), since the list of meta information was "
+     "last reset using image_clearMetaInfoList().',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'ImageMetaInfo[]', description:'The loaded images in load order.'}}"},
+    {"image_loadData",
+     "{description:'Loads an image from a data buffer. " NERIO_LOAD_SENTENCES
+     " This function is semantically equivalent to image_loadFile() except that this function does not open a "
+     "file. Instead, it expects the image contents as an argument.',"
+     "args:{" NERIO_INST_ID ",data:{type:'ByteArray', description:'The image contents.'}," NERIO_HINT_PATH
+     "," NERIO_RAW_ARGS "},"
+     "errors:['E_unknown_instance_id','E_unknown_image_format','E_image_format_error',"
+     "'E_unsupported_argument_name'],"
+     "retval:{type:'Null', description:'Nothing.'}}"},
+    {"image_loadDataPull",
+     "{description:'Loads an image from a data buffer. " NERIO_LOAD_SENTENCES
+     " This function is semantically equivalent to image_loadData() except that the image data is not provided as "
+     "an argument. Instead, the target instance pulls the image data from the client by calling the callback "
+     "function image_loadDataRead().',"
+     "args:{" NERIO_INST_ID ",tag:{type:'NumberU64', description:'Opaque value handed back in each "
+     "image_loadDataRead() call.'}," NERIO_HINT_PATH "," NERIO_RAW_ARGS "},"
+     "errors:['E_unknown_instance_id','E_unknown_image_format','E_image_format_error',"
+     "'E_unsupported_argument_name','E_operation_interrupted'],"
+     "retval:{type:'Null', description:'Nothing.'}}"},
+    {"image_loadDataRead",
+     "{description:'Reads and returns a chunk of data. This is the callback function of image_loadDataPull().',"
+     "args:{" NERIO_INST_ID ",tag:{type:'NumberU64', description:'The tag passed to image_loadDataPull().'},"
+     "position:{type:'NumberU64', description:'Absolute byte offset; at or beyond the end of the image is no "
+     "error.'},"
+     "size:{type:'NumberU64', description:'Number of bytes to read; may be 0.'},"
+     "end:{type:'Boolean', description:'True marks the last callback for the tag.', optional:true, defval:false}},"
+     "errors:['E_unknown_instance_id','E_io_error','E_operation_interrupted'],"
+     "retval:{type:'ImageReadResult', description:'The bytes read, possibly none.'}}"},
+    {"image_loadFile",
+     "{description:\"Loads an image from a file. " NERIO_LOAD_SENTENCES
+     " The file must be accessible under 'path' on the host that runs the target instance.\","
+     "args:{" NERIO_INST_ID ",path:{type:'String', description:'Absolute, or relative to the working directory of "
+     "the target process. The format is recognised from the file content; the instance property "
+     "loadfileExtension only hints at file name extensions.'}," NERIO_RAW_ARGS "},"
+     "errors:['E_unknown_instance_id','E_unknown_image_format','E_image_format_error','E_error_opening_file',"
+     "'E_io_error','E_unknown_memory_space_id'],"
+     "retval:{type:'Null', description:'Nothing.'}}"},
+    {"memory_getMemorySpaces",
+     "{description:'Gets a list of all memory spaces and their static information.',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'MemorySpaceInfo[]', description:'List of MemorySpaceInfo Objects. Can be empty. If so, no "
+     "memory can be read or written on this instance.'}}"},
+    {"memory_getSidebandInfo",
+     "{description:'Gets sideband information for a specific memory address of a specific memory space.',"
+     "args:{" NERIO_INST_ID "," NERIO_SPACE_ID ",address:{type:'NumberU64', description:'The address.'},"
+     "attrib:{type:'Map[String]Value', description:'Transaction attributes; they may or may not matter for the "
+     "answer.', optional:true},"
+     "request:{type:'String[]', description:'Names of the sideband fields wanted; the instance may fill in more, "
+     "unknown names are ignored. Absent: all supported fields.', optional:true}},"
+     NERIO_ACCESS_ERRORS
+     "retval:{type:'Map[String]Value', description:'Object that contains the sideband information for the "
+     "specified address.'}}"},
+    {"memory_getUsefulAddressTranslations",
+     "{description:'Returns a list of useful address translations that are supported by "
+     "memory_translateAddress().',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'MemorySupportedAddressTranslationResult[]', description:'List of useful and supported address "
+     "translations.'}}"},
+    {"memory_read",
+     "{description:\"Reads data from the target's memory view of a given memory space. The semantics are 'peek' "
+     "rather than 'bus read'.\","
+     "args:{" NERIO_INST_ID "," NERIO_SPACE_ID ","
+     "address:{type:'NumberU64', description:'First address, within [minAddr...maxAddr], naturally aligned to "
+     "byteWidth.'},"
+     "byteWidth:{type:'NumberU64', description:'Access width in bytes, a power of two.'},"
+     "count:{type:'NumberU64', description:'Number of elements of byteWidth bytes at ascending addresses, greater "
+     "than 0.'}," NERIO_ATTRIB "}," NERIO_ACCESS_ERRORS
+     "retval:{type:'MemoryReadResult', description:'Object that contains the data and optional error indication "
+     "for each element that was read. Elements are packed into 64-bit words, the lowest address in the lowest "
+     "bits.'}}"},
+    {"memory_translateAddress",
+     "{description:'Translates an address of one memory space into an address of another memory space.',"
+     "args:{" NERIO_INST_ID ",spaceId:{type:'NumberU64', description:'Memory space of the input address.'},"
+     "address:{type:'NumberU64', description:'The input address.'},"
+     "outSpaceId:{type:'NumberU64', description:'Desired output memory space.'}},"
+     "errors:['E_unknown_instance_id','E_unknown_memory_space_id','E_address_out_of_range',"
+     "'E_unsupported_translation'],"
+     "retval:{type:'MemoryAddressTranslationResult', description:'Object that contains the result of the address "
+     "translation. This is either the output address or an error.'}}"},
+    {"memory_write",
+     "{description:\"Writes data into the target's memory view of a given memory space. The semantics are poke "
+     "rather than bus write.\","
+     "args:{" NERIO_INST_ID "," NERIO_SPACE_ID ","
+     "address:{type:'NumberU64', description:'First address, within [minAddr...maxAddr], naturally aligned to "
+     "byteWidth.'},"
+     "byteWidth:{type:'NumberU64', description:'Access width in bytes: 1, 2, 4 or 8.'},"
+     "count:{type:'NumberU64', description:'Number of elements of byteWidth bytes at ascending addresses, greater "
+     "than 0.'}," NERIO_ATTRIB ","
+     "data:{type:'NumberU64[]', description:'The elements packed into 64-bit words, the lowest address in the "
+     "lowest bits: floor((byteWidth x count + 7) / 8) words.'}}," NERIO_ACCESS_ERRORS
+     "retval:{type:'MemoryWriteResult', description:'Object that contains error information. See "
+     "MemoryWriteResult for details.'}}"},
+    {"resource_getList",
+     "{description:\"Retrieves the static aspects of a resource. Debuggers usually call this function only once, "
+     "after connecting to the target. If neither 'group' nor 'rscId' arguments are specified, all resources are "
+     "returned.\","
+     "args:{" NERIO_INST_ID ",group:{type:'String', description:'Only the resources of this group.', optional:true},"
+     "rscId:{type:'NumberU64', description:'Only this resource.', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unknown_resource_id','E_unknown_resource_group'],"
+     "retval:{type:'ResourceInfo[]', description:'The resources.'}}"},
+    {"resource_getListOfResourceGroups",
+     "{description:'Gets the meta information of all resource groups. Each resource group has a name, a "
+     "description, and a list of ids of the resources in the group.',"
+     "args:{" NERIO_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'ResourceGroupInfo[]', description:'The groups in creation order.'}}"},
+    {"resource_getResourceInfo",
+     "{description:'Get the ResourceInfo object from a specific resource that belongs to a specific group.',"
+     "args:{" NERIO_INST_ID ",name:{type:'String', description:'Name of the resource.'},"
+     "group:{type:'String', description:'Name of the group.'}},"
+     "errors:['E_unknown_resource_group','E_unknown_resource_name'],"
+     "retval:{type:'ResourceInfo', description:'The resource.'}}"},
+    {"resource_read",
+     "{description:\"Reads the values of a set of resources. The semantics are 'peek' rather than architectural "
+     "read.\","
+     "args:{" NERIO_INST_ID ",rscIds:{type:'NumberU64[]', description:'The resources to read; may be empty, an id "
+     "may occur several times.'}},"
+     "errors:['E_unknown_instance_id','E_unknown_resource_id'],"
+     "retval:{type:'ResourceReadResult', description:'The values in the order of rscIds.'}}"},
+    {"resource_write",
+     "{description:\"Writes values to a set of resources. The semantics are 'poke' rather than architectural "
+     "write.\","
+     "args:{" NERIO_INST_ID ",data:{type:'NumberU64[]', description:'The numeric values in the order of rscIds, "
+     "laid out as in ResourceReadResult.'},"
+     "rscIds:{type:'NumberU64[]', description:'The resources to write; an id may occur several times.'},"
+     "strings:{type:'String[]', description:'The values of the string resources; missing when none is written.', "
+     "optional:true}},"
+     "errors:['E_unknown_instance_id','E_unknown_resource_id','E_data_size_error'],"
+     "retval:{type:'ResourceWriteResult', description:'The failed writes.'}}"},
+};
+
+} // namespace
+
+const char* addOnFunctionDescription(const char* name)
+{
+    for (const AddOnFunctionDescription& d : kDescriptions) {
+        if (std::strcmp(d.name, name) == 0)
+            return d.info;
+    }
+    throw NerioInternalError(std::string("No description of the add-on function ") + name);
+}
+
+} // namespace r0main
+} // namespace nerio
