@@ -38,7 +38,7 @@ uint64_t SlaveStorage::windowSize(uint64_t index) const
 
 uint8_t* SlaveStorage::allocate(uint64_t length, uint64_t address, bool fromSlab)
 {
-    if (!fromSlab)
+    if (!fromSlab || !slabsOn_)
         return allocatePlain(length);
     const uint64_t index = address >> slabShift;
     const uint64_t offset = address & (slabBytes - 1);

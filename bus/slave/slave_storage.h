@@ -15,14 +15,15 @@ public:
     static constexpr unsigned slabShift = 26;
     static constexpr uint64_t slabBytes = uint64_t(1) << slabShift;
 
-    // `slaveSize` 0: unknown, every slab has 64 MiB.
-    explicit SlaveStorage(uint64_t slaveSize = 0) : slaveSize_(slaveSize) {}
+    // `slaveSize` 0: unknown, every slab has 64 MiB. Without `slabs` every
+    // request is a heap block.
+    explicit SlaveStorage(uint64_t slaveSize = 0, bool slabs = false) : slaveSize_(slaveSize), slabsOn_(slabs) {}
     ~SlaveStorage();
     SlaveStorage(const SlaveStorage&) = delete;
     SlaveStorage& operator=(const SlaveStorage&) = delete;
 
     // Host memory for `length` bytes of storage at bus address `address`.
-    // From a slab: the bytes sit at the address's offset in its 64 MiB
+    // From a slab (slabs on and `fromSlab`): the bytes sit at the address's offset in its 64 MiB
     // window (zero until written). Otherwise a heap block, not cleared.
     // Never a pointer whose `length` bytes leave their allocation.
     uint8_t* allocate(uint64_t length, uint64_t address, bool fromSlab);
@@ -44,6 +45,7 @@ private:
     uint64_t windowSize(uint64_t index) const;
 
     uint64_t slaveSize_;
+    bool slabsOn_;
     uint64_t bytesHeld_ = 0;
     std::map<uint64_t, Slab> slabs_;
     std::vector<std::unique_ptr<uint8_t[]>> blocks_;

@@ -45,7 +45,7 @@ TEST(SlaveStorage, SlabsFollowTheSlavesSize)
         {16 * MiB, 64 * MiB, 1, 64 * MiB + 8},
     };
     for (const auto& c : cases) {
-        pv::SlaveStorage storage(c.slaveSize);
+        pv::SlaveStorage storage(c.slaveSize, true);
         uint8_t* memory = storage.allocate(4096, c.address, true);
         ASSERT_NE(memory, nullptr);
         EXPECT_EQ(memory[0], 0u) << "slab memory starts zero";
@@ -54,9 +54,17 @@ TEST(SlaveStorage, SlabsFollowTheSlavesSize)
     }
 }
 
+TEST(SlaveStorage, WithoutSlabsEveryRequestIsAHeapBlock)
+{
+    pv::SlaveStorage storage(16 * MiB, false);
+    storage.allocate(4096, 0x1000, true);
+    EXPECT_EQ(storage.slabSize(0), 0u);
+    EXPECT_EQ(storage.bytesHeld(), 4104u);
+}
+
 TEST(SlaveStorage, PagesOfOneWindowAreContiguous)
 {
-    pv::SlaveStorage storage(0);
+    pv::SlaveStorage storage(0, true);
     uint8_t* first = storage.allocate(4096, 0x3000, true);
     uint8_t* second = storage.allocate(4096, 0x4000, true);
     uint8_t* block = storage.allocate(16, 0x4810, true);
@@ -68,7 +76,7 @@ TEST(SlaveStorage, PagesOfOneWindowAreContiguous)
 TEST(SlaveStorage, AShortSlabNeverHandsOutBytesPastItsEnd)
 {
     // Slab 0 holds 6 KiB + 8; the page at 0x1000 would reach 8 KiB.
-    pv::SlaveStorage storage(6 * 1024);
+    pv::SlaveStorage storage(6 * 1024, true);
     uint8_t* low = storage.allocate(4096, 0, true);
     EXPECT_EQ(storage.slabSize(0), 6 * 1024 + 8u);
     uint8_t* high = storage.allocate(4096, 0x1000, true);
@@ -80,7 +88,7 @@ TEST(SlaveStorage, AShortSlabNeverHandsOutBytesPastItsEnd)
 
 TEST(SlaveStorage, AFirstRequestPastTheWindowGrowsTheSlab)
 {
-    pv::SlaveStorage storage(16 * MiB);
+    pv::SlaveStorage storage(16 * MiB, true);
     uint8_t* memory = storage.allocate(4096, 16 * MiB, true);
     std::memset(memory, 2, 4096);
     EXPECT_EQ(storage.slabSize(0), 16 * MiB + 4096 + 8);

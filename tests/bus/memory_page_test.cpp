@@ -1,0 +1,193 @@
+// The blocks of a memory page: division, direct runs, borrowing the fill
+// page and the copy on first write, provided read storage, and grant marks.
+
+#include "bus_test_support.h"
+
+#include "bus/access_buffer.h"
+#include "bus/response_status.h"
+#include "bus/slave/memory_page.h"
+#include "bus/transaction_attributes.h"
+#include "bus/slave/slave_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using bustest::Range;
+typedef pv::BlockRecord Block;
+
+// A page-store page at 0x7000 beside a fill page holding `fill`.
+struct StorePage {
+    explicit StorePage(uint8_t fill = 0xEE) : page(0x7000, &storage, &fillPage)
+    {
+        std::memset(fillPage.data(), fill, pv::MemoryPage::size);
+    }
+    void memoryModes(pv::MemoryPage& p, uint64_t offset)
+    {
+        p.block(offset).setReadMode(0);
+        p.block(offset).setWriteMode(0);
+    }
+
+    pv::SlaveStorage storage;
+    pv::MemoryPage fillPage;
+    pv::MemoryPage page;
+};
+
+TEST(MemoryPage, ANewStorePageHasNoStorageAndAbortsBothWays)
+{
+    StorePage s;
+    const Block& b = s.page.block(0);
+    EXPECT_EQ(b.readStorage, nullptr);
+    EXPECT_EQ(b.writeStorage, nullptr);
+    EXPECT_EQ(b.flags, 0x220);
+    EXPECT_FALSE(s.page.isDivided());
+    EXPECT_EQ(s.page.blockShift(), 12u);
+}
+
+TEST(MemoryPage, DivisionKeepsEachBlocksStorageAtItsPosition)
+{
+    const struct {
+        unsigned shift;
+        uint64_t blocks;
+    } cases[] = {{11, 2}, {0, 4096}, {4, 256}};
+    for (const auto& c : cases) {
+        StorePage s;
+        s.page.borrowFill(s.fillPage);
+        s.page.splitBlocks(c.shift);
+        EXPECT_TRUE(s.page.isDivided());
+        EXPECT_EQ(s.page.blockSize() * c.blocks, 4096u);
+        for (uint64_t i = 0; i < c.blocks; ++i) {
+            const uint64_t offset = i << c.shift;
+            ASSERT_EQ(s.page.block(offset).readStorage, s.fillPage.data() + offset) << c.shift << " " << i;
+            ASSERT_EQ(s.page.block(offset).writeStorage, nullptr);
+            ASSERT_TRUE(s.page.block(offset).has(Block::borrowsFillStorage));
+        }
+        s.page.splitBlocks(c.shift + 1);
+        EXPECT_EQ(s.page.blockShift(), c.shift) << "never coarser";
+    }
+}
+
+TEST(MemoryPage, DirectRunsNeverExtendBackIntoBlockZero)
+{
+    StorePage s;
+    s.page.block(0).readStorage = s.page.block(0).writeStorage = s.storage.allocate(4096, 0x7000, false);
+    s.memoryModes(s.page, 0);
+    s.page.splitBlocks(11);
+    bool alsoWritable = false;
+    EXPECT_EQ(s.page.directReadRange(0x100, alsoWritable), Range(0x7000, 0x7FFF));
+    EXPECT_TRUE(alsoWritable);
+    EXPECT_EQ(s.page.directReadRange(0x900, alsoWritable), Range(0x7800, 0x7FFF));
+    EXPECT_EQ(s.page.directWriteRange(0x900, alsoWritable), Range(0x7800, 0x7FFF));
+
+    // Block 1 aborting writes: the read run goes on, the write grant not.
+    s.page.block(0x800).setWriteMode(2);
+    EXPECT_EQ(s.page.directReadRange(0x100, alsoWritable), Range(0x7000, 0x7FFF));
+    EXPECT_FALSE(alsoWritable);
+    EXPECT_EQ(s.page.directWriteRange(0x100, alsoWritable), Range(0x7000, 0x77FF));
+
+    // Storage not contiguous stops the run.
+    s.page.block(0x800).readStorage = s.storage.allocate(2048, 0x7800, false);
+    EXPECT_EQ(s.page.directReadRange(0x100, alsoWritable), Range(0x7000, 0x77FF));
+}
+
+TEST(MemoryPage, AnUndividedPageAlwaysOffersTheWholePage)
+{
+    StorePage s;
+    s.page.borrowFill(s.fillPage);
+    s.memoryModes(s.page, 0);
+    bool alsoWritable = false;
+    EXPECT_EQ(s.page.directReadRange(0x123, alsoWritable), Range(0x7000, 0x7FFF));
+    EXPECT_TRUE(alsoWritable);
+}
+
+TEST(MemoryPage, BorrowedReadsFollowTheFillUntilTheFirstWrite)
+{
+    StorePage s(0x11);
+    s.page.borrowFill(s.fillPage);
+    s.memoryModes(s.page, 0);
+    EXPECT_EQ(s.page.readPointer(0x40)[0], 0x11);
+    EXPECT_EQ(s.storage.bytesHeld(), 0u) << "reads allocate nothing";
+
+    std::memset(s.fillPage.data(), 0x22, 4096); // the fill changes before the write
+    EXPECT_EQ(s.page.readPointer(0x40)[0], 0x22);
+    *s.page.grantWritePointer(0x40) = 0x99;
+    EXPECT_EQ(s.storage.bytesHeld(), 4104u);
+    EXPECT_FALSE(s.page.block(0).has(Block::borrowsFillStorage));
+    EXPECT_TRUE(s.page.block(0).has(Block::writeGranted));
+    EXPECT_EQ(s.page.readPointer(0x40)[0], 0x99);
+    EXPECT_EQ(s.page.readPointer(0x41)[0], 0x22) << "the rest keeps the fill";
+
+    std::memset(s.fillPage.data(), 0x33, 4096); // and after: the page keeps its own
+    EXPECT_EQ(s.page.readPointer(0x41)[0], 0x22);
+}
+
+TEST(MemoryPage, ProvidedReadStorageKeepsServingReadsAfterAWrite)
+{
+    StorePage s;
+    uint8_t provided[4096];
+    std::memset(provided, 0x5A, sizeof provided);
+    s.page.block(0).readStorage = provided;
+    s.memoryModes(s.page, 0);
+    s.page.ensureOwnStorage(0x10);
+    uint8_t* written = s.page.writePointer(0x10);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written[0], 0) << "fresh write storage is zero-filled";
+    *written = 7;
+    EXPECT_EQ(s.page.readPointer(0x10), provided + 0x10);
+    EXPECT_EQ(provided[0x10], 0x5A) << "read-only storage untouched";
+}
+
+TEST(MemoryPage, ADividedBorrowingBlockCopiesOnlyItself)
+{
+    StorePage s(0x44);
+    s.page.borrowFill(s.fillPage);
+    s.page.splitBlocks(11);
+    s.page.ensureOwnStorage(0x900);
+    EXPECT_EQ(s.storage.bytesHeld(), 2056u);
+    EXPECT_TRUE(s.page.block(0).has(Block::borrowsFillStorage));
+    EXPECT_FALSE(s.page.block(0x800).has(Block::borrowsFillStorage));
+    EXPECT_EQ(s.page.readPointer(0x900)[0], 0x44);
+    EXPECT_NE(s.page.readPointer(0x900), s.fillPage.data() + 0x900);
+}
+
+TEST(MemoryPage, RevocationTellsChannelsOnlyForGrantedBlocks)
+{
+    StorePage s;
+    s.page.borrowFill(s.fillPage);
+    s.page.splitBlocks(11);
+    s.page.markReadGranted(Range(0x7800, 0x7FFF));
+    s.page.watchWrites(Range(0x7800, 0x7FFF));
+    EXPECT_FALSE(s.page.block(0).has(Block::readGranted));
+    EXPECT_TRUE(s.page.block(0x800).has(Block::readGranted));
+    EXPECT_TRUE(s.page.block(0x800).has(Block::watchWrites));
+    // The next write to the watched block withdraws its read grant.
+    s.page.ensureOwnStorage(0x800);
+    EXPECT_FALSE(s.page.block(0x800).has(Block::readGranted));
+    EXPECT_FALSE(s.page.block(0x800).has(Block::watchWrites));
+    // Empty and reversed ranges change nothing.
+    s.page.markWriteGranted(Range(1, 0));
+    s.page.markWriteGranted(Range(0x7900, 0x7800));
+    EXPECT_FALSE(s.page.block(0x800).has(Block::writeGranted));
+}
+
+TEST(MemoryPage, AStandAlonePageReadsAndWritesAcrossItsBlocks)
+{
+    pv::MemoryPage page;
+    page.splitBlocks(4);
+    pv::AccessBuffer record;
+    uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    record.data = bytes;
+    record.beatCount = 1;
+    record.accessSize = 3;
+    pv::TransactionAttributes attributes;
+    EXPECT_EQ(page.handleWrite(attributes, record, 0x1C).status, static_cast<uint32_t>(pv::ResponseStatus::OK));
+    uint8_t back[8] = {};
+    record.data = back;
+    EXPECT_EQ(page.handleRead(attributes, record, 0x1C).status, static_cast<uint32_t>(pv::ResponseStatus::OK));
+    EXPECT_EQ(std::memcmp(back, bytes, 8), 0);
+    EXPECT_EQ(page.readPointer(0x20)[0], 5);
+}
+
+} // namespace
