@@ -5,6 +5,7 @@
 #include "bus/response_status.h"
 #include "bus/slave/slave_storage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pv {
@@ -32,6 +33,13 @@ inline void copyBytes(uint8_t* to, const uint8_t* from, uint64_t bytes)
 }
 
 constexpr uint32_t memoryMode = 0;
+
+// Trailing zero bits of an address's page offset; 12 for a page boundary.
+unsigned offsetAlignment(uint64_t address)
+{
+    const uint64_t offset = address & (MemoryPage::size - 1);
+    return offset == 0 ? MemoryPage::pageShift : static_cast<unsigned>(__builtin_ctzll(offset));
+}
 
 } // namespace
 
@@ -81,6 +89,157 @@ void MemoryPage::splitBlocks(unsigned shift)
     }
     table_ = std::move(table);
     blockShift_ = shift;
+}
+
+template <class T>
+bool MemoryPage::divideFor(const IntervalMap<T>& map)
+{
+    const auto first = map.find(base_);
+    const auto last = map.find(base_ + size - 1);
+    if (first == last && !table_)
+        return false;
+    unsigned shift = pageShift;
+    for (auto region = first; region != last; ++region) {
+        uint64_t next = 0;
+        map.nextStart(region, next);
+        const unsigned own = offsetAlignment(region->first);
+        const unsigned after = offsetAlignment(next);
+        shift = std::min(shift, std::min(own, after));
+    }
+    splitBlocks(shift);
+    return true;
+}
+
+template <class T>
+bool MemoryPage::coversPage(const IntervalMap<T>& map) const
+{
+    uint64_t next = 0;
+    return !map.nextStart(map.find(base_), next) || next > base_ + size - 1;
+}
+
+void MemoryPage::applyStorageRegions(const StorageMap& regions, bool borrowFill, const MemoryPage* fillPage)
+{
+    if (regions.find(base_) == regions.find(base_ + size - 1) && !table_) {
+        const StorageRegion& region = regions.at(base_);
+        uint8_t* host = region.hostPointer(base_);
+        if (region.kind == StorageRegion::none) {
+            // An existing page has no fill page to borrow: it keeps its own.
+            if (fillPage)
+                this->borrowFill(*fillPage);
+            return;
+        }
+        if (region.kind > StorageRegion::readWrite)
+            return;
+        revokeReadGrants(Range(base_, base_ + size - 1));
+        revokeWriteGrants(Range(base_, base_ + size - 1));
+        if (region.kind & StorageRegion::read)
+            single_.readStorage = host;
+        if (region.kind & StorageRegion::write)
+            single_.writeStorage = host;
+        single_.flags &= static_cast<uint16_t>(~BlockRecord::borrowsFillStorage);
+        return;
+    }
+    // Every block inherits the fill contents at its own offset.
+    if (!table_ && borrowFill && fillPage)
+        this->borrowFill(*fillPage);
+    divideFor(regions);
+    for (uint64_t i = 0; i < blockCount(); ++i) {
+        const uint64_t address = blockAddress(i);
+        const StorageRegion& region = regions.at(address);
+        if (region.kind == StorageRegion::none || region.kind > StorageRegion::readWrite)
+            continue;
+        BlockRecord& record = block(i << blockShift_);
+        uint8_t* host = region.hostPointer(address);
+        const bool changes = ((region.kind & StorageRegion::read) && record.readStorage != host)
+            || ((region.kind & StorageRegion::write) && record.writeStorage != host);
+        if (changes) {
+            // A master must not go on using memory that no longer backs it.
+            revokeReadGrants(Range(address, address + blockSize() - 1));
+            revokeWriteGrants(Range(address, address + blockSize() - 1));
+        }
+        if (region.kind & StorageRegion::read)
+            record.readStorage = host;
+        if (region.kind & StorageRegion::write)
+            record.writeStorage = host;
+    }
+}
+
+template <class Set>
+void MemoryPage::applyModes(const ModeMap& modes, Set set)
+{
+    if (!divideFor(modes)) {
+        set(single_, modes.at(base_));
+        return;
+    }
+    for (uint64_t i = 0; i < blockCount(); ++i)
+        set(block(i << blockShift_), modes.at(blockAddress(i)));
+}
+
+void MemoryPage::applyReadModes(const ModeMap& modes)
+{
+    applyModes(modes, [](BlockRecord& r, uint32_t mode) { r.setReadMode(mode); });
+}
+
+void MemoryPage::applyWriteModes(const ModeMap& modes)
+{
+    applyModes(modes, [](BlockRecord& r, uint32_t mode) { r.setWriteMode(mode); });
+}
+
+bool MemoryPage::storageContinuesFirstBlock() const
+{
+    const BlockRecord& first = table_[0];
+    const auto continues = [this](const uint8_t* start, const uint8_t* storage, uint64_t i) {
+        return start ? storage == start + (i << blockShift_) : storage == nullptr;
+    };
+    for (uint64_t i = 1; i < blockCount(); ++i) {
+        const BlockRecord& r = table_[i];
+        if (!continues(first.readStorage, r.readStorage, i) || !continues(first.writeStorage, r.writeStorage, i)
+            || r.has(BlockRecord::borrowsFillStorage) != first.has(BlockRecord::borrowsFillStorage))
+            return false;
+    }
+    return true;
+}
+
+void MemoryPage::mergeBlocks(const ModeMap& readModes, const ModeMap& writeModes)
+{
+    if (!table_ || !coversPage(readModes) || !coversPage(writeModes))
+        return;
+    revokeReadGrants(Range(base_, base_ + size - 1));
+    revokeWriteGrants(Range(base_, base_ + size - 1));
+    // Blocks backed by unrelated memory stay divided so nothing is lost.
+    if (!storageContinuesFirstBlock())
+        return;
+    const BlockRecord first = table_[0];
+    table_.reset();
+    blockShift_ = pageShift;
+    single_.readStorage = first.readStorage;
+    single_.writeStorage = first.writeStorage;
+    single_.flags = BlockRecord::initialFlags | (first.flags & BlockRecord::borrowsFillStorage);
+    single_.setReadMode(first.readMode());
+    single_.setWriteMode(first.writeMode());
+}
+
+uint64_t MemoryPage::limitOf(uint64_t offset) const
+{
+    const uint64_t past = base_ + ((offset & (size - 1)) & ~(blockSize() - 1)) + blockSize();
+    return past < base_ ? 0 : past;
+}
+
+uint8_t* MemoryPage::readStorage(uint64_t offset, uint64_t* limit)
+{
+    if (limit)
+        *limit = limitOf(offset);
+    uint8_t* pointer = readPointer(offset);
+    if (pointer)
+        block(offset).flags |= BlockRecord::readGranted;
+    return pointer;
+}
+
+uint8_t* MemoryPage::writeStorage(uint64_t offset, uint64_t* limit)
+{
+    if (limit)
+        *limit = limitOf(offset);
+    return grantWritePointer(offset);
 }
 
 void MemoryPage::borrowFill(const MemoryPage& fillPage)

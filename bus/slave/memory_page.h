@@ -7,7 +7,9 @@
 #include "bus/address_range.h"
 #include "bus/channel/access_direction.h"
 #include "bus/slave/block_record.h"
+#include "bus/slave/interval_map.h"
 #include "bus/slave/memory_page_handler.h"
+#include "bus/slave/storage_region.h"
 #include "bus/tx_result.h"
 
 #include <cstdint>
@@ -24,6 +26,8 @@ public:
     static constexpr uint64_t size = 4096;
     static constexpr unsigned pageShift = 12;
     typedef ke::range_t<uint64_t> Range;
+    typedef IntervalMap<StorageRegion> StorageMap;
+    typedef IntervalMap<uint32_t> ModeMap;
 
     // A stand-alone page with zero-filled storage of its own, in memory
     // mode both ways.
@@ -60,6 +64,20 @@ public:
     // Read storage borrowed from the fill page: the block shows the fill
     // contents at its own offset until its first write.
     void borrowFill(const MemoryPage& fillPage);
+
+    // Block storage from the storage regions; `borrowFill` only while the
+    // page is being created (then `fillPage` is the slave's fill page).
+    void applyStorageRegions(const StorageMap& regions, bool borrowFill, const MemoryPage* fillPage);
+    void applyReadModes(const ModeMap& modes);
+    void applyWriteModes(const ModeMap& modes);
+    // Back to one block when both maps show one region over the page and
+    // the blocks' storage continues the first block's.
+    void mergeBlocks(const ModeMap& readModes, const ModeMap& writeModes);
+
+    // Storage queries: the host pointer of `offset` (null without storage)
+    // and, in `limit`, the bus address just past its block (0 past the top).
+    uint8_t* readStorage(uint64_t offset, uint64_t* limit);
+    uint8_t* writeStorage(uint64_t offset, uint64_t* limit);
 
     uint8_t* readPointer(uint64_t offset) const { return pointerIn(block(offset).readStorage, offset); }
     uint8_t* writePointer(uint64_t offset) const { return pointerIn(block(offset).writeStorage, offset); }
@@ -98,6 +116,16 @@ private:
     template <class A>
     void revokeGrants(const Range& range, uint16_t flag, uint16_t alsoClear, MemoryPageHandler<A>& handler);
     Range directRange(uint64_t offset, bool& alsoOther, bool forRead) const;
+    // Divides the page for the regions of `map` over it; false when one
+    // region covers the undivided page (the caller's one-block path).
+    template <class T>
+    bool divideFor(const IntervalMap<T>& map);
+    template <class T>
+    bool coversPage(const IntervalMap<T>& map) const;
+    bool storageContinuesFirstBlock() const;
+    uint64_t limitOf(uint64_t offset) const;
+    template <class Set>
+    void applyModes(const ModeMap& modes, Set set);
 
     uint64_t base_ = 0;
     SlaveStorage* storage_ = nullptr;

@@ -191,3 +191,151 @@ TEST(MemoryPage, AStandAlonePageReadsAndWritesAcrossItsBlocks)
 }
 
 } // namespace
+
+namespace {
+
+typedef pv::MemoryPage::ModeMap ModeMap;
+typedef pv::MemoryPage::StorageMap StorageMap;
+
+TEST(IntervalMap, AssignSplitsAndKeepsWhatFollows)
+{
+    ModeMap map(1);
+    map.assign(0x1000, 0x1FFF, 0);
+    EXPECT_EQ(map.at(0xFFF), 1u);
+    EXPECT_EQ(map.at(0x1000), 0u);
+    EXPECT_EQ(map.at(0x2000), 1u);
+    map.assign(0x3000, 0x2000, 5); // reversed: nothing
+    EXPECT_EQ(map.size(), 3u);
+    map.assign(0, ~uint64_t(0), 2); // the whole space
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.at(~uint64_t(0)), 2u);
+}
+
+TEST(MemoryPage, RegionBoundariesDivideThePage)
+{
+    const struct {
+        uint64_t boundary;
+        unsigned shift;
+    } cases[] = {{0x7800, 11}, {0x7001, 0}, {0x7010, 4}, {0x6FF0, 12}};
+    for (const auto& c : cases) {
+        StorePage s;
+        ModeMap modes(1);
+        modes.assign(c.boundary, ~uint64_t(0), 0);
+        s.page.applyReadModes(modes);
+        EXPECT_EQ(s.page.blockShift(), c.shift) << std::hex << c.boundary;
+        EXPECT_EQ(s.page.isDivided(), c.shift < 12);
+        EXPECT_EQ(s.page.block(0xFFF).readMode(), 0u);
+        EXPECT_EQ(s.page.block(0).readMode(), c.boundary > 0x7000 ? 1u : 0u);
+    }
+}
+
+TEST(MemoryPage, AStartBelowThePageCountsForDivision)
+{
+    StorePage s;
+    ModeMap modes(1);
+    modes.assign(0x6010, 0x7007, 0); // starts in the page below, ends at 0x7007
+    s.page.applyReadModes(modes);
+    EXPECT_EQ(s.page.blockShift(), 3u);
+    EXPECT_EQ(s.page.block(0).readMode(), 0u);
+    EXPECT_EQ(s.page.block(8).readMode(), 1u);
+}
+
+TEST(MemoryPage, OneRegionSetsTheSingleBlock)
+{
+    StorePage s;
+    StorageMap regions;
+    s.page.applyStorageRegions(regions, true, &s.fillPage);
+    ModeMap modes(3);
+    s.page.applyWriteModes(modes);
+    EXPECT_FALSE(s.page.isDivided());
+    EXPECT_EQ(s.page.block(0).readStorage, s.fillPage.data());
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::borrowsFillStorage));
+    EXPECT_EQ(s.page.block(0).writeMode(), 3u);
+    // Applied again on the existing page, without a fill page: kept.
+    s.page.applyStorageRegions(regions, false, nullptr);
+    EXPECT_EQ(s.page.block(0).readStorage, s.fillPage.data());
+}
+
+TEST(MemoryPage, ProvidedStorageOverPartOfThePage)
+{
+    StorePage s(0x66);
+    static uint8_t host[0x800];
+    StorageMap regions;
+    pv::StorageRegion provided;
+    provided.kind = pv::StorageRegion::read;
+    provided.hostOffset = static_cast<int64_t>(reinterpret_cast<uintptr_t>(host) - 0x7800);
+    regions.assign(0x7800, 0x7FFF, provided);
+    s.page.applyStorageRegions(regions, true, &s.fillPage);
+    ASSERT_EQ(s.page.blockShift(), 11u);
+    EXPECT_EQ(s.page.readPointer(0x10), s.fillPage.data() + 0x10);
+    EXPECT_EQ(s.page.readPointer(0x810), host + 0x10);
+    // The block keeps borrowing: its first write copies the provided bytes.
+    host[0x20] = 0x77;
+    s.page.ensureOwnStorage(0x820);
+    EXPECT_EQ(s.page.readPointer(0x820)[0], 0x77);
+    EXPECT_EQ(s.page.readPointer(0x820), s.page.writePointer(0x820));
+    EXPECT_NE(s.page.readPointer(0x820), host + 0x20);
+}
+
+TEST(MemoryPage, ChangedStorageWithdrawsTheBlocksGrants)
+{
+    StorePage s;
+    s.page.borrowFill(s.fillPage);
+    s.page.splitBlocks(11);
+    s.page.markReadGranted(Range(0x7000, 0x7FFF));
+    static uint8_t host[0x800];
+    StorageMap regions;
+    pv::StorageRegion provided;
+    provided.kind = pv::StorageRegion::readWrite;
+    provided.hostOffset = static_cast<int64_t>(reinterpret_cast<uintptr_t>(host) - 0x7800);
+    regions.assign(0x7800, 0x7FFF, provided);
+    s.page.applyStorageRegions(regions, false, nullptr);
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::readGranted));
+    EXPECT_FALSE(s.page.block(0x800).has(pv::BlockRecord::readGranted));
+}
+
+TEST(MemoryPage, MergingKeepsStorageOrTheDivision)
+{
+    for (bool contiguous : {true, false}) {
+        StorePage s(0x12);
+        s.page.borrowFill(s.fillPage);
+        ModeMap modes(0);
+        modes.assign(0x7800, 0x7FFF, 1);
+        s.page.applyReadModes(modes);
+        ASSERT_TRUE(s.page.isDivided());
+        if (!contiguous)
+            s.page.ensureOwnStorage(0x900);
+        const ModeMap whole(0);
+        s.page.applyReadModes(whole);
+        s.page.mergeBlocks(whole, whole);
+        EXPECT_EQ(s.page.isDivided(), !contiguous);
+        EXPECT_EQ(s.page.readPointer(0x900)[0], 0x12);
+        EXPECT_EQ(s.page.block(0x900).readMode(), 0u);
+        // Still borrowing after a merge: the next write copies, not writes the fill.
+        s.page.ensureOwnStorage(0x10);
+        *s.page.writePointer(0x10) = 1;
+        EXPECT_EQ(s.fillPage.data()[0x10], 0x12);
+    }
+}
+
+TEST(MemoryPage, StorageQueriesMarkAndLimit)
+{
+    StorePage s;
+    s.page.borrowFill(s.fillPage);
+    uint64_t limit = 0;
+    EXPECT_EQ(s.page.readStorage(0x10, &limit), s.fillPage.data() + 0x10);
+    EXPECT_EQ(limit, 0x8000u);
+    EXPECT_EQ(s.storage.bytesHeld(), 0u);
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::readGranted));
+    uint8_t* w = s.page.writeStorage(0x10, &limit);
+    EXPECT_NE(w, s.fillPage.data() + 0x10);
+    EXPECT_EQ(s.storage.bytesHeld(), 4104u);
+
+    pv::MemoryPage writeOnly(0x9000, &s.storage, &s.fillPage);
+    EXPECT_EQ(writeOnly.readStorage(0, nullptr), nullptr) << "no read storage: null";
+    pv::MemoryPage top(0xFFFFFFFFFFFFF000ull, &s.storage, nullptr);
+    top.readStorage(0, &limit);
+    EXPECT_EQ(limit, 0u);
+}
+
+} // namespace
