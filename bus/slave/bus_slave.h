@@ -1,17 +1,22 @@
 #pragma once
-// The memory-backed bus slave (least form): it answers discovery probes
-// with its size and serves every page as a device region through "device";
-// its page store comes with the slave's own component.
+// The memory-backed bus slave: it answers discovery probes with its size
+// and keeps the memory it models in a page store (pages created on first
+// touch, a fill page that untouched memory borrows, storage regions and
+// access mode maps). Accesses still go to "device" as a whole page.
 
 #include "bus/bus.h"
 #include "bus/channel/channel.h"
 #include "bus/device.h"
 #include "bus/slave/bus_slave_control.h"
+#include "bus/slave/memory_page.h"
+#include "bus/slave/slave_storage.h"
 #include "bus/slave/slave_bus_node.h"
 #include "bus/slave/slave_config_t.h"
 #include "framework/component.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace pv {
@@ -30,6 +35,17 @@ public:
     uint64_t size;
     uint32_t flags;
 
+    // The page holding `address` (made and configured on first touch).
+    MemoryPage& findOrCreatePage(uint64_t address);
+    // Host memory for `length` bytes of page storage at `address`.
+    uint8_t* allocateStorage(uint64_t length, uint64_t address, bool useSlab)
+    {
+        return storage_.allocate(length, address, useSlab);
+    }
+    const MemoryPage& fillPage() const { return fillPage_; }
+    size_t pageCount() const { return pages_.size(); }
+    uint64_t storageBytes() const { return storage_.bytesHeld(); }
+
 private:
     template <class A>
     class DeviceHandler : public Channel<A>::Handler {
@@ -43,8 +59,18 @@ private:
 
     Tx_Result doReadAccess(DownstreamRequest<AccessRead>* request);
     Tx_Result doWriteAccess(DownstreamRequest<AccessWrite>* request);
+    // fill1 at every offset that is a multiple of 8, fill2 4 bytes on, in
+    // host order; pages still borrowing the fill see it at once.
+    void setFillPattern(uint32_t fill1, uint32_t fill2);
     void configure(slave_config_t* given) { config = *given; }
     void reset() {}
+
+    SlaveStorage storage_;
+    MemoryPage fillPage_;
+    std::map<uint64_t, std::unique_ptr<MemoryPage>> pages_;
+    MemoryPage::ModeMap readModes_{1};
+    MemoryPage::ModeMap writeModes_{1};
+    MemoryPage::StorageMap regions_;
 
     DeviceHandler<AccessRead> readHandler_{*this};
     DeviceHandler<AccessWrite> writeHandler_{*this};
