@@ -2,8 +2,10 @@
 
 #include "bus/bus_map_singleton.h"
 #include "bus/downstream_request.h"
+#include "bus/slave/unaligned_storage_report.h"
 
 #include <cstring>
+#include <iostream>
 
 namespace pv {
 
@@ -15,6 +17,7 @@ BusSlave* BusSlave::create(const std::string& name, ke::SimulationContext* conte
 BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t bytes, uint32_t flagWord)
     : ke::Component(name, context), size(bytes), flags(flagWord), storage_(bytes), fillPage_(0, &storage_)
 {
+    UnalignedStorageReport::fromEnvironment(std::cout, std::cerr);
     publishPeerPort("pvbus_s", &pvbusSlave);
     publishPeerPort("device", &device);
     publishPeerPort("control", &control);
