@@ -15,8 +15,9 @@ BusSlave* BusSlave::create(const std::string& name, ke::SimulationContext* conte
 }
 
 BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t bytes, uint32_t flagWord)
-    : ke::Component(name, context), size(bytes), flags(flagWord), storage_(bytes), fillPage_(0, &storage_)
+    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size), fillPage_(0, &storage_)
 {
+    checkGeometry(bytes);
     UnalignedStorageReport::fromEnvironment(std::cout, std::cerr);
     publishPeerPort("pvbus_s", &pvbusSlave);
     publishPeerPort("device", &device);
@@ -28,6 +29,27 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     control.reset.bind<&BusSlave::reset>(this);
     fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
     setFillPattern(0, 0);
+}
+
+uint64_t BusSlave::wholePages(uint64_t bytes)
+{
+    if (bytes % MemoryPage::size == 0)
+        return bytes;
+    const uint64_t rounded = (bytes | (MemoryPage::size - 1)) + 1;
+    return rounded == 0 ? ~(MemoryPage::size - 1) : rounded;
+}
+
+void BusSlave::checkGeometry(uint64_t given)
+{
+    // A partial last page would let one upstream page map onto several and
+    // a grant expose bytes past the end.
+    if (given != size)
+        messagef(ke::Component::Error, "size 0x%llx is not a multiple of 4 KiB; using 0x%llx",
+                 static_cast<unsigned long long>(given), static_cast<unsigned long long>(size));
+    if (flags > widestAccessCode) {
+        message("max_access_width must be 1, 2, 4, 8 or 16 bytes; using 8", ke::Component::Error);
+        flags = defaultAccessCode;
+    }
 }
 
 // Pages go first: their handlers release the channels they serve.

@@ -33,7 +33,10 @@ public:
     SlaveBusNode node;
     slave_config_t config;
     uint64_t size;
-    uint32_t flags;
+    uint32_t flags; // log2 of the widest access served in one piece
+
+    static constexpr uint32_t widestAccessCode = 4;  // 16 bytes
+    static constexpr uint32_t defaultAccessCode = 3; // 8 bytes
 
     // The page holding `address` (made and configured on first touch).
     MemoryPage& findOrCreatePage(uint64_t address);
@@ -62,6 +65,11 @@ private:
     // fill1 at every offset that is a multiple of 8, fill2 4 bytes on, in
     // host order; pages still borrowing the fill see it at once.
     void setFillPattern(uint32_t fill1, uint32_t fill2);
+    // Reports and mends a size that is not whole pages and an unserved
+    // access width.
+    void checkGeometry(uint64_t givenSize);
+    // `bytes` rounded up to whole pages (the last page at the top).
+    static uint64_t wholePages(uint64_t bytes);
     void configure(slave_config_t* given) { config = *given; }
     void reset() {}
 
