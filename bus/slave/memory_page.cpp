@@ -334,6 +334,46 @@ MemoryPage::Range MemoryPage::directWriteRange(uint64_t offset, bool& alsoReadab
     return directRange(offset, alsoReadable, false);
 }
 
+void MemoryPage::offerReadGrant(AccessBuffer& record, uint64_t address)
+{
+    const uint64_t offset = address & (size - 1);
+    bool alsoWritable = false;
+    const Range range = directReadRange(offset, alsoWritable);
+    uint8_t* read = readPointer(range.first - base_);
+    record.hostRead = read;
+    record.setHostRange(range);
+    record.readResponse = range.isNotEmpty() && read != nullptr;
+    markReadGranted(range);
+    if (record.watchWrites)
+        watchWrites(range);
+    const BlockRecord& own = block(offset);
+    if (alsoWritable && !own.has(BlockRecord::watchWrites) && own.writeMode() == memoryMode && own.writeStorage) {
+        uint8_t* write = writePointer(range.first - base_);
+        record.hostWrite = write;
+        record.writeResponse = range.isNotEmpty() && write != nullptr;
+        markWriteGranted(range);
+    }
+}
+
+void MemoryPage::offerWriteGrant(AccessBuffer& record, uint64_t address)
+{
+    const uint64_t offset = address & (size - 1);
+    bool alsoReadable = false;
+    const Range range = directWriteRange(offset, alsoReadable);
+    uint8_t* write = grantWritePointer(range.first - base_);
+    record.hostWrite = write;
+    record.setHostRange(range);
+    record.writeResponse = range.isNotEmpty() && write != nullptr;
+    markWriteGranted(range);
+    const BlockRecord& own = block(offset);
+    if (alsoReadable && own.readMode() == memoryMode && own.readStorage) {
+        uint8_t* read = readPointer(range.first - base_);
+        record.hostRead = read;
+        record.readResponse = range.isNotEmpty() && read != nullptr;
+        markReadGranted(range);
+    }
+}
+
 void MemoryPage::markBlocks(const Range& range, uint16_t flag)
 {
     if (range.isEmpty())

@@ -94,6 +94,12 @@ public:
     Range directReadRange(uint64_t offset, bool& alsoWritable) const;
     Range directWriteRange(uint64_t offset, bool& alsoReadable) const;
 
+    // Hand the record host pointers for the direct run around `address`
+    // (and the other direction when the run allows it) and mark them
+    // granted. A borrowing page offers its read pointer into the fill.
+    void offerReadGrant(AccessBuffer& record, uint64_t address);
+    void offerWriteGrant(AccessBuffer& record, uint64_t address);
+
     void markReadGranted(const Range& range) { markBlocks(range, BlockRecord::readGranted); }
     void markWriteGranted(const Range& range) { markBlocks(range, BlockRecord::writeGranted); }
     void watchWrites(const Range& range);

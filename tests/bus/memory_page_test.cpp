@@ -339,3 +339,54 @@ TEST(MemoryPage, StorageQueriesMarkAndLimit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemoryPage, AReadOfferOnABorrowingPageGivesTheFillAndNoWritePointer)
+{
+    StorePage s(0x3C);
+    s.page.borrowFill(s.fillPage);
+    s.memoryModes(s.page, 0);
+    pv::AccessBuffer record;
+    s.page.offerReadGrant(record, 0x7123);
+    EXPECT_EQ(record.hostRead, s.fillPage.data());
+    EXPECT_EQ(record.hostRange(), Range(0x7000, 0x7FFF));
+    EXPECT_EQ(record.readResponse, 1);
+    EXPECT_EQ(record.hostWrite, nullptr) << "no write storage yet";
+    EXPECT_EQ(record.writeResponse, 0);
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::readGranted));
+    EXPECT_EQ(s.storage.bytesHeld(), 0u);
+}
+
+TEST(MemoryPage, AWriteOfferAllocatesAndOffersBothWays)
+{
+    StorePage s(0x3C);
+    s.page.borrowFill(s.fillPage);
+    s.memoryModes(s.page, 0);
+    pv::AccessBuffer record;
+    s.page.offerWriteGrant(record, 0x7010);
+    ASSERT_NE(record.hostWrite, nullptr);
+    EXPECT_NE(record.hostWrite, s.fillPage.data());
+    EXPECT_EQ(record.hostWrite[0x10], 0x3C) << "the fill was copied";
+    EXPECT_EQ(record.hostRead, record.hostWrite);
+    EXPECT_EQ(record.readResponse, 1);
+    EXPECT_EQ(record.writeResponse, 1);
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::writeGranted));
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::readGranted));
+}
+
+TEST(MemoryPage, AWatchedReadOfferWithholdsTheWritePointer)
+{
+    StorePage s;
+    s.page.borrowFill(s.fillPage);
+    s.memoryModes(s.page, 0);
+    s.page.ensureOwnStorage(0);
+    pv::AccessBuffer record;
+    record.watchWrites = 1;
+    s.page.offerReadGrant(record, 0x7000);
+    EXPECT_NE(record.hostRead, nullptr);
+    EXPECT_EQ(record.hostWrite, nullptr);
+    EXPECT_TRUE(s.page.block(0).has(pv::BlockRecord::watchWrites));
+}
+
+} // namespace
