@@ -3,6 +3,7 @@
 #include "bus/bus_map_singleton.h"
 #include "bus/downstream_request.h"
 #include "bus/slave/unaligned_storage_report.h"
+#include "framework/scheduler_ticks.h"
 
 #include <cstring>
 #include <iostream>
@@ -15,7 +16,8 @@ BusSlave* BusSlave::create(const std::string& name, ke::SimulationContext* conte
 }
 
 BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t bytes, uint32_t flagWord)
-    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size), fillPage_(0, &storage_)
+    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size), fillPage_(0, &storage_),
+      context_(context)
 {
     checkGeometry(bytes);
     UnalignedStorageReport::fromEnvironment(std::cout, std::cerr);
@@ -25,6 +27,15 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     pvbusSlave.doReadAccess.bind<&BusSlave::doReadAccess>(this);
     pvbusSlave.doWriteAccess.bind<&BusSlave::doWriteAccess>(this);
     control.setFillPattern.bind<&BusSlave::setFillPattern>(this);
+    control.setAccess.bind<&BusSlave::setAccess>(this);
+    control.getReadStorage.bind<&BusSlave::getReadStorage>(this);
+    control.getWriteStorage.bind<&BusSlave::getWriteStorage>(this);
+    control.provideReadStorage.bind<&BusSlave::provideReadStorage>(this);
+    control.provideReadStorageEx.bind<&BusSlave::provideReadStorageEx>(this);
+    control.provideWriteStorage.bind<&BusSlave::provideWriteStorage>(this);
+    control.provideWriteStorageEx.bind<&BusSlave::provideWriteStorageEx>(this);
+    control.provideReadWriteStorage.bind<&BusSlave::provideReadWriteStorage>(this);
+    control.provideReadWriteStorageEx.bind<&BusSlave::provideReadWriteStorageEx>(this);
     control.configure.bind<&BusSlave::configure>(this);
     control.reset.bind<&BusSlave::reset>(this);
     fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
@@ -109,6 +120,103 @@ Tx_Result BusSlave::doWriteAccess(DownstreamRequest<AccessWrite>* request)
     const ke::range_t<uint64_t> page = ke::range_t<uint64_t>::pageOf(request->address);
     request->remap(page, page.first);
     return request->handleWith(&writeHandler_);
+}
+
+} // namespace pv
+
+namespace pv {
+
+template <class Visit>
+void BusSlave::forPagesIn(uint64_t first, uint64_t last, Visit visit)
+{
+    for (auto page = pages_.lower_bound(first & ~(MemoryPage::size - 1)); page != pages_.end() && page->first <= last;
+         ++page)
+        visit(*page->second);
+}
+
+void BusSlave::setAccess(uint64_t start, uint64_t end, accessType type, accessMode mode)
+{
+    const uint64_t last = end == ~uint64_t(0) ? end : end - 1;
+    // An empty or reversed range changes nothing.
+    if (last < start)
+        return;
+    const bool reads = type == ACCESSTYPE_READ || type == ACCESSTYPE_READWRITE;
+    const bool writes = type == ACCESSTYPE_WRITE || type == ACCESSTYPE_READWRITE;
+    if (reads)
+        readModes_.assign(start, last, mode);
+    if (writes)
+        writeModes_.assign(start, last, mode);
+    if (!reads && !writes)
+        return;
+    const MemoryPage::Range changed(start, last);
+    forPagesIn(start, last, [&](MemoryPage& page) {
+        const MemoryPage::Range inPage = changed.intersect(MemoryPage::Range::pageOf(page.base()));
+        if (reads) {
+            page.applyReadModes(readModes_);
+            page.revokeReadGrants(inPage);
+        }
+        if (writes) {
+            page.applyWriteModes(writeModes_);
+            page.revokeWriteGrants(inPage);
+        }
+        page.mergeBlocks(readModes_, writeModes_);
+    });
+}
+
+const uint8_t* BusSlave::getReadStorage(uint64_t address, uint64_t* limit)
+{
+    return findOrCreatePage(address).readStorage(address, limit);
+}
+
+uint8_t* BusSlave::getWriteStorage(uint64_t address, uint64_t* limit)
+{
+    return findOrCreatePage(address).writeStorage(address, limit);
+}
+
+void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host, uint32_t kind, double readLatency,
+                              double writeLatency)
+{
+    const uint64_t last = end - 1;
+    if (last < start)
+        return;
+    StorageRegion region;
+    region.kind = host ? kind : StorageRegion::none;
+    region.hostOffset = static_cast<int64_t>(reinterpret_cast<uintptr_t>(host) - static_cast<uintptr_t>(start));
+    region.readLatency = ke::secondsToSchedulerTicks(context_, readLatency);
+    region.writeLatency = ke::secondsToSchedulerTicks(context_, writeLatency);
+    regions_.assign(start, last, region);
+    forPagesIn(start, last, [this](MemoryPage& page) { page.applyStorageRegions(regions_, false, nullptr); });
+}
+
+void BusSlave::provideReadStorage(uint64_t start, uint64_t end, const uint8_t* host)
+{
+    provideStorage(start, end, host, StorageRegion::read, 0, 0);
+}
+
+void BusSlave::provideReadStorageEx(uint64_t start, uint64_t end, const uint8_t* host, double readLatency)
+{
+    provideStorage(start, end, host, StorageRegion::read, readLatency, 0);
+}
+
+void BusSlave::provideWriteStorage(uint64_t start, uint64_t end, uint8_t* host)
+{
+    provideStorage(start, end, host, StorageRegion::write, 0, 0);
+}
+
+void BusSlave::provideWriteStorageEx(uint64_t start, uint64_t end, uint8_t* host, double writeLatency)
+{
+    provideStorage(start, end, host, StorageRegion::write, 0, writeLatency);
+}
+
+void BusSlave::provideReadWriteStorage(uint64_t start, uint64_t end, uint8_t* host)
+{
+    provideStorage(start, end, host, StorageRegion::readWrite, 0, 0);
+}
+
+void BusSlave::provideReadWriteStorageEx(uint64_t start, uint64_t end, uint8_t* host, double readLatency,
+                                         double writeLatency)
+{
+    provideStorage(start, end, host, StorageRegion::readWrite, readLatency, writeLatency);
 }
 
 } // namespace pv

@@ -70,6 +70,23 @@ private:
     void checkGeometry(uint64_t givenSize);
     // `bytes` rounded up to whole pages (the last page at the top).
     static uint64_t wholePages(uint64_t bytes);
+    void setAccess(uint64_t start, uint64_t end, accessType type, accessMode mode);
+    const uint8_t* getReadStorage(uint64_t address, uint64_t* limit);
+    uint8_t* getWriteStorage(uint64_t address, uint64_t* limit);
+    void provideReadStorage(uint64_t start, uint64_t end, const uint8_t* host);
+    void provideReadStorageEx(uint64_t start, uint64_t end, const uint8_t* host, double readLatency);
+    void provideWriteStorage(uint64_t start, uint64_t end, uint8_t* host);
+    void provideWriteStorageEx(uint64_t start, uint64_t end, uint8_t* host, double writeLatency);
+    void provideReadWriteStorage(uint64_t start, uint64_t end, uint8_t* host);
+    void provideReadWriteStorageEx(uint64_t start, uint64_t end, uint8_t* host, double readLatency, double writeLatency);
+    // Assigns one storage region over [start, end - 1] and updates the
+    // pages there.
+    void provideStorage(uint64_t start, uint64_t end, const uint8_t* host, uint32_t kind, double readLatency,
+                        double writeLatency);
+    // Calls `visit` on every existing page whose base lies in the pages of
+    // [first, last], in ascending order.
+    template <class Visit>
+    void forPagesIn(uint64_t first, uint64_t last, Visit visit);
     void configure(slave_config_t* given) { config = *given; }
     void reset() {}
 
@@ -79,6 +96,7 @@ private:
     MemoryPage::ModeMap readModes_{1};
     MemoryPage::ModeMap writeModes_{1};
     MemoryPage::StorageMap regions_;
+    ke::SimulationContext* context_;
 
     DeviceHandler<AccessRead> readHandler_{*this};
     DeviceHandler<AccessWrite> writeHandler_{*this};

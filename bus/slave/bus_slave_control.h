@@ -1,8 +1,9 @@
 #pragma once
 // The bus slave's control port; its behaviours in connector order (the
-// storage and region behaviours between "setFillPattern" and "configure"
-// are still to come).
+// three region-iteration behaviours after "getWriteStorage" are still to
+// come).
 
+#include "bus/slave/access_mode.h"
 #include "framework/port.h"
 #include "framework/slave_connector.h"
 
@@ -17,12 +18,30 @@ public:
     BusSlaveControl()
     {
         addBehaviour("setFillPattern", setFillPattern);
+        addBehaviour("setAccess", setAccess);
+        addBehaviour("getReadStorage", getReadStorage);
+        addBehaviour("getWriteStorage", getWriteStorage);
+        addBehaviour("provideReadStorage", provideReadStorage);
+        addBehaviour("provideReadStorageEx", provideReadStorageEx);
+        addBehaviour("provideWriteStorage", provideWriteStorage);
+        addBehaviour("provideWriteStorageEx", provideWriteStorageEx);
+        addBehaviour("provideReadWriteStorage", provideReadWriteStorage);
+        addBehaviour("provideReadWriteStorageEx", provideReadWriteStorageEx);
         addBehaviour("configure", configure);
         addBehaviour("reset", reset);
     }
     ~BusSlaveControl() override;
 
     ke::SlaveConnector<void (*)(uint32_t, uint32_t)> setFillPattern;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, accessType, accessMode)> setAccess;
+    ke::SlaveConnector<const uint8_t* (*)(uint64_t, uint64_t*)> getReadStorage;
+    ke::SlaveConnector<uint8_t* (*)(uint64_t, uint64_t*)> getWriteStorage;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, const uint8_t*)> provideReadStorage;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, const uint8_t*, double)> provideReadStorageEx;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, uint8_t*)> provideWriteStorage;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, uint8_t*, double)> provideWriteStorageEx;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, uint8_t*)> provideReadWriteStorage;
+    ke::SlaveConnector<void (*)(uint64_t, uint64_t, uint8_t*, double, double)> provideReadWriteStorageEx;
     ke::SlaveConnector<void (*)(slave_config_t*)> configure;
     ke::SlaveConnector<void (*)()> reset;
 };
