@@ -4,12 +4,15 @@
 // from 0; the slave keeps its storage regions and both mode maps in one.
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 
 namespace pv {
 
-template <class T>
+// `Same` tells when two values make one region: a range meeting a
+// neighbour of the same value joins it.
+template <class T, class Same = std::equal_to<T>>
 class IntervalMap {
 public:
     typedef std::map<uint64_t, T> Map;
@@ -30,16 +33,32 @@ public:
         return true;
     }
 
-    // `value` over [first, last]; an empty or reversed range changes nothing.
+    // `value` over [first, last], joined with neighbours of the same value;
+    // an empty or reversed range changes nothing.
     void assign(uint64_t first, uint64_t last, const T& value)
     {
         if (last < first)
             return;
-        if (last != ~uint64_t(0) && regions_.find(last + 1) == regions_.end())
-            regions_.emplace(last + 1, at(last + 1));
-        const auto from = regions_.lower_bound(first);
-        const auto to = last == ~uint64_t(0) ? regions_.end() : regions_.find(last + 1);
-        regions_.erase(from, to);
+        const Same same;
+        const auto covering = std::prev(regions_.upper_bound(first));
+        const uint64_t coveringStart = covering->first;
+        if (last == ~uint64_t(0)) {
+            regions_.erase(std::next(covering), regions_.end());
+        } else {
+            const T after = at(last + 1);
+            regions_.erase(regions_.upper_bound(first), regions_.upper_bound(last + 1));
+            if (!same(after, value))
+                regions_.emplace(last + 1, after);
+        }
+        const auto start = regions_.find(coveringStart);
+        if (coveringStart == first) {
+            if (first != 0 && same(std::prev(start)->second, value)) {
+                regions_.erase(start);
+                return;
+            }
+        } else if (same(start->second, value)) {
+            return;
+        }
         regions_[first] = value;
     }
 

@@ -91,8 +91,8 @@ void MemoryPage::splitBlocks(unsigned shift)
     blockShift_ = shift;
 }
 
-template <class T>
-bool MemoryPage::divideFor(const IntervalMap<T>& map)
+template <class Map>
+bool MemoryPage::divideFor(const Map& map)
 {
     const auto first = map.find(base_);
     const auto last = map.find(base_ + size - 1);
@@ -110,8 +110,8 @@ bool MemoryPage::divideFor(const IntervalMap<T>& map)
     return true;
 }
 
-template <class T>
-bool MemoryPage::coversPage(const IntervalMap<T>& map) const
+template <class Map>
+bool MemoryPage::coversPage(const Map& map) const
 {
     uint64_t next = 0;
     return !map.nextStart(map.find(base_), next) || next > base_ + size - 1;

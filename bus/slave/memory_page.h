@@ -26,7 +26,7 @@ public:
     static constexpr uint64_t size = 4096;
     static constexpr unsigned pageShift = 12;
     typedef ke::range_t<uint64_t> Range;
-    typedef IntervalMap<StorageRegion> StorageMap;
+    typedef IntervalMap<StorageRegion, StorageRegion::SameStorage> StorageMap;
     typedef IntervalMap<uint32_t> ModeMap;
 
     // A stand-alone page with zero-filled storage of its own, in memory
@@ -124,10 +124,10 @@ private:
     Range directRange(uint64_t offset, bool& alsoOther, bool forRead) const;
     // Divides the page for the regions of `map` over it; false when one
     // region covers the undivided page (the caller's one-block path).
-    template <class T>
-    bool divideFor(const IntervalMap<T>& map);
-    template <class T>
-    bool coversPage(const IntervalMap<T>& map) const;
+    template <class Map>
+    bool divideFor(const Map& map);
+    template <class Map>
+    bool coversPage(const Map& map) const;
     bool storageContinuesFirstBlock() const;
     uint64_t limitOf(uint64_t offset) const;
     template <class Set>

@@ -20,10 +20,13 @@ struct StorageRegion {
     {
         return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(address + static_cast<uint64_t>(hostOffset)));
     }
-    bool operator==(const StorageRegion& o) const
-    {
-        return kind == o.kind && hostOffset == o.hostOffset && readLatency == o.readLatency && writeLatency == o.writeLatency;
-    }
+    // Regions join when kind and host offset agree; latencies take no part.
+    struct SameStorage {
+        bool operator()(const StorageRegion& a, const StorageRegion& b) const
+        {
+            return a.kind == b.kind && a.hostOffset == b.hostOffset;
+        }
+    };
 };
 
 } // namespace pv

@@ -211,6 +211,41 @@ TEST(IntervalMap, AssignSplitsAndKeepsWhatFollows)
     EXPECT_EQ(map.at(~uint64_t(0)), 2u);
 }
 
+TEST(IntervalMap, NeighboursOfTheSameValueJoin)
+{
+    ModeMap map(1);
+    map.assign(0x1000, 0x1FFF, 0);
+    map.assign(0x2000, 0x2FFF, 0); // meets the region before: one region
+    EXPECT_EQ(map.size(), 3u);
+    map.assign(0x3000, 0x3FFF, 1); // same as what follows and precedes it
+    EXPECT_EQ(map.size(), 3u);
+    map.assign(0x1800, 0x27FF, 0); // inside a region of the same value
+    EXPECT_EQ(map.size(), 3u);
+    map.assign(0x1000, 0x2FFF, 1); // the whole region back: everything joins
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(IntervalMap, JoinedStorageKeepsTheFirstLatency)
+{
+    StorageMap map;
+    pv::StorageRegion first;
+    first.kind = pv::StorageRegion::readWrite;
+    first.hostOffset = 0x100;
+    first.readLatency = 5;
+    pv::StorageRegion second = first;
+    second.readLatency = 9;
+    map.assign(0x1000, 0x1FFF, first);
+    map.assign(0x2000, 0x2FFF, second);
+    EXPECT_EQ(map.size(), 3u);
+    EXPECT_EQ(map.at(0x2800).readLatency, 5u);
+    // A region after the range with the same storage takes the range's latency.
+    pv::StorageRegion third = first;
+    third.readLatency = 7;
+    map.assign(0x800, 0xFFF, third);
+    EXPECT_EQ(map.at(0x1800).readLatency, 7u);
+    EXPECT_EQ(map.size(), 3u);
+}
+
 TEST(MemoryPage, RegionBoundariesDivideThePage)
 {
     const struct {
