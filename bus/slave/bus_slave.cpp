@@ -30,6 +30,9 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     control.setAccess.bind<&BusSlave::setAccess>(this);
     control.getReadStorage.bind<&BusSlave::getReadStorage>(this);
     control.getWriteStorage.bind<&BusSlave::getWriteStorage>(this);
+    control.getRegionIterHandle.bind<&BusSlave::getRegionIterHandle>(this);
+    control.getNextRegionInfo.bind<&BusSlave::getNextRegionInfo>(this);
+    control.closeRegionIterHandle.bind<&BusSlave::closeRegionIterHandle>(this);
     control.provideReadStorage.bind<&BusSlave::provideReadStorage>(this);
     control.provideReadStorageEx.bind<&BusSlave::provideReadStorageEx>(this);
     control.provideWriteStorage.bind<&BusSlave::provideWriteStorage>(this);
@@ -171,6 +174,38 @@ const uint8_t* BusSlave::getReadStorage(uint64_t address, uint64_t* limit)
 uint8_t* BusSlave::getWriteStorage(uint64_t address, uint64_t* limit)
 {
     return findOrCreatePage(address).writeStorage(address, limit);
+}
+
+uint32_t BusSlave::getRegionIterHandle()
+{
+    const uint32_t handle = nextRegionHandle_++;
+    std::vector<PVBusSlaveRegionInfo> regions;
+    for (auto entry = pages_.rbegin(); entry != pages_.rend(); ++entry) {
+        MemoryPage& page = *entry->second;
+        for (uint64_t offset = 0; offset < MemoryPage::size; offset += page.blockSize()) {
+            BlockRecord& block = page.block(offset);
+            block.flags |= BlockRecord::readGranted;
+            if (block.readStorage && page.grantWritePointer(offset))
+                regions.push_back(PVBusSlaveRegionInfo{page.base() + offset, page.base() + offset + page.blockSize()});
+        }
+    }
+    regionLists_[handle] = std::move(regions);
+    return handle;
+}
+
+bool BusSlave::getNextRegionInfo(uint32_t handle, PVBusSlaveRegionInfo* info)
+{
+    const auto found = regionLists_.find(handle);
+    if (found == regionLists_.end())
+        return false;
+    if (found->second.empty()) {
+        regionLists_.erase(found);
+        return false;
+    }
+    if (info)
+        *info = found->second.back();
+    found->second.pop_back();
+    return true;
 }
 
 void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host, uint32_t kind, double readLatency,

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pv {
 
@@ -73,6 +74,11 @@ private:
     void setAccess(uint64_t start, uint64_t end, accessType type, accessMode mode);
     const uint8_t* getReadStorage(uint64_t address, uint64_t* limit);
     uint8_t* getWriteStorage(uint64_t address, uint64_t* limit);
+    // A snapshot of the blocks that hold data (each given storage of its
+    // own and marked granted both ways), handed out one region per call.
+    uint32_t getRegionIterHandle();
+    bool getNextRegionInfo(uint32_t handle, PVBusSlaveRegionInfo* info);
+    void closeRegionIterHandle(uint32_t handle) { regionLists_.erase(handle); }
     void provideReadStorage(uint64_t start, uint64_t end, const uint8_t* host);
     void provideReadStorageEx(uint64_t start, uint64_t end, const uint8_t* host, double readLatency);
     void provideWriteStorage(uint64_t start, uint64_t end, uint8_t* host);
@@ -97,6 +103,8 @@ private:
     MemoryPage::ModeMap writeModes_{1};
     MemoryPage::StorageMap regions_;
     ke::SimulationContext* context_;
+    uint32_t nextRegionHandle_ = 1;
+    std::map<uint32_t, std::vector<PVBusSlaveRegionInfo>> regionLists_;
 
     DeviceHandler<AccessRead> readHandler_{*this};
     DeviceHandler<AccessWrite> writeHandler_{*this};

@@ -1,9 +1,8 @@
 #pragma once
-// The bus slave's control port; its behaviours in connector order (the
-// three region-iteration behaviours after "getWriteStorage" are still to
-// come).
+// The bus slave's control port, its fifteen behaviours in connector order.
 
 #include "bus/slave/access_mode.h"
+#include "bus/slave/pv_bus_slave_region_info.h"
 #include "framework/port.h"
 #include "framework/slave_connector.h"
 
@@ -21,6 +20,9 @@ public:
         addBehaviour("setAccess", setAccess);
         addBehaviour("getReadStorage", getReadStorage);
         addBehaviour("getWriteStorage", getWriteStorage);
+        addBehaviour("getRegionIterHandle", getRegionIterHandle);
+        addBehaviour("getNextRegionInfo", getNextRegionInfo);
+        addBehaviour("closeRegionIterHandle", closeRegionIterHandle);
         addBehaviour("provideReadStorage", provideReadStorage);
         addBehaviour("provideReadStorageEx", provideReadStorageEx);
         addBehaviour("provideWriteStorage", provideWriteStorage);
@@ -36,6 +38,9 @@ public:
     ke::SlaveConnector<void (*)(uint64_t, uint64_t, accessType, accessMode)> setAccess;
     ke::SlaveConnector<const uint8_t* (*)(uint64_t, uint64_t*)> getReadStorage;
     ke::SlaveConnector<uint8_t* (*)(uint64_t, uint64_t*)> getWriteStorage;
+    ke::SlaveConnector<uint32_t (*)()> getRegionIterHandle;
+    ke::SlaveConnector<bool (*)(uint32_t, PVBusSlaveRegionInfo*)> getNextRegionInfo;
+    ke::SlaveConnector<void (*)(uint32_t)> closeRegionIterHandle;
     ke::SlaveConnector<void (*)(uint64_t, uint64_t, const uint8_t*)> provideReadStorage;
     ke::SlaveConnector<void (*)(uint64_t, uint64_t, const uint8_t*, double)> provideReadStorageEx;
     ke::SlaveConnector<void (*)(uint64_t, uint64_t, uint8_t*)> provideWriteStorage;

@@ -93,3 +93,30 @@ TEST(BusSlaveControl, ProvidedStorageBacksNewAndExistingPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BusSlaveControl, RegionIterationReportsPagesAscendingAndBlocksDescending)
+{
+    auto slave = makeSlave();
+    slave->findOrCreatePage(0x5000);
+    slave->control.setAccess(0x2800, 0x3000, pv::ACCESSTYPE_READ, pv::ACCESSMODE_MEMORY);
+    slave->findOrCreatePage(0x2000);
+    const uint32_t handle = slave->control.getRegionIterHandle();
+    EXPECT_EQ(slave->control.getRegionIterHandle(), handle + 1);
+    std::vector<std::pair<uint64_t, uint64_t>> seen;
+    pv::PVBusSlaveRegionInfo info;
+    while (slave->control.getNextRegionInfo(handle, &info))
+        seen.emplace_back(info.start, info.end);
+    const std::vector<std::pair<uint64_t, uint64_t>> expected = {
+        {0x2800, 0x3000}, {0x2000, 0x2800}, {0x5000, 0x6000}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(slave->control.getNextRegionInfo(handle, &info)) << "the handle is gone";
+    EXPECT_TRUE(slave->findOrCreatePage(0x5000).block(0).has(pv::BlockRecord::writeGranted));
+    EXPECT_FALSE(slave->findOrCreatePage(0x5000).block(0).has(pv::BlockRecord::borrowsFillStorage));
+    slave->control.closeRegionIterHandle(handle + 1);
+    EXPECT_FALSE(slave->control.getNextRegionInfo(handle + 1, nullptr));
+    slave->control.closeRegionIterHandle(99); // unknown: nothing
+}
+
+} // namespace
