@@ -2,6 +2,11 @@
 
 #include "bus/bus_map_singleton.h"
 #include "bus/downstream_request.h"
+#include "bus/slave/unaligned_storage_report.h"
+#include "framework/scheduler_ticks.h"
+
+#include <cstring>
+#include <iostream>
 
 namespace pv {
 
@@ -11,18 +16,83 @@ BusSlave* BusSlave::create(const std::string& name, ke::SimulationContext* conte
 }
 
 BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t bytes, uint32_t flagWord)
-    : ke::Component(name, context), size(bytes), flags(flagWord)
+    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size), fillPage_(0, &storage_),
+      context_(context)
 {
+    checkGeometry(bytes);
+    UnalignedStorageReport::fromEnvironment(std::cout, std::cerr);
     publishPeerPort("pvbus_s", &pvbusSlave);
     publishPeerPort("device", &device);
     publishPeerPort("control", &control);
     pvbusSlave.doReadAccess.bind<&BusSlave::doReadAccess>(this);
     pvbusSlave.doWriteAccess.bind<&BusSlave::doWriteAccess>(this);
+    control.setFillPattern.bind<&BusSlave::setFillPattern>(this);
+    control.setAccess.bind<&BusSlave::setAccess>(this);
+    control.getReadStorage.bind<&BusSlave::getReadStorage>(this);
+    control.getWriteStorage.bind<&BusSlave::getWriteStorage>(this);
+    control.getRegionIterHandle.bind<&BusSlave::getRegionIterHandle>(this);
+    control.getNextRegionInfo.bind<&BusSlave::getNextRegionInfo>(this);
+    control.closeRegionIterHandle.bind<&BusSlave::closeRegionIterHandle>(this);
+    control.provideReadStorage.bind<&BusSlave::provideReadStorage>(this);
+    control.provideReadStorageEx.bind<&BusSlave::provideReadStorageEx>(this);
+    control.provideWriteStorage.bind<&BusSlave::provideWriteStorage>(this);
+    control.provideWriteStorageEx.bind<&BusSlave::provideWriteStorageEx>(this);
+    control.provideReadWriteStorage.bind<&BusSlave::provideReadWriteStorage>(this);
+    control.provideReadWriteStorageEx.bind<&BusSlave::provideReadWriteStorageEx>(this);
     control.configure.bind<&BusSlave::configure>(this);
     control.reset.bind<&BusSlave::reset>(this);
+    fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
+    setFillPattern(0, 0);
 }
 
-BusSlave::~BusSlave() = default;
+uint64_t BusSlave::wholePages(uint64_t bytes)
+{
+    if (bytes % MemoryPage::size == 0)
+        return bytes;
+    const uint64_t rounded = (bytes | (MemoryPage::size - 1)) + 1;
+    return rounded == 0 ? ~(MemoryPage::size - 1) : rounded;
+}
+
+void BusSlave::checkGeometry(uint64_t given)
+{
+    // A partial last page would let one upstream page map onto several and
+    // a grant expose bytes past the end.
+    if (given != size)
+        messagef(ke::Component::Error, "size 0x%llx is not a multiple of 4 KiB; using 0x%llx",
+                 static_cast<unsigned long long>(given), static_cast<unsigned long long>(size));
+    if (flags > widestAccessCode) {
+        message("max_access_width must be 1, 2, 4, 8 or 16 bytes; using 8", ke::Component::Error);
+        flags = defaultAccessCode;
+    }
+}
+
+// Pages go first: their handlers release the channels they serve.
+BusSlave::~BusSlave()
+{
+    pages_.clear();
+}
+
+MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
+{
+    const uint64_t base = address & ~(MemoryPage::size - 1);
+    const auto found = pages_.find(base);
+    if (found != pages_.end())
+        return *found->second;
+    std::unique_ptr<MemoryPage> page(new MemoryPage(base, &storage_, &fillPage_));
+    page->applyStorageRegions(regions_, true, &fillPage_);
+    page->applyReadModes(readModes_);
+    page->applyWriteModes(writeModes_);
+    return *pages_.emplace(base, std::move(page)).first->second;
+}
+
+void BusSlave::setFillPattern(uint32_t fill1, uint32_t fill2)
+{
+    uint8_t* fill = fillPage_.block(0).writeStorage;
+    for (uint64_t offset = 0; offset < MemoryPage::size; offset += 8) {
+        std::memcpy(fill + offset, &fill1, 4);
+        std::memcpy(fill + offset + 4, &fill2, 4);
+    }
+}
 
 template <>
 Tx_Result BusSlave::DeviceHandler<AccessRead>::handle(DownstreamRequest<AccessRead>& request)
@@ -53,6 +123,135 @@ Tx_Result BusSlave::doWriteAccess(DownstreamRequest<AccessWrite>* request)
     const ke::range_t<uint64_t> page = ke::range_t<uint64_t>::pageOf(request->address);
     request->remap(page, page.first);
     return request->handleWith(&writeHandler_);
+}
+
+} // namespace pv
+
+namespace pv {
+
+template <class Visit>
+void BusSlave::forPagesIn(uint64_t first, uint64_t last, Visit visit)
+{
+    for (auto page = pages_.lower_bound(first & ~(MemoryPage::size - 1)); page != pages_.end() && page->first <= last;
+         ++page)
+        visit(*page->second);
+}
+
+void BusSlave::setAccess(uint64_t start, uint64_t end, accessType type, accessMode mode)
+{
+    const uint64_t last = end == ~uint64_t(0) ? end : end - 1;
+    // An empty or reversed range changes nothing.
+    if (last < start)
+        return;
+    const bool reads = type == ACCESSTYPE_READ || type == ACCESSTYPE_READWRITE;
+    const bool writes = type == ACCESSTYPE_WRITE || type == ACCESSTYPE_READWRITE;
+    if (reads)
+        readModes_.assign(start, last, mode);
+    if (writes)
+        writeModes_.assign(start, last, mode);
+    if (!reads && !writes)
+        return;
+    const MemoryPage::Range changed(start, last);
+    forPagesIn(start, last, [&](MemoryPage& page) {
+        const MemoryPage::Range inPage = changed.intersect(MemoryPage::Range::pageOf(page.base()));
+        if (reads) {
+            page.applyReadModes(readModes_);
+            page.revokeReadGrants(inPage);
+        }
+        if (writes) {
+            page.applyWriteModes(writeModes_);
+            page.revokeWriteGrants(inPage);
+        }
+        page.mergeBlocks(readModes_, writeModes_);
+    });
+}
+
+const uint8_t* BusSlave::getReadStorage(uint64_t address, uint64_t* limit)
+{
+    return findOrCreatePage(address).readStorage(address, limit);
+}
+
+uint8_t* BusSlave::getWriteStorage(uint64_t address, uint64_t* limit)
+{
+    return findOrCreatePage(address).writeStorage(address, limit);
+}
+
+uint32_t BusSlave::getRegionIterHandle()
+{
+    const uint32_t handle = nextRegionHandle_++;
+    std::vector<PVBusSlaveRegionInfo> regions;
+    for (auto entry = pages_.rbegin(); entry != pages_.rend(); ++entry) {
+        MemoryPage& page = *entry->second;
+        for (uint64_t offset = 0; offset < MemoryPage::size; offset += page.blockSize()) {
+            BlockRecord& block = page.block(offset);
+            block.flags |= BlockRecord::readGranted;
+            if (block.readStorage && page.grantWritePointer(offset))
+                regions.push_back(PVBusSlaveRegionInfo{page.base() + offset, page.base() + offset + page.blockSize()});
+        }
+    }
+    regionLists_[handle] = std::move(regions);
+    return handle;
+}
+
+bool BusSlave::getNextRegionInfo(uint32_t handle, PVBusSlaveRegionInfo* info)
+{
+    const auto found = regionLists_.find(handle);
+    if (found == regionLists_.end())
+        return false;
+    if (found->second.empty()) {
+        regionLists_.erase(found);
+        return false;
+    }
+    if (info)
+        *info = found->second.back();
+    found->second.pop_back();
+    return true;
+}
+
+void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host, uint32_t kind, double readLatency,
+                              double writeLatency)
+{
+    const uint64_t last = end - 1;
+    if (last < start)
+        return;
+    StorageRegion region;
+    region.kind = host ? kind : StorageRegion::none;
+    region.hostOffset = static_cast<int64_t>(reinterpret_cast<uintptr_t>(host) - static_cast<uintptr_t>(start));
+    region.readLatency = ke::secondsToSchedulerTicks(context_, readLatency);
+    region.writeLatency = ke::secondsToSchedulerTicks(context_, writeLatency);
+    regions_.assign(start, last, region);
+    forPagesIn(start, last, [this](MemoryPage& page) { page.applyStorageRegions(regions_, false, nullptr); });
+}
+
+void BusSlave::provideReadStorage(uint64_t start, uint64_t end, const uint8_t* host)
+{
+    provideStorage(start, end, host, StorageRegion::read, 0, 0);
+}
+
+void BusSlave::provideReadStorageEx(uint64_t start, uint64_t end, const uint8_t* host, double readLatency)
+{
+    provideStorage(start, end, host, StorageRegion::read, readLatency, 0);
+}
+
+void BusSlave::provideWriteStorage(uint64_t start, uint64_t end, uint8_t* host)
+{
+    provideStorage(start, end, host, StorageRegion::write, 0, 0);
+}
+
+void BusSlave::provideWriteStorageEx(uint64_t start, uint64_t end, uint8_t* host, double writeLatency)
+{
+    provideStorage(start, end, host, StorageRegion::write, 0, writeLatency);
+}
+
+void BusSlave::provideReadWriteStorage(uint64_t start, uint64_t end, uint8_t* host)
+{
+    provideStorage(start, end, host, StorageRegion::readWrite, 0, 0);
+}
+
+void BusSlave::provideReadWriteStorageEx(uint64_t start, uint64_t end, uint8_t* host, double readLatency,
+                                         double writeLatency)
+{
+    provideStorage(start, end, host, StorageRegion::readWrite, readLatency, writeLatency);
 }
 
 } // namespace pv

@@ -1,0 +1,14 @@
+#pragma once
+// One region of a bus slave's memory reported by region iteration: one
+// block of one page, [start, end).
+
+#include <cstdint>
+
+namespace pv {
+
+struct PVBusSlaveRegionInfo {
+    uint64_t start = 0;
+    uint64_t end = 0; // just past the last byte
+};
+
+} // namespace pv
