@@ -1,0 +1,373 @@
+// The breakpoint functions of an instance, driven from a client instance.
+#include "addon_test_component.h"
+
+#include "nerio/addons/nerio_instance_breakpoint.h"
+#include "nerio/records/breakpoint_info.h"
+
+#include <gtest/gtest.h>
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+using namespace addon_test;
+using Container = NerioU64JsonWriter::Container;
+
+// The component's side: records what it is handed, answers as told.
+struct Planter {
+    NerioErrorCode set(BreakpointInfo& b)
+    {
+        sets.push_back(b);
+        return setAnswer;
+    }
+    NerioErrorCode remove(const BreakpointInfo& b)
+    {
+        deletes.push_back(b.bptId);
+        return deleteAnswer;
+    }
+    std::vector<BreakpointInfo> sets;
+    std::vector<uint64_t> deletes;
+    NerioErrorCode setAnswer = E_ok;
+    NerioErrorCode deleteAnswer = E_ok;
+};
+
+NerioValue u64(uint64_t v)
+{
+    NerioValue value;
+    value.setU64(v);
+    return value;
+}
+NerioValue s64(int64_t v)
+{
+    NerioValue value;
+    value.setS64(v);
+    return value;
+}
+NerioValue boolean(bool v)
+{
+    NerioValue value;
+    value.setBool(v);
+    return value;
+}
+
+struct Full : Answer {
+    std::string data;
+};
+
+class BreakpointAddOnTest : public ::testing::Test {
+protected:
+    BreakpointAddOnTest()
+    {
+        NerioInstanceAddOns& set = target.instance.getAddOns();
+        set.breakpointSetDelegate = BreakpointSetDelegate::bind<Planter, &Planter::set>(&planter);
+        set.breakpointDeleteDelegate = BreakpointDeleteDelegate::bind<Planter, &Planter::remove>(&planter);
+        addOn.addCondition("count", "NumberU64", "Hit count", {"code", "data"});
+        addOn.addCondition("delta", "NumberS64", "Signed", {});
+        addOn.addCondition("name", "String", "Any type", {});
+        addOn.addCondition("flag", "Boolean", "Registers only", {"register"});
+    }
+    Full call(const std::string& method, const env_test::ParamWriter& params = env_test::ParamWriter())
+    {
+        std::unique_ptr<NerioRequest> request = env_test::call(tool, method, target.id(), params);
+        Full full;
+        static_cast<Answer&>(full) = answerOf(*request);
+        if (full.code != 0 && !request->getErrorData().atEnd())
+            full.data = u64JsonToJsonString(request->getErrorData().getPos(), 0);
+        return full;
+    }
+    Full set(const env_test::ParamWriter& params) { return call("breakpoint_set", params); }
+    Full code(uint64_t address)
+    {
+        return set([&](Container& p) {
+            p.addMember("type", std::string("code"));
+            p.addMember("address", address);
+            p.addMember("spaceId", uint64_t(0));
+        });
+    }
+    Full remove(uint64_t id)
+    {
+        return call("breakpoint_delete", [&](Container& p) { p.addMember("bptId", id); });
+    }
+    std::string list() { return call("breakpoint_getList").result; }
+
+    NerioInProcessEnvironment env;
+    TestComponent target{env};
+    NerioInstanceBreakpoint& addOn = target.instance.getAddOns().getBreakpoint();
+    Planter planter;
+    NerioInstance tool{&env, "tool", 0};
+};
+
+TEST_F(BreakpointAddOnTest, FreedIdsAreHandedOutLastFirst)
+{
+    EXPECT_EQ(code(0x100).result, "0");
+    EXPECT_EQ(code(0x200).result, "1");
+    EXPECT_EQ(remove(0).code, 0);
+    EXPECT_EQ(remove(1).code, 0);
+    EXPECT_EQ(code(0x300).result, "1");
+    EXPECT_EQ(code(0x400).result, "0");
+    // A refused set leaves no used slot; its id comes next.
+    planter.setAnswer = E_not_supported_for_event_source;
+    const Full refused = code(0x500);
+    EXPECT_EQ(refused.code, E_not_supported_for_event_source);
+    EXPECT_EQ(refused.message, "Fail to set the breakpoint");
+    EXPECT_EQ(addOn.getBreakpointInfo(2), nullptr);
+    planter.setAnswer = E_ok;
+    EXPECT_EQ(code(0x600).result, "2");
+    EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 1}));
+}
+
+TEST_F(BreakpointAddOnTest, FailuresAnswerTheirCodesAndLeaveTheTableAlone)
+{
+    ASSERT_EQ(code(0x100).result, "0");
+    const std::string before = list();
+    using Params = env_test::ParamWriter;
+    const struct {
+        const char* name;
+        Params params;
+        int32_t code;
+        const char* message;
+        const char* data;
+    } kCases[] = {
+        {"unknown type", [](Container& p) { p.addMember("type", std::string("bogus")); }, E_unsupported_breakpoint_type,
+         "Breakpoint type must be one of: code, data, register or opcode", ""},
+        {"empty type", [](Container& p) { p.addMember("type", std::string("")); }, E_unsupported_breakpoint_type,
+         "Breakpoint type must be one of: code, data, register or opcode", ""},
+        {"rwMode",
+         [](Container& p) {
+             p.addMember("type", std::string("register"));
+             p.addMember("rscId", uint64_t(0));
+             p.addMember("rwMode", std::string("wr"));
+         },
+         E_invalid_rwMode, "The rwMode must be one of: r, w, rw or \"\"", ""},
+        {"action",
+         [](Container& p) {
+             p.addMember("type", std::string("register"));
+             p.addMember("rscId", uint64_t(0));
+             Container a = p.beginMember("action");
+             a.addMember("action", std::string("memory_read"));
+             a.endObject();
+         },
+         E_unsupported_argument_combination, "The action must be eventStream_*", ""},
+        {"unknown condition",
+         [](Container& p) {
+             p.addMember("type", std::string("register"));
+             p.addMember("rscId", uint64_t(0));
+             p.addMember("conditions", std::map<std::string, NerioValue>{{"na\"me", u64(1)}});
+         },
+         E_invalid_breakpoint_condition, "Invalid breakpoint condition", "{\"name\":\"na\\\"me\"}"},
+        {"condition type",
+         [](Container& p) {
+             p.addMember("type", std::string("code"));
+             p.addMember("address", uint64_t(0));
+             p.addMember("spaceId", uint64_t(0));
+             p.addMember("conditions", std::map<std::string, NerioValue>{{"count", s64(-1)}});
+         },
+         E_invalid_breakpoint_condition, "Breakpoint condition has invalid type",
+         "{\"name\":\"count\",\"expectedType\":\"NumberU64\"}"},
+        {"condition signedness",
+         [](Container& p) {
+             p.addMember("type", std::string("code"));
+             p.addMember("address", uint64_t(0));
+             p.addMember("spaceId", uint64_t(0));
+             p.addMember("conditions", std::map<std::string, NerioValue>{{"delta", u64(1)}});
+         },
+         E_invalid_breakpoint_condition, "Breakpoint condition has invalid type",
+         "{\"name\":\"delta\",\"expectedType\":\"NumberS64\"}"},
+        {"condition for type",
+         [](Container& p) {
+             p.addMember("type", std::string("code"));
+             p.addMember("address", uint64_t(0));
+             p.addMember("spaceId", uint64_t(0));
+             p.addMember("conditions", std::map<std::string, NerioValue>{{"flag", boolean(true)}});
+         },
+         E_invalid_breakpoint_condition, "Breakpoint condition is not valid for this breakpoint type",
+         "{\"name\":\"flag\",\"bptType\":\"code\"}"},
+        {"interception without callback",
+         [](Container& p) {
+             p.addMember("type", std::string("register"));
+             p.addMember("rscId", uint64_t(0));
+             Container i = p.beginMember("interceptionParams");
+             i.addMember("interception", true);
+             i.addMember("callback", uint64_t(0));
+             i.addMember("userData", uint64_t(0));
+             i.endObject();
+         },
+         E_error_setting_breakpoint, "Intercept callback is nullptr when interception is enabled", ""},
+        {"opcode without opcodeInfo", [](Container& p) { p.addMember("type", std::string("opcode")); },
+         E_missing_mandatory_argument, "Missing mandatory argument.", ""},
+        {"opcodeInfo without mask",
+         [](Container& p) {
+             p.addMember("type", std::string("opcode"));
+             Container o = p.beginMember("opcodeInfo");
+             o.addMember("pattern", uint64_t(1));
+             o.addMember("instructionSet", std::string("A64"));
+             o.endObject();
+         },
+         E_missing_mandatory_argument, "Missing mandatory argument.", ""},
+        {"code without spaceId",
+         [](Container& p) {
+             p.addMember("type", std::string("code"));
+             p.addMember("address", uint64_t(0));
+         },
+         E_missing_mandatory_argument, "Missing mandatory argument.", ""},
+        {"action without action",
+         [](Container& p) {
+             p.addMember("type", std::string("register"));
+             p.addMember("rscId", uint64_t(0));
+             Container a = p.beginMember("action");
+             a.addMember("esId", uint64_t(0));
+             a.endObject();
+         },
+         E_unknown_member, "Unknown object member.", ""},
+        {"interception without userData",
+         [](Container& p) {
+             p.addMember("type", std::string("register"));
+             p.addMember("rscId", uint64_t(0));
+             Container i = p.beginMember("interceptionParams");
+             i.addMember("interception", true);
+             i.addMember("callback", uint64_t(1));
+             i.endObject();
+         },
+         E_unknown_member, "Unknown object member.", ""},
+    };
+    for (const auto& c : kCases) {
+        const Full answer = set(c.params);
+        EXPECT_EQ(answer.code, c.code) << c.name;
+        EXPECT_EQ(answer.message, c.message) << c.name;
+        if (*c.data != '\0') {
+            EXPECT_EQ(answer.data, c.data) << c.name;
+        }
+        EXPECT_EQ(list(), before) << c.name;
+    }
+    EXPECT_EQ(planter.sets.size(), 1u);
+    EXPECT_EQ(code(0x100).result, "1");
+}
+
+TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
+{
+    EXPECT_EQ(list(), "[]");
+    code(0x100);
+    set([](Container& p) {
+        p.addMember("type", std::string("data"));
+        p.addMember("address", uint64_t(0x20));
+        p.addMember("spaceId", uint64_t(1));
+        p.addMember("size", uint64_t(4));
+        p.addMember("rwMode", std::string(""));
+        p.addMember("dontStop", true);
+        p.addMember("noCallback", false);
+        p.addMember("conditions", std::map<std::string, NerioValue>{{"name", NerioValue("x")}});
+    });
+    set([](Container& p) {
+        p.addMember("type", std::string("opcode"));
+        p.addMember("rwMode", std::string("x"));
+        Container o = p.beginMember("opcodeInfo");
+        o.addMember("pattern", uint64_t(5));
+        o.addMember("mask", uint64_t(7));
+        o.addMember("instructionSet", std::string("T32"));
+        o.endObject();
+        p.addMember("noCallback", true);
+    });
+    const std::string tool = std::to_string(this->tool.instanceId());
+    EXPECT_EQ(list(), "[{\"bptId\":0,\"instId\":" + tool +
+                          ",\"type\":\"code\",\"address\":256,\"spaceId\":0,\"size\":0},"
+                          "{\"bptId\":1,\"instId\":" + tool +
+                          ",\"type\":\"data\",\"address\":32,\"spaceId\":1,\"size\":4,\"dontStop\":true,"
+                          "\"conditions\":{\"name\":\"x\"}},"
+                          "{\"bptId\":2,\"instId\":" + tool +
+                          ",\"type\":\"opcode\",\"noCallback\":true,\"opcodeInfo\":{\"pattern\":5,\"mask\":7,"
+                          "\"instructionSet\":\"T32\"}}]");
+    EXPECT_EQ(call("breakpoint_getList", [](Container& p) { p.addMember("bptId", uint64_t(1)); }).result,
+              "[{\"bptId\":1,\"instId\":" + tool +
+                  ",\"type\":\"data\",\"address\":32,\"spaceId\":1,\"size\":4,\"dontStop\":true,"
+                  "\"conditions\":{\"name\":\"x\"}}]");
+    ASSERT_EQ(remove(1).code, 0);
+    const Full gone = call("breakpoint_getList", [](Container& p) { p.addMember("bptId", uint64_t(1)); });
+    EXPECT_EQ(gone.code, E_unknown_breakpoint_id);
+    EXPECT_EQ(gone.message, "Unknown breakpoint id");
+}
+
+TEST_F(BreakpointAddOnTest, DeleteTwiceAndARefusingDelegate)
+{
+    ASSERT_EQ(code(0x100).result, "0");
+    ASSERT_EQ(remove(0).code, 0);
+    const Full twice = remove(0);
+    EXPECT_EQ(twice.code, E_unknown_breakpoint_id);
+    EXPECT_EQ(twice.message, "Unknown breakpoint id");
+    EXPECT_EQ(remove(99).code, E_unknown_breakpoint_id);
+    ASSERT_EQ(code(0x100).result, "0");
+    planter.deleteAnswer = E_not_implemented;
+    const Full refused = remove(0);
+    EXPECT_EQ(refused.code, E_not_implemented);
+    EXPECT_EQ(refused.message, "Failed to delete the breakpoint");
+    EXPECT_NE(addOn.getBreakpointInfo(0), nullptr);
+}
+
+TEST_F(BreakpointAddOnTest, ConditionsByType)
+{
+    auto conditions = [this](const char* type) {
+        return call("breakpoint_getAdditionalConditions", [&](Container& p) {
+                   if (type != nullptr)
+                       p.addMember("type", std::string(type));
+               }).result;
+    };
+    const std::string all = "[{\"name\":\"count\",\"type\":\"NumberU64\",\"description\":\"Hit count\","
+                            "\"bptTypes\":[\"code\",\"data\"]},"
+                            "{\"name\":\"delta\",\"type\":\"NumberS64\",\"description\":\"Signed\"},"
+                            "{\"name\":\"name\",\"type\":\"String\",\"description\":\"Any type\"},"
+                            "{\"name\":\"flag\",\"type\":\"Boolean\",\"description\":\"Registers only\","
+                            "\"bptTypes\":[\"register\"]}]";
+    EXPECT_EQ(conditions(nullptr), all);
+    EXPECT_EQ(conditions(""), all);
+    EXPECT_EQ(conditions("register"), "[{\"name\":\"flag\",\"type\":\"Boolean\",\"description\":\"Registers only\","
+                                      "\"bptTypes\":[\"register\"]}]");
+    EXPECT_EQ(conditions("opcode"), "[]");
+    const Full bogus = call("breakpoint_getAdditionalConditions",
+                            [](Container& p) { p.addMember("type", std::string("bogus")); });
+    EXPECT_EQ(bogus.code, E_unsupported_breakpoint_type);
+    EXPECT_EQ(bogus.message, "Cannot get conditions for unrecognised breakpoint type.");
+    // An empty bptTypes list is accepted for every type.
+    EXPECT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("opcode"));
+                  Container o = p.beginMember("opcodeInfo");
+                  o.addMember("pattern", uint64_t(0));
+                  o.addMember("mask", uint64_t(0));
+                  o.addMember("instructionSet", std::string(""));
+                  o.endObject();
+                  p.addMember("conditions", std::map<std::string, NerioValue>{{"delta", s64(-2)}});
+              }).code,
+              0);
+}
+
+TEST_F(BreakpointAddOnTest, ActionsAreKeptWithTheirBreakpoint)
+{
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("code"));
+                  p.addMember("address", uint64_t(0));
+                  p.addMember("spaceId", uint64_t(0));
+                  Container a = p.beginMember("action");
+                  a.addMember("action", std::string("eventStream_enable"));
+                  a.addMember("esId", uint64_t(3));
+                  a.endObject();
+              }).result,
+              "0");
+    ASSERT_NE(addOn.getAction(0), nullptr);
+    EXPECT_EQ(addOn.getAction(0)->action, "eventStream_enable");
+    EXPECT_EQ(addOn.getAction(0)->esId, 3u);
+    ASSERT_EQ(remove(0).code, 0);
+    EXPECT_EQ(addOn.getAction(0), nullptr);
+}
+
+TEST_F(BreakpointAddOnTest, ANotificationSetsABreakpointOfInstanceZero)
+{
+    env_test::notify(tool, "breakpoint_set", target.id(), [](Container& p) {
+        p.addMember("type", std::string("code"));
+        p.addMember("address", uint64_t(0));
+        p.addMember("spaceId", uint64_t(0));
+    });
+    ASSERT_NE(addOn.getBreakpointInfo(0), nullptr);
+    EXPECT_EQ(addOn.getBreakpointInfo(0)->instId, 0u);
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio
