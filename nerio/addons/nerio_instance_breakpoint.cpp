@@ -6,6 +6,7 @@
 #include "nerio/events/event_source_entry.h"
 #include "nerio/events/nerio_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
+#include "nerio/instance/nerio_call_adapter.h"
 #include "nerio/instance/nerio_instance.h"
 #include "nerio/support/nerio_error_exception.h"
 #include "nerio/support/nerio_error_exception_string.h"
@@ -57,6 +58,16 @@ const NerioU64JsonEncodedKey kConditionsKey = makeEncodedKey("conditions");
 const NerioU64JsonEncodedKey kOpcodeInfoKey = makeEncodedKey("opcodeInfo");
 const NerioU64JsonEncodedKey kInterceptionKey = makeEncodedKey("interceptionParams");
 const NerioU64JsonEncodedKey kBptIdKey = makeEncodedKey("bptId");
+const NerioU64JsonEncodedKey kPcField = makeEncodedKey("PC");
+const NerioU64JsonEncodedKey kBptIdField = makeEncodedKey("BPT_ID");
+const NerioU64JsonEncodedKey kTypeField = makeEncodedKey("TYPE");
+const NerioU64JsonEncodedKey kPcSpaceIdField = makeEncodedKey("PC_SPACE_ID");
+const NerioU64JsonEncodedKey kDontStopField = makeEncodedKey("DONTSTOP");
+const NerioU64JsonEncodedKey kAccessAddrField = makeEncodedKey("ACCESS_ADDR");
+const NerioU64JsonEncodedKey kAccessSizeField = makeEncodedKey("ACCESS_SIZE");
+const NerioU64JsonEncodedKey kAccessRwField = makeEncodedKey("ACCESS_RW");
+const NerioU64JsonEncodedKey kAccessDataField = makeEncodedKey("ACCESS_DATA");
+const NerioU64JsonEncodedKey kResourceIdField = makeEncodedKey("RESOURCE_ID");
 
 using Members = std::map<std::string, NerioValue>;
 
@@ -249,6 +260,144 @@ const BreakpointAction* NerioInstanceBreakpoint::getAction(uint64_t bptId) const
     return found == actions.end() ? nullptr : &found->second;
 }
 
+void NerioInstanceBreakpoint::subscribeRegistryChanges()
+{
+    registrySubscribed = true;
+    try {
+        instance->addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
+            [this](uint64_t, const std::map<std::string, NerioValue>& fields, uint64_t, uint64_t, bool,
+                   std::string&) { return registryChanged(fields); });
+    } catch (const NerioErrorException& e) {
+        log.warning("Failed to create NERIO_INSTANCE_REGISTRY_CHANGED event stream. GlobalInstance returned %s. This "
+                    "instance will not be able to automatically remove breakpoints for instances that are "
+                    "unregistered.\n",
+                    e.what());
+    }
+}
+
+NerioErrorCode NerioInstanceBreakpoint::registryChanged(const std::map<std::string, NerioValue>& received)
+{
+    const std::map<std::string, NerioValue> fields = received;
+    auto event = fields.find("EVENT");
+    const std::string kind = event == fields.end() ? NerioValue().getAsString() : event->second.getAsString();
+    if (kind != "removed")
+        return E_ok;
+    auto instId = fields.find("INST_ID");
+    const uint64_t gone = instId == fields.end() ? NerioValue().getAsNumberU64() : instId->second.getAsNumberU64();
+    // Deletes work on a copy: they change the table.
+    const std::vector<BreakpointInfo> copy = table;
+    for (const BreakpointInfo& b : copy) {
+        if (b.bptId != 0xFFFFFFFFFFFFFFFFull && b.instId == gone)
+            deleteBreakpoint(b.bptId);
+    }
+    return E_ok;
+}
+
+NerioErrorCode NerioInstanceBreakpoint::performAction(const BreakpointAction& action)
+{
+    NerioCallAdapter& adapter = instance->quietCallAdapter();
+    const uint64_t own = instance->instanceId();
+    if (action.action == "eventStream_enable")
+        return static_cast<NerioErrorCode>(adapter.eventStream_enable(own, action.esId));
+    if (action.action == "eventStream_disable")
+        return static_cast<NerioErrorCode>(adapter.eventStream_disable(own, action.esId));
+    if (action.action.compare(0, 12, "eventStream_") == 0)
+        return static_cast<NerioErrorCode>(adapter.eventStream_action(own, action.esId, action));
+    return E_unsupported_argument_combination;
+}
+
+void NerioInstanceBreakpoint::runAction(uint64_t bptId)
+{
+    auto found = actions.find(bptId);
+    if (found == actions.end())
+        return;
+    const BreakpointAction action = found->second;
+    const NerioErrorCode code = performAction(action);
+    if (code == E_ok)
+        return;
+    log.warning("NerioInstanceBreakpoint::beginBreakpointHit(): breakpoint action '%s' failed (%s), deleting "
+                "breakpoint\n",
+                action.action.c_str(), nerioErrorCodeName(code));
+    if (getBreakpointInfo(bptId) == nullptr)
+        return;
+    const NerioErrorCode deleted = deleteBreakpoint(bptId);
+    if (deleted == E_ok)
+        return;
+    log.warning("NerioInstanceBreakpoint::beginBreakpointHit(): deleting breakpoint failed (%s), disabling action\n",
+                nerioErrorCodeName(deleted));
+    actions.erase(bptId);
+}
+
+bool NerioInstanceBreakpoint::beginBreakpointHit(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId)
+{
+    const BreakpointInfo* hit = getBreakpointInfo(bptId);
+    if (hit == nullptr) {
+        log.error("NerioInstanceBreakpoint::beginBreakpointHit(): unknown breakpoint id %llu\n",
+                  static_cast<unsigned long long>(bptId));
+        return false;
+    }
+    // The action may delete the breakpoint: what the event needs is read first.
+    const bool noCallback = hit->noCallback;
+    const bool dontStop = hit->dontStop;
+    const std::string type = hit->type;
+    hitRscId = hit->rscId;
+    runAction(bptId);
+    // Without an event handler there is nowhere to emit to.
+    if (noCallback || !emitter)
+        return false;
+    emitter->beginEvent(time, pc);
+    emitter->writeField(kPcField, pc);
+    emitter->writeField(kBptIdField, bptId);
+    emitter->writeField(kTypeField, type);
+    emitter->writeField(kPcSpaceIdField, pcSpaceId);
+    if (dontStop)
+        emitter->writeField(kDontStopField, true);
+    return true;
+}
+
+void NerioInstanceBreakpoint::notifyBreakpointHit(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId)
+{
+    if (beginBreakpointHit(bptId, time, pc, pcSpaceId))
+        emitter->emitEvent();
+}
+
+void NerioInstanceBreakpoint::notifyBreakpointHitData(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId,
+                                                      uint64_t accessAddr, uint64_t accessSize,
+                                                      const std::string& accessRw, const std::vector<uint64_t>& data)
+{
+    if (!beginBreakpointHit(bptId, time, pc, pcSpaceId))
+        return;
+    emitter->writeField(kAccessAddrField, accessAddr);
+    emitter->writeField(kAccessSizeField, accessSize);
+    emitter->writeField(kAccessRwField, accessRw);
+    emitter->writeField(kAccessDataField, data);
+    emitter->emitEvent();
+}
+
+void NerioInstanceBreakpoint::notifyBreakpointHitRegister(uint64_t bptId, uint64_t time, uint64_t pc,
+                                                          uint64_t pcSpaceId, const std::string& accessRw,
+                                                          const std::vector<uint64_t>& data)
+{
+    if (!beginBreakpointHit(bptId, time, pc, pcSpaceId))
+        return;
+    emitter->writeField(kResourceIdField, hitRscId);
+    emitter->writeField(kAccessRwField, accessRw);
+    emitter->writeField(kAccessDataField, data);
+    emitter->emitEvent();
+}
+
+void NerioInstanceBreakpoint::stopAfterHit(BreakpointInfo*& breakpoint, uint64_t value)
+{
+    if (!stopBreakpoint.isDefault()) {
+        stopBreakpoint(breakpoint, *this, value);
+        return;
+    }
+    if (breakpoint != nullptr && breakpoint->dontStop)
+        return;
+    // Instance 1 owns simulation time.
+    instance->currentCallAdapter().simulationTime_stop(1);
+}
+
 NerioErrorCode NerioInstanceBreakpoint::deleteBreakpoint(uint64_t bptId)
 {
     const NerioErrorCode code = deleteBreakpointDelegate(table[bptId]);
@@ -397,6 +546,8 @@ void NerioInstanceBreakpoint::breakpoint_set(NerioReceivedRequest& request)
     table[id] = breakpoint;
     if (!action.action.empty())
         actions[id] = action;
+    if (!registrySubscribed)
+        subscribeRegistryChanges();
     NerioU64JsonWriter& out = request.beginResult();
     out.writeU64(id);
     instance->sendResponse(request, request.endResponse());

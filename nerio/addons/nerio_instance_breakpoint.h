@@ -30,6 +30,7 @@ class NerioInstanceBreakpoint {
 public:
     using SetDelegate = BreakpointSetDelegate;
     using DeleteDelegate = BreakpointDeleteDelegate;
+    using StopDelegate = BreakpointStopDelegate;
 
     // The most breakpoints at once: a peer cannot grow the table further.
     static constexpr uint64_t kMaxBreakpoints = uint64_t(1) << 20;
@@ -49,6 +50,7 @@ public:
 
     void setDelegate1(const SetDelegate& delegate) { setBreakpoint = delegate; }
     void setDelegate2(const DeleteDelegate& delegate) { deleteBreakpointDelegate = delegate; }
+    void setDelegate3(const StopDelegate& delegate) { stopBreakpoint = delegate; }
     const SetDelegate& getDelegate1() const { return setBreakpoint; }
     const DeleteDelegate& getDelegate2() const { return deleteBreakpointDelegate; }
 
@@ -68,6 +70,21 @@ public:
     // Null when the breakpoint has no action.
     const BreakpointAction* getAction(uint64_t bptId) const;
 
+    // Hits reported by the component. The action runs first (a failed one
+    // deletes the breakpoint); the event follows unless noCallback.
+    void notifyBreakpointHit(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId);
+    void notifyBreakpointHitData(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId, uint64_t accessAddr,
+                                 uint64_t accessSize, const std::string& accessRw, const std::vector<uint64_t>& data);
+    void notifyBreakpointHitRegister(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId,
+                                     const std::string& accessRw, const std::vector<uint64_t>& data);
+    // The common start of a hit: true when an event has been begun that the
+    // caller fills and emits.
+    bool beginBreakpointHit(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId);
+    // The stop delegate when one is installed; otherwise, unless dontStop,
+    // simulationTime_stop to the registry through the instance's own
+    // adapter (a failure raises).
+    void stopAfterHit(BreakpointInfo*& breakpoint, uint64_t value);
+
     NerioInstance* getInstance() const { return instance; }
     // Null until setEventHandler.
     NerioEventEmitter* getEmitter() const { return emitter.get(); }
@@ -82,6 +99,10 @@ private:
     bool readBreakpoint(NerioReceivedRequest& request, BreakpointInfo& breakpoint, BreakpointAction& action);
     bool checkConditions(NerioReceivedRequest& request, const BreakpointInfo& breakpoint);
     bool checkInterception(NerioReceivedRequest& request, const InterceptionParams& params);
+    void subscribeRegistryChanges();
+    NerioErrorCode registryChanged(const std::map<std::string, NerioValue>& fields);
+    NerioErrorCode performAction(const BreakpointAction& action);
+    void runAction(uint64_t bptId);
     uint64_t allocateId();
     void freeId(uint64_t bptId);
     void sendError(NerioReceivedRequest& request, NerioErrorCode code, const std::string& message,
@@ -96,7 +117,12 @@ private:
     std::vector<BreakpointConditionInfo> conditions;
     SetDelegate setBreakpoint;
     DeleteDelegate deleteBreakpointDelegate;
+    StopDelegate stopBreakpoint;
     NerioLog log;
+    bool registrySubscribed = false;
+    // The type and rscId of the breakpoint whose hit is being reported, read
+    // before its action may delete it.
+    uint64_t hitRscId = 0;
 };
 
 } // namespace r0main

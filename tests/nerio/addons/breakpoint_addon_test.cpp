@@ -2,7 +2,13 @@
 #include "addon_test_component.h"
 
 #include "nerio/addons/nerio_instance_breakpoint.h"
+#include "nerio/events/event_source_entry.h"
+#include "nerio/events/nerio_instance_event.h"
 #include "nerio/records/breakpoint_info.h"
+#include "nerio/support/nerio_error_exception.h"
+#include "nerio/support/nerio_internal_error.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +372,203 @@ TEST_F(BreakpointAddOnTest, ANotificationSetsABreakpointOfInstanceZero)
     });
     ASSERT_NE(addOn.getBreakpointInfo(0), nullptr);
     EXPECT_EQ(addOn.getBreakpointInfo(0)->instId, 0u);
+}
+
+// Hits reported by the component reach a client's stream on
+// NERIO_BREAKPOINT_HIT.
+class BreakpointHitTest : public BreakpointAddOnTest {
+protected:
+    BreakpointHitTest()
+    {
+        tool.registerEventCallback(recorder.delegate(), "ec_HIT", "Hits.", "Test");
+        NerioInstanceEvent& events = target.instance.getAddOns().getEvent();
+        for (uint64_t i = 0; i < events.getEventSourceCount(); ++i) {
+            if (events.getEventSourceEntry(i)->info.name == "NERIO_BREAKPOINT_HIT")
+                hitSource = i;
+        }
+        EXPECT_EQ(tool.quietCallAdapter().eventStream_create(target.id(), esId, hitSource, tool.instanceId(), nullptr,
+                                                              "ec_HIT", false, 0, nullptr, false, false, false,
+                                                              nullptr, 0, false),
+                  0);
+    }
+    uint64_t withAction(const char* type, const char* action, uint64_t stream, bool noCallback)
+    {
+        const Full answer = set([&](Container& p) {
+            p.addMember("type", std::string(type));
+            if (std::string(type) == "register") {
+                p.addMember("rscId", uint64_t(TestComponent::R1));
+            } else {
+                p.addMember("address", uint64_t(0x40));
+                p.addMember("spaceId", uint64_t(0));
+            }
+            p.addMemberIf(noCallback, "noCallback", true);
+            Container a = p.beginMember("action");
+            a.addMember("action", std::string(action));
+            a.addMember("esId", stream);
+            a.endObject();
+        });
+        EXPECT_EQ(answer.code, 0) << answer.message;
+        return std::stoull(answer.result);
+    }
+    static std::vector<std::string> names(const NerioEventFields& fields)
+    {
+        std::vector<std::string> list;
+        for (const auto& f : fields)
+            list.push_back(f.first);
+        return list;
+    }
+
+    env_test::EventRecorder recorder;
+    uint64_t hitSource = kNone;
+    uint64_t esId = kNone;
+};
+
+TEST_F(BreakpointHitTest, TheSourceDeclaresTheTenFields)
+{
+    const EventSourceInfo& info = target.instance.getAddOns().getEvent().getEventSourceEntry(hitSource)->info;
+    EXPECT_EQ(info.description, "This event is generated whenever a breakpoint is hit.");
+    std::vector<std::string> fields;
+    for (const EventSourceFieldInfo& f : info.fields)
+        fields.push_back(f.name + " " + f.type + " " + std::to_string(f.size));
+    EXPECT_EQ(fields, (std::vector<std::string>{"BPT_ID uint 8", "PC uint 8", "PC_SPACE_ID uint 8", "ACCESS_ADDR uint 8",
+                                                "ACCESS_SIZE uint 8", "ACCESS_RW string 0", "ACCESS_DATA uint 8",
+                                                "TYPE string 0", "DONTSTOP bool 1", "RESOURCE_ID uint 8"}));
+    EXPECT_THROW(addOn.setEventHandler(&target.instance.getAddOns().getEvent()), NerioInternalError);
+}
+
+TEST_F(BreakpointHitTest, ADataHitCarriesTheAccess)
+{
+    ASSERT_EQ(code(0).result, "0");
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("data"));
+                  p.addMember("address", uint64_t(0x20));
+                  p.addMember("spaceId", uint64_t(1));
+                  p.addMember("dontStop", true);
+              }).result,
+              "1");
+    addOn.notifyBreakpointHitData(1, 77, 0x400, 0, 0x20, 4, "w", {0xAB});
+    ASSERT_EQ(recorder.events.size(), 1u);
+    const NerioEventFields& f = recorder.events[0].fields;
+    EXPECT_EQ(names(f), (std::vector<std::string>{"ACCESS_ADDR", "ACCESS_DATA", "ACCESS_RW", "ACCESS_SIZE", "BPT_ID",
+                                                  "DONTSTOP", "PC", "PC_SPACE_ID", "TYPE"}));
+    EXPECT_EQ(f.at("BPT_ID").getAsNumberU64(), 1u);
+    EXPECT_EQ(f.at("PC").getAsNumberU64(), 0x400u);
+    EXPECT_EQ(f.at("TYPE").getAsString(), "data");
+    EXPECT_EQ(f.at("ACCESS_RW").getAsString(), "w");
+    EXPECT_EQ(f.at("ACCESS_DATA").getAsU64Array(), std::vector<uint64_t>{0xAB});
+    EXPECT_TRUE(f.at("DONTSTOP").getAsBool());
+    EXPECT_EQ(recorder.events[0].time, 77u);
+    // A code hit has only the four common fields.
+    addOn.notifyBreakpointHit(0, 78, 0x10, 0);
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(names(recorder.events[1].fields), (std::vector<std::string>{"BPT_ID", "PC", "PC_SPACE_ID", "TYPE"}));
+    // An unknown id emits nothing.
+    addOn.notifyBreakpointHit(9, 79, 0, 0);
+    EXPECT_EQ(recorder.events.size(), 2u);
+}
+
+TEST_F(BreakpointHitTest, AFailedActionDeletesTheBreakpointAndTheHitGoesOn)
+{
+    const uint64_t id = withAction("register", "eventStream_enable", 0x77, false);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    addOn.notifyBreakpointHitRegister(id, 5, 0, 0, "r", {1, 2});
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("NerioInstanceBreakpoint::beginBreakpointHit(): breakpoint action 'eventStream_enable' "
+                          "failed (E_unknown_event_stream_id), deleting breakpoint"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(addOn.getBreakpointInfo(id), nullptr);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].fields.at("RESOURCE_ID").getAsNumberU64(), uint64_t(TestComponent::R1));
+    EXPECT_EQ(recorder.events[0].fields.at("ACCESS_DATA").getAsU64Array(), (std::vector<uint64_t>{1, 2}));
+}
+
+TEST_F(BreakpointHitTest, ARefusedDeleteKeepsTheBreakpointWithoutItsAction)
+{
+    const uint64_t id = withAction("code", "eventStream_enable", 0x77, true);
+    planter.deleteAnswer = E_not_implemented;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    addOn.notifyBreakpointHit(id, 5, 0, 0);
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("NerioInstanceBreakpoint::beginBreakpointHit(): deleting breakpoint failed "
+                          "(E_not_implemented), disabling action"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(addOn.getBreakpointInfo(id), nullptr);
+    EXPECT_EQ(addOn.getAction(id), nullptr);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(BreakpointHitTest, ASilentHitStillRunsItsAction)
+{
+    ASSERT_EQ(tool.quietCallAdapter().eventStream_disable(target.id(), esId), 0);
+    const uint64_t id = withAction("code", "eventStream_enable", esId, true);
+    addOn.notifyBreakpointHit(id, 5, 0, 0);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_NE(addOn.getBreakpointInfo(id), nullptr);
+    // The action enabled the stream: the next hit of another breakpoint is seen.
+    ASSERT_EQ(code(0).code, 0);
+    addOn.notifyBreakpointHit(std::stoull(list().substr(list().rfind("\"bptId\":") + 8)), 6, 0, 0);
+    EXPECT_EQ(recorder.events.size(), 1u);
+}
+
+struct Stopper {
+    NerioErrorCode stop(BreakpointInfo*& b, NerioInstanceBreakpoint&, uint64_t value)
+    {
+        stops.push_back(b->bptId + value);
+        return E_ok;
+    }
+    std::vector<uint64_t> stops;
+};
+
+TEST_F(BreakpointHitTest, TheStopGoesToInstanceOneUnlessDontStopOrADelegate)
+{
+    ASSERT_EQ(code(0).code, 0);
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("code"));
+                  p.addMember("address", uint64_t(4));
+                  p.addMember("spaceId", uint64_t(0));
+                  p.addMember("dontStop", true);
+              }).code,
+              0);
+    env_test::MessageLog log(env);
+    BreakpointInfo* quiet = addOn.getBreakpointInfo(1);
+    addOn.stopAfterHit(quiet, 0);
+    EXPECT_TRUE(log.methods().empty());
+    BreakpointInfo* stopping = addOn.getBreakpointInfo(0);
+    try {
+        addOn.stopAfterHit(stopping, 0);
+    } catch (const NerioErrorException&) {
+        // Nobody answers for simulation time here; the request went out.
+    }
+    EXPECT_EQ(log.methods(), std::vector<std::string>{"simulationTime_stop"});
+    Stopper stopper;
+    addOn.setDelegate3(BreakpointStopDelegate::bind<Stopper, &Stopper::stop>(&stopper));
+    addOn.stopAfterHit(stopping, 10);
+    EXPECT_EQ(stopper.stops, std::vector<uint64_t>{10});
+    EXPECT_EQ(log.methods(), std::vector<std::string>{"simulationTime_stop"});
+}
+
+TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
+{
+    std::unique_ptr<NerioInstance> client(new NerioInstance(&env, "client", 0));
+    auto setFrom = [&](NerioInstance& from) {
+        return callOn(from, "breakpoint_set", target.id(), [](Container& p) {
+            p.addMember("type", std::string("code"));
+            p.addMember("address", uint64_t(0));
+            p.addMember("spaceId", uint64_t(0));
+        });
+    };
+    ASSERT_EQ(setFrom(*client).result, "0");
+    ASSERT_EQ(setFrom(tool).result, "1");
+    ASSERT_EQ(setFrom(*client).result, "2");
+    planter.deleteAnswer = E_ok;
+    client.reset();
+    EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 2}));
+    EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
+    EXPECT_NE(addOn.getBreakpointInfo(1), nullptr);
 }
 
 } // namespace
