@@ -551,6 +551,22 @@ TEST_F(BreakpointHitTest, TheStopGoesToInstanceOneUnlessDontStopOrADelegate)
     EXPECT_EQ(log.methods(), std::vector<std::string>{"simulationTime_stop"});
 }
 
+TEST_F(BreakpointAddOnTest, TheFirstSuccessfulSetSubscribesToRegistryChangesOnce)
+{
+    env_test::MessageLog log(env);
+    planter.setAnswer = E_not_implemented;
+    code(0);
+    planter.setAnswer = E_ok;
+    code(0);
+    code(4);
+    std::vector<std::string> creates;
+    for (const std::string& method : log.methods()) {
+        if (method == "eventStream_create")
+            creates.push_back(method);
+    }
+    EXPECT_EQ(creates.size(), 1u);
+}
+
 TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
 {
     std::unique_ptr<NerioInstance> client(new NerioInstance(&env, "client", 0));
@@ -569,6 +585,34 @@ TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
     EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 2}));
     EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
     EXPECT_NE(addOn.getBreakpointInfo(1), nullptr);
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+TEST(BreakpointAddOnOnDemand, UntilTheComponentAsksThereAreNoBreakpointFunctions)
+{
+    NerioInProcessEnvironment env;
+    NerioInstance target(&env, "component.bare", NerioInstance::kRaiseErrors);
+    NerioInstance tool(&env, "tool", 0);
+    auto setOne = [&] {
+        return addon_test::callOn(tool, "breakpoint_set", target.instanceId(), [](NerioU64JsonWriter::Container& p) {
+            p.addMember("type", std::string("code"));
+            p.addMember("address", uint64_t(0));
+            p.addMember("spaceId", uint64_t(0));
+        });
+    };
+    EXPECT_EQ(setOne().code, E_function_not_supported_by_instance);
+    target.getAddOns().getBreakpoint();
+    // No component delegate: the set reaches the default, which refuses.
+    const addon_test::Answer refused = setOne();
+    EXPECT_EQ(refused.code, E_not_implemented);
+    EXPECT_EQ(refused.message, "Fail to set the breakpoint");
 }
 
 } // namespace
