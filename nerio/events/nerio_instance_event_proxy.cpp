@@ -188,7 +188,7 @@ void NerioInstanceEvent::forwardProxyEventStreamCall(const std::string& function
         std::vector<uint64_t> ranges;
         request.getArg(kRangesKey, ranges);
         const std::string aspect = request.getStringArg(kAspectKey);
-        adapter.eventStream_setTraceRanges(target, esId, aspect, ranges);
+        adapter.eventStream_setTraceRanges(target, esId, ranges, aspect);
     } else if (function == "eventStream_action") {
         BreakpointAction action;
         request.getArg(kActionKey, action);
