@@ -271,7 +271,7 @@ void NerioInstanceBreakpoint::subscribeRegistryChanges()
         log.warning("Failed to create NERIO_INSTANCE_REGISTRY_CHANGED event stream. GlobalInstance returned %s. This "
                     "instance will not be able to automatically remove breakpoints for instances that are "
                     "unregistered.\n",
-                    e.what());
+                    e.getMessage().c_str());
     }
 }
 

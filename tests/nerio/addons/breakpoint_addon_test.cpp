@@ -436,6 +436,20 @@ TEST_F(BreakpointHitTest, TheSourceDeclaresTheTenFields)
     EXPECT_THROW(addOn.setEventHandler(&target.instance.getAddOns().getEvent()), NerioInternalError);
 }
 
+TEST_F(BreakpointHitTest, APlainStreamHasNoProxyTarget)
+{
+    NerioInstanceEvent& events = target.instance.getAddOns().getEvent();
+    EventStream* stream = events.getEventStream(esId);
+    ASSERT_NE(stream, nullptr);
+    try {
+        events.getProxyTarget(*stream);
+        ADD_FAILURE() << "no error";
+    } catch (const NerioInternalError& e) {
+        EXPECT_EQ(e.getMessage(), "Internal Error: Not a proxy event source. Call IsProxyForOtherInstance() function "
+                               "before calling this.");
+    }
+}
+
 TEST_F(BreakpointHitTest, ADataHitCarriesTheAccess)
 {
     ASSERT_EQ(code(0).result, "0");
