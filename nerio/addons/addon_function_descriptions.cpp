@@ -35,6 +35,60 @@ namespace {
 
 // Sorted by name.
 const AddOnFunctionDescription kDescriptions[] = {
+    {"breakpoint_delete",
+     "{description:'Deletes the specified breakpoint.',"
+     "args:{" NERIO_INST_ID ","
+     "bptId:{type:'NumberU64', description:'Breakpoint id of the breakpoint to delete.'}},"
+     "errors:['E_unknown_instance_id','E_unknown_breakpoint_id','E_error_deleting_breakpoint'],"
+     "retval:{type:'Null', description:'Function has no return value.'}}"},
+    {"breakpoint_getAdditionalConditions",
+     "{description:'Discovers any component-specific breakpoint conditions that are supported by an instance.',"
+     "args:{" NERIO_INST_ID ","
+     "type:{type:'String', description:'Only the conditions that apply to this breakpoint type: code, data or "
+     "register. Absent: all conditions.', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unsupported_breakpoint_type'],"
+     "retval:{type:'BreakpointConditionInfo[]', description:'List of BreakpointConditionInfo objects indicating "
+     "additional conditions that can be configured.'}}"},
+    {"breakpoint_getList",
+     "{description:'Gets information about one or all breakpoints that have been set.',"
+     "args:{" NERIO_INST_ID ","
+     "bptId:{type:'NumberU64', description:'Only this breakpoint. Absent: all breakpoints.', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unknown_breakpoint_id'],"
+     "retval:{type:'BreakpointInfo[]', description:'List of BreakpointInfo Objects that contain information about "
+     "one or all breakpoints.'}}"},
+    {"breakpoint_set",
+     "{description:'Sets and adds a breakpoint on a specific instance.',"
+     "args:{" NERIO_INST_ID ","
+     "type:{type:'String', description:'code: hit just before the instruction at address (or any instruction in "
+     "the range) in space spaceId is executed. data: watchpoint, hit while or shortly after an access matching "
+     "rwMode to the address or range; a data breakpoint implicitly requests sync level 2 (POST_INSN_IO). register: "
+     "hit while or shortly after register rscId is accessed with a matching rwMode.'},"
+     "address:{type:'NumberU64', description:'Address or start of the range; mandatory for code and data, ignored "
+     "otherwise.', optional:true},"
+     "spaceId:{type:'NumberU64', description:'Memory space id; mandatory for code and data, ignored otherwise.', "
+     "optional:true},"
+     "size:{type:'NumberU64', description:'Code and data only: 0 is the exact address, n > 0 the range address to "
+     "address+n-1.', optional:true, defaultValue:0},"
+     "rscId:{type:'NumberU64', description:'Resource id of the register; mandatory for register, ignored "
+     "otherwise.', optional:true},"
+     "rwMode:{type:'String', description:'Data and register only: r, w or rw.', optional:true, "
+     "defaultValue:'rw'},"
+     "dontStop:{type:'Boolean', description:'Do not stop the simulation on a hit, but still generate "
+     "NERIO_BREAKPOINT_HIT with DONTSTOP true (trace trigger points).', optional:true},"
+     "noCallback:{type:'Boolean', description:'Do not generate NERIO_BREAKPOINT_HIT; action and stop still "
+     "happen.', optional:true},"
+     "syncEc:{type:'Boolean', description:'Call the hit callback synchronously for this breakpoint.', "
+     "optional:true, defaultValue:false},"
+     "action:{type:'BreakpointAction', description:'Action to perform on every hit.', optional:true},"
+     "conditions:{type:'Map[String]Value', description:'Component-specific conditions, see "
+     "breakpoint_getAdditionalConditions().', optional:true},"
+     "opcodeInfo:{type:'OpcodeInfo', description:'Opcode breakpoints: pattern, mask and instructionSet.', "
+     "optional:true},"
+     "interceptionParams:{type:'InterceptionParams', description:'In-process interception: interception, "
+     "callback and userData.', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unsupported_argument_combination','E_invalid_rwMode',"
+     "'E_invalid_breakpoint_condition','E_error_setting_breakpoint'],"
+     "retval:{type:'NumberU64', description:\"Breakpoint id ('bptId'). This is specific to the instance.\"}}"},
     {"disassembler_disassembleOpcode",
      "{description:'Retrieves the disassembly for an individual opcode.',"
      "args:{" NERIO_INST_ID ","

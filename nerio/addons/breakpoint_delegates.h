@@ -8,9 +8,13 @@ namespace nerio {
 namespace r0main {
 
 struct BreakpointInfo;
+class NerioInstanceBreakpoint;
 
 using BreakpointSetDelegate = NerioDelegate<NerioErrorCode(BreakpointInfo&)>;
 using BreakpointDeleteDelegate = NerioDelegate<NerioErrorCode(const BreakpointInfo&)>;
+// Replaces the stop after a hit: the hit breakpoint, the add-on and a value
+// the component handed on.
+using BreakpointStopDelegate = NerioDelegate<NerioErrorCode(BreakpointInfo*&, NerioInstanceBreakpoint&, uint64_t)>;
 
 } // namespace r0main
 } // namespace nerio

@@ -20,18 +20,29 @@ const EventFunctionDescription kEventFunctionDescriptions[] = {
      "errors:['E_unknown_event_source'],"
      "retval:{type:'EventSourceInfo', description:'The event source.'}}"},
     {"event_registerProxyEventSource",
-     "{description:'Publish an event source of another instance as an event source of this instance; its streams "
-     "are created in that instance.',"
-     "args:{" NERIO_INST_ID_ARG ",name:{type:'String', description:'Name of the event source.'},"
-     "targetInstId:{type:'NumberU64', description:'Instance implementing the source; the caller when absent.', "
-     "optional:true}},"
-     "errors:['E_event_source_already_registered','E_unknown_event_source'],"
-     "retval:{type:'Null', description:'Nothing.'}}"},
+     "{description:'Register a proxy event which transparently forwards all calls on such events to a target "
+     "instance. This can be used to expose an event on a proxy instance while it is implemented in the target "
+     "instance. The main use-case is to add global events to the global instance and implement them in another "
+     "instance. This function is an internal infrastructure function. Clients never need to call this function. "
+     "Calling this function for an already registered event (proxy or normal event) returns "
+     "E_event_source_already_registered. The target instance must already be registered in the global instance and "
+     "the event must already be added to the target instance before calling this function.',"
+     "args:{instId:{type:'NumberU64', description:'Opaque number uniquely identifying the proxy instance.'},"
+     "name:{type:'String', description:'Name of the proxy event. If this event is not implemented by the target "
+     "instance, E_unknown_event_source is returned.'},"
+     "targetInstId:{type:'NumberU64', description:'Calls for the proxy event are transparently forwarded to this "
+     "instance. If this is not a valid instance id, E_unknown_instance_id is returned. If this is missing, the "
+     "instance id in the request id is used as the target instance.', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unknown_event_source','E_event_source_already_registered'],"
+     "retval:{type:'Null', description:'Function has no return value.'}}"},
     {"event_unregisterProxyEventSource",
-     "{description:'Remove a proxy event source and destroy the streams created through it.',"
-     "args:{" NERIO_INST_ID_ARG ",name:{type:'String', description:'Name of the event source.'}},"
-     "errors:['E_unknown_event_source'],"
-     "retval:{type:'Null', description:'Nothing.'}}"},
+     "{description:'Unregister proxy event. This is the counterpart of event_registerProxyEventSource(). This "
+     "function is an internal infrastructure function. Clients never need to call this function.',"
+     "args:{instId:{type:'NumberU64', description:'Opaque number uniquely identifying the proxy instance.'},"
+     "name:{type:'String', description:'Name of the proxy event. If this event was not registered as a proxy "
+     "event, E_unknown_event_source is returned.'}},"
+     "errors:['E_unknown_instance_id','E_unknown_event_source'],"
+     "retval:{type:'Null', description:'Function has no return value.'}}"},
     {"eventStream_create",
      "{description:'Create an event stream on an event source: each event is sent as a call of ecFunc on "
      "ecInstId.',"

@@ -68,6 +68,11 @@ public:
     size_t getEventSourceCount() const { return sources.size(); }
     void setDefaultEventStreamCreator(const EventStreamCreator& creator) { defaultCreator = creator; }
 
+    // The source entry (target instance, target source, proxied streams)
+    // of a proxy stream, found by its source's name. Raises
+    // NerioInternalError for a plain stream or an unknown name.
+    const EventSourceEntry& getProxyTarget(EventStream& stream);
+
     // Stream table.
     EventStream* getEventStream(uint64_t esId) const;
     size_t getStreamTableSize() const { return streams.size(); }
@@ -113,7 +118,6 @@ private:
     void routeBufferStream(uint64_t sInstId, uint64_t esId, EventBuffer* buffer, uint64_t esInfoId);
     void unrouteBuffer(EventBuffer* buffer);
     void deleteBuffer(EventBuffer* buffer);
-    const EventSourceEntry& proxyTargetOf(EventStream& stream);
     uint64_t ownInstanceId() const;
 
     // Sources.

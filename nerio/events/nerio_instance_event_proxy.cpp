@@ -140,8 +140,11 @@ NerioErrorCode NerioInstanceEvent::destroyProxyEventStream(NerioReceivedRequest&
     return E_ok;
 }
 
-const EventSourceEntry& NerioInstanceEvent::proxyTargetOf(EventStream& stream)
+const EventSourceEntry& NerioInstanceEvent::getProxyTarget(EventStream& stream)
 {
+    if (!stream.isProxy())
+        throw NerioInternalError("Internal Error: Not a proxy event source. Call IsProxyForOtherInstance() function "
+                                 "before calling this.");
     const std::string& name = stream.getSource()->info.name;
     auto it = sourceIndexByName.find(name);
     if (it == sourceIndexByName.end())
@@ -155,7 +158,7 @@ const EventSourceEntry& NerioInstanceEvent::proxyTargetOf(EventStream& stream)
 void NerioInstanceEvent::forwardProxyEventStreamCall(const std::string& function, NerioReceivedRequest& request,
                                                      EventStream& stream)
 {
-    const uint64_t target = proxyTargetOf(stream).proxyTargetInstId;
+    const uint64_t target = getProxyTarget(stream).proxyTargetInstId;
     const uint64_t esId = stream.getEsId();
     NerioCallAdapter& adapter = instance->raisingCallAdapter();
     if (function == "eventStream_getCounter") {
@@ -188,7 +191,7 @@ void NerioInstanceEvent::forwardProxyEventStreamCall(const std::string& function
         std::vector<uint64_t> ranges;
         request.getArg(kRangesKey, ranges);
         const std::string aspect = request.getStringArg(kAspectKey);
-        adapter.eventStream_setTraceRanges(target, esId, aspect, ranges);
+        adapter.eventStream_setTraceRanges(target, esId, ranges, aspect);
     } else if (function == "eventStream_action") {
         BreakpointAction action;
         request.getArg(kActionKey, action);

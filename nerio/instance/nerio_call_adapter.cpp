@@ -552,16 +552,16 @@ int32_t NerioCallAdapter::eventStream_setOptions(uint64_t instId, uint64_t esId,
         noResult);
 }
 
-int32_t NerioCallAdapter::eventStream_setTraceRanges(uint64_t instId, uint64_t esId, const std::string& aspect,
-                                                     const std::vector<uint64_t>& ranges)
+int32_t NerioCallAdapter::eventStream_setTraceRanges(uint64_t instId, uint64_t esId,
+                                                     const std::vector<uint64_t>& ranges, const std::string& aspect)
 {
     NerioRequest request;
     return call(
         *this, request, "eventStream_setTraceRanges", instId,
         [&](Params& p) {
             p.addMember("esId", esId);
-            p.addMember("aspect", aspect);
             p.addMember("ranges", ranges);
+            p.addMember("aspect", aspect);
         },
         noResult);
 }

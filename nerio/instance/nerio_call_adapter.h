@@ -142,8 +142,8 @@ public:
     int32_t eventStream_getCounter(uint64_t instId, uint64_t esId, uint64_t& value);
     int32_t eventStream_getState(uint64_t instId, uint64_t esId, std::map<std::string, NerioValue>& state);
     int32_t eventStream_setOptions(uint64_t instId, uint64_t esId, const std::map<std::string, NerioValue>& options);
-    int32_t eventStream_setTraceRanges(uint64_t instId, uint64_t esId, const std::string& aspect,
-                                       const std::vector<uint64_t>& ranges);
+    int32_t eventStream_setTraceRanges(uint64_t instId, uint64_t esId, const std::vector<uint64_t>& ranges,
+                                       const std::string& aspect);
     int32_t eventStream_action(uint64_t instId, uint64_t esId, const BreakpointAction& action);
 
     int32_t event_getEventSource(NerioRequest& request, uint64_t instId, EventSourceInfo& info,

@@ -309,3 +309,31 @@ TEST(NerioCallAdapterForms, ParamsHoldOnlyWhatIsGiven)
 } // namespace
 } // namespace r0main
 } // namespace nerio
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+TEST(CallAdapterRequests, SetTraceRangesWritesEsIdRangesThenAspect)
+{
+    NerioInProcessEnvironment env;
+    NerioInstance server(&env, "server", 0);
+    NerioInstance client(&env, "client", 0);
+    std::string params;
+    env_test::TestFunction function{[&](NerioReceivedRequest& request) {
+        params = request.getParamsText();
+        server.sendResponse(request, request.finishEmptyResult());
+    }};
+    function.registerOn(server, "eventStream_setTraceRanges");
+    EXPECT_EQ(client.quietCallAdapter().eventStream_setTraceRanges(server.instanceId(), 3, {1, 2}, "PC"), 0);
+    const size_t esId = params.find("esId");
+    const size_t ranges = params.find("ranges");
+    const size_t aspect = params.find("aspect");
+    ASSERT_NE(aspect, std::string::npos) << params;
+    EXPECT_LT(esId, ranges) << params;
+    EXPECT_LT(ranges, aspect) << params;
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio

@@ -1,11 +1,13 @@
-// Random and mutated requests to the resource, memory, disassembler and
+// Random and mutated requests to the resource, memory, disassembler, breakpoint and
 // image functions of the test component: members dropped or retyped,
 // extreme numbers, long arrays, cut messages and flipped words. Every
 // request is answered exactly once and no delegate is handed more than the
 // add-on's bounds allow.
 #include "addon_test_component.h"
 
+#include "nerio/addons/nerio_instance_breakpoint.h"
 #include "nerio/addons/nerio_instance_disassembler.h"
+#include "nerio/records/breakpoint_info.h"
 #include "nerio/addons/nerio_instance_image.h"
 #include "nerio/addons/nerio_instance_image_callback.h"
 #include "nerio/instance/nerio_interface.h"
@@ -131,6 +133,16 @@ struct Checker {
         lines.resize(1);
         return E_ok;
     }
+    NerioErrorCode setBreakpoint(BreakpointInfo& b)
+    {
+        sink += b.bptId + b.conditions.size();
+        return E_ok;
+    }
+    NerioErrorCode deleteBreakpoint(const BreakpointInfo& b)
+    {
+        sink += b.bptId;
+        return (b.bptId & 3) == 3 ? E_not_implemented : E_ok;
+    }
     uint64_t sink = 0;
 };
 
@@ -220,6 +232,12 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
         resources.getResourceInfo(rscId)->writeDelegate =
             ResourceWriteDelegate::bind<Checker, &Checker::writeResource>(&checker);
 
+    NerioInstanceAddOns& set = target.instance.getAddOns();
+    set.breakpointSetDelegate = BreakpointSetDelegate::bind<Checker, &Checker::setBreakpoint>(&checker);
+    set.breakpointDeleteDelegate = BreakpointDeleteDelegate::bind<Checker, &Checker::deleteBreakpoint>(&checker);
+    set.getBreakpoint().addCondition("count", "NumberU64", "", {"code"});
+    set.getBreakpoint().addCondition("name", "String", "", {});
+
     const std::string path = ::testing::TempDir() + "fuzz_image_" + std::to_string(getpid());
     {
         std::ofstream out(path, std::ios::binary);
@@ -251,6 +269,37 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
         {"image_loadDataPull", false, {{"tag", u64(0)}, {"rawAddr", u64(0)}, {"rawSpaceId", u64(0)}}},
         {"image_getMetaInfoList", false, {}},
         {"image_clearMetaInfoList", false, {}},
+        {"breakpoint_set", false, {{"type", text("code")}, {"address", u64(0)}, {"spaceId", u64(0)}, {"size", u64(4)},
+                                   {"conditions", encoded([](NerioU64JsonWriter& w) {
+                                        w.writeObject({{"count", u64(1)}});
+                                    })}}},
+        {"breakpoint_set", false, {{"type", text("data")}, {"address", u64(8)}, {"spaceId", u64(1)},
+                                   {"rwMode", text("w")}, {"dontStop", flag(true)},
+                                   {"action", encoded([](NerioU64JsonWriter& w) {
+                                        w.writeObject({{"action", text("eventStream_enable")},
+                                                       {"esId", u64(0)}});
+                                    })}}},
+        {"breakpoint_set", false, {{"type", text("opcode")}, {"opcodeInfo", encoded([](NerioU64JsonWriter& w) {
+                                        w.writeObject({{"pattern", u64(1)},
+                                                       {"mask", u64(1)},
+                                                       {"instructionSet", text("A64")}});
+                                    })},
+                                   {"interceptionParams", encoded([](NerioU64JsonWriter& w) {
+                                        w.writeObject({{"interception", flag(true)},
+                                                       {"callback", u64(1)},
+                                                       {"userData", u64(2)}});
+                                    })}}},
+        {"breakpoint_set", false, {{"type", text("register")}, {"rscId", u64(1)}, {"rwMode", text("rw")}}},
+        {"breakpoint_delete", false, {{"bptId", u64(1)}}},
+        {"breakpoint_getList", false, {{"bptId", u64(0)}}},
+        {"breakpoint_getList", false, {}},
+        {"breakpoint_getAdditionalConditions", false, {{"type", text("code")}}},
+        // The registry callback that breakpoint_set subscribed, with random fields.
+        {"ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED", false,
+         {{"esId", u64(0)}, {"fields", encoded([](NerioU64JsonWriter& w) {
+               w.writeObject({{"EVENT", text("removed")}, {"INST_ID", u64(2)}});
+           })},
+          {"time", u64(0)}, {"sInstId", u64(0)}}},
         {"image_loadDataRead", true, {{"tag", u64(0)}, {"position", u64(0)}, {"size", u64(16)}}},
     };
 
