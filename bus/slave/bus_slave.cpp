@@ -82,6 +82,7 @@ MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
     page->applyStorageRegions(regions_, true, &fillPage_);
     page->applyReadModes(readModes_);
     page->applyWriteModes(writeModes_);
+    page->setOwner(this);
     return *pages_.emplace(base, std::move(page)).first->second;
 }
 
@@ -94,16 +95,18 @@ void BusSlave::setFillPattern(uint32_t fill1, uint32_t fill2)
     }
 }
 
-template <>
-Tx_Result BusSlave::DeviceHandler<AccessRead>::handle(DownstreamRequest<AccessRead>& request)
+Tx_Result BusSlave::deviceRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
+                               bool debug)
 {
-    return owner_.device.read(ReadTransaction(request.address, request.record, &request.channel->attributes()));
+    const ReadTransaction transaction(address, &record, &attributes);
+    return debug ? device.debugRead(transaction) : device.read(transaction);
 }
 
-template <>
-Tx_Result BusSlave::DeviceHandler<AccessWrite>::handle(DownstreamRequest<AccessWrite>& request)
+Tx_Result BusSlave::deviceWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
+                                bool debug)
 {
-    return owner_.device.write(WriteTransaction(request.address, request.record, &request.channel->attributes()));
+    const WriteTransaction transaction(address, &record, &attributes);
+    return debug ? device.debugWrite(transaction) : device.write(transaction);
 }
 
 Tx_Result BusSlave::doReadAccess(DownstreamRequest<AccessRead>* request)
@@ -113,16 +116,16 @@ Tx_Result BusSlave::doReadAccess(DownstreamRequest<AccessRead>* request)
         node.setName(getHierarchicalName().c_str(), true);
         return Tx_Result(1);
     }
-    const ke::range_t<uint64_t> page = ke::range_t<uint64_t>::pageOf(request->address);
-    request->remap(page, page.first);
-    return request->handleWith(&readHandler_);
+    const uint64_t target = wrapped(request->address);
+    request->remap(ke::range_t<uint64_t>::pageOf(request->address), ke::range_t<uint64_t>::pageOf(target).first);
+    return request->handleWith(&findOrCreatePage(target).readHandler());
 }
 
 Tx_Result BusSlave::doWriteAccess(DownstreamRequest<AccessWrite>* request)
 {
-    const ke::range_t<uint64_t> page = ke::range_t<uint64_t>::pageOf(request->address);
-    request->remap(page, page.first);
-    return request->handleWith(&writeHandler_);
+    const uint64_t target = wrapped(request->address);
+    request->remap(ke::range_t<uint64_t>::pageOf(request->address), ke::range_t<uint64_t>::pageOf(target).first);
+    return request->handleWith(&findOrCreatePage(target).writeHandler());
 }
 
 } // namespace pv

@@ -2,13 +2,15 @@
 // The memory-backed bus slave: it answers discovery probes with its size
 // and keeps the memory it models in a page store (pages created on first
 // touch, a fill page that untouched memory borrows, storage regions and
-// access mode maps). Accesses still go to "device" as a whole page.
+// access mode maps). Each access goes to the page that holds its address,
+// which routes it by the block's access mode.
 
 #include "bus/bus.h"
 #include "bus/channel/channel.h"
 #include "bus/device.h"
 #include "bus/slave/bus_slave_control.h"
 #include "bus/slave/memory_page.h"
+#include "bus/slave/page_access_owner.h"
 #include "bus/slave/slave_storage.h"
 #include "bus/slave/slave_bus_node.h"
 #include "bus/slave/slave_config_t.h"
@@ -22,7 +24,7 @@
 
 namespace pv {
 
-class BusSlave : public ke::Component {
+class BusSlave : public ke::Component, private PageAccessOwner {
 public:
     static BusSlave* create(const std::string& name, ke::SimulationContext* context, uint64_t size, uint32_t flags);
     BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t size, uint32_t flags);
@@ -51,15 +53,13 @@ public:
     uint64_t storageBytes() const { return storage_.bytesHeld(); }
 
 private:
-    template <class A>
-    class DeviceHandler : public Channel<A>::Handler {
-    public:
-        explicit DeviceHandler(BusSlave& owner) : owner_(owner) {}
-        Tx_Result handle(DownstreamRequest<A>& request) override;
-
-    private:
-        BusSlave& owner_;
-    };
+    const slave_config_t& options() const override { return config; }
+    Tx_Result deviceRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
+                         bool debug) override;
+    Tx_Result deviceWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
+                          bool debug) override;
+    // The address an access reaches: modulo the size when there is one.
+    uint64_t wrapped(uint64_t address) const { return size != 0 ? address % size : address; }
 
     Tx_Result doReadAccess(DownstreamRequest<AccessRead>* request);
     Tx_Result doWriteAccess(DownstreamRequest<AccessWrite>* request);
@@ -105,9 +105,6 @@ private:
     ke::SimulationContext* context_;
     uint32_t nextRegionHandle_ = 1;
     std::map<uint32_t, std::vector<PVBusSlaveRegionInfo>> regionLists_;
-
-    DeviceHandler<AccessRead> readHandler_{*this};
-    DeviceHandler<AccessWrite> writeHandler_{*this};
 };
 
 } // namespace pv

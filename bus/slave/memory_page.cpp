@@ -3,7 +3,10 @@
 #include "bus/access_buffer.h"
 #include "bus/downstream_request.h"
 #include "bus/response_status.h"
+#include "bus/slave/access_mode.h"
+#include "bus/slave/page_access_owner.h"
 #include "bus/slave/slave_storage.h"
+#include "bus/transaction_attributes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -457,28 +460,125 @@ void MemoryPage::writeBytes(uint64_t offset, const uint8_t* from, uint64_t bytes
     }
 }
 
-Tx_Result MemoryPage::handleRead(const TransactionAttributes&, AccessBuffer& record, uint64_t address)
+Tx_Result MemoryPage::readMemory(AccessBuffer& record, uint64_t offset)
 {
-    const uint64_t offset = offsetInPage(address, record);
-    if (offset == size) {
-        record.finishWithStatus(ResponseStatus::ABORT);
-        return Tx_Result(ResponseStatus::ABORT);
-    }
+    if (offset == size)
+        return abortAccess(record);
     readBytes(offset, record.data, record.accessBytes());
     record.finishWithStatus(ResponseStatus::OK);
     return Tx_Result(ResponseStatus::OK);
 }
 
-Tx_Result MemoryPage::handleWrite(const TransactionAttributes&, AccessBuffer& record, uint64_t address)
+Tx_Result MemoryPage::writeMemory(AccessBuffer& record, uint64_t offset)
 {
-    const uint64_t offset = offsetInPage(address, record);
-    if (offset == size) {
-        record.finishWithStatus(ResponseStatus::ABORT);
-        return Tx_Result(ResponseStatus::ABORT);
-    }
+    if (offset == size)
+        return abortAccess(record);
     writeBytes(offset, record.data, record.accessBytes());
     record.finishWithStatus(ResponseStatus::OK);
     return Tx_Result(ResponseStatus::OK);
+}
+
+Tx_Result MemoryPage::abortAccess(AccessBuffer& record)
+{
+    record.finishWithStatus(ResponseStatus::ABORT);
+    return Tx_Result(ResponseStatus::ABORT);
+}
+
+Tx_Result MemoryPage::ignoreRead(AccessBuffer& record)
+{
+    if (record.data != nullptr)
+        std::memset(record.data, 0, record.accessBytes());
+    record.finish();
+    return Tx_Result(ResponseStatus::OK);
+}
+
+Tx_Result MemoryPage::ignoreWrite(AccessBuffer& record)
+{
+    if (record.beatCount > 1)
+        record.finishWithStatus(ResponseStatus::OK);
+    else
+        record.finish();
+    return Tx_Result(ResponseStatus::OK);
+}
+
+namespace {
+
+bool isDebug(const TransactionAttributes& attributes)
+{
+    return attributes.bit(TransactionAttributes::bitPerAccess);
+}
+
+// One beat that is neither a debug access nor part of a burst.
+bool isSingle(const TransactionAttributes& attributes, const AccessBuffer& record)
+{
+    return record.beatCount == 1 && !isDebug(attributes);
+}
+
+// The peripheral's answer, also in the status entry of a single beat.
+Tx_Result recordSingle(Tx_Result result, AccessBuffer& record)
+{
+    if (record.beatCount == 1 && record.beatStatus != nullptr)
+        record.beatStatus[0] = static_cast<uint8_t>(result.status);
+    return result;
+}
+
+} // namespace
+
+Tx_Result MemoryPage::handleRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address)
+{
+    const uint64_t offset = offsetInPage(address, record);
+    if (owner_ == nullptr)
+        return readMemory(record, offset);
+    const slave_config_t& options = owner_->options();
+    if (record.beatCount == 0 && !options.forward_zero_length)
+        return Tx_Result(ResponseStatus::WONTPREFETCH);
+    const bool single = isSingle(attributes, record);
+    const bool plain = attributes.kind() == 0;
+    switch (block(address).readMode()) {
+    case ACCESSMODE_MEMORY:
+        if (!single)
+            return readMemory(record, offset);
+        if (!plain)
+            return Tx_Result(ResponseStatus::WONTPREFETCH);
+        if (!attributes.exclusive())
+            return readMemory(record, offset);
+        if (!options.allow_unmonitored_exclusive)
+            return Tx_Result(ResponseStatus::EXCLUSIVEABORT);
+        return recordSingle(owner_->deviceRead(attributes, record, address, false), record);
+    case ACCESSMODE_DEVICE:
+        if (single && !plain && !options.accept_non_plain)
+            return Tx_Result(ResponseStatus::WONTPREFETCH);
+        return recordSingle(owner_->deviceRead(attributes, record, address, isDebug(attributes)), record);
+    case ACCESSMODE_ABORT:
+        return abortAccess(record);
+    default:
+        return ignoreRead(record);
+    }
+}
+
+Tx_Result MemoryPage::handleWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address)
+{
+    const uint64_t offset = offsetInPage(address, record);
+    if (owner_ == nullptr)
+        return writeMemory(record, offset);
+    const slave_config_t& options = owner_->options();
+    if (record.beatCount == 0 && !options.forward_zero_length)
+        return Tx_Result(ResponseStatus::WONTPREFETCH);
+    const bool single = isSingle(attributes, record);
+    switch (block(address).writeMode()) {
+    case ACCESSMODE_MEMORY:
+        if (!single || !attributes.exclusive())
+            return writeMemory(record, offset);
+        if (!options.allow_unmonitored_exclusive)
+            return Tx_Result(ResponseStatus::EXCLUSIVEABORT);
+        return recordSingle(owner_->deviceWrite(attributes, record, address, false), record);
+    case ACCESSMODE_DEVICE:
+        return recordSingle(owner_->deviceWrite(attributes, record, address, isDebug(attributes)), record);
+    case ACCESSMODE_ABORT:
+        return abortAccess(record);
+    default:
+        return ignoreWrite(record);
+    }
 }
 
 } // namespace pv

@@ -18,6 +18,7 @@
 namespace pv {
 
 class AccessBuffer;
+class PageAccessOwner;
 class SlaveStorage;
 class TransactionAttributes;
 
@@ -41,8 +42,13 @@ public:
     MemoryPage(const MemoryPage&) = delete;
     MemoryPage& operator=(const MemoryPage&) = delete;
 
-    // Serve the access at `address` (its page offset is used) from the
-    // blocks' storage; an access that leaves the page is refused with ABORT.
+    // Accesses are then routed by the block's access mode: memory, the
+    // owner's peripheral, abort or ignore. Without an owner every access is
+    // served from memory.
+    void setOwner(PageAccessOwner* owner) { owner_ = owner; }
+
+    // Serve the access at `address` (its page offset is used); an access
+    // that leaves the page is refused with ABORT.
     Tx_Result handleRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
     Tx_Result handleWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
 
@@ -118,6 +124,12 @@ private:
     // Copies `bytes` bytes at `offset` out of / into the blocks' storage.
     void readBytes(uint64_t offset, uint8_t* to, uint64_t bytes) const;
     void writeBytes(uint64_t offset, const uint8_t* from, uint64_t bytes);
+    Tx_Result readMemory(AccessBuffer& record, uint64_t offset);
+    Tx_Result writeMemory(AccessBuffer& record, uint64_t offset);
+    // The answer of the modes other than memory and device.
+    static Tx_Result abortAccess(AccessBuffer& record);
+    static Tx_Result ignoreRead(AccessBuffer& record);
+    static Tx_Result ignoreWrite(AccessBuffer& record);
     // Withdraws the grants of one direction over the blocks of `range`.
     template <class A>
     void revokeGrants(const Range& range, uint16_t flag, uint16_t alsoClear, MemoryPageHandler<A>& handler);
@@ -136,6 +148,7 @@ private:
     uint64_t base_ = 0;
     SlaveStorage* storage_ = nullptr;
     const MemoryPage* fill_ = nullptr;
+    PageAccessOwner* owner_ = nullptr;
     unsigned blockShift_ = pageShift;
     BlockRecord single_;
     std::unique_ptr<BlockRecord[]> table_;
