@@ -94,6 +94,43 @@ TEST(PvBusSlave, AccessesReachTheDeviceWithThePortId)
     EXPECT_EQ(device.log, std::vector<std::string>{"read 2 16"});
 }
 
+TEST(PvBusSlave, ReadsFollowTheModeOfTheirWrappedAddress)
+{
+    const struct {
+        uint64_t address;
+        pv::accessMode mode;
+        uint32_t value;
+        std::vector<std::string> log;
+    } cases[] = {
+        {0x2010, pv::ACCESSMODE_DEVICE, 0x11223344, {"read 0 16"}}, // size 0x2000: wraps to 0x10
+        {0x2010, pv::ACCESSMODE_MEMORY, 0x0000ABCD, {}},
+        {0x0010, pv::ACCESSMODE_IGNORE, 0, {}},
+        {0x1010, pv::ACCESSMODE_ABORT, 0xFFFFFFFF, {}}, // no data comes back
+    };
+    for (const auto& c : cases) {
+        RecordingDevice device;
+        pv::slave_config_t config;
+        pv::pvbusslave_t port;
+        port.configure(nullptr, 0, "ram", 0x2000, &device, nullptr, false, &config, nullptr);
+        auto* slave = dynamic_cast<pv::BusSlave*>(port.busSlaveComponent());
+        ASSERT_NE(slave, nullptr);
+        slave->control.setFillPattern(0xABCD, 0xABCD);
+        slave->control.setAccess(0, 0x2000, pv::ACCESSTYPE_READWRITE, c.mode);
+        pv::pvbusmaster_t master;
+        master.init(0, "cpu", nullptr, nullptr);
+        master.connect(port);
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        uint32_t value = 0xFFFFFFFF;
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = 2;
+        descriptor.data = &value;
+        master.read(attributes, head, c.address, descriptor);
+        EXPECT_EQ(value, c.value) << "mode " << c.mode;
+        EXPECT_EQ(device.log, c.log) << "mode " << c.mode;
+    }
+}
+
 TEST(PvBusSlave, RouterAsksTheDeviceForEachPage)
 {
     RecordingDevice device;
