@@ -530,8 +530,12 @@ Tx_Result MemoryPage::handleRead(const TransactionAttributes& attributes, Access
     if (owner_ == nullptr)
         return readMemory(record, offset);
     const slave_config_t& options = owner_->options();
-    if (record.beatCount == 0 && !options.forward_zero_length)
-        return Tx_Result(ResponseStatus::WONTPREFETCH);
+    // Plain memory offers host pointers, also to requests without data.
+    const bool offer = block(address).readMode() == ACCESSMODE_MEMORY && !options.track_uninitialised;
+    if (offer)
+        offerReadGrant(record, address);
+    if (record.beatCount == 0 && (offer || !options.forward_zero_length))
+        return Tx_Result(offer ? ResponseStatus::OK : ResponseStatus::WONTPREFETCH);
     const bool single = isSingle(attributes, record);
     const bool plain = attributes.kind() == 0;
     switch (block(address).readMode()) {
@@ -562,8 +566,11 @@ Tx_Result MemoryPage::handleWrite(const TransactionAttributes& attributes, Acces
     if (owner_ == nullptr)
         return writeMemory(record, offset);
     const slave_config_t& options = owner_->options();
-    if (record.beatCount == 0 && !options.forward_zero_length)
-        return Tx_Result(ResponseStatus::WONTPREFETCH);
+    const bool offer = block(address).writeMode() == ACCESSMODE_MEMORY && !options.track_uninitialised;
+    if (offer)
+        offerWriteGrant(record, address);
+    if (record.beatCount == 0 && (offer || !options.forward_zero_length))
+        return Tx_Result(offer ? ResponseStatus::OK : ResponseStatus::WONTPREFETCH);
     const bool single = isSingle(attributes, record);
     switch (block(address).writeMode()) {
     case ACCESSMODE_MEMORY:

@@ -61,7 +61,7 @@ const Case cases[] = {
     {false, pv::ACCESSMODE_MEMORY, exclusive, defaults, S::EXCLUSIVEABORT, "", 0xEE, false},
     {false, pv::ACCESSMODE_MEMORY, exclusive, allowExclusive, S::OK, "read;", 0x5A, false},
     {false, pv::ACCESSMODE_MEMORY, atomicKind, defaults, S::WONTPREFETCH, "", 0xEE, false},
-    {false, pv::ACCESSMODE_MEMORY, zeroBeats, defaults, S::WONTPREFETCH, "", -1, false},
+    {false, pv::ACCESSMODE_MEMORY, zeroBeats, defaults, S::OK, "", -1, false}, // after the offer
     {false, pv::ACCESSMODE_DEVICE, none, defaults, S::OK, "read;", 0x5A, false},
     {false, pv::ACCESSMODE_DEVICE, debug, defaults, S::OK, "debugRead;", 0x5A, false},
     {false, pv::ACCESSMODE_DEVICE, twoBeats | debug, defaults, S::OK, "debugRead;", 0x5A, false},
@@ -77,7 +77,7 @@ const Case cases[] = {
     {true, pv::ACCESSMODE_MEMORY, twoBeats | exclusive, defaults, S::OK, "", -1, true},
     {true, pv::ACCESSMODE_MEMORY, exclusive, defaults, S::EXCLUSIVEABORT, "", -1, false},
     {true, pv::ACCESSMODE_MEMORY, exclusive, allowExclusive, S::OK, "write;", -1, false},
-    {true, pv::ACCESSMODE_MEMORY, zeroBeats, defaults, S::WONTPREFETCH, "", -1, false},
+    {true, pv::ACCESSMODE_MEMORY, zeroBeats, defaults, S::OK, "", -1, false},
     {true, pv::ACCESSMODE_DEVICE, none, defaults, S::OK, "write;", -1, false},
     {true, pv::ACCESSMODE_DEVICE, debug, defaults, S::OK, "debugWrite;", -1, false},
     {true, pv::ACCESSMODE_ABORT, twoBeats, defaults, S::ABORT, "", -1, false},
@@ -121,7 +121,27 @@ TEST(PageAccessRouting, TheBlockModeDecides)
             EXPECT_EQ(data[0], c.dataAfter) << label;
         }
         EXPECT_EQ(page.readPointer(0x40)[0], c.memoryChanged ? 0x77 : 0x11) << label;
+        const uint8_t* granted = c.write ? record.hostWrite : record.hostRead;
+        EXPECT_EQ(granted != nullptr, c.mode == pv::ACCESSMODE_MEMORY) << label << ": pointers only for memory";
     }
+}
+
+TEST(PageAccessRouting, TrackingOffersNoPointersAndZeroBeatsAreRefused)
+{
+    pv::SlaveStorage storage(0x10000);
+    pv::MemoryPage page(0, &storage);
+    page.applyReadModes(pv::MemoryPage::ModeMap(pv::ACCESSMODE_MEMORY));
+    page.applyWriteModes(pv::MemoryPage::ModeMap(pv::ACCESSMODE_MEMORY));
+    FakeOwner owner;
+    owner.config.track_uninitialised = true;
+    page.setOwner(&owner);
+    pv::AccessBuffer record;
+    record.setBeatSize(4);
+    record.beatCount = 0;
+    EXPECT_EQ(page.handleRead(pv::TransactionAttributes(), record, 0).status, uint32_t(S::WONTPREFETCH));
+    EXPECT_EQ(page.handleWrite(pv::TransactionAttributes(), record, 0).status, uint32_t(S::WONTPREFETCH));
+    EXPECT_EQ(record.hostRead, nullptr);
+    EXPECT_EQ(record.hostWrite, nullptr);
 }
 
 TEST(PageAccessRouting, StatusEntriesFollowTheAnswer)
