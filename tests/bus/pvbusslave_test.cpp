@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 
 #include <vector>
@@ -129,6 +130,35 @@ TEST(PvBusSlave, ReadsFollowTheModeOfTheirWrappedAddress)
         EXPECT_EQ(value, c.value) << "mode " << c.mode;
         EXPECT_EQ(device.log, c.log) << "mode " << c.mode;
     }
+}
+
+TEST(PvBusSlave, MemoryWritesAreSeenByLaterReadsAndTheControlPort)
+{
+    RecordingDevice device;
+    pv::slave_config_t config;
+    pv::pvbusslave_t port;
+    port.configure(nullptr, 0, "ram", 0x2000, &device, nullptr, false, &config, nullptr);
+    auto* slave = dynamic_cast<pv::BusSlave*>(port.busSlaveComponent());
+    ASSERT_NE(slave, nullptr);
+    slave->control.setAccess(0, 0x2000, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+    pv::pvbusmaster_t master;
+    master.init(0, "cpu", nullptr, nullptr);
+    master.connect(port);
+    EXPECT_EQ(readThrough(master, 0x1020), 0u) << "untouched memory shows the fill";
+    pv::TransactionAttributes attributes;
+    pv::RequestHead head;
+    uint32_t value = 0xCAFEF00D;
+    pv::AccessDescriptor descriptor;
+    descriptor.accessSize = 2;
+    descriptor.data = &value;
+    EXPECT_TRUE(master.write(attributes, head, 0x1020, descriptor).isOK());
+    EXPECT_EQ(readThrough(master, 0x1020), 0xCAFEF00Du);
+    EXPECT_EQ(readThrough(master, 0x3020), 0xCAFEF00Du) << "wrapped";
+    uint32_t held = 0;
+    std::memcpy(&held, slave->control.getReadStorage(0x1020, nullptr), 4);
+    EXPECT_EQ(held, 0xCAFEF00Du);
+    EXPECT_EQ(slave->fillPage().readPointer(0x20)[0], 0u) << "the fill is not written";
+    EXPECT_TRUE(device.log.empty());
 }
 
 TEST(PvBusSlave, RouterAsksTheDeviceForEachPage)
