@@ -208,6 +208,26 @@ eslapi::TUVOReturn_t TUVOBase::TUVOMemRead(const eslapi::TUVOCompleteAddress_t& 
 
 namespace {
 
+// Step 1 of an access, the same for reads and writes: the arguments
+// themselves. OK with `nothingToDo` set when no unit is asked for.
+eslapi::TUVOReturn_t checkAccessArguments(const void* data, uint32_t* actualCount, uint8_t doSideEffects,
+                                          uint32_t unitCount, uint32_t unitSizeInBytes, bool& nothingToDo)
+{
+    nothingToDo = false;
+    if (data == nullptr || actualCount == nullptr)
+        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    *actualCount = 0;
+    if (doSideEffects > 1)
+        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    if (unitCount == 0) {
+        nothingToDo = true;
+        return eslapi::TUVO_STATUS_OK;
+    }
+    if (unitSizeInBytes == 0)
+        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    return eslapi::TUVO_STATUS_OK;
+}
+
 // Steps 2..5 of an access: the space, the unit size, the block and the
 // number of units per access. 0 when the access may go on.
 eslapi::TUVOReturn_t planAccess(const std::vector<TUVOMemorySpace>& spaces, uint32_t memorySpace,
@@ -236,15 +256,11 @@ eslapi::TUVOReturn_t TUVOBase::MemReadImpl(const eslapi::TUVOCompleteAddress_t& 
                                            uint32_t unitSizeInBytes, uint8_t* data, uint32_t* actualCount,
                                            uint8_t doSideEffects)
 {
-    if (data == nullptr || actualCount == nullptr)
-        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
-    *actualCount = 0;
-    if (doSideEffects > 1)
-        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
-    if (unitCount == 0)
-        return eslapi::TUVO_STATUS_OK;
-    if (unitSizeInBytes == 0)
-        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    bool nothingToDo = false;
+    const eslapi::TUVOReturn_t arguments =
+        checkAccessArguments(data, actualCount, doSideEffects, unitCount, unitSizeInBytes, nothingToDo);
+    if (arguments != eslapi::TUVO_STATUS_OK || nothingToDo)
+        return arguments;
     if (const Link* link = mergedSpace(startAddress.memorySpace)) {
         eslapi::TUVOCompleteAddress_t there = startAddress;
         there.memorySpace = link->childIndex;
@@ -303,15 +319,11 @@ eslapi::TUVOReturn_t TUVOBase::MemWriteImpl(const eslapi::TUVOCompleteAddress_t&
                                             uint32_t unitSizeInBytes, const uint8_t* data, uint32_t* actualCount,
                                             uint8_t doSideEffects)
 {
-    if (data == nullptr || actualCount == nullptr)
-        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
-    *actualCount = 0;
-    if (doSideEffects > 1)
-        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
-    if (unitCount == 0)
-        return eslapi::TUVO_STATUS_OK;
-    if (unitSizeInBytes == 0)
-        return eslapi::TUVO_STATUS_ILLEGAL_ARGUMENT;
+    bool nothingToDo = false;
+    const eslapi::TUVOReturn_t arguments =
+        checkAccessArguments(data, actualCount, doSideEffects, unitCount, unitSizeInBytes, nothingToDo);
+    if (arguments != eslapi::TUVO_STATUS_OK || nothingToDo)
+        return arguments;
     if (const Link* link = mergedSpace(startAddress.memorySpace)) {
         eslapi::TUVOCompleteAddress_t there = startAddress;
         there.memorySpace = link->childIndex;
