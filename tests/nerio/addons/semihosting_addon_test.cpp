@@ -231,6 +231,25 @@ TEST_F(SemihostingAddOnTest, AnUnknownOptionEndsTheWalkAfterTheEarlierOnes)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(SemihostingAddOnTest, SetOptionsAppliesTheOptionsBeforeAnUnknownOne)
+{
+    const uint64_t esId = subscribe("NERIO_SEMIHOSTING_OUTPUT");
+    ASSERT_NE(esId, kNone);
+    const Answer answer = callOn(tool, "eventStream_setOptions", target.id(), [&](Container& p) {
+        p.addMember("esId", esId);
+        std::map<std::string, NerioValue> options;
+        options["useByteArray"].setBool(false);
+        options["zz"].setU64(1);
+        p.addMember("options", options);
+    });
+    EXPECT_EQ(answer.code, E_unsupported_option_name);
+    EXPECT_EQ(answer.message, "Unknown option 'zz'");
+    const uint8_t nine[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_TRUE(addOn.writeData(1, nine, 9));
+    ASSERT_EQ(client.events.size(), 1u);
+    EXPECT_EQ(client.events[0].fields.at("DATA").getAsU64Array(), (std::vector<uint64_t>{0x0807060504030201ull, 9}));
+}
+
 TEST_F(SemihostingAddOnTest, BufferedInputIsReadWithoutEvents)
 {
     subscribe("NERIO_SEMIHOSTING_INPUT_REQUEST");
