@@ -22,6 +22,7 @@
 #include "components/cpu/model_factory_table.h"
 #include "components/cpu/shim_factory.h"
 #include "framework/clock_signal.h"
+#include "framework/ke_control_protocol.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "framework/master_connector.h"
 #include "framework/params.h"
@@ -426,6 +427,37 @@ TEST_P(ModelLibrary, AnswersEveryBehaviourAPeerCalls)
             exercise(name, kelvor->lookupPort(name), row.kind);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("*** Call to undefined behaviour:"), std::string::npos) << errors;
+}
+
+// The phases reach the model (and a cluster's cores) as they reach any
+// generated component.
+TEST_P(ModelLibrary, RunsThroughTheControlPhases)
+{
+    struct Environment {
+        void onMessage(const std::string& text, int severity) { messages.push_back(std::to_string(severity) + " " + text); }
+        ke::KEControlProtocol port;
+        std::vector<std::string> messages;
+    } environment;
+    const ModelCase& model = GetParam();
+    std::unique_ptr<ke::ComponentBase> component = instantiate(model);
+    ASSERT_NE(component, nullptr);
+    environment.port.message.bind<&Environment::onMessage>(&environment);
+    environment.port.connect(*component->findPort("$control"));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    environment.port.configure(ke::Params());
+    environment.port.init();
+    environment.port.interconnect();
+    environment.port.reset(0);
+    EXPECT_EQ(environment.port.getProperty("component_name"), model.typeName);
+    EXPECT_EQ(environment.port.getProperty("version"), ke::buildVersionText);
+    environment.port.terminate();
+    environment.port.disconnect_();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("*** Call to undefined behaviour:"), std::string::npos) << errors;
+    EXPECT_EQ(environment.messages, std::vector<std::string>()) << output;
+    environment.port.disconnect(*component->findPort("$control"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelLibrary, testing::ValuesIn(modelCases()),
