@@ -40,9 +40,15 @@ enum : uint32_t {
 // The records below cross the debug interface, so their layout is fixed to
 // the byte (asserted after each). Some fields are known under a second name
 // where factories and parameter descriptors use them:
-//   TUVOParameterInfo_t:       dataType = type, runTimeFlag = runTime,
-//                              minValue = minimum, maxValue = maximum,
-//                              defaultValue = defaultInt
+//   TUVOParameterInfo_t:       dataType = type, runTimeFlag = runTime
+//                              = isRunTime, minValue = minimum, maxValue =
+//                              maximum, defaultValue = defaultInt,
+//                              defaultText = defaultString
+//   TUVOTargetInfo_t:          name = typeName, reservedCount1 =
+//                              spareCount1, reservedText1 = spareText2,
+//                              reservedCount2 = spareCount2, reservedText2 =
+//                              spareText3, reservedCount3 = spareFlag (an
+//                              8-bit flag elsewhere: its low byte)
 //   TUVOParameterValue_t:      id = parameterId, integerValue = integer,
 //                              stringValue = text
 //   TUVOFactoryErrorMessage_t: errorCode = code
@@ -111,8 +117,8 @@ static_assert(offsetof(TUVOFactoryErrorMessage_t, message) == 8, "parameter erro
 static_assert(offsetof(TUVOFactoryErrorMessage_t, reported) == 16392, "parameter error layout");
 
 // Description of a component type (7192 bytes). The reserved fields are
-// always 0 and empty in the records the system builds; reservedCount3 is a
-// flag kept in 32 bits (its low byte is the flag).
+// always 0 and empty in the records the system builds. executesSoftware is 1
+// for a processor core.
 struct TUVOTargetInfo_t {
     // Every number 0, every text field all zero.
     TUVOTargetInfo_t();

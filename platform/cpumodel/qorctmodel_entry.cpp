@@ -1,5 +1,6 @@
 // The two entry points of the processor model library.
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "components/cpu/ct_model_factory.h"
@@ -25,7 +26,13 @@ __attribute__((visibility("default"))) int32_t makeCpuFactory(const char* modelN
         *error = "The processor model library has no model named '" + name + "'.\n";
         return 1;
     }
-    *factory = new qorct::LibraryModelFactory(*model);
+    // Nothing may leave through the C entry point.
+    try {
+        *factory = new qorct::LibraryModelFactory(*model);
+    } catch (const std::exception& failure) {
+        *error = "Cannot make the factory of model '" + name + "': " + failure.what() + "\n";
+        return 1;
+    }
     return 0;
 }
 

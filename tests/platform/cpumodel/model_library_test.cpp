@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "framework/signal.h"
 #include "framework/tuvo_types.h"
 #include "host/build_version.h"
+#include "host/library_loader.h"
 #include "tests/bus/topology_fakes.h"
 
 namespace {
@@ -549,4 +551,29 @@ TEST(ModelLibraryEnclaveProcessor, IoPortsJoinEachOther)
     out->connect(*in);
     dynamic_cast<ke::Signal*>(out)->setValue(ke::Signal::Set);
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("undefined"), std::string::npos);
+}
+
+// ---- the library itself ----
+
+TEST(ModelLibraryEntryPoints, ReportTheBuildsVersionAndRefuseOtherNamesByName)
+{
+    void* library = loadCoreModelLibrary();
+    auto getVersion = reinterpret_cast<void (*)(uint32_t*, uint32_t*, uint32_t*)>(
+        zv::getProcAddress(library, "getCTModelVersion"));
+    ASSERT_NE(getVersion, nullptr);
+    uint32_t version[3] = {99, 99, 99};
+    getVersion(&version[0], &version[1], &version[2]);
+    EXPECT_EQ(version[0], ke::buildVersionMajor);
+    EXPECT_EQ(version[1], ke::buildVersionMinor);
+    EXPECT_EQ(version[2], ke::buildVersionPatch);
+
+    for (const char* name : {"Qor_Pravis-S0Plus", "", "zic_h4"}) {
+        std::string failure;
+        try {
+            makeShimFactory(name)->release();
+        } catch (const std::runtime_error& error) {
+            failure = error.what();
+        }
+        EXPECT_EQ(failure, std::string("The processor model library has no model named '") + name + "'.\n");
+    }
 }
