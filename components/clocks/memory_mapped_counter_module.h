@@ -122,6 +122,8 @@ public:
     traceUnknown_t& getUnknownTrace() { return traceUnknown_; }
     // The checkpoint record of the current init phase, or null.
     MemoryMappedCounterModuleCP* getCheckpoint() const { return checkpoint_.get(); }
+    // The body of the stream "root", one sequence for saving and restoring.
+    void serializeState(cp::SerializationInterface* s);
 
 private:
     // Pending callback points, earliest first (duplicates allowed).
@@ -196,7 +198,6 @@ private:
     eslapi::CAInterfaceRegistryIF* debugRegistry();
 
     void serializePoints(cp::SerializationInterface* s, const char* name, PointSet& points);
-    void serializeState(cp::SerializationInterface* s);
 
     // Parameters.
     bool nonArchStartAtDefault_ = false;
