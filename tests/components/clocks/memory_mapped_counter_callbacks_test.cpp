@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "tests/components/clocks/counter_test_support.h"
 
@@ -144,6 +146,22 @@ TEST(MemoryMappedCounterReset, TheControlResetRunsTheSameSequence)
     b.setControl(M::CNTCV_LO, 77);
     b.counter->getControlPort().reset(1);
     EXPECT_EQ(0u, b.count());
+}
+
+TEST(MemoryMappedCounterRealTime, CountsHostTimeAtTheFixedFrequency)
+{
+    ke::Params params = withParam("use_real_time", "true", withParam("non_arch_start_at_default", "true"));
+    params["non_arch_fixed_frequency"] = "1000000";
+    CounterBench b(params);
+    const uint64_t before = b.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t after = b.count();
+    EXPECT_GE(after - before, 20000u) << "one count per host microsecond";
+    EXPECT_EQ(0u, b.env.scheduler.now) << "no simulated time passed";
+    b.setControl(M::CNTCR, 0);
+    const uint64_t stopped = b.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(stopped, b.count());
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bus/access_descriptor.h"
+#include "bus/pvbusmaster_t.h"
+#include "bus/request_head.h"
 #include "tests/components/clocks/counter_test_support.h"
 
 namespace {
@@ -209,6 +212,51 @@ TEST(MemoryMappedCounter, IdentificationBytesInOrder)
     }
     EXPECT_EQ(ok.status, b.setControl(M::firstIdOffset, 0xFF).status);
     EXPECT_EQ(4u, b.controlValue(M::firstIdOffset)) << "identification writes are ignored";
+}
+
+// 32-bit accesses of a bus master at `address`.
+struct BusMaster {
+    explicit BusMaster(pv::pvbusslave_t& port)
+    {
+        master.init(0, "cpu", nullptr, nullptr);
+        master.connect(port);
+    }
+    uint32_t read(uint64_t address)
+    {
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        uint32_t value = 0;
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = 2;
+        descriptor.data = &value;
+        lastOK = master.read(attributes, head, address, descriptor).isOK();
+        return value;
+    }
+    bool write(uint64_t address, uint32_t value)
+    {
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = 2;
+        descriptor.data = &value;
+        return master.write(attributes, head, address, descriptor).isOK();
+    }
+    pv::pvbusmaster_t master;
+    bool lastOK = false;
+};
+
+TEST(MemoryMappedCounterOnTheBus, BothFramesAnswerAMasterThroughTheirSlavePorts)
+{
+    CounterBench b;
+    BusMaster control(b.counter->pvbus_control_s);
+    BusMaster read(b.counter->pvbus_read_s);
+    EXPECT_EQ(100000000u, control.read(M::CNTFID0));
+    EXPECT_TRUE(control.lastOK);
+    EXPECT_TRUE(control.write(M::CNTCV_LO, 40));
+    EXPECT_TRUE(control.write(M::CNTCR, M::CNTCR_EN));
+    b.ticks(2);
+    EXPECT_EQ(42u, read.read(M::READ_CNTCV_LO));
+    EXPECT_FALSE(read.write(M::READ_CNTCV_LO, 0)) << "the read frame refuses writes";
 }
 
 } // namespace
