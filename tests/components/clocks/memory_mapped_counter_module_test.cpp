@@ -7,6 +7,8 @@
 #include "bus/access_descriptor.h"
 #include "bus/pvbusmaster_t.h"
 #include "bus/request_head.h"
+#include "components/clocks/memory_mapped_counter_module_tuvo.h"
+#include "framework/trace/component_trace.h"
 #include "tests/components/clocks/counter_test_support.h"
 
 namespace {
@@ -100,6 +102,11 @@ TEST(MemoryMappedCounter, SettingSCENWhileEnabledIsReportedOnEveryWrite)
     CounterBench b(withParam("has_counter_scaling", "true"));
     UnknownListener unknown(b.counter->getUnknownTrace());
     EXPECT_STREQ("ArchMsg.Warning.UnknownBehaviour", b.counter->getUnknownTrace().getName());
+    auto* trace = static_cast<ke::ComponentTrace*>(
+        b.counter->getDebugView().ObtainInterface("ke.ComponentTrace", 0, nullptr));
+    ASSERT_NE(nullptr, trace);
+    EXPECT_EQ(&b.counter->getUnknownTrace(), trace->getTraceSourceByName("ArchMsg.Warning.UnknownBehaviour"))
+        << "trace tools find the source by name";
     b.setControl(M::CNTSCR, 0x01000000);
     b.setControl(M::CNTCR, M::CNTCR_SCEN | M::CNTCR_EN); // EN was clear: fine
     EXPECT_TRUE(unknown.reasons.empty());
