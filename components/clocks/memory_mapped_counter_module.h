@@ -8,7 +8,8 @@
 // 64-bit down-counting timer's remaining ticks (optionally scaled), and two
 // further timers wake the component at the earliest pending callback point
 // of the "signal" and "event" sets. The timers count ticks of "clk_in", or
-// host time when `use_real_time` is set.
+// host time when `use_real_time` is set; the other trio is built and wired
+// but stays idle (only its frequency is programmed).
 
 #include <cstdint>
 #include <functional>
