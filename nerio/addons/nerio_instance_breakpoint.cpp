@@ -4,6 +4,7 @@
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 #include "nerio/events/event_source_entry.h"
+#include "nerio/events/event_stream.h"
 #include "nerio/events/nerio_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_call_adapter.h"
@@ -212,7 +213,20 @@ NerioInstanceBreakpoint::NerioInstanceBreakpoint(NerioInstance* instance) : log(
         attachTo(instance);
 }
 
-NerioInstanceBreakpoint::~NerioInstanceBreakpoint() = default;
+NerioInstanceBreakpoint::~NerioInstanceBreakpoint()
+{
+    // The streams belong to the event add-on and outlive this emitter:
+    // they leave it disabled. Breakpoints still set are not handed to the
+    // delete delegate.
+    if (!emitter)
+        return;
+    NerioEventEmitter::StreamSet& streams = emitter->getStreams();
+    while (!streams.empty()) {
+        EventStream* stream = *streams.begin();
+        if (stream->disable() != E_ok)
+            streams.erase(stream);
+    }
+}
 
 void NerioInstanceBreakpoint::attachTo(NerioInstance* value)
 {

@@ -1,5 +1,5 @@
-// Random and mutated requests to the resource, memory, disassembler, breakpoint and
-// image functions of the test component: members dropped or retyped,
+// Random and mutated requests to the resource, memory, disassembler, breakpoint,
+// proxy event source and image functions of the test component: members dropped or retyped,
 // extreme numbers, long arrays, cut messages and flipped words. Every
 // request is answered exactly once and no delegate is handed more than the
 // add-on's bounds allow.
@@ -10,6 +10,9 @@
 #include "nerio/records/breakpoint_info.h"
 #include "nerio/addons/nerio_instance_image.h"
 #include "nerio/addons/nerio_instance_image_callback.h"
+#include "nerio/events/event_source_entry.h"
+#include "nerio/events/nerio_event_emitter.h"
+#include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_interface.h"
 #include "nerio/records/disassembly_line.h"
 
@@ -238,6 +241,15 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
     set.getBreakpoint().addCondition("count", "NumberU64", "", {"code"});
     set.getBreakpoint().addCondition("name", "String", "", {});
 
+    // A source of the tool that the component may stand proxy for.
+    NerioEventEmitter toolEvents;
+    tool.getAddOns().getEvent().addEventSource("TOOL_EVENTS", false).creator = toolEvents.getCreator();
+    const uint64_t proxySource = target.instance.getAddOns().getEvent().getEventSourceCount();
+    const auto proxyOptions = encoded([](NerioU64JsonWriter& w) { w.writeObject({{"depth", u64(1)}}); });
+    const auto proxyAction = encoded([](NerioU64JsonWriter& w) {
+        w.writeObject({{"action", text("eventStream_disable")}, {"esId", u64(0)}});
+    });
+
     const std::string path = ::testing::TempDir() + "fuzz_image_" + std::to_string(getpid());
     {
         std::ofstream out(path, std::ios::binary);
@@ -300,6 +312,20 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
                w.writeObject({{"EVENT", text("removed")}, {"INST_ID", u64(2)}});
            })},
           {"time", u64(0)}, {"sInstId", u64(0)}}},
+        {"event_registerProxyEventSource", false, {{"name", text("TOOL_EVENTS")}, {"targetInstId", u64(tool.instanceId())}}},
+        {"eventStream_create", false, {{"evSrcId", u64(proxySource)}, {"ecInstId", u64(tool.instanceId())},
+                                       {"ecFunc", text("ec_TOOL")}, {"minEsId", u64(2)}}},
+        {"eventStream_enable", false, {{"esId", u64(2)}}},
+        {"eventStream_getCounter", false, {{"esId", u64(2)}}},
+        {"eventStream_getState", false, {{"esId", u64(2)}}},
+        {"eventStream_setOptions", false, {{"esId", u64(2)}, {"options", proxyOptions}}},
+        {"eventStream_setTraceRanges", false, {{"esId", u64(2)}, {"ranges", words({0, 0xFF, ~0ull})},
+                                               {"aspect", text(":pc")}}},
+        {"eventStream_action", false, {{"esId", u64(2)}, {"action", proxyAction}}},
+        {"eventStream_flush", false, {{"esId", u64(2)}}},
+        {"eventStream_disable", false, {{"esId", u64(2)}}},
+        {"eventStream_destroy", false, {{"esId", u64(2)}}},
+        {"event_unregisterProxyEventSource", false, {{"name", text("TOOL_EVENTS")}}},
         {"image_loadDataRead", true, {{"tag", u64(0)}, {"position", u64(0)}, {"size", u64(16)}}},
     };
 

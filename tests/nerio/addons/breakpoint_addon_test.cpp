@@ -3,12 +3,20 @@
 
 #include "nerio/addons/nerio_instance_breakpoint.h"
 #include "nerio/events/event_source_entry.h"
+#include "nerio/addons/nerio_register_event_emitter.h"
+#include "nerio/addons/register_event_source.h"
+#include "nerio/environment/nerio_global_instance.h"
+#include "nerio/events/event_stream.h"
+#include "nerio/events/nerio_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
+#include "nerio/codec/nerio_received_request.h"
 #include "nerio/records/breakpoint_info.h"
 #include "nerio/support/nerio_error_exception.h"
 #include "nerio/support/nerio_internal_error.h"
 
+#include <functional>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +37,12 @@ struct Planter {
     NerioErrorCode remove(const BreakpointInfo& b)
     {
         deletes.push_back(b.bptId);
-        return deleteAnswer;
+        return refused.count(b.bptId) != 0 ? E_not_implemented : deleteAnswer;
     }
     std::vector<BreakpointInfo> sets;
     std::vector<uint64_t> deletes;
+    // Ids whose delete is refused whatever deleteAnswer says.
+    std::set<uint64_t> refused;
     NerioErrorCode setAnswer = E_ok;
     NerioErrorCode deleteAnswer = E_ok;
 };
@@ -428,11 +438,25 @@ TEST_F(BreakpointHitTest, TheSourceDeclaresTheTenFields)
     const EventSourceInfo& info = target.instance.getAddOns().getEvent().getEventSourceEntry(hitSource)->info;
     EXPECT_EQ(info.description, "This event is generated whenever a breakpoint is hit.");
     std::vector<std::string> fields;
-    for (const EventSourceFieldInfo& f : info.fields)
+    std::vector<std::string> descriptions;
+    for (const EventSourceFieldInfo& f : info.fields) {
         fields.push_back(f.name + " " + f.type + " " + std::to_string(f.size));
+        descriptions.push_back(f.description);
+    }
     EXPECT_EQ(fields, (std::vector<std::string>{"BPT_ID uint 8", "PC uint 8", "PC_SPACE_ID uint 8", "ACCESS_ADDR uint 8",
                                                 "ACCESS_SIZE uint 8", "ACCESS_RW string 0", "ACCESS_DATA uint 8",
                                                 "TYPE string 0", "DONTSTOP bool 1", "RESOURCE_ID uint 8"}));
+    EXPECT_EQ(descriptions,
+              (std::vector<std::string>{
+                  "Breakpoint id of the breakpoint which was hit.", "PC value when the breakpoint was hit.",
+                  "Memory space id of the PC value when the breakpoint was hit.",
+                  "Address of the access which hit a data breakpoint.",
+                  "Size in bytes of the access which hit a data breakpoint.",
+                  "Either \"r\" or \"w\": rwMode of the access which hit a data or register breakpoints.",
+                  "Array of NumberU64. Transferred read-data or write-data of the access which hit a data breakpoint.",
+                  "Breakpoint type. Is one of: code, data, register or opcode.",
+                  "If true: The simulation time did not stop because of this breakpoint hit.",
+                  "Resource ID of the register for which register breakpoint was hit."}));
     EXPECT_THROW(addOn.setEventHandler(&target.instance.getAddOns().getEvent()), NerioInternalError);
 }
 
@@ -476,9 +500,120 @@ TEST_F(BreakpointHitTest, ADataHitCarriesTheAccess)
     addOn.notifyBreakpointHit(0, 78, 0x10, 0);
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(names(recorder.events[1].fields), (std::vector<std::string>{"BPT_ID", "PC", "PC_SPACE_ID", "TYPE"}));
-    // An unknown id emits nothing.
+    // An unknown id logs and emits nothing.
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     addOn.notifyBreakpointHit(9, 79, 0, 0);
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("NerioInstanceBreakpoint::beginBreakpointHit(): unknown breakpoint id 9\n"),
+              std::string::npos)
+        << logged;
     EXPECT_EQ(recorder.events.size(), 2u);
+}
+
+// The fields of an event as the message carries them, in order.
+std::string fieldsOnTheWire(env_test::MessageLog& log)
+{
+    for (const std::vector<uint64_t>& m : log.all()) {
+        if (!nerioIsRequestHeader(m[0]))
+            continue;
+        NerioReceivedRequest request(m.data());
+        if (request.getFunctionName() != "ec_HIT")
+            continue;
+        const std::string text = request.getParamsText();
+        const size_t begin = text.find("fields:{");
+        return begin == std::string::npos ? text : text.substr(begin, text.find('}', begin) + 1 - begin);
+    }
+    return "(no event)";
+}
+
+TEST_F(BreakpointHitTest, FieldsFollowTheCommonFourInTheirOrder)
+{
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("data"));
+                  p.addMember("address", uint64_t(0x20));
+                  p.addMember("spaceId", uint64_t(1));
+                  p.addMember("dontStop", true);
+              }).result,
+              "0");
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("register"));
+                  p.addMember("rscId", uint64_t(TestComponent::R2));
+              }).result,
+              "1");
+    const struct {
+        std::function<void()> hit;
+        const char* fields;
+    } kHits[] = {
+        {[&] { addOn.notifyBreakpointHitData(0, 77, 0x400, 3, 0x20, 4, "w", {0xAB, 0xCD}); },
+         "fields:{PC:1024 /*0x400u*/, BPT_ID:0, TYPE:\"data\", PC_SPACE_ID:3, DONTSTOP:true, "
+         "ACCESS_ADDR:32 /*0x20u*/, ACCESS_SIZE:4, ACCESS_RW:\"w\", ACCESS_DATA:[0xab, 0xcd]}"},
+        {[&] { addOn.notifyBreakpointHitRegister(1, 78, 0x404, 0, "r", {5}); },
+         "fields:{PC:1028 /*0x404u*/, BPT_ID:1, TYPE:\"register\", PC_SPACE_ID:0, RESOURCE_ID:2, "
+         "ACCESS_RW:\"r\", ACCESS_DATA:[0x5]}"},
+        {[&] { addOn.notifyBreakpointHit(1, 79, 0x408, 0); },
+         "fields:{PC:1032 /*0x408u*/, BPT_ID:1, TYPE:\"register\", PC_SPACE_ID:0}"},
+    };
+    for (const auto& h : kHits) {
+        env_test::MessageLog log(env);
+        h.hit();
+        EXPECT_EQ(fieldsOnTheWire(log), h.fields);
+    }
+}
+
+TEST_F(BreakpointHitTest, AnAddOnWithoutEventHandlerStillRunsItsActions)
+{
+    NerioInstance bare(&env, "component.bare", NerioInstance::kRaiseErrors);
+    // A stream of the instance for the action to enable.
+    NerioEventEmitter producer;
+    const uint64_t source = bare.getAddOns().getEvent().getEventSourceCount();
+    bare.getAddOns().getEvent().addEventSource("OWN", false).creator = producer.getCreator();
+    uint64_t esId = kNone;
+    ASSERT_EQ(tool.quietCallAdapter().eventStream_create(bare.instanceId(), esId, source, tool.instanceId(), nullptr,
+                                                          "ec_OWN", false, 0, nullptr, false, false, false, nullptr,
+                                                          0, false),
+              0);
+    NerioInstanceBreakpoint loose(&bare);
+    Planter own;
+    loose.setDelegate1(BreakpointSetDelegate::bind<Planter, &Planter::set>(&own));
+    ASSERT_EQ(callOn(tool, "breakpoint_set", bare.instanceId(), [&](Container& p) {
+                  p.addMember("type", std::string("code"));
+                  p.addMember("address", uint64_t(0));
+                  p.addMember("spaceId", uint64_t(0));
+                  Container a = p.beginMember("action");
+                  a.addMember("action", std::string("eventStream_enable"));
+                  a.addMember("esId", esId);
+                  a.endObject();
+              }).result,
+              "0");
+    EXPECT_EQ(loose.getEmitter(), nullptr);
+    env_test::MessageLog log(env);
+    EXPECT_FALSE(loose.beginBreakpointHit(0, 1, 0, 0));
+    loose.notifyBreakpointHitData(0, 2, 0, 0, 0, 4, "r", {1});
+    EXPECT_EQ(log.methods(), (std::vector<std::string>{"eventStream_enable", "eventStream_enable"}));
+    EXPECT_NE(loose.getBreakpointInfo(0), nullptr);
+}
+
+TEST(BreakpointAddOnLifetime, StreamsLeaveTheEmitterDisabled)
+{
+    NerioInProcessEnvironment env;
+    NerioInstance component(&env, "component.own", NerioInstance::kRaiseErrors);
+    NerioInstance tool(&env, "tool", 0);
+    NerioInstanceEvent& events = component.getAddOns().getEvent();
+    std::unique_ptr<NerioInstanceBreakpoint> addOn(new NerioInstanceBreakpoint(nullptr));
+    addOn->setEventHandler(&events);
+    const uint64_t source = events.getEventSourceCount() - 1;
+    uint64_t first = kNone, second = kNone;
+    for (uint64_t* esId : {&first, &second})
+        ASSERT_EQ(tool.quietCallAdapter().eventStream_create(component.instanceId(), *esId, source, tool.instanceId(),
+                                                             nullptr, "ec_HIT", false, 0, nullptr, false, false,
+                                                             false, nullptr, 0, false),
+                  0);
+    EXPECT_EQ(addOn->getEmitter()->size(), 2u);
+    addOn.reset();
+    EXPECT_FALSE(events.getEventStream(first)->isEnabled());
+    EXPECT_FALSE(events.getEventStream(second)->isEnabled());
+    EXPECT_EQ(tool.quietCallAdapter().eventStream_destroy(component.instanceId(), first), 0);
 }
 
 TEST_F(BreakpointHitTest, AFailedActionDeletesTheBreakpointAndTheHitGoesOn)
@@ -583,7 +718,9 @@ TEST_F(BreakpointAddOnTest, TheFirstSuccessfulSetSubscribesToRegistryChangesOnce
 
 TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
 {
+    env.setNextInstanceId(7);
     std::unique_ptr<NerioInstance> client(new NerioInstance(&env, "client", 0));
+    ASSERT_EQ(client->instanceId(), 7u);
     auto setFrom = [&](NerioInstance& from) {
         return callOn(from, "breakpoint_set", target.id(), [](Container& p) {
             p.addMember("type", std::string("code"));
@@ -594,11 +731,86 @@ TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
     ASSERT_EQ(setFrom(*client).result, "0");
     ASSERT_EQ(setFrom(tool).result, "1");
     ASSERT_EQ(setFrom(*client).result, "2");
-    planter.deleteAnswer = E_ok;
+    ASSERT_EQ(setFrom(*client).result, "3");
+    EXPECT_EQ(addOn.getBreakpointInfo(0)->instId, 7u);
+    planter.refused = {3};
     client.reset();
-    EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 2}));
+    EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 2, 3}));
     EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
     EXPECT_NE(addOn.getBreakpointInfo(1), nullptr);
+    EXPECT_EQ(addOn.getBreakpointInfo(2), nullptr);
+    // A refused delete keeps the breakpoint.
+    ASSERT_NE(addOn.getBreakpointInfo(3), nullptr);
+    EXPECT_EQ(addOn.getBreakpointInfo(3)->instId, 7u);
+}
+
+TEST_F(BreakpointAddOnTest, AFailedRegistrySubscriptionWarnsOnce)
+{
+    // Without its source the registry refuses every subscription.
+    env.globalInstance().getEventAddOn().deleteEventSource("NERIO_INSTANCE_REGISTRY_CHANGED");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(code(0).result, "0");
+    EXPECT_EQ(code(4).result, "1");
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string warning = "Failed to create NERIO_INSTANCE_REGISTRY_CHANGED event stream. GlobalInstance returned ";
+    const size_t first = logged.find(warning);
+    ASSERT_NE(first, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(warning, first + 1), std::string::npos) << logged;
+    EXPECT_NE(logged.find(". This instance will not be able to automatically remove breakpoints for instances that "
+                          "are unregistered.",
+                          first),
+              std::string::npos)
+        << logged;
+}
+
+// Register breakpoints through a client, on a component whose registers
+// publish read and update events: the add-on set keeps them in the
+// emitters' lists and normalises their rwMode.
+TEST_F(BreakpointAddOnTest, RegisterBreakpointsAreListedWithTheirLists)
+{
+    NerioRegisterEventEmitter reads, updates;
+    NerioInstanceAddOns& addOns = target.instance.getAddOns();
+    addOns.beginRegisterReadEvent("CORE_READS", reads);
+    addOns.endRegisterReadEvent();
+    addOns.getRegisterReadEvent("CORE_READS").registerIds = {TestComponent::R1};
+    addOns.beginRegisterUpdateEvent("CORE_UPDATES", updates);
+    addOns.endRegisterUpdateEvent();
+    addOns.getRegisterUpdateEvent("CORE_UPDATES").registerIds = {TestComponent::R1, TestComponent::R2};
+    addOns.finalizeRegisterReadEvents();
+    addOns.finalizeRegisterUpdateEvents();
+    auto onRegister = [&](uint64_t rscId, const char* rwMode) {
+        return set([&](Container& p) {
+            p.addMember("type", std::string("register"));
+            p.addMember("rscId", rscId);
+            if (rwMode != nullptr)
+                p.addMember("rwMode", std::string(rwMode));
+        });
+    };
+    EXPECT_EQ(onRegister(TestComponent::R1, "").result, "0");
+    EXPECT_EQ(onRegister(TestComponent::R2, "w").result, "1");
+    const Full readOnly = onRegister(TestComponent::R2, "r");
+    EXPECT_EQ(readOnly.code, 0xE13D);
+    EXPECT_EQ(readOnly.message, "Fail to set the breakpoint");
+    // Registers without events go to the component.
+    EXPECT_EQ(onRegister(TestComponent::R0, nullptr).result, "2");
+    const std::string tool = std::to_string(this->tool.instanceId());
+    EXPECT_EQ(list(), "[{\"bptId\":0,\"instId\":" + tool + ",\"type\":\"register\",\"rwMode\":\"rw\",\"rscId\":1},"
+                      "{\"bptId\":1,\"instId\":" + tool + ",\"type\":\"register\",\"rwMode\":\"w\",\"rscId\":2},"
+                      "{\"bptId\":2,\"instId\":" + tool + ",\"type\":\"register\",\"rscId\":0}]");
+    auto ids = [](const NerioRegisterEventEmitter& emitter) {
+        std::vector<std::string> answer;
+        for (const BreakpointInfo& b : emitter.getRegisterBreakpoints())
+            answer.push_back(std::to_string(b.bptId) + b.rwMode);
+        return answer;
+    };
+    EXPECT_EQ(ids(reads), (std::vector<std::string>{"0rw"}));
+    EXPECT_EQ(ids(updates), (std::vector<std::string>{"0rw", "1w"}));
+    EXPECT_EQ(planter.sets.size(), 1u);
+    ASSERT_EQ(remove(0).code, 0);
+    EXPECT_TRUE(ids(reads).empty());
+    EXPECT_EQ(ids(updates), (std::vector<std::string>{"1w"}));
+    EXPECT_TRUE(planter.deletes.empty());
 }
 
 } // namespace
