@@ -350,15 +350,25 @@ bool NerioInstanceBreakpoint::beginBreakpointHit(uint64_t bptId, uint64_t time, 
                   static_cast<unsigned long long>(bptId));
         return false;
     }
-    // The action may delete the breakpoint: what the event needs is read first.
+    hitRscId = hit->rscId;
+    // Without an event handler there is nowhere to emit to; without streams
+    // an event would go nowhere.
+    const bool emits = !hit->noCallback && emitter && !emitter->empty();
+    if (actions.empty() || actions.count(bptId) == 0)
+        return emits && beginHitEvent(time, pc, bptId, hit->type, pcSpaceId, hit->dontStop);
+    // The action may delete the breakpoint: what the event needs is read
+    // first.
     const bool noCallback = hit->noCallback;
     const bool dontStop = hit->dontStop;
     const std::string type = hit->type;
-    hitRscId = hit->rscId;
     runAction(bptId);
-    // Without an event handler there is nowhere to emit to.
-    if (noCallback || !emitter)
-        return false;
+    // The action may have enabled a stream.
+    return !noCallback && emitter && !emitter->empty() && beginHitEvent(time, pc, bptId, type, pcSpaceId, dontStop);
+}
+
+bool NerioInstanceBreakpoint::beginHitEvent(uint64_t time, uint64_t pc, uint64_t bptId, const std::string& type,
+                                            uint64_t pcSpaceId, bool dontStop)
+{
     emitter->beginEvent(time, pc);
     emitter->writeField(kPcField, pc);
     emitter->writeField(kBptIdField, bptId);

@@ -302,6 +302,38 @@ TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
     EXPECT_EQ(gone.message, "Unknown breakpoint id");
 }
 
+TEST_F(BreakpointAddOnTest, TheTableStopsAtItsBound)
+{
+    // Notifications straight into the decoder, to a delegate that only
+    // counts: the quickest way to fill it.
+    struct Counter {
+        NerioErrorCode set(BreakpointInfo&)
+        {
+            ++count;
+            return E_ok;
+        }
+        uint64_t count = 0;
+    } counter;
+    target.instance.getAddOns().breakpointSetDelegate = BreakpointSetDelegate::bind<Counter, &Counter::set>(&counter);
+    NerioRequest request;
+    request.beginNotification("breakpoint_set", target.id());
+    request.getParams().addMember("type", std::string("register"));
+    request.getParams().addMember("rscId", uint64_t(1));
+    const uint64_t* message = request.finishMessage();
+    for (uint64_t i = 0; i < NerioInstanceBreakpoint::kMaxBreakpoints; ++i)
+        target.instance.getFunctionDecoder().nerioHandleMessage(message);
+    ASSERT_NE(addOn.getBreakpointInfo(NerioInstanceBreakpoint::kMaxBreakpoints - 1), nullptr);
+    EXPECT_EQ(counter.count, NerioInstanceBreakpoint::kMaxBreakpoints);
+    const Full full = code(0);
+    EXPECT_EQ(full.code, 0xE13D);
+    EXPECT_EQ(full.message, "Too many breakpoints");
+    EXPECT_EQ(counter.count, NerioInstanceBreakpoint::kMaxBreakpoints);
+    EXPECT_EQ(addOn.getBreakpointInfo(NerioInstanceBreakpoint::kMaxBreakpoints), nullptr);
+    // A freed id is handed out again.
+    ASSERT_EQ(remove(5).code, 0);
+    EXPECT_EQ(code(0).result, "5");
+}
+
 TEST_F(BreakpointAddOnTest, DeleteTwiceAndARefusingDelegate)
 {
     ASSERT_EQ(code(0x100).result, "0");
@@ -457,7 +489,12 @@ TEST_F(BreakpointHitTest, TheSourceDeclaresTheTenFields)
                   "Breakpoint type. Is one of: code, data, register or opcode.",
                   "If true: The simulation time did not stop because of this breakpoint hit.",
                   "Resource ID of the register for which register breakpoint was hit."}));
-    EXPECT_THROW(addOn.setEventHandler(&target.instance.getAddOns().getEvent()), NerioInternalError);
+    try {
+        addOn.setEventHandler(&target.instance.getAddOns().getEvent());
+        ADD_FAILURE() << "bound twice";
+    } catch (const NerioInternalError& e) {
+        EXPECT_EQ(e.getMessage(), "Breakpoint event handler is already set");
+    }
 }
 
 TEST_F(BreakpointHitTest, APlainStreamHasNoProxyTarget)
@@ -631,6 +668,32 @@ TEST_F(BreakpointHitTest, AFailedActionDeletesTheBreakpointAndTheHitGoesOn)
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].fields.at("RESOURCE_ID").getAsNumberU64(), uint64_t(TestComponent::R1));
     EXPECT_EQ(recorder.events[0].fields.at("ACCESS_DATA").getAsU64Array(), (std::vector<uint64_t>{1, 2}));
+}
+
+TEST_F(BreakpointHitTest, AnActionWithoutStreamFailsAtItsHit)
+{
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("code"));
+                  p.addMember("address", uint64_t(0));
+                  p.addMember("spaceId", uint64_t(0));
+                  Container a = p.beginMember("action");
+                  a.addMember("action", std::string("eventStream_disable"));
+                  a.endObject();
+              }).result,
+              "0");
+    ASSERT_NE(addOn.getAction(0), nullptr);
+    EXPECT_EQ(addOn.getAction(0)->esId, kNone);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    addOn.notifyBreakpointHit(0, 1, 0, 0);
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("breakpoint action 'eventStream_disable' failed (E_unknown_event_stream_id)"),
+              std::string::npos)
+        << logged;
+    // No client's stream was touched; the breakpoint is gone, the event seen.
+    EXPECT_TRUE(target.instance.getAddOns().getEvent().getEventStream(esId)->isEnabled());
+    EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
+    EXPECT_EQ(recorder.events.size(), 1u);
 }
 
 TEST_F(BreakpointHitTest, ARefusedDeleteKeepsTheBreakpointWithoutItsAction)
@@ -839,6 +902,45 @@ TEST(BreakpointAddOnOnDemand, UntilTheComponentAsksThereAreNoBreakpointFunctions
     const addon_test::Answer refused = setOne();
     EXPECT_EQ(refused.code, E_not_implemented);
     EXPECT_EQ(refused.message, "Fail to set the breakpoint");
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+// The handler reads opcodeInfo and interceptionParams, so a decoder that
+// refuses undescribed arguments lets them through.
+TEST(BreakpointAddOnArguments, OpcodeAndInterceptionAreDescribedArguments)
+{
+    ::setenv("NERIO_CHECK_UNSUPPORTED_ARGUMENTS", "1", 1);
+    NerioInProcessEnvironment env;
+    NerioInstance target(&env, "component.checked", NerioInstance::kRaiseErrors);
+    NerioInstance tool(&env, "tool", 0);
+    ::unsetenv("NERIO_CHECK_UNSUPPORTED_ARGUMENTS");
+    target.getAddOns().getBreakpoint();
+    auto setOne = [&](bool bogus) {
+        return addon_test::callOn(tool, "breakpoint_set", target.instanceId(), [&](NerioU64JsonWriter::Container& p) {
+            p.addMember("type", std::string("opcode"));
+            NerioU64JsonWriter::Container o = p.beginMember("opcodeInfo");
+            o.addMember("pattern", uint64_t(1));
+            o.addMember("mask", uint64_t(1));
+            o.addMember("instructionSet", std::string("A64"));
+            o.endObject();
+            NerioU64JsonWriter::Container i = p.beginMember("interceptionParams");
+            i.addMember("interception", false);
+            i.addMember("callback", uint64_t(0));
+            i.addMember("userData", uint64_t(0));
+            i.endObject();
+            p.addMemberIf(bogus, "bogus", true);
+        });
+    };
+    // Through to the component's (missing) delegate.
+    EXPECT_EQ(setOne(false).code, E_not_implemented);
+    EXPECT_EQ(setOne(true).code, E_unsupported_argument_name);
 }
 
 } // namespace
