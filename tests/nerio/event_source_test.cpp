@@ -4,6 +4,7 @@
 
 #include "nerio/events/event_stream.h"
 #include "nerio/records/event_source_info.h"
+#include "nerio/records/function_info.h"
 #include "nerio/support/nerio_internal_error.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,29 @@ TEST_F(ProxySourceScenario, RegisteringRefusesKnownNamesAndUnknownTargetSources)
     EXPECT_TRUE(entry->isProxy);
     EXPECT_EQ(entry->proxyTargetInstId, client.instanceId());
     EXPECT_EQ(entry->proxyTargetEvSrcId, own.evSrcId);
+}
+
+TEST_F(ProxySourceScenario, TheFunctionsDescribeThemselves)
+{
+    std::map<std::string, FunctionInfo> functions;
+    ASSERT_EQ(client.quietCallAdapter().instance_getFunctionInfo(core.instanceId(), functions, "event_"), E_ok);
+    const FunctionInfo& add = functions.at("event_registerProxyEventSource");
+    EXPECT_EQ(add.description,
+              "Register a proxy event which transparently forwards all calls on such events to a target instance. "
+              "This can be used to expose an event on a proxy instance while it is implemented in the target "
+              "instance. The main use-case is to add global events to the global instance and implement them in "
+              "another instance. This function is an internal infrastructure function. Clients never need to call "
+              "this function. Calling this function for an already registered event (proxy or normal event) returns "
+              "E_event_source_already_registered. The target instance must already be registered in the global "
+              "instance and the event must already be added to the target instance before calling this function.");
+    EXPECT_TRUE(add.args.at("targetInstId").optional);
+    EXPECT_FALSE(add.args.at("name").optional);
+    const FunctionInfo& remove = functions.at("event_unregisterProxyEventSource");
+    EXPECT_EQ(remove.description, "Unregister proxy event. This is the counterpart of event_registerProxyEventSource(). "
+                                  "This function is an internal infrastructure function. Clients never need to call "
+                                  "this function.");
+    EXPECT_EQ(remove.retval.type, "Null");
+    EXPECT_EQ(remove.retval.description, "Function has no return value.");
 }
 
 TEST_F(ProxySourceScenario, StreamsTakeTheTargetsIdAndForwardTheirCalls)

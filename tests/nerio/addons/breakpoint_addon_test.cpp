@@ -18,6 +18,8 @@
 #include <memory>
 #include <set>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace nerio {
@@ -257,6 +259,48 @@ TEST_F(BreakpointAddOnTest, FailuresAnswerTheirCodesAndLeaveTheTableAlone)
     }
     EXPECT_EQ(planter.sets.size(), 1u);
     EXPECT_EQ(code(0x100).result, "1");
+}
+
+TEST_F(BreakpointAddOnTest, InterceptionOnlyFromThisProcess)
+{
+    const std::string own = std::to_string(::getpid());
+    const struct {
+        const char* name;
+        NerioValue pid;
+        int32_t code;
+    } kCallers[] = {
+        {"remote", u64(uint64_t(::getpid()) + 1), E_error_setting_breakpoint},
+        {"local.text", NerioValue(own.c_str()), E_ok},
+        {"local", u64(uint64_t(::getpid())), E_ok},
+    };
+    // All registered before the first look-up fills the instance's cache.
+    std::vector<std::unique_ptr<NerioInstance>> callers;
+    for (const auto& c : kCallers) {
+        callers.emplace_back(new NerioInstance(&env, c.name, 0));
+        callers.back()->setProperty("pid", c.pid);
+    }
+    for (size_t n = 0; n < callers.size(); ++n) {
+        const auto& c = kCallers[n];
+        const Answer answer = callOn(*callers[n], "breakpoint_set", target.id(), [](Container& p) {
+            p.addMember("type", std::string("code"));
+            p.addMember("address", uint64_t(0));
+            p.addMember("spaceId", uint64_t(0));
+            Container i = p.beginMember("interceptionParams");
+            i.addMember("interception", true);
+            i.addMember("callback", uint64_t(0x1234));
+            i.addMember("userData", uint64_t(7));
+            i.endObject();
+        });
+        EXPECT_EQ(answer.code, c.code) << c.name;
+        if (c.code != E_ok) {
+            EXPECT_EQ(answer.message, "Intercept feature is not supported for out-of-process request");
+        }
+    }
+    // The callback and user data reach the component as given.
+    ASSERT_FALSE(planter.sets.empty());
+    EXPECT_EQ(planter.sets.back().interceptionParams.callback, 0x1234u);
+    EXPECT_EQ(planter.sets.back().interceptionParams.userData, 7u);
+    EXPECT_TRUE(planter.sets.back().interceptionParams.interception);
 }
 
 TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
