@@ -851,6 +851,49 @@ TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
     EXPECT_EQ(addOn.getBreakpointInfo(3)->instId, 7u);
 }
 
+TEST_F(BreakpointAddOnTest, TheRegistryCallbackReadsItsFieldsStrictly)
+{
+    ASSERT_EQ(code(0).result, "0");
+    const uint64_t toolId = tool.instanceId();
+    auto registryEvent = [&](const std::map<std::string, NerioValue>& fields) {
+        return call("ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED", [&](Container& p) {
+            p.addMember("esId", uint64_t(0));
+            p.addMember("fields", fields);
+            p.addMember("time", uint64_t(0));
+            p.addMember("sInstId", uint64_t(0));
+        });
+    };
+    const struct {
+        const char* name;
+        std::map<std::string, NerioValue> fields;
+        bool failed;
+    } kEvents[] = {
+        {"no EVENT", {{"INST_ID", u64(toolId)}}, true},
+        {"numeric EVENT", {{"EVENT", u64(1)}, {"INST_ID", u64(toolId)}}, true},
+        {"added", {{"EVENT", NerioValue("added")}, {"INST_ID", u64(toolId)}}, false},
+        {"removed without INST_ID", {{"EVENT", NerioValue("removed")}}, true},
+        {"removed with a text INST_ID", {{"EVENT", NerioValue("removed")}, {"INST_ID", NerioValue("x")}}, true},
+        {"removed, another instance", {{"EVENT", NerioValue("removed")}, {"INST_ID", u64(toolId + 100)}}, false},
+    };
+    for (const auto& e : kEvents) {
+        const Full answer = registryEvent(e.fields);
+        EXPECT_EQ(answer.code != 0, e.failed) << e.name << ": " << answer.message;
+        EXPECT_NE(addOn.getBreakpointInfo(0), nullptr) << e.name;
+    }
+    EXPECT_EQ(registryEvent({{"EVENT", NerioValue("removed")}, {"INST_ID", u64(toolId)}}).code, 0);
+    EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
+}
+
+TEST_F(BreakpointAddOnTest, AttachingTwiceIsRefused)
+{
+    try {
+        NerioInstanceBreakpoint second(&target.instance);
+        ADD_FAILURE() << "attached twice";
+    } catch (const NerioInternalError& e) {
+        EXPECT_EQ(e.getMessage(), "NerioFunctionDecoder::registerFunction(breakpoint_set): function is already registered");
+    }
+}
+
 TEST_F(BreakpointAddOnTest, AFailedRegistrySubscriptionWarnsOnce)
 {
     // Without its source the registry refuses every subscription.
