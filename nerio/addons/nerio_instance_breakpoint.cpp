@@ -351,11 +351,8 @@ bool NerioInstanceBreakpoint::beginBreakpointHit(uint64_t bptId, uint64_t time, 
         return false;
     }
     hitRscId = hit->rscId;
-    // Without an event handler there is nowhere to emit to; without streams
-    // an event would go nowhere.
-    const bool emits = !hit->noCallback && emitter && !emitter->empty();
-    if (actions.empty() || actions.count(bptId) == 0)
-        return emits && beginHitEvent(time, pc, bptId, hit->type, pcSpaceId, hit->dontStop);
+    if (actions.count(bptId) == 0)
+        return !hit->noCallback && hasStreams() && beginHitEvent(time, pc, bptId, hit->type, pcSpaceId, hit->dontStop);
     // The action may delete the breakpoint: what the event needs is read
     // first.
     const bool noCallback = hit->noCallback;
@@ -363,8 +360,10 @@ bool NerioInstanceBreakpoint::beginBreakpointHit(uint64_t bptId, uint64_t time, 
     const std::string type = hit->type;
     runAction(bptId);
     // The action may have enabled a stream.
-    return !noCallback && emitter && !emitter->empty() && beginHitEvent(time, pc, bptId, type, pcSpaceId, dontStop);
+    return !noCallback && hasStreams() && beginHitEvent(time, pc, bptId, type, pcSpaceId, dontStop);
 }
+
+bool NerioInstanceBreakpoint::hasStreams() const { return emitter && !emitter->empty(); }
 
 bool NerioInstanceBreakpoint::beginHitEvent(uint64_t time, uint64_t pc, uint64_t bptId, const std::string& type,
                                             uint64_t pcSpaceId, bool dontStop)

@@ -103,6 +103,9 @@ private:
     NerioErrorCode registryChanged(const std::map<std::string, NerioValue>& fields);
     NerioErrorCode performAction(const BreakpointAction& action);
     void runAction(uint64_t bptId);
+    // Without an event handler there is nowhere to emit to; without an
+    // enabled stream an event would go nowhere.
+    bool hasStreams() const;
     // Begins the event on every stream with the four common fields (and
     // DONTSTOP when set); true.
     bool beginHitEvent(uint64_t time, uint64_t pc, uint64_t bptId, const std::string& type, uint64_t pcSpaceId,

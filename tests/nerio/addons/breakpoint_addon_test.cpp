@@ -109,6 +109,9 @@ protected:
     std::string list() { return call("breakpoint_getList").result; }
 
     NerioInProcessEnvironment env;
+    // Register events a test may publish: they outlive the component and
+    // every client whose leaving deletes register breakpoints.
+    NerioRegisterEventEmitter reads, updates;
     TestComponent target{env};
     NerioInstanceBreakpoint& addOn = target.instance.getAddOns().getBreakpoint();
     Planter planter;
@@ -919,7 +922,6 @@ TEST_F(BreakpointAddOnTest, AFailedRegistrySubscriptionWarnsOnce)
 // emitters' lists and normalises their rwMode.
 TEST_F(BreakpointAddOnTest, RegisterBreakpointsAreListedWithTheirLists)
 {
-    NerioRegisterEventEmitter reads, updates;
     NerioInstanceAddOns& addOns = target.instance.getAddOns();
     addOns.beginRegisterReadEvent("CORE_READS", reads);
     addOns.endRegisterReadEvent();
