@@ -8,9 +8,7 @@ LegacyTransactionGeneratorFactory::~LegacyTransactionGeneratorFactory() = defaul
 
 TransactionGenerator* LegacyTransactionGeneratorFactory::createTransactionGenerator()
 {
-    TransactionGenerator* generator = new TransactionGeneratorImpl(this, channelSide_);
-    generators_.pushBack(generator);
-    return generator;
+    return listed<TransactionGenerator>(new TransactionGeneratorImpl(this, channelSide_));
 }
 
 } // namespace pv

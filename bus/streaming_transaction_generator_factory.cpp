@@ -4,11 +4,11 @@
 
 namespace pv {
 
+StreamingTransactionGeneratorFactory::~StreamingTransactionGeneratorFactory() = default;
+
 StreamingTransactionGenerator* StreamingTransactionGeneratorFactory::createStreamingTransactionGenerator()
 {
-    StreamingTransactionGeneratorImpl* const generator = new StreamingTransactionGeneratorImpl(this, channelSide_);
-    generators_.pushBack(generator);
-    return generator;
+    return listed<StreamingTransactionGenerator>(new StreamingTransactionGeneratorImpl(this, channelSide_));
 }
 
 } // namespace pv
