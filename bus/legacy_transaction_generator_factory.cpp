@@ -4,6 +4,11 @@
 
 namespace pv {
 
+LegacyTransactionGeneratorFactory::LegacyTransactionGeneratorFactory(ChannelBusMaster* channelSide)
+    : TransactionGeneratorFactory<TransactionGenerator>(channelSide)
+{
+}
+
 LegacyTransactionGeneratorFactory::~LegacyTransactionGeneratorFactory() = default;
 
 TransactionGenerator* LegacyTransactionGeneratorFactory::createTransactionGenerator()

@@ -10,10 +10,7 @@ class TransactionGenerator;
 
 class LegacyTransactionGeneratorFactory : public TransactionGeneratorFactory<TransactionGenerator> {
 public:
-    explicit LegacyTransactionGeneratorFactory(ChannelBusMaster* channelSide)
-        : TransactionGeneratorFactory<TransactionGenerator>(channelSide)
-    {
-    }
+    explicit LegacyTransactionGeneratorFactory(ChannelBusMaster* channelSide);
     ~LegacyTransactionGeneratorFactory() override;
 
     // A new generator on this factory's channel side, owned by the caller.

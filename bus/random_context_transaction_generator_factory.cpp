@@ -4,6 +4,11 @@
 
 namespace pv {
 
+RandomContextTransactionGeneratorFactory::RandomContextTransactionGeneratorFactory(ChannelBusMaster* channelSide)
+    : TransactionGeneratorFactory<RandomContextTransactionGenerator>(channelSide)
+{
+}
+
 RandomContextTransactionGeneratorFactory::~RandomContextTransactionGeneratorFactory() = default;
 
 RandomContextTransactionGenerator* RandomContextTransactionGeneratorFactory::createRandomContextTransactionGenerator()

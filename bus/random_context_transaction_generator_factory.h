@@ -12,10 +12,7 @@ class RandomContextTransactionGenerator;
 class RandomContextTransactionGeneratorFactory
     : public TransactionGeneratorFactory<RandomContextTransactionGenerator> {
 public:
-    explicit RandomContextTransactionGeneratorFactory(ChannelBusMaster* channelSide)
-        : TransactionGeneratorFactory<RandomContextTransactionGenerator>(channelSide)
-    {
-    }
+    explicit RandomContextTransactionGeneratorFactory(ChannelBusMaster* channelSide);
     ~RandomContextTransactionGeneratorFactory() override;
 
     // The caller owns the generator.

@@ -4,6 +4,11 @@
 
 namespace pv {
 
+StreamingTransactionGeneratorFactory::StreamingTransactionGeneratorFactory(ChannelBusMaster* channelSide)
+    : TransactionGeneratorFactory<StreamingTransactionGenerator>(channelSide)
+{
+}
+
 StreamingTransactionGeneratorFactory::~StreamingTransactionGeneratorFactory() = default;
 
 StreamingTransactionGenerator* StreamingTransactionGeneratorFactory::createStreamingTransactionGenerator()

@@ -11,10 +11,7 @@ class StreamingTransactionGenerator;
 
 class StreamingTransactionGeneratorFactory : public TransactionGeneratorFactory<StreamingTransactionGenerator> {
 public:
-    explicit StreamingTransactionGeneratorFactory(ChannelBusMaster* channelSide)
-        : TransactionGeneratorFactory<StreamingTransactionGenerator>(channelSide)
-    {
-    }
+    explicit StreamingTransactionGeneratorFactory(ChannelBusMaster* channelSide);
     ~StreamingTransactionGeneratorFactory() override;
 
     // The caller owns the generator.

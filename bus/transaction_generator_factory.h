@@ -16,6 +16,7 @@ template <class G>
 class TransactionGeneratorFactory {
 public:
     explicit TransactionGeneratorFactory(ChannelBusMaster* channelSide) : channelSide_(channelSide) {}
+    // Instantiated only where G is complete (the makers' sources).
     virtual ~TransactionGeneratorFactory()
     {
         while (!generators_.empty()) {

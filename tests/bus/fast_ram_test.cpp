@@ -214,6 +214,8 @@ TEST(FastRAM, MonitorClearWakesTheAwaitingMasters)
 TEST(FastRAM, MonitorMatchRules)
 {
     FastRAM::GlobalMonitor monitor;
+    EXPECT_FALSE(monitor.config.match_access_width); // the store's setting
+    monitor.config.match_access_width = true;
     FastRAM::GlobalMonitor::Entry entry;
     entry.address = 0x100;
     entry.accessWidth = 8;
