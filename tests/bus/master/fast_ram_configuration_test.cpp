@@ -2,12 +2,15 @@
 // output and error, exactly), what it leaves in the store, and the exit
 // code of a failed file. Each file is read in a process of its own.
 
+#include "bus/master/bus_master_impl.h"
 #include "bus/master/fast_ram_bus_master.h"
 #include "tests/bus/master/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -262,6 +265,37 @@ TEST(FastRAMConfiguration, SettingsPrintLeavesNumbersNumeric)
     out << true;
     EXPECT_EQ(out.str().substr(0, 53), "> number_of_monitors                             = 16");
     EXPECT_EQ(out.str().back(), '1');
+}
+
+// The first bus master built while ZOLVAR_FASTRAM names a file builds the
+// store, reads the file and asks it about its own name; the last one to go
+// destroys it.
+TEST(FastRAMConfiguration, BusMastersShareTheStoreTheirNamesEnable)
+{
+    const std::string path = configFile("T\n+ 0x4000000 0x4000000\nM cpu\n");
+    const childtest::Outcome outcome = childtest::runInChild([&path] {
+        ::setenv("ZOLVAR_FASTRAM", path.c_str(), 1);
+        std::unique_ptr<pv::BusMasterImpl> dma(new pv::BusMasterImpl("top:dma[0].pvbusmaster", nullptr));
+        std::unique_ptr<pv::BusMasterImpl> cpu(new pv::BusMasterImpl("top:cpu0[0].pvbusmaster", nullptr));
+        FastRAM::BusMaster* store = dma->master.fastRam();
+        std::printf("shared %d dma %d cpu %d\n", store != nullptr && store == cpu->master.fastRam(),
+                    dma->master.fastRamEnabled(), cpu->master.fastRamEnabled());
+        // No slab at or above 2^40, whatever the master.
+        std::printf("slab %d\n", store != nullptr && store->getSlab(uint64_t(1) << 40, nullptr) == nullptr);
+        dma.reset();
+        std::printf("cpu still holds it\n");
+        cpu.reset();
+    });
+    std::remove(path.c_str());
+    EXPECT_EQ(outcome.out, banner() + settings() + rangeAdded +
+                               "FastRAM: Enable masters with an id containing 'cpu'\n"
+                               "FastRAM: Disable master 'top:dma[0].pvbusmaster'\n"
+                               "shared 1 dma 0 cpu 1\n"
+                               "slab 1\n"
+                               "cpu still holds it\n" +
+                               destructed);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
 }
 
 } // namespace
