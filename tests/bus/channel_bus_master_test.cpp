@@ -125,27 +125,30 @@ TEST(ChannelBusMaster, RevocationEmptiesOverlappingChannelsAndTellsEachMap)
 
 TEST(ChannelBusMaster, BusMapChangeRangesIncludeTheLastByte)
 {
+    const uint64_t top = 0xFFFFFFFFFFFFF000ull;
     const struct {
         uint64_t base;
         uint64_t size;
         Range told;
-        bool topPageRevoked;
+        int revoked; // of the channels at page 0 and at the top page
     } cases[] = {
-        {0, ~0ull, Range(0, ~0ull), true},
-        {0xFFFFFFFFFFFFF000ull, 0x1000, Range(0xFFFFFFFFFFFFF000ull, ~0ull), true},
-        {0x1000, 0, Range(1, 0), false},
-        {0xFFFFFFFFFFFFF000ull, 0x2000, Range(1, 0), false}, // wraps
+        {0, ~0ull, Range(0, ~0ull), 2},
+        {top, 0x1000, Range(top, ~0ull), 1},
+        // An empty range takes nothing, not even the channel at address 0.
+        {0x1000, 0, Range(1, 0), 0},
+        {top, 0x2000, Range(1, 0), 0}, // the sum wraps
     };
     for (const auto& c : cases) {
         Rig rig;
         bustest::RecordingRevokeObserver revoke;
         rig.master.setRevokeObserver(&revoke);
-        ASSERT_NE(rig.read(0xFFFFFFFFFFFFF000ull).channel, nullptr);
+        ASSERT_NE(rig.read(top).channel, nullptr);
         ASSERT_NE(rig.read(0x0).channel, nullptr);
         rig.master.busMapChanged(c.base, c.size);
         EXPECT_EQ(revoke.revoked, std::vector<Range>{c.told}) << std::hex << c.base << " " << c.size;
-        rig.read(0xFFFFFFFFFFFFF000ull);
-        EXPECT_EQ(rig.memory.reads, c.topPageRevoked ? 3 : 2) << std::hex << c.base << " " << c.size;
+        rig.read(top);
+        rig.read(0x0);
+        EXPECT_EQ(rig.memory.reads, 2 + c.revoked) << std::hex << c.base << " " << c.size;
     }
 }
 

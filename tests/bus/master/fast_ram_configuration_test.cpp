@@ -108,7 +108,7 @@ TEST(FastRAMConfiguration, EachFileGivesItsExactOutputAndExitCode)
 {
     const FileCase cases[] = {
         {"comments only", "# a\n# b\n", "", "", 0},
-        {"range without trace", "+ 0x4000000 0x4000000\n", "", "", 0},
+        {"range without trace, twice", "+ 0x4000000 0x4000000\n+ 0x4000000 0x4000000\n", "", "", 0},
         {"range with trace, twice", "T\n+ 0x4000000 0x4000000\n+ 0x4000000 0x4000000\n",
          banner() + settings() + rangeAdded + destructed, "", 0},
         {"range removed", "T\n+ 0x4000000 0x4000000\n- 4000000 4000000\n",
