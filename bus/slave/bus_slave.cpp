@@ -42,6 +42,7 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     control.provideReadWriteStorageEx.bind<&BusSlave::provideReadWriteStorageEx>(this);
     control.configure.bind<&BusSlave::configure>(this);
     control.reset.bind<&BusSlave::reset>(this);
+    device.revokePrefetch.bind<&BusSlave::revokePrefetch>(this);
     fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
     setFillPattern(0, 0);
 }
@@ -81,6 +82,8 @@ MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
         return *found->second;
     std::unique_ptr<MemoryPage> page(new MemoryPage(base, &storage_, &fillPage_));
     page->applyStorageRegions(regions_, true, &fillPage_);
+    if (FastRAM::FastRAMConfig::isEnabled())
+        page->ensureOwnStorage(0);
     page->applyReadModes(readModes_);
     page->applyWriteModes(writeModes_);
     page->setOwner(this);
@@ -119,14 +122,14 @@ Tx_Result BusSlave::doReadAccess(DownstreamRequest<AccessRead>* request)
     }
     const uint64_t target = wrapped(request->address);
     request->remap(ke::range_t<uint64_t>::pageOf(request->address), ke::range_t<uint64_t>::pageOf(target).first);
-    return request->handleWith(&findOrCreatePage(target).readHandler());
+    return findOrCreatePage(target).readHandler().serve(*request);
 }
 
 Tx_Result BusSlave::doWriteAccess(DownstreamRequest<AccessWrite>* request)
 {
     const uint64_t target = wrapped(request->address);
     request->remap(ke::range_t<uint64_t>::pageOf(request->address), ke::range_t<uint64_t>::pageOf(target).first);
-    return request->handleWith(&findOrCreatePage(target).writeHandler());
+    return findOrCreatePage(target).writeHandler().serve(*request);
 }
 
 } // namespace pv
@@ -225,6 +228,35 @@ void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host,
     region.writeLatency = ke::secondsToSchedulerTicks(context_, writeLatency);
     regions_.assign(start, last, region);
     forPagesIn(start, last, [this](MemoryPage& page) { page.applyStorageRegions(regions_, false, nullptr); });
+}
+
+void BusSlave::reset()
+{
+    for (auto& entry : pages_) {
+        MemoryPage& page = *entry.second;
+        for (Channel<AccessRead>* channel : MemoryPageHandler<AccessRead>::ChannelList::Iteration(page.readHandler().channels()))
+            channel->advanceSlaveReset();
+        for (Channel<AccessWrite>* channel :
+             MemoryPageHandler<AccessWrite>::ChannelList::Iteration(page.writeHandler().channels()))
+            channel->advanceSlaveReset();
+    }
+}
+
+void BusSlave::revokePrefetch(RevokeTransaction* served, ke::range_t<uint64_t> range)
+{
+    if (served != nullptr) {
+        MemoryPage* page = static_cast<MemoryPage*>(served);
+        // Only the part inside the page names its blocks.
+        const MemoryPage::Range inPage = range.intersect(MemoryPage::Range::pageOf(page->base()));
+        page->revokeReadGrants(inPage);
+        page->revokeWriteGrants(inPage);
+        return;
+    }
+    for (auto& entry : pages_) {
+        const MemoryPage::Range whole = MemoryPage::Range::pageOf(entry.first);
+        entry.second->revokeReadGrants(whole);
+        entry.second->revokeWriteGrants(whole);
+    }
 }
 
 void BusSlave::provideReadStorage(uint64_t start, uint64_t end, const uint8_t* host)

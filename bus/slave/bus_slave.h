@@ -52,8 +52,17 @@ public:
     size_t pageCount() const { return pages_.size(); }
     uint64_t storageBytes() const { return storage_.bytesHeld(); }
 
+    // Every page's channels learn of a reset through their slave
+    // generation; contents, modes, storage and grants stay.
+    void reset();
+    // The grants of the page that served an earlier access over `range`,
+    // or (null) every grant of every page.
+    void revokePrefetch(RevokeTransaction* served, ke::range_t<uint64_t> range);
+
 private:
     const slave_config_t& options() const override { return config; }
+    int32_t maxAccessShift() const override { return static_cast<int32_t>(flags); }
+    const StorageRegion& storageRegionAt(uint64_t address) const override { return regions_.at(address); }
     Tx_Result deviceRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
                          bool debug) override;
     Tx_Result deviceWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
@@ -94,7 +103,6 @@ private:
     template <class Visit>
     void forPagesIn(uint64_t first, uint64_t last, Visit visit);
     void configure(slave_config_t* given) { config = *given; }
-    void reset() {}
 
     SlaveStorage storage_;
     MemoryPage fillPage_;
