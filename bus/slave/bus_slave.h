@@ -15,6 +15,7 @@
 #include "bus/slave/slave_bus_node.h"
 #include "bus/slave/slave_config_t.h"
 #include "framework/component.h"
+#include "framework/signal.h"
 
 #include <cstdint>
 #include <map>
@@ -26,6 +27,8 @@ namespace pv {
 
 class BusSlave : public ke::Component, private PageAccessOwner {
 public:
+    class BusSlave_TUVO;
+
     static BusSlave* create(const std::string& name, ke::SimulationContext* context, uint64_t size, uint32_t flags);
     BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t size, uint32_t flags);
     ~BusSlave() override;
@@ -33,6 +36,7 @@ public:
     Bus pvbusSlave;
     Device device;
     BusSlaveControl control;
+    ke::Signal resetSignal; // published as "reset"
     SlaveBusNode node;
     slave_config_t config;
     uint64_t size;
@@ -49,6 +53,8 @@ public:
         return storage_.allocate(length, address, useSlab);
     }
     const MemoryPage& fillPage() const { return fillPage_; }
+    // Null when the slave was made without a simulation context.
+    BusSlave_TUVO* debugObject() const { return debug_.get(); }
     size_t pageCount() const { return pages_.size(); }
     uint64_t storageBytes() const { return storage_.bytesHeld(); }
 
@@ -58,6 +64,15 @@ public:
     // The grants of the page that served an earlier access over `range`,
     // or (null) every grant of every page.
     void revokePrefetch(RevokeTransaction* served, ke::range_t<uint64_t> range);
+    // Set (0) resets, Clear (1) does nothing.
+    void setResetValue(ke::Signal::State state);
+
+    // The trace points (nothing without a debug object or a listener).
+    void traceUninitialisedRead(uint64_t address, uint8_t widthBits, uint16_t mask) override;
+    void traceUnmonitoredExclusive(uint64_t address, bool nonSecure, uint32_t direction) override;
+    void traceAtomicAccess(const TransactionAttributes& attributes, uint64_t address, const AtomicRequest& operation,
+                           const uint8_t* memory) override;
+    void traceDmi(uint32_t operation, uint64_t address, uint32_t size, const void* storage) override;
 
 private:
     const slave_config_t& options() const override { return config; }
@@ -104,6 +119,7 @@ private:
     void forPagesIn(uint64_t first, uint64_t last, Visit visit);
     void configure(slave_config_t* given) { config = *given; }
 
+    std::unique_ptr<BusSlave_TUVO> debug_;
     SlaveStorage storage_;
     MemoryPage fillPage_;
     std::map<uint64_t, std::unique_ptr<MemoryPage>> pages_;
