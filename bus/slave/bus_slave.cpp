@@ -33,6 +33,7 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     publishPeerPort("device", &device);
     publishPeerPort("control", &control);
     publishPeerPort("reset", &resetSignal);
+    legacy_.init(&pvbusSlave, getName(), this);
     pvbusSlave.doReadAccess.bind<&BusSlave::doReadAccess>(this);
     pvbusSlave.doWriteAccess.bind<&BusSlave::doWriteAccess>(this);
     control.setFillPattern.bind<&BusSlave::setFillPattern>(this);

@@ -8,6 +8,7 @@
 #include "bus/bus.h"
 #include "bus/channel/channel.h"
 #include "bus/device.h"
+#include "bus/legacy_transaction_adapter.h"
 #include "bus/slave/bus_slave_control.h"
 #include "bus/slave/memory_page.h"
 #include "bus/slave/page_access_owner.h"
@@ -129,6 +130,9 @@ private:
     ke::SimulationContext* context_;
     uint32_t nextRegionHandle_ = 1;
     std::map<uint32_t, std::vector<PVBusSlaveRegionInfo>> regionLists_;
+    // Serves "read", "write", "debugRead" and "debugWrite" of pvbus_s by
+    // re-issuing them into this slave's own channel behaviours.
+    LegacyTransactionAdapter legacy_;
 };
 
 } // namespace pv
