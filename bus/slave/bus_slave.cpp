@@ -262,14 +262,24 @@ void BusSlave::setAccess(uint64_t start, uint64_t end, accessType type, accessMo
     });
 }
 
+// Addresses are reduced like those of accesses, so that no page (and no
+// slab) is made past the size; the limit stays in the caller's addresses.
 const uint8_t* BusSlave::getReadStorage(uint64_t address, uint64_t* limit)
 {
-    return findOrCreatePage(address).readStorage(address, limit);
+    const uint64_t target = wrapped(address);
+    uint8_t* const pointer = findOrCreatePage(target).readStorage(target, limit);
+    if (limit != nullptr && *limit != 0)
+        *limit = address + (*limit - target);
+    return pointer;
 }
 
 uint8_t* BusSlave::getWriteStorage(uint64_t address, uint64_t* limit)
 {
-    return findOrCreatePage(address).writeStorage(address, limit);
+    const uint64_t target = wrapped(address);
+    uint8_t* const pointer = findOrCreatePage(target).writeStorage(target, limit);
+    if (limit != nullptr && *limit != 0)
+        *limit = address + (*limit - target);
+    return pointer;
 }
 
 uint32_t BusSlave::getRegionIterHandle()
