@@ -7,6 +7,7 @@
 #include "bus/slave/fast_ram_config.h"
 #include "bus/slave/unaligned_storage_report.h"
 #include "framework/scheduler_ticks.h"
+#include "framework/trace/trace_bypass_config.h"
 
 #include <cstring>
 #include <iostream>
@@ -58,9 +59,9 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     if (debug_) {
         debug_->registerWith(*this);
         debug_->dmi.mirrorActivationFlag(&dmiActivation_);
-        // Decided now, so that the pages need not ask on every grant.
-        debug_->dmi.resolveBypass();
-        dmiBypass_ = debug_->dmi.getBypassState() != ke::EventSourceBase::BypassOff;
+        // Bypass printing is on or off for the whole process; while it is
+        // on, every grant asks the source itself.
+        dmiBypass_ = ke::traceBypassConfig::isEnabled();
     }
     soleRegion_ = &regions_.at(0);
 }
