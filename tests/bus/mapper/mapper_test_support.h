@@ -100,11 +100,14 @@ struct Sender {
         keep(channel);
         return again(channel, address, record);
     }
-    // A further request on a kept channel.
+    // A further request on a kept channel: straight to its handlers while
+    // it is valid and has some, as a master does, else through the port.
     template <class A>
     pv::Tx_Result again(pv::Channel<A>* channel, uint64_t address, pv::AccessBuffer& record)
     {
         pv::DownstreamRequest<A> request(address, &record, channel);
+        if (channel->hasHandler() && channel->upstreamRange().isNotEmpty())
+            return channel->handleRequest(request, false);
         return call(request);
     }
     pv::Tx_Result read(uint64_t address, uint32_t* value = nullptr, pv::TransactionAttributes attributes = {})
