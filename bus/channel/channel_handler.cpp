@@ -258,7 +258,9 @@ template <class A>
 void ChannelHandler<A>::revokeDownstreamRange(uint64_t base, uint64_t size)
 {
     ++revokeCount_;
-    const Range changed = Range::fromStartAndSize(base, size);
+    // (0, all ones) names the whole space, its last byte included.
+    const Range changed = base == 0 && size == ~static_cast<uint64_t>(0) ? Range::whole()
+                                                                         : Range::fromStartAndSize(base, size);
     if (downstream_ != nullptr && changed.isNotEmpty() && downstream_->upstreamRange().isNotEmpty() &&
         downstream_->upstreamRange().intersect(changed).isNotEmpty())
         downstream_->invalidateAll();
