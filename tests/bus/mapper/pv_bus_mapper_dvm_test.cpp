@@ -291,18 +291,19 @@ TEST(PVBusMapperDVM, DumpListsTheRecordsWithTheirWidths)
     romArc << std::setw(12) << static_cast<const void*>(&rom);
     std::ostringstream probe;
     probe << std::hex;
-    owner.port.printDVMNodes(probe, "");
+    owner.port.printDVMNodes(probe, "  ");
     EXPECT_EQ(probe.str(), "top.router: dvm_from_upstream:handle dvm_from_downstream:handle "
                            "upstream_snoop_handling:terminate upstream_busmapchanged_handling:use_remapdecisiongroup "
                            "handleUpstreamDVMMessage:implemented handleDownstreamDVMMessage:implemented\n"
-                           "Upstream nodes:-\n"
+                           "  Upstream nodes:-\n"
                            "\n"
-                           "Downstream nodes:-\n"
-                           "    port:  5 id:12 arc:" +
+                           "  Downstream nodes:-\n"
+                           "      port:  5 id:12 arc:" +
                                ramArc.str() +
                                " name:top.ram\n"
-                               "    port:255 id:3 arc:" +
+                               "      port:255 id:3 arc:" +
                                romArc.str() + " name:top.rom\n");
+    EXPECT_TRUE(probe.flags() & std::ios_base::hex) << "the caller's stream state is kept";
 }
 
 } // namespace
