@@ -3,6 +3,7 @@
 
 #include "bus/access_buffer.h"
 #include "bus/bus_decoder.h"
+#include "bus/dvm/dvm_sync.h"
 #include "bus/dvm/potential_infiniteness_exception.h"
 #include "bus/dvm_port_discovery.h"
 #include "bus/logger/pv_bus_logger.h"
@@ -202,7 +203,7 @@ TEST(PvBusMaster, SnoopsReachTheHandlerWithThePortId)
 
 TEST(PvBusMaster, SendDVMMessageNeedsANodeAndSendsOnlyToArcs)
 {
-    DVM::Message message;
+    DVM::Sync message;
     pv::pvbusmaster_t plain;
     plain.init(0, "cpu", nullptr, nullptr);
     EXPECT_FALSE(plain.sendDVMMessage(&message));
@@ -215,7 +216,7 @@ TEST(PvBusMaster, SendDVMMessageNeedsANodeAndSendsOnlyToArcs)
 
 TEST(PvBusMaster, DVMNodeAnswersItsHandlersVerdict)
 {
-    DVM::Message message;
+    DVM::Sync message;
     for (bool accepts : {true, false}) {
         Acceptor handler(accepts);
         pv::pvbusmaster_t port;
