@@ -5,6 +5,8 @@
 #include "bus/bus_decoder.h"
 #include "bus/dvm/dvm_sync.h"
 #include "bus/dvm/potential_infiniteness_exception.h"
+#include "framework/trace/component_trace.h"
+#include "tests/bus/dvm/dvm_trace_listener.h"
 #include "bus/dvm_port_discovery.h"
 #include "bus/logger/pv_bus_logger.h"
 #include "bus/master/bus_master_impl.h"
@@ -256,6 +258,27 @@ TEST(DvmPortDiscovery, DiscoveryFindsTheNodeBelowWithThePortSet)
     EXPECT_EQ(top.downstream.records[0].portSet, 0x20u);
     EXPECT_EQ(top.downstream.records[0].arcId, 0xFFFFFFFFu);
     EXPECT_TRUE(top.downstream.path.empty());
+}
+
+TEST(DvmPortDiscovery, DiscoveryTracesOnlyWhileTheNodeIsTraced)
+{
+    DVMNodeSimpleImpl top("top");
+    DVMNodeSimpleImpl below("below");
+    pv::Bus upper, lower;
+    pv::bindDownstreamChildDiscovery(below, lower, 0xFFFFFFFFu);
+    upper.connect(lower);
+    std::vector<bool> arcs;
+    ke::ComponentTrace trace;
+    top.attachTrace(&trace);
+    pv::discoverDownstreamPorts(top, upper, 5, arcs); // nobody listens
+    EXPECT_EQ(top.traceSource.getHitCount(), 0u);
+    DVMTraceListener listener(top.traceSource);
+    pv::discoverDownstreamPorts(top, upper, 5, arcs);
+    pv::discoverUpstreamPorts(top, upper, 2, arcs); // unbound: no text
+    EXPECT_EQ(listener.texts,
+              (std::vector<std::string>{
+                  "top: discovering down-stream ports for port_id '5' and port_set '0x20'",
+                  "top: discovered a downstream node below received via a DVM::DownstreamVisitor with id:4294967295"}));
 }
 
 namespace {

@@ -5,11 +5,10 @@
 #include "bus/dvm/dvm_sync.h"
 #include "bus/dvm/potential_infiniteness_exception.h"
 #include "framework/trace/component_trace.h"
-#include "framework/trace/ke_event_class.h"
+#include "tests/bus/dvm/dvm_trace_listener.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,27 +281,6 @@ TEST(DVMNode, PrintListsBothSides)
                                                     "10");
 }
 
-// Collects the texts fired on a node's trace source.
-class TextListener {
-public:
-    explicit TextListener(ke::EventSourceBase& source) : eventClass_(source.getEventClass(0xFFFFFFFFu))
-    {
-        eventClass_->registerCallback(&TextListener::onRecord, this);
-    }
-    ~TextListener() { eventClass_->unregisterCallback(&TextListener::onRecord, this); }
-    std::vector<std::string> texts;
-
-private:
-    static uint32_t onRecord(void* self, const ZUL::v1::EventClass* eventClass, const uint8_t* record)
-    {
-        // The record holds the text itself.
-        const char* text = reinterpret_cast<const char*>(record + eventClass->getFieldOffset(0));
-        static_cast<TextListener*>(self)->texts.push_back(std::string(text, strnlen(text, 1024)));
-        return 0;
-    }
-    ke::KEEventClass* eventClass_;
-};
-
 TEST(DVMNode, TraceTextsOnlyWithAConsumer)
 {
     ke::ComponentTrace componentTrace;
@@ -322,7 +300,7 @@ TEST(DVMNode, TraceTextsOnlyWithAConsumer)
     top.sendDVMMessage(&message, nullptr); // nobody listens: nothing fired
     EXPECT_EQ(top.traceSource.getHitCount(), 0u);
     {
-        TextListener listener(top.traceSource);
+        DVMTraceListener listener(top.traceSource);
         EXPECT_EQ(top.traceActive, 1);
         linkDown(top, below, 2, 1, 3);
         top.sendDVMMessage(&message, nullptr);
@@ -349,7 +327,7 @@ TEST(DVMNode, RegisteringTracesOnTheRegisteringNode)
     Recorder below("below");
     ke::ComponentTrace componentTrace;
     below.attachTrace(&componentTrace);
-    TextListener listener(below.traceSource);
+    DVMTraceListener listener(below.traceSource);
     linkDown(top, below, 1, 0, 12);
     linkUp(top, below, 1, 0, 13);
     EXPECT_EQ(listener.texts, (Names{"below: Registering with DVM::DownstreamVisitor with id:12 from DVM node top",
