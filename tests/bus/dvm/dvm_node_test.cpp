@@ -263,6 +263,11 @@ TEST(DVMNode, ArcRegistersItsNodeWithTheVisitor)
     EXPECT_EQ(top.downstream.records[0].arcId, 0xFFFFFFFFu);
     EXPECT_EQ(top.downstream.records[0].portId, 4u);
     EXPECT_EQ(top.downstream.getName(), "top");
+    EXPECT_EQ(top.upstream.getName(), "top");
+    const DVMNodeSimpleImpl::upstream_t orphan(&top); // a stream of its own names no node
+    EXPECT_EQ(orphan.getName(), "<unknown-parent-node>");
+    EXPECT_EQ(orphan.depthLimit, 128);
+    EXPECT_EQ(orphan.pathLimit, 10u);
 }
 
 TEST(DVMNode, PrintListsBothSides)
