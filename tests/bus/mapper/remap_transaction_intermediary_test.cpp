@@ -134,6 +134,20 @@ TEST(RemapTransactionIntermediary, DestroyingItSendsItsChannelsThroughRemapAgain
     EXPECT_EQ(bench.owner.calls, 7) << "each channel met remap anew";
 }
 
+TEST(RemapTransactionIntermediary, ChannelWithoutRangeIsServedThroughTheHandlerOnce)
+{
+    Bench bench;
+    pv::Channel<pv::AccessRead>* channel = new pv::Channel<pv::AccessRead>();
+    channel->setRanges(mappertest::Range(), mappertest::Range());
+    bench.sender.reads.push_back(channel);
+    uint32_t value = 0;
+    pv::AccessBuffer read = word(&value);
+    EXPECT_EQ(bench.sender.again(channel, 0x4000, read).status, S::OK);
+    EXPECT_EQ(bench.intermediary->reads, 1);
+    EXPECT_EQ(channel->handlerCount(), 0u) << "a channel that covers nothing keeps no handler";
+    EXPECT_EQ(read.hostRead, nullptr);
+}
+
 // An end-point handler a decision appends; it wants the address adjustment.
 struct EndPoint : pv::EndPointObserver<pv::AccessRead> {
     pv::Tx_Result handle(pv::DownstreamRequest<pv::AccessRead>& request) override
