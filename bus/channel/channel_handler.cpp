@@ -95,7 +95,7 @@ void ChannelHandler<A>::clearDirectAccess(AccessBuffer& buffer)
 {
     buffer.hostRead = nullptr;
     buffer.hostWrite = nullptr;
-    buffer.hostRegion.permissions = 0;
+    buffer.hostRegion.flags = 0;
     buffer.hostRangeFlag = 0;
     buffer.watchWrites = 0;
     buffer.hostRangeAnswered = 0;

@@ -151,10 +151,10 @@ Tx_Result SoleTransactionTrackerAndRemapRequest<DownstreamRequest<A>>::serveUnra
         return result;
     own = nullptr;
     if (A::isRead) {
-        record.hostRegion.permissions &= ~evenBits;
+        record.hostRegion.flags &= ~evenBits;
         record.readResponse = 0;
     } else {
-        record.hostRegion.permissions &= ~oddBits;
+        record.hostRegion.flags &= ~oddBits;
         record.writeResponse = 0;
     }
     if (other == nullptr || grant.isEmpty())
