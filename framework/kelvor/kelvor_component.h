@@ -52,6 +52,7 @@ class SimulationEngine;
 class TUVOBase;
 struct DebugRegisterRow;
 struct DebugTable;
+struct DebugTableRecords;
 struct MTDomainConfig;
 struct TUVOParameterHooks;
 struct TUVORegisterDescription;
@@ -258,6 +259,8 @@ public:
     // their hook records and the parameter hook records, each list with its
     // closing record (setupDebugInterface).
     void declareDebugTables();
+    // The records declareDebugTables hands over (framework/kelvor/debug_table_records.h).
+    void makeDebugTableRecords(ke::DebugTableRecords& records);
     // The id "ETFR" takes: one past the first own register's, 0 without one.
     uint32_t extendedTargetFeaturesRegisterId() const;
     // The id of a parameter row by name; 0xFFFFFFFF for "", 0 for an

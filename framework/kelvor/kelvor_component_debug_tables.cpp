@@ -7,6 +7,7 @@
 #include "framework/debug/debug_delegates.h"
 #include "framework/debug/tuvo_register_description.h"
 #include "framework/debug_table.h"
+#include "framework/kelvor/debug_table_records.h"
 #include "framework/node.h"
 
 #include <cstdio>
@@ -51,8 +52,19 @@ const ke::DebugRegisterRow* KelvorComponent::findRegisterRow(uint32_t id) const
 
 void KelvorComponent::declareDebugTables()
 {
-    std::vector<ke::TUVORegisterDescription> registers;
-    std::vector<ke::TUVORegisterHooks> hooks;
+    ke::DebugTableRecords records;
+    makeDebugTableRecords(records);
+    // The register count leaves the closing record out; the hook counts
+    // include theirs.
+    setupDebugInterface(records.registers.data(), static_cast<uint32_t>(records.registers.size() - 1),
+                        records.registerHooks.data(), static_cast<uint32_t>(records.registerHooks.size()),
+                        records.parameterHooks.data(), static_cast<uint32_t>(records.parameterHooks.size()));
+}
+
+void KelvorComponent::makeDebugTableRecords(ke::DebugTableRecords& records)
+{
+    std::vector<ke::TUVORegisterDescription>& registers = records.registers;
+    std::vector<ke::TUVORegisterHooks>& hooks = records.registerHooks;
     const ke::DebugRegisterRow* rows = debugTable_ != nullptr ? debugTable_->registers : nullptr;
     for (const ke::DebugRegisterRow* row = rows; row != nullptr && row->name != nullptr; ++row) {
         ke::TUVORegisterDescription d;
@@ -98,7 +110,7 @@ void KelvorComponent::declareDebugTables()
     registers.push_back(closing);
     hooks.push_back(ke::TUVORegisterHooks());
 
-    std::vector<ke::TUVOParameterHooks> parameters;
+    std::vector<ke::TUVOParameterHooks>& parameters = records.parameterHooks;
     const ke::DebugParameterRow* prow = debugTable_ != nullptr ? debugTable_->parameters : nullptr;
     for (; prow != nullptr && prow->name != nullptr; ++prow) {
         ke::TUVOParameterHooks p;
@@ -113,10 +125,6 @@ void KelvorComponent::declareDebugTables()
         parameters.push_back(p);
     }
     parameters.push_back(ke::TUVOParameterHooks());
-
-    setupDebugInterface(registers.data(), static_cast<uint32_t>(registers.size() - 1), hooks.data(),
-                        static_cast<uint32_t>(hooks.size()), parameters.data(),
-                        static_cast<uint32_t>(parameters.size()));
 }
 
 // ---- the register hooks ----
