@@ -510,6 +510,18 @@ TEST_F(ThroughDebugObject, ReadOnlyWriteWarnsAndChangesNothing)
     EXPECT_EQ(board.getQueuedMessages()[0].severity, 0);
 }
 
+TEST(KelvorDebugTables, DebugRegisterHooksUseTheLow32BitsAndZeroExtend)
+{
+    Board board(&boardTable);
+    const uint64_t written[2] = {0xABCD00000005u, 7};
+    EXPECT_EQ(board.registerDebugWrite(0x8, written, true), 0u);
+    EXPECT_EQ(board.writes, (std::vector<std::string>{"8=5"}));
+    uint64_t read[2] = {~uint64_t(0), 9};
+    EXPECT_EQ(board.registerDebugRead(0xC, read, false), 0u);
+    EXPECT_EQ(read[0], 0x8000000Cu);
+    EXPECT_EQ(read[1], 9u) << "only the first word";
+}
+
 TEST(KelvorDebugTables, ReadOnlyWarningWithTheComponentsSeparator)
 {
     Board board(&offsetTable);
