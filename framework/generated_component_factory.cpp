@@ -1,5 +1,6 @@
 #include "framework/generated_component_factory.h"
 
+#include "framework/debug_table.h"
 #include "framework/parameter_filter.h"
 
 #include <memory>
@@ -12,6 +13,35 @@ GeneratedComponentFactoryBase::GeneratedComponentFactoryBase(const eslapi::TUVOT
                                                              const GeneratedChildFactory* children)
     : target_(target), parameters_(parameters), parameterCount_(parameterCount), children_(children)
 {
+}
+
+GeneratedComponentFactoryBase::GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target,
+                                                             const DebugTable& table,
+                                                             const GeneratedChildFactory* children)
+    : target_(target), parameters_(nullptr), parameterCount_(0), children_(children),
+      tableDescriptions_(describeParameters(table))
+{
+    parameters_ = tableDescriptions_.data();
+    parameterCount_ = static_cast<uint32_t>(tableDescriptions_.size() - 1);
+}
+
+std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& table)
+{
+    std::vector<eslapi::TUVOParameterInfo_t> descriptions;
+    for (const DebugParameterRow* row = table.parameters; row != nullptr && row->name != nullptr; ++row) {
+        uint32_t dataType = eslapi::TUVO_PARAM_INT;
+        int64_t minimum = row->minValue;
+        int64_t maximum = row->maxValue;
+        if (row->member.kind == ParameterKind::Bool || row->member.kind == ParameterKind::String) {
+            dataType = row->member.kind == ParameterKind::Bool ? eslapi::TUVO_PARAM_BOOL : eslapi::TUVO_PARAM_STRING;
+            minimum = fullRangeMinimum;
+            maximum = fullRangeMaximum;
+        }
+        descriptions.emplace_back(row->id, row->name, dataType, row->description, row->runTime ? 1u : 0u, minimum,
+                                  maximum, row->defaultValue, row->defaultText);
+    }
+    descriptions.emplace_back(0, "", eslapi::TUVO_PARAM_BOOL, "", 1, 0, static_cast<int64_t>(~uint64_t(0)), 0, "0");
+    return descriptions;
 }
 
 uint32_t GeneratedComponentFactoryBase::getInstanceInfoCount()

@@ -12,10 +12,18 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 class ParameterFilter;
 
 namespace ke {
+
+struct DebugTable;
+
+// The descriptions of a debug table's parameter rows, in row order, then
+// the closing record (id 0, empty name, boolean, run-time, range 0 to all
+// ones, default text "0"), which no count includes.
+std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& table);
 
 // One child of a generated composition, as its factory lists it.
 struct GeneratedChildFactory {
@@ -31,6 +39,9 @@ public:
     GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target,
                                   const eslapi::TUVOParameterInfo_t* parameters, uint32_t parameterCount,
                                   const GeneratedChildFactory* children = nullptr);
+    // The parameter descriptions made from the component's debug table.
+    GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target, const DebugTable& table,
+                                  const GeneratedChildFactory* children = nullptr);
 
     void release() override { delete this; }
     uint32_t getInstanceInfoCount() override;
@@ -44,6 +55,7 @@ private:
     const eslapi::TUVOParameterInfo_t* parameters_;
     uint32_t parameterCount_;
     const GeneratedChildFactory* children_;
+    std::vector<eslapi::TUVOParameterInfo_t> tableDescriptions_;
     bool built_ = false;
 };
 

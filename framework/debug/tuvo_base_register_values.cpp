@@ -130,7 +130,7 @@ eslapi::TUVOReturn_t TUVOBase::readTextChunk(uint32_t n, eslapi::TUVORegisterVal
     if (entry.offset128 == 0) {
         text.clear();
         if (d.readString.isBound()) {
-            d.readString.call(0, d.registerId, text, doSideEffects);
+            d.readString.call(0, d.registerId, &text, doSideEffects);
         } else if (d.readBytes.isBound()) {
             uint8_t buffer[17] = {};
             d.readBytes.call(0, d.valuePointer, buffer, doSideEffects);
@@ -267,7 +267,7 @@ eslapi::TUVOReturn_t TUVOBase::writeTextChunk(uint32_t n, const eslapi::TUVORegi
     if (length == sizeof entry.bytes)
         return eslapi::TUVO_STATUS_OK; // more to come
     if (d.writeString.isBound()) {
-        d.writeString.call(0, d.registerId, text, doSideEffects);
+        d.writeString.call(0, d.registerId, &text, doSideEffects);
     } else if (d.writeBytes.isBound()) {
         uint8_t buffer[16];
         if (text.size() < 16) {

@@ -75,9 +75,9 @@ uint32_t callRegisterRead(void* object, uint32_t registerId, uint64_t* words, bo
     return static_cast<TUVOBase*>(object)->RegisterRead(registerId, words, doSideEffects);
 }
 
-uint32_t callRegisterReadString(void* object, uint32_t registerId, std::string& text, bool doSideEffects)
+uint32_t callRegisterReadString(void* object, uint32_t registerId, std::string* text, bool doSideEffects)
 {
-    return static_cast<TUVOBase*>(object)->RegisterReadString(registerId, text, doSideEffects);
+    return static_cast<TUVOBase*>(object)->RegisterReadString(registerId, *text, doSideEffects);
 }
 
 uint32_t callRegisterWrite(void* object, uint32_t registerId, const uint64_t* words, bool doSideEffects)
@@ -85,9 +85,9 @@ uint32_t callRegisterWrite(void* object, uint32_t registerId, const uint64_t* wo
     return static_cast<TUVOBase*>(object)->RegisterWrite(registerId, words, doSideEffects);
 }
 
-uint32_t callRegisterWriteString(void* object, uint32_t registerId, const std::string& text, bool doSideEffects)
+uint32_t callRegisterWriteString(void* object, uint32_t registerId, const std::string* text, bool doSideEffects)
 {
-    return static_cast<TUVOBase*>(object)->RegisterWriteString(registerId, text, doSideEffects);
+    return static_cast<TUVOBase*>(object)->RegisterWriteString(registerId, *text, doSideEffects);
 }
 
 template <class Hook>

@@ -21,9 +21,9 @@ typedef TUVOHook<uint32_t (*)(void* object, uint32_t registerId, uint64_t* words
 typedef TUVOHook<uint32_t (*)(void* object, uint32_t registerId, const uint64_t* words, bool doSideEffects)>
     TUVORegisterWriteValueHook;
 // A text register's text, by register id.
-typedef TUVOHook<uint32_t (*)(void* object, uint32_t registerId, std::string& text, bool doSideEffects)>
+typedef TUVOHook<uint32_t (*)(void* object, uint32_t registerId, std::string* text, bool doSideEffects)>
     TUVORegisterReadStringHook;
-typedef TUVOHook<uint32_t (*)(void* object, uint32_t registerId, const std::string& text, bool doSideEffects)>
+typedef TUVOHook<uint32_t (*)(void* object, uint32_t registerId, const std::string* text, bool doSideEffects)>
     TUVORegisterWriteStringHook;
 
 // Entry k of a hook table belongs to the k-th register whose hasHookEntry

@@ -74,9 +74,10 @@ PortPath parsePortPath(const std::string& path)
 // ---- construction ----
 
 KelvorComponent::KelvorComponent(const char* name, ke::SimulationContext* context, const ke::Params& params,
-                                 const PropertyEntry* properties)
+                                 const PropertyEntry* properties, const ke::DebugTable* debugTable)
     : ke::ComponentWithPorts(instanceNameOf(name)),
       simulationContext_(context),
+      debugTable_(debugTable),
       parameters_(params),
       nerioInstance_(nullptr, &forgetNerioInstance),
       childPrefix_(getName() + "."),
@@ -535,6 +536,8 @@ void KelvorComponent::controlConfigure(const ke::Params& params)
 {
     onConfigure(params);
     createDebugAdaptor();
+    if (debugAdaptor_ != nullptr && debugTable_ != nullptr)
+        declareDebugTables();
 }
 
 void KelvorComponent::controlInit()

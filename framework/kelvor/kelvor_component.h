@@ -50,6 +50,9 @@ class EventSourceBase;
 class SimulationContext;
 class SimulationEngine;
 class TUVOBase;
+struct DebugRegisterRow;
+struct DebugTable;
+struct DebugTableRecords;
 struct MTDomainConfig;
 struct TUVOParameterHooks;
 struct TUVORegisterDescription;
@@ -152,8 +155,10 @@ public:
     // `name` is the parent's hierarchical name, ":" and the instance name.
     // `properties` may be null. The MT-domain properties are checked here,
     // once; a problem is queued as an error and makes every reset fatal.
+    // `debugTable` (kept, not copied; may be null) holds the component's
+    // registers and parameters, see framework/debug_table.h.
     KelvorComponent(const char* name, ke::SimulationContext* context, const ke::Params& params,
-                    const PropertyEntry* properties);
+                    const PropertyEntry* properties, const ke::DebugTable* debugTable = nullptr);
     // The debug adaptor is not deleted here (terminate does that); the
     // Nerio instance is. Queued messages are dropped.
     ~KelvorComponent() override;
@@ -246,6 +251,42 @@ public:
     void forwardToDebugAdaptor(uint32_t value, uint32_t unused, uint64_t argument);
 
     std::vector<eslapi::TUVOParameterInfo_t>& getParameterDescriptions() { return parameterDescriptions_; }
+
+    // ---- the debug table (framework/debug_table.h) ----
+
+    const ke::DebugTable* getDebugTable() const { return debugTable_; }
+    // Hands the debug object the table's register records with "ETFR" last,
+    // their hook records and the parameter hook records, each list with its
+    // closing record (setupDebugInterface).
+    void declareDebugTables();
+    // The records declareDebugTables hands over (framework/kelvor/debug_table_records.h).
+    void makeDebugTableRecords(ke::DebugTableRecords& records);
+    // The id "ETFR" takes: one past the first own register's, 0 without one.
+    uint32_t extendedTargetFeaturesRegisterId() const;
+    // The id of a parameter row by name; 0xFFFFFFFF for "", 0 for an
+    // unknown name.
+    uint32_t parameterIdFromName(const std::string& name) const;
+
+    // Parameter accessors by id: 0 done, 1 an id that is not one of this
+    // accessor's kind (after one error line on standard output), 3 a null
+    // value. Booleans read as 0 or 1 and become true for any non-zero
+    // value; narrower integers keep the low bits; s32 reads sign-extended.
+    int32_t parameter_read_func(uint32_t id, int64_t* value);
+    int32_t parameter_read_string_func(uint32_t id, std::string* value);
+    int32_t parameter_write_func(uint32_t id, const int64_t* value);
+    int32_t parameter_write_string_func(uint32_t id, const std::string* value);
+
+    // The register behind the component's bus and debugger accesses, by
+    // offset. The defaults read 0 and ignore writes.
+    virtual uint32_t registerRead(uint32_t offset);
+    virtual void registerWrite(uint32_t offset, uint32_t value);
+    // The debugger's register hooks: registerRead zero-extended into the
+    // first word (or the row's held copy), registerWrite with the low 32
+    // bits, the read-only warning, the text of "ETFR". All answer 0.
+    uint32_t registerDebugRead(uint32_t id, uint64_t* words, bool doSideEffects);
+    uint32_t registerDebugWrite(uint32_t id, const uint64_t* words, bool doSideEffects);
+    uint32_t reportReadOnlyRegisterWrite(uint32_t id, const uint64_t* words, bool doSideEffects);
+    uint32_t readExtendedTargetFeatures(uint32_t id, std::string* text, bool doSideEffects);
     const std::string& getExtendedTargetFeatures() const { return extendedTargetFeatures_; }
     void appendExtendedTargetFeatures(const std::string& text) { extendedTargetFeatures_ += text; }
 
@@ -298,6 +339,10 @@ protected:
     // Copies the parameter descriptions of the component's own entry (the
     // empty path) from a new factory of its class, then releases it.
     void takeParameterDescriptions(ke::ComponentFactory* (*getFactory)());
+    // The last step of a constructor: every parameter description's value
+    // from the parameters (texts and booleans with their default text,
+    // integers clamped to the range) stored through the write accessors.
+    void applyParameterValues();
     // Binds the chosen debug-protocol behaviours (and marks them local).
     void bindDebugProtocolBehaviours(unsigned which = AllDebugBehaviours);
 
@@ -369,6 +414,8 @@ private:
 
     static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
 
+    const ke::DebugRegisterRow* findRegisterRow(uint32_t id) const;
+
     void bindControlBehaviours();
     void deliver(const MessageRecord& record);
     // Empties the queue in order: each record to the handler when there is
@@ -398,6 +445,7 @@ private:
     void debugGetApplications(std::map<std::string, std::string>& applications);
 
     ke::SimulationContext* simulationContext_;
+    const ke::DebugTable* debugTable_;
     ke::TUVOBase* debugAdaptor_ = nullptr;
     ke::Params parameters_;
     std::map<std::string, std::string> properties_;

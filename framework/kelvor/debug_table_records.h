@@ -1,0 +1,21 @@
+#pragma once
+// The records a generated component hands its debug object, as
+// KelvorComponent::makeDebugTableRecords lays them out: register records
+// ("ETFR" after the own registers, then the closing record), one hook
+// record per register plus the closing one, one parameter hook record per
+// parameter plus the closing one (id 0).
+
+#include "framework/debug/tuvo_parameter_hooks.h"
+#include "framework/debug/tuvo_register_description.h"
+
+#include <vector>
+
+namespace ke {
+
+struct DebugTableRecords {
+    std::vector<TUVORegisterDescription> registers;
+    std::vector<TUVORegisterHooks> registerHooks;
+    std::vector<TUVOParameterHooks> parameterHooks;
+};
+
+} // namespace ke
