@@ -25,6 +25,7 @@ struct Memory {
     uint8_t page[4096] = {};
     int calls = 0;
     uint32_t lastAttributes = 0;
+    uint32_t answer = 1; // the status the memory answers
 };
 
 template <class A>
@@ -48,7 +49,7 @@ public:
         record.setHostRange(ke::range_t<uint64_t>(base, base + 0xFFF));
         (A::isRead ? record.hostRead : record.hostWrite) = memory_.page;
         (A::isRead ? record.readResponse : record.writeResponse) = 1;
-        return pv::Tx_Result(1);
+        return pv::Tx_Result(memory_.answer);
     }
 
 private:
