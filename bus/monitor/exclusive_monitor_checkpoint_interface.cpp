@@ -55,8 +55,12 @@ void ExclusiveMonitor::Impl::serialize(const char* name, cp::SerializationInterf
         if (size() != 0)
             next_evict_id_ %= size();
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        Monitor& m = monitors_[i];
+    // Elements beyond the table are read and dropped: the serializer wants
+    // every stored element consumed before the array ends.
+    const uint64_t elements = saving ? count : stored;
+    for (uint64_t i = 0; i < elements; ++i) {
+        Monitor scratch;
+        Monitor& m = i < count ? monitors_[i] : scratch;
         bool isOpen = m.is_open;
         uint32_t masterId = m.master_id;
         bool nonSecure = (m.security & 1) != 0;
@@ -71,7 +75,7 @@ void ExclusiveMonitor::Impl::serialize(const char* name, cp::SerializationInterf
         s->field("address", &address);
         s->field("access_width", &accessWidth);
         s->end_object(nullptr);
-        if (!saving && !isOpen)
+        if (!saving && !isOpen && i < count)
             setMonitor(&m, masterId, static_cast<uint8_t>((nonSecure ? 1 : 0) | (nse ? 2 : 0)), address,
                        widthCodeOfBytes(accessWidth), address, 0);
     }
