@@ -2,6 +2,7 @@
 
 #include "framework/component_base.h"
 #include "framework/debug/stuvo.h"
+#include "framework/debug/tuvo_auxiliary_parameter_table.h"
 #include "framework/port.h"
 #include "framework/tuvo_text.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace ke {
 
@@ -89,6 +91,11 @@ TUVOBase::~TUVOBase()
 {
     // The view first: it must never outlive what it shows.
     stuvo.reset();
+}
+
+void TUVOBase::adoptParameterTable(std::unique_ptr<TUVOAuxiliaryParameterTable> table)
+{
+    parameterTable = std::move(table);
 }
 
 // ---- lookup, features, errors ----

@@ -34,6 +34,7 @@ namespace ke {
 
 class ComponentBase;
 class STUVO;
+class TUVOAuxiliaryParameterTable;
 
 class TUVOBase : public eslapi::TUVO {
 public:
@@ -212,6 +213,10 @@ public:
     // Either table may be null.
     void registerParameters(const TUVOParameterHooks* hooks, uint32_t hookCount,
                             const eslapi::TUVOParameterInfo_t* descriptions, uint32_t descriptionCount);
+    // Keeps, for its lifetime, the table of construction values whose hooks
+    // serve the parameters (see zv::TUVOInterface::attachParameterTable).
+    void adoptParameterTable(std::unique_ptr<TUVOAuxiliaryParameterTable> table);
+    bool hasParameterTable() const { return parameterTable != nullptr; }
     // The next query merges the sub-interfaces.
     void markRegisterMapStale() { registerMapStale = true; }
     // Adds (or replaces) the sub-interface under instance name + "." +
@@ -310,6 +315,7 @@ protected:
     int32_t refreshGuard = 0;
     uint32_t lastNotifiedValue = 0;
     std::unique_ptr<STUVO> stuvo;
+    std::unique_ptr<TUVOAuxiliaryParameterTable> parameterTable;
     ComponentTrace componentTrace;
     eslapi::CAInterfaceRegistry interfaceRegistry;
 
