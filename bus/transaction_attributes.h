@@ -13,6 +13,8 @@
 
 namespace pv {
 
+class AccessBuffer;
+
 class TransactionAttributes {
 public:
     static constexpr uint32_t kindMask = 0xF;
@@ -72,6 +74,21 @@ public:
         copy.attributeWord &= ~(0x001E0000u | 0xF8000000u);
         return copy;
     }
+
+    // The shareability domain, bits 9:8: 0 non-shareable, 1 inner, 2 outer,
+    // 3 system.
+    uint32_t shareability() const { return (attributeWord >> 8) & 3u; }
+
+    // The coherent transaction type (0 ReadNoSnoop ... 23 DebugWrite) an
+    // access of `type` counts as under the shareability of `attributes`:
+    // inner and outer shareable accesses read ReadNoSnoop as ReadOnce and
+    // WriteNoSnoop as PseudoWriteOnce; non-shareable and system accesses
+    // read every read as ReadNoSnoop, every write as WriteNoSnoop and
+    // CleanUnique, MakeUnique and Evict as NoOperation. A type outside
+    // 0-23 is answered unchanged.
+    static uint32_t accessLevel(uint32_t type, const TransactionAttributes& attributes);
+    // The same for the operation code of an access record.
+    static uint32_t accessLevel(const AccessBuffer& record, const TransactionAttributes& attributes);
 
     bool operator==(const TransactionAttributes& other) const
     {

@@ -2,6 +2,7 @@
 
 #include "bus/bus_map_singleton.h"
 #include "bus/downstream_request.h"
+#include "bus/slave/fast_ram_config.h"
 #include "bus/slave/unaligned_storage_report.h"
 #include "framework/scheduler_ticks.h"
 
@@ -16,7 +17,7 @@ BusSlave* BusSlave::create(const std::string& name, ke::SimulationContext* conte
 }
 
 BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t bytes, uint32_t flagWord)
-    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size), fillPage_(0, &storage_),
+    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size, FastRAM::FastRAMConfig::isEnabled()), fillPage_(0, &storage_),
       context_(context)
 {
     checkGeometry(bytes);

@@ -162,4 +162,36 @@ TEST(TransactionAttributes, TableOrderComparesEveryField)
     EXPECT_TRUE(pv::TransactionAttributes::Order()(b, a));
 }
 
+TEST(TransactionAttributes, AccessLevelFollowsTheShareability)
+{
+    // Expected level per type: non-shareable or system; inner or outer.
+    struct Case {
+        uint32_t type, unshared, shared;
+    } const cases[] = {
+        {0, 0, 1},   {1, 0, 1},   {3, 0, 3},   {5, 0, 5},   {6, 6, 6},    {7, 7, 7},    {8, 8, 8},
+        {9, 21, 9},  {10, 21, 10}, {11, 11, 12}, {12, 11, 12}, {13, 11, 13}, {16, 11, 16}, {17, 21, 17},
+        {18, 18, 18}, {19, 19, 19}, {21, 21, 21}, {22, 22, 22}, {23, 23, 23}, {24, 24, 24},
+    };
+    for (uint32_t domain = 0; domain < 4; ++domain) {
+        pv::TransactionAttributes attributes;
+        attributes.attributeWord = 0xFFFFFCFFu | (domain << 8);
+        const bool shared = domain == 1 || domain == 2;
+        for (const Case& c : cases)
+            EXPECT_EQ(pv::TransactionAttributes::accessLevel(c.type, attributes), shared ? c.shared : c.unshared)
+                << "type " << c.type << " domain " << domain;
+    }
+    pv::AccessBuffer record;
+    record.setOperationCode(11);
+    pv::TransactionAttributes inner;
+    inner.attributeWord = 1u << 8;
+    EXPECT_EQ(pv::TransactionAttributes::accessLevel(record, inner), 12u);
+    // The default mask serves plain reads and writes of every domain, not
+    // cache maintenance or barriers.
+    const uint32_t mask = 0xC5F83F;
+    for (uint32_t type : {0u, 5u, 11u, 16u, 18u, 22u, 23u})
+        EXPECT_NE(mask & (1u << pv::TransactionAttributes::accessLevel(type, inner)), 0u) << type;
+    for (uint32_t type : {7u, 19u, 21u})
+        EXPECT_EQ(mask & (1u << pv::TransactionAttributes::accessLevel(type, inner)), 0u) << type;
+}
+
 } // namespace
