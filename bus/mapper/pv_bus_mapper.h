@@ -6,6 +6,7 @@
 #include "bus/aborting_down_stream_request_endpoint.h"
 #include "bus/bus.h"
 #include "bus/bus_map_singleton.h"
+#include "bus/channel/end_point_observer.h"
 #include "bus/downstream_request.h"
 #include "bus/mapper/mapper_bus_node.h"
 #include "bus/mapper/pv_bus_mapper_control.h"
@@ -58,16 +59,36 @@ private:
     Tx_Result route(DownstreamRequest<A>& request, uint8_t read, AbortingDownStreamRequestEndpoint<A>& abort)
     {
         RemapRequest question;
+        TransactionAttributes attributes = request.channel->attributes();
         question.attributes = &request.channel->attributes();
+        question.channelAttributes = &attributes;
         question.address = request.address;
         question.read = read;
+        question.isRead = read != 0;
         const unsigned output = control.remap.isUnbound() ? 0u : control.remap(question);
-        const ke::range_t<uint64_t> page = ke::range_t<uint64_t>::pageOf(request.address);
-        request.remap(page, page.first);
+        request.channel->setAttributes(attributes);
+        if (!question.keepChannelRange) {
+            const ke::range_t<uint64_t> page = ke::range_t<uint64_t>::pageOf(request.address);
+            request.remap(page, page.first);
+        }
+        appendExtraHandler(request, question);
         if (output >= Outputs)
             return request.handleWith(&abort);
         return forward(outputs[output], request);
     }
+
+    template <class A>
+    static void appendExtraHandler(DownstreamRequest<A>& request, const RemapRequest& question)
+    {
+        EndPointObserver<A>* handler = handlerOf(question, static_cast<A*>(nullptr));
+        if (handler == nullptr)
+            return;
+        request.channel->appendHandler(handler);
+        if (handler->wantsAddressAdjustment())
+            request.channel->recordAddressAdjustment();
+    }
+    static EndPointObserver<AccessRead>* handlerOf(const RemapRequest& q, AccessRead*) { return q.readHandler(); }
+    static EndPointObserver<AccessWrite>* handlerOf(const RemapRequest& q, AccessWrite*) { return q.writeHandler(); }
 
     AbortingDownStreamRequestEndpoint<AccessRead> abortRead_;
     AbortingDownStreamRequestEndpoint<AccessWrite> abortWrite_;

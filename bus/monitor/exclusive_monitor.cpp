@@ -13,6 +13,12 @@ ExclusiveMonitor::ExclusiveMonitor(ExternalInterface* external, const Config& co
 
 ExclusiveMonitor::~ExclusiveMonitor() = default;
 
+ExclusiveMonitor& ExclusiveMonitor::operator=(ExclusiveMonitor&& other)
+{
+    impl_ = std::move(other.impl_);
+    return *this;
+}
+
 ExclusiveMonitorCheckpointInterface* ExclusiveMonitor::getCheckpointInterface(eslapi::CAInterface* debugObject)
 {
     return impl_ ? impl_->checkpointInterface(debugObject) : nullptr;

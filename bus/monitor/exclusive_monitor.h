@@ -67,6 +67,8 @@ public:
     ~ExclusiveMonitor();
     ExclusiveMonitor(const ExclusiveMonitor&) = delete;
     ExclusiveMonitor& operator=(const ExclusiveMonitor&) = delete;
+    // Takes the other's implementation (the old one is deleted).
+    ExclusiveMonitor& operator=(ExclusiveMonitor&& other);
 
     // Created on the first call, bound to the debug object given then, and
     // kept by the monitor; null without an implementation.

@@ -48,12 +48,17 @@ bool ExclusiveMonitor::Impl::decideRemap(TransactionAttributes& attributes, bool
 
 void ExclusiveMonitor::Impl::handleRemap(RemapRequest& request)
 {
-    if (request.attributes == nullptr)
+    if (request.channelAttributes == nullptr)
         return;
     RemapDecision decision;
-    if (!decideRemap(*const_cast<TransactionAttributes*>(request.attributes), request.read != 0, decision))
+    if (!decideRemap(*request.channelAttributes, request.isRead, decision))
         return;
-    request.noPageNarrowing = 0;
+    // Monitored: the channel is narrowed to the access's page.
+    request.requireChannelRemap();
+    if (decision.read != nullptr)
+        request.setExtraHandler(decision.read);
+    else if (decision.write != nullptr)
+        request.setExtraHandler(decision.write);
 }
 
 } // namespace pv
