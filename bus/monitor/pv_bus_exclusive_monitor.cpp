@@ -65,7 +65,10 @@ PVBusExclusiveMonitor::PVBusExclusiveMonitor(const std::string& name, ke::Simula
     getControlPort().reset.bind<&PVBusExclusiveMonitor::reset>(this);
 
     pvbus_s.connect(*mapper->findPort("pvbus_s"));
-    mapper->findPort("pvbus_m")->connect(pvbus_m);
+    ke::Port* out = mapper->lookupPort("pvbus_m");
+    if (out == nullptr)
+        out = mapper->findPortArrayElement("pvbus_m", 0);
+    out->connect(pvbus_m);
     mapper->findPort("control")->connect(control);
 
     ExclusiveMonitor::Config config = configFrom(params, enabled_);

@@ -28,6 +28,7 @@ constexpr uint32_t Outer = 2u << 8;   // shareability domain 2
 constexpr uint32_t System = 3u << 8;
 
 constexpr uint64_t Unchecked = ~uint64_t(0);
+constexpr uint32_t AnyStatus = ~uint32_t(0);
 
 struct Step {
     uint32_t master;

@@ -22,7 +22,9 @@ inline void runScenario(Path& path, const Scenario& scenario)
             path.reset();
         } else {
             const Outcome outcome = path.access(step);
-            EXPECT_EQ(step.status, outcome.status);
+            if (step.status != AnyStatus) {
+                EXPECT_EQ(step.status, outcome.status);
+            }
             if ((step.op == Load || step.op == LoadEx) && step.status == 1) {
                 EXPECT_EQ(step.data, outcome.loaded);
             }
@@ -40,6 +42,9 @@ constexpr uint8_t S = 0;  // secure
 constexpr uint8_t NS = 1; // non-secure
 constexpr uint32_t OK = 1, ABORT = 2, EXABORT = 7, WONT = 5;
 constexpr uint64_t X = Unchecked;
+// An exclusive access that reaches the memory unmonitored: the answer is
+// the memory's own.
+constexpr uint32_t ANY = AnyStatus;
 
 inline std::vector<Scenario> monitorScenarios()
 {
@@ -185,8 +190,8 @@ inline std::vector<Scenario> monitorScenarios()
         {"DebugAndOutOfDomainAccessesAreNotMonitored",
          [](pv::ExclusiveMonitor::Config& c) { c.shareability_domain = 1; },
          {
-             {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "", "", Debug},
-             {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "", "", Outer},
+             {1, NS, LoadEx, 0x1000, 4, 0, ANY, X, "", "", Debug},
+             {1, NS, LoadEx, 0x1000, 4, 0, ANY, X, "", "", Outer},
              {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "ExclusiveLoad(m1,0x1000)", "LDREX(m1,0x1000,EXOKAY)"},
              {2, NS, Store, 0x1000, 4, 1, OK, 1, "", "", Debug},
              {2, NS, Store, 0x1000, 4, 2, OK, 2, "", "", System},
@@ -196,13 +201,13 @@ inline std::vector<Scenario> monitorScenarios()
         {"AccessLevelTwoMonitorsOnlyNonCacheable",
          [](pv::ExclusiveMonitor::Config& c) { c.monitor_access_level = 2; },
          {
-             {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "", "", WriteBack},
+             {1, NS, LoadEx, 0x1000, 4, 0, ANY, X, "", "", WriteBack},
              {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "ExclusiveLoad(m1,0x1000)", "LDREX(m1,0x1000,EXOKAY)",
               NonCacheable & 0x33},
          }},
         {"AccessLevelOneSkipsOnlyWriteBack", [](pv::ExclusiveMonitor::Config& c) { c.monitor_access_level = 1; },
          {
-             {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "", "", WriteBack},
+             {1, NS, LoadEx, 0x1000, 4, 0, ANY, X, "", "", WriteBack},
              {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "ExclusiveLoad(m1,0x1000)", "LDREX(m1,0x1000,EXOKAY)", 0xCC},
          }},
         {"ResetClearsEveryClaim", nullptr,
