@@ -1,8 +1,8 @@
 #pragma once
-// A channel handler that sits above the end point's own handler: the end
-// point's push tells it (handlerPushed) once the channel is complete, and
-// it may ask the channel to record its address adjustment when it is put
-// on the stack, so that it can tell the address an access had there.
+// A handler that an owner's remap decision appends to a channel to watch
+// the accesses that reach the channel's end point. It may ask the channel
+// to remember its address adjustment (downstream minus upstream start) when
+// it is appended.
 
 #include "bus/channel/channel.h"
 

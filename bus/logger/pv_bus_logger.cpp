@@ -124,8 +124,8 @@ void PVBusLogger::updateAccessTraceActivity()
 unsigned PVBusLogger::remap(RemapRequest& request)
 {
     const TransactionAttributes* attributes =
-        request.channelAttributes != nullptr ? request.channelAttributes : request.attributes;
-    const bool debug = attributes != nullptr && attributes->bit(TransactionAttributes::bitPerAccess);
+        request.channelAttributes != nullptr ? request.channelAttributes : &request.attributes;
+    const bool debug = attributes->bit(TransactionAttributes::bitPerAccess);
     if (accessTraceActive_ && (traceDebug_ || !debug)) {
         request.intermediary = this;
         request.handlerContext = 0;
@@ -159,16 +159,18 @@ Tx_Result PVBusLogger::trace(bool isRead, Start& start, Done& done, Tx_Result& s
     return status;
 }
 
-Tx_Result PVBusLogger::read(Tx_Result& status, uint64_t address, AccessBuffer& buffer,
-                            RemapContextTransactionGenerator* generator)
-{
-    return trace(true, readStart, readAccess, status, address, buffer, generator);
-}
-
-Tx_Result PVBusLogger::write(Tx_Result& status, uint64_t address, AccessBuffer& buffer,
+Tx_Result* PVBusLogger::read(Tx_Result* status, uint64_t address, AccessBuffer* buffer,
                              RemapContextTransactionGenerator* generator)
 {
-    return trace(false, writeStart, writeAccess, status, address, buffer, generator);
+    trace(true, readStart, readAccess, *status, address, *buffer, generator);
+    return status;
+}
+
+Tx_Result* PVBusLogger::write(Tx_Result* status, uint64_t address, AccessBuffer* buffer,
+                              RemapContextTransactionGenerator* generator)
+{
+    trace(false, writeStart, writeAccess, *status, address, *buffer, generator);
+    return status;
 }
 
 void PVBusLogger::handleSnoopRequest(COH::SnoopRequest* q, bool debug)

@@ -77,10 +77,10 @@ public:
     PVBusLogger(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
     ~PVBusLogger() override;
 
-    Tx_Result read(Tx_Result& status, uint64_t address, AccessBuffer& buffer,
-                   RemapContextTransactionGenerator* generator) override;
-    Tx_Result write(Tx_Result& status, uint64_t address, AccessBuffer& buffer,
+    Tx_Result* read(Tx_Result* status, uint64_t address, AccessBuffer* buffer,
                     RemapContextTransactionGenerator* generator) override;
+    Tx_Result* write(Tx_Result* status, uint64_t address, AccessBuffer* buffer,
+                     RemapContextTransactionGenerator* generator) override;
 
     // Whether any access source is active; tells the mapper when that changes.
     void updateAccessTraceActivity();

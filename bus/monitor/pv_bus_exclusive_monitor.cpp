@@ -1,6 +1,7 @@
 #include "bus/monitor/pv_bus_exclusive_monitor.h"
 
-#include "bus/mapper/pv_bus_mapper.h"
+#include "bus/mapper/pv_bus_modifier_factory.h"
+#include "bus/mapper/remap_request.h"
 #include "bus/monitor/exclusive_monitor_checkpoint_interface.h"
 #include "bus/monitor/exclusive_monitor_impl.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
@@ -54,8 +55,11 @@ PVBusExclusiveMonitor::PVBusExclusiveMonitor(const std::string& name, ke::Simula
                                              const ke::Params& params)
     : ke::Component(name, context)
 {
-    ke::Component* mapper = new PVBusMapper<1, 1>(makeChildName("bus_mapper"));
+    ke::ComponentFactory* factory = PVBusModifierFactory::create();
+    auto* mapper =
+        static_cast<ke::Component*>(factory->instantiate(makeChildName("bus_mapper"), context, ke::Params()));
     addOwnedObject(mapper);
+    factory->release();
 
     publishPeerPort("pvbus_s", &pvbus_s);
     publishPeerPort("pvbus_m", &pvbus_m);
@@ -65,10 +69,7 @@ PVBusExclusiveMonitor::PVBusExclusiveMonitor(const std::string& name, ke::Simula
     getControlPort().reset.bind<&PVBusExclusiveMonitor::reset>(this);
 
     pvbus_s.connect(*mapper->findPort("pvbus_s"));
-    ke::Port* out = mapper->lookupPort("pvbus_m");
-    if (out == nullptr)
-        out = mapper->findPortArrayElement("pvbus_m", 0);
-    out->connect(pvbus_m);
+    mapper->findPort("pvbus_m")->connect(pvbus_m);
     mapper->findPort("control")->connect(control);
 
     ExclusiveMonitor::Config config = configFrom(params, enabled_);

@@ -2,6 +2,8 @@
 
 #include "bus/bus_map_singleton.h"
 #include "bus/downstream_request.h"
+#include "bus/atomic_request.h"
+#include "bus/slave/bus_slave_tuvo.h"
 #include "bus/slave/fast_ram_config.h"
 #include "bus/slave/unaligned_storage_report.h"
 #include "framework/scheduler_ticks.h"
@@ -17,7 +19,12 @@ BusSlave* BusSlave::create(const std::string& name, ke::SimulationContext* conte
 }
 
 BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t bytes, uint32_t flagWord)
-    : ke::Component(name, context), size(wholePages(bytes)), flags(flagWord), storage_(size, FastRAM::FastRAMConfig::isEnabled()), fillPage_(0, &storage_),
+    : ke::Component(name, context),
+      size(wholePages(bytes)),
+      flags(flagWord),
+      debug_(context != nullptr ? new BusSlave_TUVO(getName(), context) : nullptr),
+      storage_(size, FastRAM::FastRAMConfig::isEnabled()),
+      fillPage_(0, &storage_),
       context_(context)
 {
     checkGeometry(bytes);
@@ -25,6 +32,8 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     publishPeerPort("pvbus_s", &pvbusSlave);
     publishPeerPort("device", &device);
     publishPeerPort("control", &control);
+    publishPeerPort("reset", &resetSignal);
+    legacy_.init(&pvbusSlave, getName(), this);
     pvbusSlave.doReadAccess.bind<&BusSlave::doReadAccess>(this);
     pvbusSlave.doWriteAccess.bind<&BusSlave::doWriteAccess>(this);
     control.setFillPattern.bind<&BusSlave::setFillPattern>(this);
@@ -42,8 +51,12 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     control.provideReadWriteStorageEx.bind<&BusSlave::provideReadWriteStorageEx>(this);
     control.configure.bind<&BusSlave::configure>(this);
     control.reset.bind<&BusSlave::reset>(this);
+    device.revokePrefetch.bind<&BusSlave::revokePrefetch>(this);
+    resetSignal.setValue.bind<&BusSlave::setResetValue>(this);
     fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
     setFillPattern(0, 0);
+    if (debug_)
+        debug_->registerWith(*this);
 }
 
 uint64_t BusSlave::wholePages(uint64_t bytes)
@@ -71,6 +84,76 @@ void BusSlave::checkGeometry(uint64_t given)
 BusSlave::~BusSlave()
 {
     pages_.clear();
+    if (debug_) {
+        debug_->unregisterFrom(*this);
+        debug_.reset();
+    }
+}
+
+void BusSlave::setResetValue(ke::Signal::State state)
+{
+    if (state == ke::Signal::Set)
+        reset();
+}
+
+namespace {
+
+// A trace record is built only for a source somebody listens to.
+template <class Source>
+bool listened(Source& source)
+{
+    return source.isActive() || source.getBypassState() != ke::EventSourceBase::BypassOff;
+}
+
+// Bit i of `bits` set gives 0xFF in byte i.
+uint64_t byteMask(uint8_t bits)
+{
+    uint64_t mask = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        if (bits & (1u << i))
+            mask |= uint64_t(0xFF) << (8 * i);
+    return mask;
+}
+
+} // namespace
+
+void BusSlave::traceUninitialisedRead(uint64_t address, uint8_t widthBits, uint16_t mask)
+{
+    if (!debug_ || !listened(debug_->uninitialisedRead))
+        return;
+    debug_->uninitialisedRead.fire(address, widthBits, byteMask(static_cast<uint8_t>(mask)),
+                                   byteMask(static_cast<uint8_t>(mask >> 8)));
+}
+
+void BusSlave::traceUnmonitoredExclusive(uint64_t address, bool nonSecure, uint32_t direction)
+{
+    if (!debug_ || !listened(debug_->unmonitoredExclusive))
+        return;
+    debug_->unmonitoredExclusive.fire(address, nonSecure, direction);
+}
+
+void BusSlave::traceAtomicAccess(const TransactionAttributes& attributes, uint64_t address,
+                                 const AtomicRequest& operation, const uint8_t* memory)
+{
+    if (!debug_ || operation.operation() == far_atomic::atomic_metadata_op || !listened(debug_->atomicAccess))
+        return;
+    typedef BusSlave_TUVO::Bytes Bytes;
+    const uint32_t bytes = operation.size();
+    const bool compareAndSwap = operation.operation() == far_atomic::atomic_compare_and_swap;
+    const Bytes operand(bytes, compareAndSwap ? operation.operand() + bytes : operation.operand());
+    const Bytes compare = compareAndSwap ? Bytes(bytes, operation.operand()) : Bytes();
+    const Bytes load = operation.priorValueCaptured() ? Bytes(bytes, operation.priorValue()) : Bytes();
+    constexpr uint32_t success = 0;
+    debug_->atomicAccess.fire(static_cast<uint32_t>(attributes.identifier), address,
+                              attributes.bit(TransactionAttributes::bitNonSecure), operation.operation(), success,
+                              operand, compare, load, Bytes(bytes, memory));
+}
+
+void BusSlave::traceDmi(uint32_t operation, uint64_t address, uint32_t size, const void* storage)
+{
+    if (!debug_ || !listened(debug_->dmi))
+        return;
+    debug_->dmi.fire(operation, address, size, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(storage)));
 }
 
 MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
@@ -81,6 +164,8 @@ MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
         return *found->second;
     std::unique_ptr<MemoryPage> page(new MemoryPage(base, &storage_, &fillPage_));
     page->applyStorageRegions(regions_, true, &fillPage_);
+    if (FastRAM::FastRAMConfig::isEnabled())
+        page->ensureOwnStorage(0);
     page->applyReadModes(readModes_);
     page->applyWriteModes(writeModes_);
     page->setOwner(this);
@@ -119,14 +204,14 @@ Tx_Result BusSlave::doReadAccess(DownstreamRequest<AccessRead>* request)
     }
     const uint64_t target = wrapped(request->address);
     request->remap(ke::range_t<uint64_t>::pageOf(request->address), ke::range_t<uint64_t>::pageOf(target).first);
-    return request->handleWith(&findOrCreatePage(target).readHandler());
+    return findOrCreatePage(target).readHandler().serve(*request);
 }
 
 Tx_Result BusSlave::doWriteAccess(DownstreamRequest<AccessWrite>* request)
 {
     const uint64_t target = wrapped(request->address);
     request->remap(ke::range_t<uint64_t>::pageOf(request->address), ke::range_t<uint64_t>::pageOf(target).first);
-    return request->handleWith(&findOrCreatePage(target).writeHandler());
+    return findOrCreatePage(target).writeHandler().serve(*request);
 }
 
 } // namespace pv
@@ -225,6 +310,35 @@ void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host,
     region.writeLatency = ke::secondsToSchedulerTicks(context_, writeLatency);
     regions_.assign(start, last, region);
     forPagesIn(start, last, [this](MemoryPage& page) { page.applyStorageRegions(regions_, false, nullptr); });
+}
+
+void BusSlave::reset()
+{
+    for (auto& entry : pages_) {
+        MemoryPage& page = *entry.second;
+        for (Channel<AccessRead>* channel : MemoryPageHandler<AccessRead>::ChannelList::Iteration(page.readHandler().channels()))
+            channel->advanceSlaveReset();
+        for (Channel<AccessWrite>* channel :
+             MemoryPageHandler<AccessWrite>::ChannelList::Iteration(page.writeHandler().channels()))
+            channel->advanceSlaveReset();
+    }
+}
+
+void BusSlave::revokePrefetch(RevokeTransaction* served, ke::range_t<uint64_t> range)
+{
+    if (served != nullptr) {
+        MemoryPage* page = static_cast<MemoryPage*>(served);
+        // Only the part inside the page names its blocks.
+        const MemoryPage::Range inPage = range.intersect(MemoryPage::Range::pageOf(page->base()));
+        page->revokeReadGrants(inPage);
+        page->revokeWriteGrants(inPage);
+        return;
+    }
+    for (auto& entry : pages_) {
+        const MemoryPage::Range whole = MemoryPage::Range::pageOf(entry.first);
+        entry.second->revokeReadGrants(whole);
+        entry.second->revokeWriteGrants(whole);
+    }
 }
 
 void BusSlave::provideReadStorage(uint64_t start, uint64_t end, const uint8_t* host)

@@ -8,6 +8,7 @@
 #include "bus/bus.h"
 #include "bus/channel/channel.h"
 #include "bus/device.h"
+#include "bus/legacy_transaction_adapter.h"
 #include "bus/slave/bus_slave_control.h"
 #include "bus/slave/memory_page.h"
 #include "bus/slave/page_access_owner.h"
@@ -15,6 +16,7 @@
 #include "bus/slave/slave_bus_node.h"
 #include "bus/slave/slave_config_t.h"
 #include "framework/component.h"
+#include "framework/signal.h"
 
 #include <cstdint>
 #include <map>
@@ -26,6 +28,8 @@ namespace pv {
 
 class BusSlave : public ke::Component, private PageAccessOwner {
 public:
+    class BusSlave_TUVO;
+
     static BusSlave* create(const std::string& name, ke::SimulationContext* context, uint64_t size, uint32_t flags);
     BusSlave(const std::string& name, ke::SimulationContext* context, uint64_t size, uint32_t flags);
     ~BusSlave() override;
@@ -33,6 +37,7 @@ public:
     Bus pvbusSlave;
     Device device;
     BusSlaveControl control;
+    ke::Signal resetSignal; // published as "reset"
     SlaveBusNode node;
     slave_config_t config;
     uint64_t size;
@@ -49,11 +54,31 @@ public:
         return storage_.allocate(length, address, useSlab);
     }
     const MemoryPage& fillPage() const { return fillPage_; }
+    // Null when the slave was made without a simulation context.
+    BusSlave_TUVO* debugObject() const { return debug_.get(); }
     size_t pageCount() const { return pages_.size(); }
     uint64_t storageBytes() const { return storage_.bytesHeld(); }
 
+    // Every page's channels learn of a reset through their slave
+    // generation; contents, modes, storage and grants stay.
+    void reset();
+    // The grants of the page that served an earlier access over `range`,
+    // or (null) every grant of every page.
+    void revokePrefetch(RevokeTransaction* served, ke::range_t<uint64_t> range);
+    // Set (0) resets, Clear (1) does nothing.
+    void setResetValue(ke::Signal::State state);
+
+    // The trace points (nothing without a debug object or a listener).
+    void traceUninitialisedRead(uint64_t address, uint8_t widthBits, uint16_t mask) override;
+    void traceUnmonitoredExclusive(uint64_t address, bool nonSecure, uint32_t direction) override;
+    void traceAtomicAccess(const TransactionAttributes& attributes, uint64_t address, const AtomicRequest& operation,
+                           const uint8_t* memory) override;
+    void traceDmi(uint32_t operation, uint64_t address, uint32_t size, const void* storage) override;
+
 private:
     const slave_config_t& options() const override { return config; }
+    int32_t maxAccessShift() const override { return static_cast<int32_t>(flags); }
+    const StorageRegion& storageRegionAt(uint64_t address) const override { return regions_.at(address); }
     Tx_Result deviceRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
                          bool debug) override;
     Tx_Result deviceWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
@@ -94,8 +119,8 @@ private:
     template <class Visit>
     void forPagesIn(uint64_t first, uint64_t last, Visit visit);
     void configure(slave_config_t* given) { config = *given; }
-    void reset() {}
 
+    std::unique_ptr<BusSlave_TUVO> debug_;
     SlaveStorage storage_;
     MemoryPage fillPage_;
     std::map<uint64_t, std::unique_ptr<MemoryPage>> pages_;
@@ -105,6 +130,9 @@ private:
     ke::SimulationContext* context_;
     uint32_t nextRegionHandle_ = 1;
     std::map<uint32_t, std::vector<PVBusSlaveRegionInfo>> regionLists_;
+    // Serves "read", "write", "debugRead" and "debugWrite" of pvbus_s by
+    // re-issuing them into this slave's own channel behaviours.
+    LegacyTransactionAdapter legacy_;
 };
 
 } // namespace pv

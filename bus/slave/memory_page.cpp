@@ -15,14 +15,6 @@ namespace pv {
 
 namespace {
 
-// The page offset of an access that fits in the page, or `size` for one
-// that does not.
-uint64_t offsetInPage(uint64_t address, const AccessBuffer& record)
-{
-    const uint64_t offset = address & (MemoryPage::size - 1);
-    return offset + record.accessBytes() <= MemoryPage::size ? offset : MemoryPage::size;
-}
-
 // Copies one access's bytes; the usual sizes as fixed-size copies.
 inline void copyBytes(uint8_t* to, const uint8_t* from, uint64_t bytes)
 {
@@ -44,6 +36,12 @@ unsigned offsetAlignment(uint64_t address)
     return offset == 0 ? MemoryPage::pageShift : static_cast<unsigned>(__builtin_ctzll(offset));
 }
 
+// The bytes of a run inside one page.
+uint64_t runLength(const ke::range_t<uint64_t>& range)
+{
+    return range.isEmpty() ? 0 : range.last - range.first + 1;
+}
+
 } // namespace
 
 template <class A>
@@ -53,6 +51,12 @@ Tx_Result MemoryPageHandler<A>::handle(DownstreamRequest<A>& request)
         return page_->handleRead(request.channel->attributes(), *request.record, request.address);
     else
         return page_->handleWrite(request.channel->attributes(), *request.record, request.address);
+}
+
+uint64_t MemoryPage::offsetInPage(uint64_t address, const AccessBuffer& record)
+{
+    const uint64_t offset = address & (size - 1);
+    return offset + record.accessBytes() <= size ? offset : size;
 }
 
 template class MemoryPageHandler<AccessRead>;
@@ -125,6 +129,7 @@ void MemoryPage::applyStorageRegions(const StorageMap& regions, bool borrowFill,
     if (regions.find(base_) == regions.find(base_ + size - 1) && !table_) {
         const StorageRegion& region = regions.at(base_);
         uint8_t* host = region.hostPointer(base_);
+        traceDmi(5, base_, size, host);
         if (region.kind == StorageRegion::none) {
             // An existing page has no fill page to borrow: it keeps its own.
             if (fillPage)
@@ -149,10 +154,11 @@ void MemoryPage::applyStorageRegions(const StorageMap& regions, bool borrowFill,
     for (uint64_t i = 0; i < blockCount(); ++i) {
         const uint64_t address = blockAddress(i);
         const StorageRegion& region = regions.at(address);
+        uint8_t* host = region.hostPointer(address);
+        traceDmi(5, address, blockSize(), host);
         if (region.kind == StorageRegion::none || region.kind > StorageRegion::readWrite)
             continue;
         BlockRecord& record = block(i << blockShift_);
-        uint8_t* host = region.hostPointer(address);
         const bool changes = ((region.kind & StorageRegion::read) && record.readStorage != host)
             || ((region.kind & StorageRegion::write) && record.writeStorage != host);
         if (changes) {
@@ -343,17 +349,21 @@ void MemoryPage::offerReadGrant(AccessBuffer& record, uint64_t address)
     bool alsoWritable = false;
     const Range range = directReadRange(offset, alsoWritable);
     uint8_t* read = readPointer(range.first - base_);
+    traceDmi(0, address, runLength(range), read);
     record.hostRead = read;
     record.setHostRange(range);
     record.readResponse = range.isNotEmpty() && read != nullptr;
+    record.further[0] = readLatencyAt(address);
     markReadGranted(range);
     if (record.watchWrites)
         watchWrites(range);
     const BlockRecord& own = block(offset);
     if (alsoWritable && !own.has(BlockRecord::watchWrites) && own.writeMode() == memoryMode && own.writeStorage) {
         uint8_t* write = writePointer(range.first - base_);
+        traceDmi(1, address, runLength(range), write);
         record.hostWrite = write;
         record.writeResponse = range.isNotEmpty() && write != nullptr;
+        record.further[1] = writeLatencyAt(address);
         markWriteGranted(range);
     }
 }
@@ -364,15 +374,19 @@ void MemoryPage::offerWriteGrant(AccessBuffer& record, uint64_t address)
     bool alsoReadable = false;
     const Range range = directWriteRange(offset, alsoReadable);
     uint8_t* write = grantWritePointer(range.first - base_);
+    traceDmi(3, address, runLength(range), write);
     record.hostWrite = write;
     record.setHostRange(range);
     record.writeResponse = range.isNotEmpty() && write != nullptr;
+    record.further[1] = writeLatencyAt(address);
     markWriteGranted(range);
     const BlockRecord& own = block(offset);
     if (alsoReadable && own.readMode() == memoryMode && own.readStorage) {
         uint8_t* read = readPointer(range.first - base_);
+        traceDmi(2, address, runLength(range), read);
         record.hostRead = read;
         record.readResponse = range.isNotEmpty() && read != nullptr;
+        record.further[0] = readLatencyAt(address);
         markReadGranted(range);
     }
 }
@@ -390,7 +404,8 @@ void MemoryPage::markBlocks(const Range& range, uint16_t flag)
 }
 
 template <class A>
-void MemoryPage::revokeGrants(const Range& range, uint16_t flag, uint16_t alsoClear, MemoryPageHandler<A>& handler)
+void MemoryPage::revokeGrants(const Range& range, uint16_t flag, uint16_t alsoClear, MemoryPageHandler<A>& handler,
+                              bool traceClear)
 {
     if (range.isEmpty())
         return;
@@ -398,6 +413,8 @@ void MemoryPage::revokeGrants(const Range& range, uint16_t flag, uint16_t alsoCl
     const uint64_t lastBlock = table_ ? blockIndex(range.last) : 0;
     for (uint64_t i = firstBlock; i <= lastBlock; ++i) {
         BlockRecord& record = table_ ? table_[i] : single_;
+        if (traceClear)
+            traceDmi(4, blockAddress(i), blockSize(), nullptr);
         if (!record.has(flag))
             continue;
         record.flags &= static_cast<uint16_t>(~(flag | alsoClear));
@@ -408,17 +425,17 @@ void MemoryPage::revokeGrants(const Range& range, uint16_t flag, uint16_t alsoCl
 
 void MemoryPage::revokeReadGrants(const Range& range)
 {
-    revokeGrants(range, BlockRecord::readGranted, BlockRecord::watchWrites, readHandler_);
+    revokeGrants(range, BlockRecord::readGranted, BlockRecord::watchWrites, readHandler_, true);
 }
 
 void MemoryPage::revokeWriteGrants(const Range& range)
 {
-    revokeGrants(range, BlockRecord::writeGranted, 0, writeHandler_);
+    revokeGrants(range, BlockRecord::writeGranted, 0, writeHandler_, true);
 }
 
 void MemoryPage::watchWrites(const Range& range)
 {
-    revokeWriteGrants(range);
+    revokeGrants(range, BlockRecord::writeGranted, 0, writeHandler_, false);
     if (range.isEmpty())
         return;
     if (!table_) {
@@ -482,110 +499,6 @@ Tx_Result MemoryPage::abortAccess(AccessBuffer& record)
 {
     record.finishWithStatus(ResponseStatus::ABORT);
     return Tx_Result(ResponseStatus::ABORT);
-}
-
-Tx_Result MemoryPage::ignoreRead(AccessBuffer& record)
-{
-    if (record.data != nullptr)
-        std::memset(record.data, 0, record.accessBytes());
-    record.finish();
-    return Tx_Result(ResponseStatus::OK);
-}
-
-Tx_Result MemoryPage::ignoreWrite(AccessBuffer& record)
-{
-    if (record.beatCount > 1)
-        record.finishWithStatus(ResponseStatus::OK);
-    else
-        record.finish();
-    return Tx_Result(ResponseStatus::OK);
-}
-
-namespace {
-
-bool isDebug(const TransactionAttributes& attributes)
-{
-    return attributes.bit(TransactionAttributes::bitPerAccess);
-}
-
-// One beat that is neither a debug access nor part of a burst.
-bool isSingle(const TransactionAttributes& attributes, const AccessBuffer& record)
-{
-    return record.beatCount == 1 && !isDebug(attributes);
-}
-
-// The peripheral's answer, also in the status entry of a single beat.
-Tx_Result recordSingle(Tx_Result result, AccessBuffer& record)
-{
-    if (record.beatCount == 1 && record.beatStatus != nullptr)
-        record.beatStatus[0] = static_cast<uint8_t>(result.status);
-    return result;
-}
-
-} // namespace
-
-Tx_Result MemoryPage::handleRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address)
-{
-    const uint64_t offset = offsetInPage(address, record);
-    if (owner_ == nullptr)
-        return readMemory(record, offset);
-    const slave_config_t& options = owner_->options();
-    // Plain memory offers host pointers, also to requests without data.
-    const bool offer = block(address).readMode() == ACCESSMODE_MEMORY && !options.track_uninitialised;
-    if (offer)
-        offerReadGrant(record, address);
-    if (record.beatCount == 0 && (offer || !options.forward_zero_length))
-        return Tx_Result(offer ? ResponseStatus::OK : ResponseStatus::WONTPREFETCH);
-    const bool single = isSingle(attributes, record);
-    const bool plain = attributes.kind() == 0;
-    switch (block(address).readMode()) {
-    case ACCESSMODE_MEMORY:
-        if (!single)
-            return readMemory(record, offset);
-        if (!plain)
-            return Tx_Result(ResponseStatus::WONTPREFETCH);
-        if (!attributes.exclusive())
-            return readMemory(record, offset);
-        if (!options.allow_unmonitored_exclusive)
-            return Tx_Result(ResponseStatus::EXCLUSIVEABORT);
-        return recordSingle(owner_->deviceRead(attributes, record, address, false), record);
-    case ACCESSMODE_DEVICE:
-        if (single && !plain && !options.accept_non_plain)
-            return Tx_Result(ResponseStatus::WONTPREFETCH);
-        return recordSingle(owner_->deviceRead(attributes, record, address, isDebug(attributes)), record);
-    case ACCESSMODE_ABORT:
-        return abortAccess(record);
-    default:
-        return ignoreRead(record);
-    }
-}
-
-Tx_Result MemoryPage::handleWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address)
-{
-    const uint64_t offset = offsetInPage(address, record);
-    if (owner_ == nullptr)
-        return writeMemory(record, offset);
-    const slave_config_t& options = owner_->options();
-    const bool offer = block(address).writeMode() == ACCESSMODE_MEMORY && !options.track_uninitialised;
-    if (offer)
-        offerWriteGrant(record, address);
-    if (record.beatCount == 0 && (offer || !options.forward_zero_length))
-        return Tx_Result(offer ? ResponseStatus::OK : ResponseStatus::WONTPREFETCH);
-    const bool single = isSingle(attributes, record);
-    switch (block(address).writeMode()) {
-    case ACCESSMODE_MEMORY:
-        if (!single || !attributes.exclusive())
-            return writeMemory(record, offset);
-        if (!options.allow_unmonitored_exclusive)
-            return Tx_Result(ResponseStatus::EXCLUSIVEABORT);
-        return recordSingle(owner_->deviceWrite(attributes, record, address, false), record);
-    case ACCESSMODE_DEVICE:
-        return recordSingle(owner_->deviceWrite(attributes, record, address, isDebug(attributes)), record);
-    case ACCESSMODE_ABORT:
-        return abortAccess(record);
-    default:
-        return ignoreWrite(record);
-    }
 }
 
 } // namespace pv

@@ -18,11 +18,20 @@
 namespace pv {
 
 class AccessBuffer;
+class AtomicRequest;
 class PageAccessOwner;
 class SlaveStorage;
 class TransactionAttributes;
 
-class MemoryPage {
+// The handle a peripheral names in "revokePrefetch": the page that served
+// an earlier access, as recorded in that access's record.
+class RevokeTransaction {
+protected:
+    RevokeTransaction() = default;
+    ~RevokeTransaction() = default;
+};
+
+class MemoryPage : public RevokeTransaction {
 public:
     static constexpr uint64_t size = 4096;
     static constexpr unsigned pageShift = 12;
@@ -47,10 +56,25 @@ public:
     // served from memory.
     void setOwner(PageAccessOwner* owner) { owner_ = owner; }
 
-    // Serve the access at `address` (its page offset is used); an access
-    // that leaves the page is refused with ABORT.
+    // Serve the access at `address` (its page offset is used) by the
+    // decisions of the block's mode and the owner's options. A memory
+    // access whose bytes leave the page is refused with ABORT.
     Tx_Result handleRead(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
     Tx_Result handleWrite(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
+
+    // Two beat statuses of one cut beat: the larger, except that an
+    // exclusive abort gives way to another failure.
+    static uint8_t foldStatus(uint8_t a, uint8_t b);
+
+    // Tracked memory: bit set = byte never written through the memory path.
+    // The mask of the unwritten bytes of the aligned unit (bit i: byte i);
+    // fires the warning when not zero.
+    uint16_t checkUnwritten(uint64_t address, uint32_t bytes);
+    void markWritten(uint64_t address, uint32_t bytes);
+
+    // After a peripheral answered: mark the blocks under the grant it gave.
+    void recordDeviceReadGrant(AccessBuffer& record);
+    void recordDeviceWriteGrant(AccessBuffer& record);
 
     MemoryPageHandler<AccessRead>& readHandler() { return readHandler_; }
     MemoryPageHandler<AccessWrite>& writeHandler() { return writeHandler_; }
@@ -113,6 +137,45 @@ public:
     void revokeWriteGrants(const Range& range);
 
 private:
+    // The decisions of an access, in the order they are taken.
+    bool needsNarrowing(const AccessBuffer& record) const;
+    bool crossesBlocks(const AccessBuffer& record, uint64_t address) const;
+    bool typeServed(const TransactionAttributes& attributes, const AccessBuffer& record) const;
+    bool refusesPayload(const TransactionAttributes& attributes, const AccessBuffer& record) const;
+    void recordServingPage(AccessBuffer& record);
+    Tx_Result narrow(bool isRead, const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
+    Tx_Result splitAtBlocks(bool isRead, const TransactionAttributes& attributes, AccessBuffer& record,
+                            uint64_t address);
+    Tx_Result readSingle(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
+    Tx_Result readMulti(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address, bool debug);
+    Tx_Result writeSingle(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
+    Tx_Result writeMulti(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address, bool debug);
+    // The peripheral once per incomplete beat; the last failure or OK.
+    Tx_Result deviceBeats(bool isRead, const TransactionAttributes& attributes, AccessBuffer& record,
+                          uint64_t address, bool debug);
+    // The peripheral for an access a memory block hands on (exclusives,
+    // cache maintenance).
+    Tx_Result deviceSingle(bool isRead, const TransactionAttributes& attributes, AccessBuffer& record,
+                           uint64_t address);
+    // Far atomics at a block that is not served: abort or ignore.
+    static Tx_Result settleAtomic(AtomicRequest& operation, bool aborted);
+    Tx_Result performAtomic(const TransactionAttributes& attributes, uint64_t address, AtomicRequest& operation);
+    void recordDeviceGrant(AccessBuffer& record, bool read);
+    // The memory data path.
+    Tx_Result readMemorySingle(AccessBuffer& record, uint64_t address);
+    Tx_Result readMemoryMulti(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
+    Tx_Result writeMemorySingle(AccessBuffer& record, uint64_t address);
+    Tx_Result writeMemoryMulti(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address);
+    bool leavesPage(const AccessBuffer& record, uint64_t address) const;
+    // The page offset of an access that fits in the page, or `size` for one
+    // that does not.
+    static uint64_t offsetInPage(uint64_t address, const AccessBuffer& record);
+    bool tracking() const;
+    uint64_t readLatencyAt(uint64_t address) const;
+    uint64_t writeLatencyAt(uint64_t address) const;
+    void traceDmi(uint32_t operation, uint64_t address, uint64_t size, const void* storage);
+    uint8_t* trackedBits();
+
     uint64_t blockIndex(uint64_t offset) const { return (offset & (size - 1)) >> blockShift_; }
     uint64_t blockCount() const { return size >> blockShift_; }
     uint8_t* pointerIn(uint8_t* storage, uint64_t offset) const
@@ -128,11 +191,10 @@ private:
     Tx_Result writeMemory(AccessBuffer& record, uint64_t offset);
     // The answer of the modes other than memory and device.
     static Tx_Result abortAccess(AccessBuffer& record);
-    static Tx_Result ignoreRead(AccessBuffer& record);
-    static Tx_Result ignoreWrite(AccessBuffer& record);
     // Withdraws the grants of one direction over the blocks of `range`.
     template <class A>
-    void revokeGrants(const Range& range, uint16_t flag, uint16_t alsoClear, MemoryPageHandler<A>& handler);
+    void revokeGrants(const Range& range, uint16_t flag, uint16_t alsoClear, MemoryPageHandler<A>& handler,
+                      bool traceClear);
     Range directRange(uint64_t offset, bool& alsoOther, bool forRead) const;
     // Divides the page for the regions of `map` over it; false when one
     // region covers the undivided page (the caller's one-block path).
@@ -153,6 +215,7 @@ private:
     BlockRecord single_;
     std::unique_ptr<BlockRecord[]> table_;
     std::unique_ptr<uint8_t[]> ownPage_; // only the stand-alone page
+    std::unique_ptr<uint8_t[]> tracked_;
     MemoryPageHandler<AccessRead> readHandler_;
     MemoryPageHandler<AccessWrite> writeHandler_;
 };

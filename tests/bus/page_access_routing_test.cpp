@@ -26,6 +26,9 @@ public:
     uint32_t answer = S::OK;
 
     const pv::slave_config_t& options() const override { return config; }
+    int32_t maxAccessShift() const override { return 3; }
+    const pv::StorageRegion& storageRegionAt(uint64_t) const override { return region; }
+    pv::StorageRegion region;
     pv::Tx_Result deviceRead(const pv::TransactionAttributes&, pv::AccessBuffer& record, uint64_t, bool debug) override
     {
         calls += debug ? "debugRead;" : "read;";
@@ -64,7 +67,7 @@ const Case cases[] = {
     {false, pv::ACCESSMODE_MEMORY, zeroBeats, defaults, S::OK, "", -1, false}, // after the offer
     {false, pv::ACCESSMODE_DEVICE, none, defaults, S::OK, "read;", 0x5A, false},
     {false, pv::ACCESSMODE_DEVICE, debug, defaults, S::OK, "debugRead;", 0x5A, false},
-    {false, pv::ACCESSMODE_DEVICE, twoBeats | debug, defaults, S::OK, "debugRead;", 0x5A, false},
+    {false, pv::ACCESSMODE_DEVICE, twoBeats | debug, defaults, S::OK, "debugRead;debugRead;", 0x5A, false},
     {false, pv::ACCESSMODE_DEVICE, atomicKind, defaults, S::WONTPREFETCH, "", 0xEE, false},
     {false, pv::ACCESSMODE_DEVICE, atomicKind, acceptNonPlain, S::OK, "read;", 0x5A, false},
     {false, pv::ACCESSMODE_DEVICE, zeroBeats, defaults, S::WONTPREFETCH, "", -1, false},

@@ -80,12 +80,12 @@ TEST(PvBusSlave, AccessesReachTheDeviceWithThePortId)
     RecordingDevice device;
     Owner owner;
     pv::slave_config_t config;
-    config.transaction_type_mask = 0x1234;
+    config.transaction_type_mask = 0xFFFFFFFFu; // every type served, not the default
     pv::pvbusslave_t port;
     port.configure(nullptr, 2, "regs", 0x1000, &device, &owner, false, &config, nullptr);
     auto* slave = dynamic_cast<pv::BusSlave*>(port.busSlaveComponent());
     ASSERT_NE(slave, nullptr);
-    EXPECT_EQ(slave->config.transaction_type_mask, 0x1234u);
+    EXPECT_EQ(slave->config.transaction_type_mask, 0xFFFFFFFFu);
     EXPECT_EQ(slave->size, 0x1000u);
     EXPECT_EQ(slave->flags, 3u);
     pv::pvbusmaster_t master;

@@ -58,8 +58,11 @@ struct Request : pv::RemapRequest {
     explicit Request(uint32_t word = 0)
     {
         own.attributeWord = word;
+        attributes = own;
         channelAttributes = &own;
     }
+    const CapturedAccess* captureTransaction() override { return nullptr; }
+    void respond(pv::Tx_Result) override {}
     pv::TransactionAttributes own;
 };
 
@@ -197,7 +200,7 @@ TEST(PVBusLogger, FourByteReadWithItsLatency)
     buffer.setBeatSize(4);
     buffer.carriedValue = 100;
     pv::Tx_Result status;
-    logger->read(status, 0x8000, buffer, &down);
+    logger->read(&status, 0x8000, &buffer, &down);
     EXPECT_EQ(1u, status.status);
     ASSERT_EQ(1u, start.events.size());
     ASSERT_EQ(1u, done.events.size());
@@ -235,7 +238,7 @@ TEST(PVBusLogger, ResponseTable)
         buffer.data = data;
         buffer.setBeatSize(4);
         pv::Tx_Result status;
-        logger->write(status, 0, buffer, &down);
+        logger->write(&status, 0, &buffer, &down);
         ASSERT_FALSE(done.events.empty());
         EXPECT_EQ(row.response, done.events.back()["RESPONSE"]) << row.status;
     }
@@ -257,7 +260,7 @@ TEST(PVBusLogger, WriteOfEightBeatsReportsSixtyFourBytes)
     buffer.setBeatSize(8);
     buffer.beatCount = 8;
     pv::Tx_Result status;
-    logger->write(status, 0x40, buffer, &down);
+    logger->write(&status, 0x40, &buffer, &down);
     ASSERT_EQ(1u, start.events.size());
     ASSERT_EQ(1u, done.events.size());
     const std::string expected(reinterpret_cast<const char*>(data), 64);
@@ -274,17 +277,17 @@ TEST(PVBusLogger, AccessesWithoutBeatsOrDataBuffer)
     pv::AccessBuffer dataless;
     dataless.beatCount = 0;
     pv::Tx_Result status;
-    logger->read(status, 0, dataless, &down);
+    logger->read(&status, 0, &dataless, &down);
     EXPECT_EQ(1, down.calls);
     EXPECT_TRUE(done.events.empty()); // zero beats: never an event
     pv::AccessBuffer noBuffer;
     noBuffer.setBeatSize(4);
-    logger->read(status, 0, noBuffer, &down);
+    logger->read(&status, 0, &noBuffer, &down);
     ASSERT_EQ(1u, done.events.size());
     EXPECT_EQ(std::string(1, '\0'), done.events[0].bytes["DATA"]);
     // Unspecified width reads 255.
     pv::AccessBuffer unsized;
-    logger->read(status, 0, unsized, &down);
+    logger->read(&status, 0, &unsized, &down);
     EXPECT_EQ(255u, done.events.back()["ACCESS_SIZE"]);
 }
 
@@ -297,7 +300,7 @@ TEST(PVBusLogger, InactiveSourcesStayOutOfThePath)
     buffer.data = data;
     buffer.setBeatSize(4);
     pv::Tx_Result status;
-    logger->read(status, 0, buffer, &down);
+    logger->read(&status, 0, &buffer, &down);
     EXPECT_EQ(1, down.calls);
     EXPECT_EQ(1u, status.status);
 }
