@@ -163,12 +163,12 @@ MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
     if (found != pages_.end())
         return *found->second;
     std::unique_ptr<MemoryPage> page(new MemoryPage(base, &storage_, &fillPage_));
+    page->setOwner(this);
     page->applyStorageRegions(regions_, true, &fillPage_);
     if (FastRAM::FastRAMConfig::isEnabled())
         page->ensureOwnStorage(0);
     page->applyReadModes(readModes_);
     page->applyWriteModes(writeModes_);
-    page->setOwner(this);
     return *pages_.emplace(base, std::move(page)).first->second;
 }
 
