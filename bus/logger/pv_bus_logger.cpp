@@ -175,28 +175,37 @@ Tx_Result* PVBusLogger::write(Tx_Result* status, uint64_t address, AccessBuffer*
 
 void PVBusLogger::handleSnoopRequest(COH::SnoopRequest* q, bool debug)
 {
+    // PADDR, SIZE and NS of the snoop as it stands (its range is inclusive).
+    struct Range {
+        explicit Range(const COH::SnoopRequest& q)
+            : paddr(q.startAddress & ~(uint64_t(3) << 62)),
+              size(q.endAddress >= q.startAddress ? static_cast<uint32_t>(q.endAddress - q.startAddress + 1) : 0),
+              ns((q.startAddress & COH::SnoopRequest::nonSecureBit) != 0)
+        {
+        }
+        uint64_t paddr;
+        uint32_t size;
+        bool ns;
+    };
     const bool traced = traceDebug_ || !debug;
-    const uint64_t paddr = q->start & COH::SnoopRequest::addressMask;
-    const uint32_t size = q->end >= q->start ? static_cast<uint32_t>(q->end - q->start + 1) : 0;
-    const bool ns = (q->start & COH::SnoopRequest::nonSecureBit) != 0;
-    if (traced)
-        snoopRequest.fire(paddr, size, ns, q->domain, q->operation, q->forOperation);
+    if (traced) {
+        const Range r(*q);
+        snoopRequest.fire(r.paddr, r.size, r.ns, q->shareabilityDomain, q->snoopOperation, q->downstreamOperation);
+    }
     if (!control.injectSnoopRequest.isUnbound())
         control.injectSnoopRequest(q, debug);
     if (!traced)
         return;
-    // The six values again, as the snoop now holds them.
-    const uint64_t start = q->start & COH::SnoopRequest::addressMask;
-    const uint32_t length = q->end >= q->start ? static_cast<uint32_t>(q->end - q->start + 1) : 0;
-    const uint8_t r = q->response;
+    const Range r(*q);
+    const uint8_t flags = q->responseFlags;
+    const bool transfer = (flags & COH::SnoopRequest::dataTransfer) != 0;
     // At most the field's 128 bytes are read out of the snoop's buffer.
-    const ke::size_and_pointer<128> data = (r & COH::SnoopRequest::dataTransfer) != 0 && q->data != nullptr
-                                               ? ke::size_and_pointer<128>(std::min<uint32_t>(length, 128), q->data)
+    const ke::size_and_pointer<128> data = transfer && q->data != nullptr
+                                               ? ke::size_and_pointer<128>(std::min<uint32_t>(r.size, 128), q->data)
                                                : ke::size_and_pointer<128>(1, &zeroByte);
-    snoopResponse.fire(start, length, (q->start & COH::SnoopRequest::nonSecureBit) != 0, q->domain, q->operation,
-                       q->forOperation, (r & COH::SnoopRequest::dataTransfer) != 0,
-                       (r & COH::SnoopRequest::error) != 0, (r & COH::SnoopRequest::passDirty) != 0,
-                       (r & COH::SnoopRequest::shared) != 0, (r & COH::SnoopRequest::wasUnique) != 0, data);
+    snoopResponse.fire(r.paddr, r.size, r.ns, q->shareabilityDomain, q->snoopOperation, q->downstreamOperation,
+                       transfer, (flags & COH::SnoopRequest::error) != 0, (flags & COH::SnoopRequest::passDirty) != 0,
+                       (flags & COH::SnoopRequest::shared) != 0, (flags & COH::SnoopRequest::wasUnique) != 0, data);
 }
 
 } // namespace pv

@@ -35,6 +35,9 @@ public:
     // messages, each taken only when the control behaviour is bound.
     bool handleEvent(uint32_t event, const char* text) override;
 
+    // The debug stub, null without a simulation context.
+    zv::TUVOTraceStub* traceStub() const { return traceStub_; }
+
     TransactionMasterControl control;
     ke::Signal reset;
     Bus pvbus_m;

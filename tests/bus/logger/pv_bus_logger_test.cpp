@@ -322,7 +322,7 @@ struct SnoopFixture {
     void inject(COH::SnoopRequest* q, bool)
     {
         ++injected;
-        q->response = answer;
+        q->responseFlags = answer;
     }
     std::unique_ptr<pv::PVBusLogger> logger;
     TraceCapture request;
@@ -340,11 +340,11 @@ TEST(PVBusLogger, SnoopRequestAndResponse)
     for (int i = 0; i < 256; ++i)
         line[i] = static_cast<uint8_t>(i);
     COH::SnoopRequest q;
-    q.start = COH::SnoopRequest::nonSecureBit | (uint64_t(1) << 62) | 0x1000;
-    q.end = (uint64_t(3) << 62) | 0x10FF; // 256 bytes
-    q.operation = 3;
-    q.forOperation = 5;
-    q.domain = 2;
+    q.startAddress = COH::SnoopRequest::nonSecureBit | (uint64_t(1) << 62) | 0x1000;
+    q.endAddress = (uint64_t(3) << 62) | 0x10FF; // 256 bytes
+    q.snoopOperation = 3;
+    q.downstreamOperation = 5;
+    q.shareabilityDomain = 2;
     q.data = line;
     f.answer = COH::SnoopRequest::dataTransfer | COH::SnoopRequest::shared;
     f.logger->handleSnoopRequest(&q, false);
@@ -369,8 +369,8 @@ TEST(PVBusLogger, SnoopWithAReversedRange)
     SnoopFixture f(false);
     uint8_t line[4] = {1, 2, 3, 4};
     COH::SnoopRequest q;
-    q.start = 0x2000;
-    q.end = 0x1000;
+    q.startAddress = 0x2000;
+    q.endAddress = 0x1000;
     q.data = line;
     f.answer = COH::SnoopRequest::dataTransfer;
     f.logger->handleSnoopRequest(&q, false);
