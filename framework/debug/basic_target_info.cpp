@@ -100,6 +100,11 @@ void BasicTargetInfo::addBoolParameterArray(uint32_t count, const char* namePatt
                          formatIndexed(descriptionPattern, i).c_str());
 }
 
+void BasicTargetInfo::setVersion(const char* version)
+{
+    version_ = version != nullptr ? version : "";
+}
+
 void BasicTargetInfo::ensureDescribed()
 {
     if (initialised_)
@@ -114,7 +119,8 @@ std::unique_ptr<eslapi::TUVOTargetInfo_t> BasicTargetInfo::buildTargetInfo(const
     std::memset(info.get(), 0, sizeof *info);
     ke::copyTUVOText(info->name, sizeof info->name, name_);
     ke::copyTUVOText(info->instanceName, sizeof info->instanceName, instanceName);
-    ke::copyTUVOText(info->version, sizeof info->version, ke::productVersionText());
+    ke::copyTUVOText(info->version, sizeof info->version,
+                     version_.empty() ? std::string(ke::productVersionText()) : version_);
     ke::copyTUVOText(info->description, sizeof info->description, description_);
     ke::copyTUVOText(info->classification, sizeof info->classification, classification_);
     info->parameterCount = static_cast<int32_t>(parameters_.size());
