@@ -269,7 +269,7 @@ TEST(WarningMemory, DebugAccessesAreReportedAndAbortedLikeBusAccesses)
     EXPECT_EQ(": Write 4 bytes 0x0 to 0x100. Aborting.\n", bus.bound.sink.messages[1].first);
 }
 
-TEST(WarningMemory, DISABLED_WideAccessWithStatusBufferArrivesAsEightByteAccesses)
+TEST(WarningMemory, WideAccessWithStatusBufferArrivesAsEightByteAccesses)
 {
     ke::Params p;
     p["read_data"] = 0x11223344;
