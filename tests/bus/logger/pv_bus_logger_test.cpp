@@ -9,6 +9,9 @@
 #include "bus/logger/pv_bus_logger_factory.h"
 #include "bus/mapper/pv_bus_mapper.h"
 #include "bus/mapper/remap_request.h"
+#include "bus/pvbusmaster_t.h"
+#include "bus/request_head.h"
+#include "bus/slave/bus_slave.h"
 #include "framework/debug/tuvo_trace_stub.h"
 #include "framework/params.h"
 #include "framework/trace/component_trace.h"
@@ -421,4 +424,63 @@ TEST(PVBusLogger, MapperChildAndPorts)
     EXPECT_EQ("mapper", logger->getOwnedObjects()[0]->getName());
     EXPECT_NE(nullptr, logger->lookupPort("pvbus_s"));
     EXPECT_NE(nullptr, logger->lookupPort("pvbus_m"));
+}
+
+namespace {
+
+// A bus master port through the logger to a bus slave in memory mode.
+struct LoggedPath {
+    LoggedPath()
+    {
+        logger = makeLogger();
+        slave.reset(pv::BusSlave::create("ram", nullptr, 0x10000, 3));
+        slave->control.setAccess(0, 0x10000, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+        master.init(0, "cpu", nullptr, nullptr);
+        master.connect(logger->pvbus_s);
+        logger->pvbus_m.connect(*slave->findPort("pvbus_s"));
+    }
+    uint32_t access(bool read, uint64_t address, uint32_t& value, uint32_t word = 0)
+    {
+        pv::TransactionAttributes attributes;
+        attributes.attributeWord = word;
+        attributes.identifier = 4;
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = 2;
+        descriptor.data = &value;
+        pv::RequestHead head;
+        return read ? master.read(attributes, head, address, descriptor).status
+                    : master.write(attributes, head, address, descriptor).status;
+    }
+    std::unique_ptr<pv::PVBusLogger> logger;
+    std::unique_ptr<pv::BusSlave> slave;
+    pv::pvbusmaster_t master;
+};
+
+} // namespace
+
+TEST(PVBusLogger, AccessesThroughTheLoggerAreTracedWhileActive)
+{
+    LoggedPath path;
+    uint32_t value = 0x12345678;
+    // Nobody listens: the access passes, nothing is traced.
+    EXPECT_EQ(1u, path.access(false, 0x100, value));
+    ke::ComponentTrace& trace = traceOf(*path.logger);
+    TraceCapture writes(trace.getTraceSourceByName("WRITE_ACCESS"));
+    TraceCapture reads(trace.getTraceSourceByName("READ_ACCESS"));
+    value = 0xCAFEF00D;
+    EXPECT_EQ(1u, path.access(false, 0x104, value));
+    uint32_t back = 0;
+    EXPECT_EQ(1u, path.access(true, 0x104, back));
+    EXPECT_EQ(0xCAFEF00Du, back);
+    EXPECT_EQ(1u, path.access(true, 0x100, back));
+    EXPECT_EQ(0x12345678u, back);
+    ASSERT_EQ(1u, writes.events.size());
+    EXPECT_EQ(0x104u, writes.events[0]["PADDR"]);
+    EXPECT_EQ(4u, writes.events[0]["MASTER_ID"]);
+    EXPECT_EQ(std::string("\x0D\xF0\xFE\xCA", 4), writes.events[0].bytes["DATA"]);
+    ASSERT_EQ(2u, reads.events.size());
+    EXPECT_EQ(std::string("\x78\x56\x34\x12", 4), reads.events[1].bytes["DATA"]);
+    // Debug accesses are not traced without "trace_debug".
+    EXPECT_EQ(1u, path.access(true, 0x100, back, pv::TransactionAttributes::bitPerAccess));
+    EXPECT_EQ(2u, reads.events.size());
 }

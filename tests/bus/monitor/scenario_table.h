@@ -210,6 +210,16 @@ inline std::vector<Scenario> monitorScenarios()
              {1, NS, LoadEx, 0x1000, 4, 0, ANY, X, "", "", WriteBack},
              {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "ExclusiveLoad(m1,0x1000)", "LDREX(m1,0x1000,EXOKAY)", 0xCC},
          }},
+        {"AClaimRevokesDirectAccessOfOtherMastersStores", nullptr,
+         {
+             // Master 2's write channel gets direct access to the page.
+             {2, NS, Store, 0x1000, 4, 1, OK, 1, "", ""},
+             {2, NS, Store, 0x1000, 4, 2, OK, 2, "", ""},
+             {1, NS, LoadEx, 0x1000, 4, 2, OK, X, "ExclusiveLoad(m1,0x1000)", "LDREX(m1,0x1000,EXOKAY)"},
+             // Its next store passes the snoopers again and clears the claim.
+             {2, NS, Store, 0x1000, 4, 3, OK, 3, "StoreOther(m1,0x1000)", "STORE(m2,0x1000,OK)"},
+             {1, NS, StoreEx, 0x1000, 4, 4, EXABORT, 3, "", "STREX(m1,0x1000,OK)"},
+         }},
         {"ResetClearsEveryClaim", nullptr,
          {
              {1, NS, LoadEx, 0x1000, 4, 0, OK, X, "ExclusiveLoad(m1,0x1000)", "LDREX(m1,0x1000,EXOKAY)"},
