@@ -55,8 +55,14 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     resetSignal.setValue.bind<&BusSlave::setResetValue>(this);
     fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
     setFillPattern(0, 0);
-    if (debug_)
+    if (debug_) {
         debug_->registerWith(*this);
+        debug_->dmi.mirrorActivationFlag(&dmiActivation_);
+        // Decided now, so that the pages need not ask on every grant.
+        debug_->dmi.resolveBypass();
+        dmiBypass_ = debug_->dmi.getBypassState() != ke::EventSourceBase::BypassOff;
+    }
+    soleRegion_ = &regions_.at(0);
 }
 
 uint64_t BusSlave::wholePages(uint64_t bytes)
@@ -85,6 +91,7 @@ BusSlave::~BusSlave()
 {
     pages_.clear();
     if (debug_) {
+        debug_->dmi.unmirrorActivationFlag(&dmiActivation_);
         debug_->unregisterFrom(*this);
         debug_.reset();
     }
@@ -309,6 +316,7 @@ void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host,
     region.readLatency = ke::secondsToSchedulerTicks(context_, readLatency);
     region.writeLatency = ke::secondsToSchedulerTicks(context_, writeLatency);
     regions_.assign(start, last, region);
+    soleRegion_ = regions_.size() == 1 ? &regions_.at(0) : nullptr;
     forPagesIn(start, last, [this](MemoryPage& page) { page.applyStorageRegions(regions_, false, nullptr); });
 }
 

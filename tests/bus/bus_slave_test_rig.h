@@ -100,8 +100,10 @@ private:
 };
 
 struct SlaveRig {
-    explicit SlaveRig(uint64_t size = 0x10000, uint32_t widthCode = 3, bool withContext = true)
-        : slave(pv::BusSlave::create("top.ram", withContext ? &context : nullptr, size, widthCode)), master(&bus)
+    explicit SlaveRig(uint64_t size = 0x10000, uint32_t widthCode = 3, bool withContext = true,
+                      ke::SimulationContext* given = nullptr)
+        : slave(pv::BusSlave::create("top.ram", given ? given : withContext ? &context : nullptr, size, widthCode)),
+          master(&bus)
     {
         bus.connect(slave->pvbusSlave);
         peripheral.attach(slave->device);
