@@ -7,6 +7,7 @@
 #include "bus/slave/fast_ram_config.h"
 #include "bus/slave/unaligned_storage_report.h"
 #include "framework/scheduler_ticks.h"
+#include "framework/trace/trace_bypass_config.h"
 
 #include <cstring>
 #include <iostream>
@@ -58,9 +59,9 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     if (debug_) {
         debug_->registerWith(*this);
         debug_->dmi.mirrorActivationFlag(&dmiActivation_);
-        // Decided now, so that the pages need not ask on every grant.
-        debug_->dmi.resolveBypass();
-        dmiBypass_ = debug_->dmi.getBypassState() != ke::EventSourceBase::BypassOff;
+        // Bypass printing is on or off for the whole process; while it is
+        // on, every grant asks the source itself.
+        dmiBypass_ = ke::traceBypassConfig::isEnabled();
     }
     soleRegion_ = &regions_.at(0);
 }
@@ -262,14 +263,24 @@ void BusSlave::setAccess(uint64_t start, uint64_t end, accessType type, accessMo
     });
 }
 
+// Addresses are reduced like those of accesses, so that no page (and no
+// slab) is made past the size; the limit stays in the caller's addresses.
 const uint8_t* BusSlave::getReadStorage(uint64_t address, uint64_t* limit)
 {
-    return findOrCreatePage(address).readStorage(address, limit);
+    const uint64_t target = wrapped(address);
+    uint8_t* const pointer = findOrCreatePage(target).readStorage(target, limit);
+    if (limit != nullptr && *limit != 0)
+        *limit = address + (*limit - target);
+    return pointer;
 }
 
 uint8_t* BusSlave::getWriteStorage(uint64_t address, uint64_t* limit)
 {
-    return findOrCreatePage(address).writeStorage(address, limit);
+    const uint64_t target = wrapped(address);
+    uint8_t* const pointer = findOrCreatePage(target).writeStorage(target, limit);
+    if (limit != nullptr && *limit != 0)
+        *limit = address + (*limit - target);
+    return pointer;
 }
 
 uint32_t BusSlave::getRegionIterHandle()
