@@ -94,6 +94,8 @@ public:
     void addOwnedObject(ComponentBase* child);
     // Drops every occurrence without deleting it and disconnects its "$control".
     void removeOwnedObject(ComponentBase* child);
+    // In the order they were added.
+    const std::vector<ComponentBase*>& getOwnedObjects() const { return owned_; }
 
     // As ke::ComponentWithPorts: a name taken already is reported and keeps
     // its first port; the port takes the name and this component as parent.

@@ -1,5 +1,6 @@
 #pragma once
-// Creates bus loggers (ports "pvbus_s" and "pvbus_m").
+// Creates bus loggers ("PVBusLogger", ports "pvbus_s" and "pvbus_m") with
+// the parameters "trace_snoops" and "trace_debug".
 
 #include "framework/zv_component_factory.h"
 
@@ -7,13 +8,20 @@
 
 namespace pv {
 
+class FactoryDescription;
+
 class PVBusLoggerFactory : public ke::ZVComponentFactory {
 public:
-    // A new factory; the caller releases it after instantiating.
+    // A new factory holding one reference.
     static ke::ComponentFactory* create();
 
     ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
                                    const ke::Params& params) override;
+
+    static const FactoryDescription& description();
+
+private:
+    PVBusLoggerFactory();
 };
 
 } // namespace pv
