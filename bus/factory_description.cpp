@@ -1,18 +1,17 @@
 #include "bus/factory_description.h"
 
+#include "framework/tuvo_text.h"
 #include "framework/tuvo_types.h"
-
-#include <cstring>
 
 namespace pv {
 
 namespace {
 
+// Cut to the field and zero-filled, null as empty.
 template <size_t N>
 void copyText(char (&field)[N], const char* text)
 {
-    std::strncpy(field, text != nullptr ? text : "", N - 1);
-    field[N - 1] = 0;
+    ke::copyTUVOText(field, N, text);
 }
 
 } // namespace
@@ -21,7 +20,6 @@ FactoryDescription::FactoryDescription(const char* name, const char* version, co
                                        const char* classification, const FactoryParameterRow* rows, uint32_t count)
     : target_(new eslapi::TUVOTargetInfo_t()), parameters_(count)
 {
-    std::memset(target_.get(), 0, sizeof(eslapi::TUVOTargetInfo_t));
     copyText(target_->name, name);
     copyText(target_->version, version);
     copyText(target_->description, description);
@@ -29,7 +27,6 @@ FactoryDescription::FactoryDescription(const char* name, const char* version, co
     target_->parameterCount = static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i) {
         eslapi::TUVOParameterInfo_t& p = parameters_[i];
-        std::memset(&p, 0, sizeof p);
         p.id = i;
         copyText(p.name, rows[i].name);
         p.dataType = rows[i].dataType;
