@@ -40,7 +40,7 @@ void withdrawDirectAccess(AccessBuffer& record)
     record.hostWrite = nullptr;
     record.hostRangeFirst = 1;
     record.hostRangeLast = 0;
-    record.hostRegion.permissions = 0;
+    record.hostRegion.flags = 0;
     record.readResponse = 0;
     record.writeResponse = 0;
 }
