@@ -26,6 +26,8 @@ public:
     void initCluster(const char* name, const char* description, const char* instanceName);
     void initCore(const char* name, const char* description, const char* instanceName);
     void initPeripheral(const char* name, const char* description, const char* instanceName);
+    // The version text of the description; the product version unless set.
+    void setVersion(const char* version);
     void addStringParameter(const char* name, const char* defaultText, bool runTime, const char* description);
     void addIntParameter(const char* name, int64_t minimum, int64_t maximum, int64_t defaultValue, bool runTime,
                          const char* description);
@@ -67,6 +69,7 @@ private:
     std::string instanceName_;
     std::string description_;
     std::string classification_;
+    std::string version_;
     bool executesSoftware_ = false;
     std::vector<BasicTUVOParameter> parameters_;
     bool initialised_ = false;

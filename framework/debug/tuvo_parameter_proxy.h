@@ -3,7 +3,9 @@
 // parameters as its parent presents them: the parent's ParameterFilter hides
 // some and re-describes others, and an integer set through the proxy is
 // clamped to the range the parent gives. Everything else passes through.
-// The target and the filter (which may be null) are borrowed.
+// The target and the filter (which may be null) are borrowed. Interface
+// lookups pass through too, so "eslapi.TUVO2" asked of the proxy yields the
+// child's own, unfiltered interface.
 
 #include "framework/debug/tuvo2_proxy.h"
 

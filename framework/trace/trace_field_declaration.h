@@ -58,6 +58,10 @@ struct field_declaration<bool> : plain_declaration<2, 1, 0> {
 template <size_t N>
 struct field_declaration<trace_fixed_length_string<N>> : plain_declaration<5, 0, static_cast<uint16_t>(N)> {
 };
+// A text of any length, recorded up to the common text field size.
+template <>
+struct field_declaration<const char*> : plain_declaration<5, 0, 1024> {
+};
 template <size_t N>
 struct field_declaration<ke::size_and_pointer<N>> : plain_declaration<0, 0, static_cast<uint16_t>(N)> {
 };

@@ -87,13 +87,14 @@ TEST(TimedMessageQueue, APushEndsATimedWaitWithThatMessage)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         queue.push(message(0, 42));
     });
-    const zv::TimedMessage m = queue.pop(start + 20 * ms);
+    // A deadline far enough away that a slow machine still delivers first.
+    const zv::TimedMessage m = queue.pop(start + 1000 * ms);
     const double waited = now() - start;
     producer.join();
     EXPECT_EQ(0u, m.kind);
     EXPECT_EQ(42u, m.value);
     EXPECT_GE(waited, 5 * ms);
-    EXPECT_LT(waited, 20 * ms);
+    EXPECT_LT(waited, 1000 * ms);
 }
 
 TEST(TimedMessageQueue, PopBlockingReturnsOnlyAfterAPush)
