@@ -144,14 +144,6 @@ public:
         uint32_t count;
     };
 
-    // Which debug-protocol behaviours bindDebugProtocolBehaviours binds.
-    enum DebugBehaviour : unsigned {
-        DebugGetProperty = 1,
-        DebugLoadApplicationFile = 2,
-        DebugGetApplications = 4,
-        AllDebugBehaviours = 7
-    };
-
     // `name` is the parent's hierarchical name, ":" and the instance name.
     // `properties` may be null. The MT-domain properties are checked here,
     // once; a problem is queued as an error and makes every reset fatal.
@@ -343,8 +335,6 @@ protected:
     // from the parameters (texts and booleans with their default text,
     // integers clamped to the range) stored through the write accessors.
     void applyParameterValues();
-    // Binds the chosen debug-protocol behaviours (and marks them local).
-    void bindDebugProtocolBehaviours(unsigned which = AllDebugBehaviours);
 
     // Publishes every entry of a table ended by an entry with a null name.
     void publishPorts(const PortEntry* table);
@@ -417,6 +407,9 @@ private:
     const ke::DebugRegisterRow* findRegisterRow(uint32_t id) const;
 
     void bindControlBehaviours();
+    // GetProperty, LoadApplicationFile and GetApplicationsAndCommandLineParams
+    // of the debug-protocol port, local like the phases.
+    void bindDebugProtocolBehaviours();
     void deliver(const MessageRecord& record);
     // Empties the queue in order: each record to the handler when there is
     // one, and also on standard output with `print` or without a handler
