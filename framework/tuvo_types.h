@@ -1,8 +1,9 @@
 #pragma once
 // Plain records of the debug interface shared by factories, parameter
 // filters, checkpoints and the debug objects themselves. Text fields hold at
-// most 1023 characters and are zero-filled behind the text unless the code
-// that copies them says otherwise.
+// most 1023 characters and are zero-filled behind the text, also when the
+// source text is null (the whole field then reads as zero, so no stale
+// bytes reach a debugger).
 
 #include <cstddef>
 #include <cstdint>
@@ -39,16 +40,31 @@ enum : uint32_t {
 // The records below cross the debug interface, so their layout is fixed to
 // the byte (asserted after each). Some fields are known under a second name
 // where factories and parameter descriptors use them:
-//   TUVOParameterInfo_t:       dataType = type, runTimeFlag = runTime,
-//                              minValue = minimum, maxValue = maximum,
-//                              defaultValue = defaultInt
+//   TUVOParameterInfo_t:       dataType = type, runTimeFlag = runTime
+//                              = isRunTime, minValue = minimum, maxValue =
+//                              maximum, defaultValue = defaultInt,
+//                              defaultText = defaultString
+//   TUVOTargetInfo_t:          name = typeName, reservedCount1 =
+//                              spareCount1, reservedText1 = spareText2,
+//                              reservedCount2 = spareCount2, reservedText2 =
+//                              spareText3, reservedCount3 = spareFlag (an
+//                              8-bit flag elsewhere: its low byte)
 //   TUVOParameterValue_t:      id = parameterId, integerValue = integer,
 //                              stringValue = text
 //   TUVOFactoryErrorMessage_t: errorCode = code
 
 // Description of one parameter (3112 bytes). In parameter-filter tables bits
 // 31 and 30 of `id` are flags that hide the parameter; bits 29..0 are the id.
+// Booleans described by the generated descriptions carry the whole signed
+// 64-bit range; the typed declarations (BasicTargetInfo) carry 0 to 1.
 struct TUVOParameterInfo_t {
+    // Every number 0, every text field all zero.
+    TUVOParameterInfo_t();
+    // Numbers as given; each text (may be null) copied with truncation.
+    TUVOParameterInfo_t(uint32_t id, const char* name, uint32_t dataType, const char* description,
+                        uint32_t runTimeFlag, int64_t minValue, int64_t maxValue, int64_t defaultValue,
+                        const char* defaultText);
+
     uint32_t id;
     char name[1024];
     uint32_t dataType;
@@ -100,8 +116,18 @@ static_assert(offsetof(TUVOFactoryErrorMessage_t, parameterId) == 4, "parameter 
 static_assert(offsetof(TUVOFactoryErrorMessage_t, message) == 8, "parameter error layout");
 static_assert(offsetof(TUVOFactoryErrorMessage_t, reported) == 16392, "parameter error layout");
 
-// Description of a component type (7192 bytes).
+// Description of a component type (7192 bytes). The reserved fields are
+// always 0 and empty in the records the system builds. executesSoftware is 1
+// for a processor core.
 struct TUVOTargetInfo_t {
+    // Every number 0, every text field all zero.
+    TUVOTargetInfo_t();
+    // Numbers as given; each text (may be null) copied with truncation.
+    TUVOTargetInfo_t(uint32_t id, const char* name, const char* instanceName, const char* version,
+                     const char* description, const char* classification, int32_t parameterCount,
+                     uint32_t executesSoftware, uint32_t reservedCount1, const char* reservedText1,
+                     uint32_t reservedCount2, const char* reservedText2, uint32_t reservedCount3);
+
     uint32_t id;
     char name[1024];
     char instanceName[1024];

@@ -7,8 +7,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/tuvo_types.h"
 #include "framework/kelvor/kelvor_component.h"
-
-#include <cstring>
+#include "host/build_version.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -19,21 +18,15 @@ const KelvorComponent::PropertyEntry k_properties[] = {
     {"component_type", "System", 0},
     {"description", "IoT subsystem (no components yet)", 0},
     {"executes_software", "0", 0},
-    {"version", "0.1.0", 0},
+    {"version", ke::buildVersionText, 0},
     {nullptr, nullptr, 0},
 };
 
 const eslapi::TUVOTargetInfo_t& target_info()
 {
-    static const eslapi::TUVOTargetInfo_t info = [] {
-        eslapi::TUVOTargetInfo_t t;
-        std::memset(&t, 0, sizeof t);
-        std::strcpy(t.name, "IoT_Velmora");
-        std::strcpy(t.version, "0.1.0");
-        std::strcpy(t.description, "IoT subsystem (no components yet)");
-        std::strcpy(t.classification, "System");
-        return t;
-    }();
+    static const eslapi::TUVOTargetInfo_t info(0, "IoT_Velmora", "", ke::buildVersionText,
+                                               "IoT subsystem (no components yet)", "System", 0, 0, 0, nullptr, 0,
+                                               nullptr, 0);
     return info;
 }
 

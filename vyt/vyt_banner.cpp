@@ -2,15 +2,13 @@
 
 #include <systemc>
 
-#ifndef VYT_PROGRAM_VERSION
-#define VYT_PROGRAM_VERSION "unknown"
-#endif
+#include "host/build_version.h"
 
 namespace vyt {
 
 std::string vyt_banner_text(const std::string& system_name)
 {
-    std::string text = system_name + " " VYT_PROGRAM_VERSION "\n";
+    std::string text = system_name + " " + ke::buildVersionText + "\n";
     text += sc_core::sc_version();
     text += "\n";
     text += sc_core::sc_copyright();

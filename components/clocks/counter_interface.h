@@ -1,8 +1,9 @@
 #pragma once
-// The counter protocol between the system counter and the timers that use
-// it. The counter implements getCounterValue, requestSignalUpdate and
-// requestEventUpdate; it calls signalUpdate (a requested count was
-// reached), setEnabled and eventUpdate on its peer, each only when bound.
+// The counter protocol between a counter module and the timers, watchdogs
+// and cores that read its count. The counter (master side) implements
+// getCounterValue, requestSignalUpdate and requestEventUpdate; a reader
+// (slave side) implements signalUpdate, setEnabled and eventUpdate, which
+// the counter calls only where they are bound.
 
 #include <cstdint>
 
@@ -14,15 +15,8 @@ namespace ke {
 
 class CounterInterface : public Port {
 public:
-    CounterInterface()
-    {
-        addBehaviour("getCounterValue", getCounterValue);
-        addBehaviour("requestSignalUpdate", requestSignalUpdate);
-        addBehaviour("signalUpdate", signalUpdate);
-        addBehaviour("setEnabled", setEnabled);
-        addBehaviour("requestEventUpdate", requestEventUpdate);
-        addBehaviour("eventUpdate", eventUpdate);
-    }
+    CounterInterface();
+    ~CounterInterface() override;
 
     MasterConnector<uint64_t (*)()> getCounterValue;
     MasterConnector<void (*)(uint64_t)> requestSignalUpdate;

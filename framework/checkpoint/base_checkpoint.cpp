@@ -7,6 +7,7 @@
 #include "framework/json/json_stream_reader.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/ke_event_field_type.h"
+#include "host/build_version.h"
 
 #include <cstring>
 #include <memory>
@@ -25,7 +26,8 @@ std::string quoted(const char* name)
 
 } // namespace
 
-const uint32_t BaseCheckpoint::frameworkVersion[3] = {0, 1, 0};
+const uint32_t BaseCheckpoint::frameworkVersion[3] = {ke::buildVersionMajor, ke::buildVersionMinor,
+                                                      ke::buildVersionPatch};
 
 BaseCheckpoint::BaseCheckpoint(eslapi::CAInterface* owner)
     : owner_(owner),

@@ -115,17 +115,10 @@ void BasicTargetInfo::ensureDescribed()
 
 std::unique_ptr<eslapi::TUVOTargetInfo_t> BasicTargetInfo::buildTargetInfo(const std::string& instanceName) const
 {
-    std::unique_ptr<eslapi::TUVOTargetInfo_t> info(new eslapi::TUVOTargetInfo_t);
-    std::memset(info.get(), 0, sizeof *info);
-    ke::copyTUVOText(info->name, sizeof info->name, name_);
-    ke::copyTUVOText(info->instanceName, sizeof info->instanceName, instanceName);
-    ke::copyTUVOText(info->version, sizeof info->version,
-                     version_.empty() ? std::string(ke::productVersionText()) : version_);
-    ke::copyTUVOText(info->description, sizeof info->description, description_);
-    ke::copyTUVOText(info->classification, sizeof info->classification, classification_);
-    info->parameterCount = static_cast<int32_t>(parameters_.size());
-    info->executesSoftware = executesSoftware_ ? 1 : 0;
-    return info;
+    const std::string version = version_.empty() ? std::string(ke::productVersionText()) : version_;
+    return std::unique_ptr<eslapi::TUVOTargetInfo_t>(new eslapi::TUVOTargetInfo_t(
+        0, name_.c_str(), instanceName.c_str(), version.c_str(), description_.c_str(), classification_.c_str(),
+        static_cast<int32_t>(parameters_.size()), executesSoftware_ ? 1 : 0, 0, nullptr, 0, nullptr, 0));
 }
 
 eslapi::TUVOParameterInfo_t* BasicTargetInfo::buildParameterInfos() const

@@ -33,6 +33,19 @@ namespace {
     "mode:{type:'String', description:'A mode name from disassembler_getModes(), or Current for the mode that "      \
     "disassembler_getCurrentMode() names.'}"
 
+#define NERIO_OPAQUE_INST_ID                                                                                          \
+    "instId:{type:'NumberU64', description:'Opaque number uniquely identifying the target instance.'}"
+#define NERIO_NULL_RETVAL "retval:{type:'Null', description:'Function has no return value.'}"
+#define NERIO_STEP_UNIT                                                                                               \
+    "unit:{type:'String', description:'Unit for steps. Must be one of:\\n - \\\"instruction\\\": A step is one "        \
+    "executed instruction (default). Typically, all core models support this unit.\\n - \\\"cycle\\\": A step is one "  \
+    "cycle. Not all core models support this unit.', optional:true}"
+#define NERIO_STEP_UNIT_OF_RESULT                                                                                     \
+    "unit:{type:'String', description:'Unit of the return value. See unit argument of step_setup().', "              \
+    "optional:true}"
+#define NERIO_TABLE_ID(what)                                                                                          \
+    "tableId:{type:'NumberU64', description:'Opaque table id of the table to " what ".'}"
+
 // Sorted by name.
 const AddOnFunctionDescription kDescriptions[] = {
     {"breakpoint_delete",
@@ -89,6 +102,30 @@ const AddOnFunctionDescription kDescriptions[] = {
      "errors:['E_unknown_instance_id','E_unsupported_argument_combination','E_invalid_rwMode',"
      "'E_invalid_breakpoint_condition','E_error_setting_breakpoint'],"
      "retval:{type:'NumberU64', description:\"Breakpoint id ('bptId'). This is specific to the instance.\"}}"},
+    {"checkpoint_restore",
+     "{description:'Restores a checkpoint on a specific instance.',"
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "checkpointDir:{type:'String', description:'Directory from which the checkpoint is restored.'}},"
+     "errors:['E_error_restoring_checkpoint']," NERIO_NULL_RETVAL "}"},
+    {"checkpoint_save",
+     "{description:'Saves a checkpoint on a specific instance.',"
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "checkpointDir:{type:'String', description:'Directory to which the checkpoint is saved. This directory is "
+     "always on the machine on which the target instance is running, which is not necessarily the machine on which "
+     "the caller of this function is running.'}},"
+     "errors:['E_error_saving_checkpoint']," NERIO_NULL_RETVAL "}"},
+    {"debuggableState_getAcknowledge",
+     "{description:'Queries the debuggable-state-acknowledge flag of an instance.',"
+     "args:{" NERIO_OPAQUE_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'Boolean', description:'Returns true iff the instance is in a debuggable state, else false.'}}"},
+    {"debuggableState_setRequest",
+     "{description:'Sets or clears the debuggable-state-request flag in a specific instance. This flag is changed "
+     "only by this function, and does not change spontaneously.',"
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "request:{type:'Boolean', description:'True or absent: set the flag (ask the instance to enter a debuggable "
+     "state). False: clear it (normal execution resumes).', optional:true}},"
+     "errors:['E_unknown_instance_id']," NERIO_NULL_RETVAL "}"},
     {"disassembler_disassembleOpcode",
      "{description:'Retrieves the disassembly for an individual opcode.',"
      "args:{" NERIO_INST_ID ","
@@ -232,6 +269,17 @@ const AddOnFunctionDescription kDescriptions[] = {
      "lowest bits: floor((byteWidth x count + 7) / 8) words.'}}," NERIO_ACCESS_ERRORS
      "retval:{type:'MemoryWriteResult', description:'Object that contains error information. See "
      "MemoryWriteResult for details.'}}"},
+    {"perInstanceExecution_getState",
+     "{description:'Gets the current per-instance execution state of a specific instance.',"
+     "args:{" NERIO_OPAQUE_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'Object', description:\"Object containing one member, 'enable' (Boolean), which is True iff "
+     "execution is enabled in this instance.\"}}"},
+    {"perInstanceExecution_setState",
+     "{description:'Sets the current per-instance execution state of a specific instance.',"
+     "args:{enable:{type:'Boolean', description:'Iff True, enable execution of instructions or processing of work "
+     "items.'}," NERIO_OPAQUE_INST_ID "},"
+     "errors:['E_unknown_instance_id']," NERIO_NULL_RETVAL "}"},
     {"resource_getList",
      "{description:\"Retrieves the static aspects of a resource. Debuggers usually call this function only once, "
      "after connecting to the target. If neither 'group' nor 'rscId' arguments are specified, all resources are "
@@ -269,6 +317,119 @@ const AddOnFunctionDescription kDescriptions[] = {
      "optional:true}},"
      "errors:['E_unknown_instance_id','E_unknown_resource_id','E_data_size_error'],"
      "retval:{type:'ResourceWriteResult', description:'The failed writes.'}}"},
+    {"semihosting_notImplemented",
+     "{description:'If a client has registered the NERIO_SEMIHOSTING_CALL_EXTENSION event source but only wants to "
+     "override a subset of the semihosting functions, it can call semihosting_notImplemented() from within the "
+     "ec_FOO() callback function for NERIO_SEMIHOSTING_CALL_EXTENSION. This indicates that the function was not yet "
+     "executed and that it should be handled by another client or by the original built-in function. This function "
+     "is called in the same context as, and instead of, semihosting_return().',"
+     "args:{instId:{description:'Opaque number uniquely identifying the target instance. This must be the instId "
+     "argument of the current ec_FOO() callback.', type:'NumberU64'}},"
+     "errors:['E_unknown_instance_id','E_invalid_context'],"
+     "retval:{description:'Function has no return value.', type:'Null'}}"},
+    {"semihosting_provideInputData",
+     "{description:'Feeds user input as a sequence of bytes into the model for a semihosted read.',"
+     "args:{data:{description:\"Bytes to be provided to the file descriptor 'fDes' as input data. This must not be "
+     "empty.\", type:'ByteArray'},"
+     "fDes:{description:'File descriptor number used for input. This is usually 0, meaning stdin. This value should "
+     "be passed to the semihosting_provideInputData() function when passing data.', type:'NumberU64'},"
+     "instId:{description:'Opaque number uniquely identifying the target instance to which the input data should be "
+     "sent.', type:'NumberU64'},"
+     "size:{description:'Only the first size bytes of data are used.', type:'NumberU64', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unknown_file_descriptor','E_data_size_error'],"
+     "retval:{description:'Function has no return value.', type:'Null'}}"},
+    {"semihosting_return",
+     "{description:'Returns a value from a semihosting override function. This function must be called from within "
+     "the event callback of the NERIO_SEMIHOSTING_CALL_EXTENSION event, before returning from the callback. It must "
+     "not be called from any other event callback. If called from outside of an NERIO_SEMIHOSTING_CALL_EXTENSION "
+     "event, E_invalid_context is returned.',"
+     "args:{instId:{description:'Opaque number uniquely identifying the target instance to which the return value "
+     "should be sent. This must be the instId argument of the current ec_FOO() callback.', type:'NumberU64'},"
+     "retval:{description:'Return value of the function being called. The semantics depend on the function being "
+     "called.', type:'NumberU64'}},"
+     "errors:['E_unknown_instance_id','E_invalid_context'],"
+     "retval:{description:'Function has no return value.', type:'Null'}}"},
+    {"step_getRemainingSteps",
+     "{description:\"Queries the current 'remaining steps' counter value of an instance. A value of zero means that "
+     "the instance is not stepping, but is running freely.\","
+     "args:{" NERIO_OPAQUE_INST_ID "," NERIO_STEP_UNIT_OF_RESULT "},"
+     "errors:['E_unknown_instance_id','E_unit_not_supported'],"
+     "retval:{type:'NumberU64', description:'Number of remaining steps to execute before stopping the simulation "
+     "time. If zero, this instance is currently not stepping in this unit.'}}"},
+    {"step_getStepCounterValue",
+     "{description:\"Queries the current 'step counter' value of an instance in the specified units. This can be "
+     "used to query and monitor the current instruction count or cycle count of an instance. The step counter is a "
+     "64-bit unsigned value that is always increasing and silently wrapping around, so it must always be assumed to "
+     "have an unknown offset. It can still be used to measure relative step counts.\","
+     "args:{" NERIO_OPAQUE_INST_ID "," NERIO_STEP_UNIT_OF_RESULT "},"
+     "errors:['E_unknown_instance_id','E_unit_not_supported'],"
+     "retval:{type:'NumberU64', description:'Number of total elapsed steps in this instance so far. This wraps "
+     "around and so always has an unknown offset. It is still useful to get relative readings.'}}"},
+    {"step_setup",
+     "{description:\"Tell an instance to stop after 'steps' steps next time simulationTime_run() is called. Sets the "
+     "'remaining steps' counter to N steps for a specified instance. Steps are measured in the specified 'units'.\","
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "steps:{type:'NumberU64', description:\"Number of steps to perform before stopping the simulation time (default "
+     "is one step). This overwrites the previous 'remaining steps' counter of the instance. A value of zero cancels "
+     "a currently running stepping operation. Note: To run the simulation time (to perform the actual stepping), "
+     "simulationTime_run() must be called after calling this function.\", optional:true}," NERIO_STEP_UNIT "},"
+     "errors:['E_unknown_instance_id','E_unit_not_supported']," NERIO_NULL_RETVAL "}"},
+    {"step_syncStep",
+     "{description:'Execute a synchronous step (or multiple steps) on the target instance. This function blocks "
+     "until the step is complete. The simulation time must be stopped when this function is called. If the "
+     "simulation is running E_stepping_blocked is returned. This function must not be called from the simulation "
+     "thread because all functions called from the simulation thread must return before simulation time can make "
+     "progress, and this function waits for simulation time to make progress before it returns and so a deadlock "
+     "would occur.',"
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "steps:{type:'NumberU64', description:'Number of steps to perform. Default is 1.', optional:true},"
+     NERIO_STEP_UNIT "},"
+     "errors:['E_unknown_instance_id','E_unit_not_supported','E_stepping_blocked'],"
+     "retval:{type:'SyncStepResult', description:'The returned SyncStepResult object contains all events that were "
+     "recorded in the event buffer during the step.'}}"},
+    {"step_syncStepSetup",
+     "{description:'Set up synchronous stepping on an instance. Call this function once to set parameters used "
+     "during the step execution, before issuing step_syncStep() calls on an instance. In particular the event "
+     "buffer which is returned after every step is returned. This function may be called at any point in time "
+     "between step_syncStep() calls to change the parameters. Not calling this function before the the first "
+     "step_syncStep() call is allowed and the default values of all arguments take effect (no events are recorded "
+     "and returned).',"
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "evBufId:{type:'NumberU64', description:'Event buffer id of the event buffer that is returned by every "
+     "step_syncStep() call.', optional:true}},"
+     "errors:['E_unknown_instance_id','E_unknown_event_buffer'],"
+     "retval:{type:'SyncStepSetupResult', description:'SyncStepSetupResult object.'}}"},
+    {"table_getList",
+     "{description:'Gets the static meta information of all tables exposed by an instance. This information can "
+     "be used to retrieve the actual volatile data and render this data in a client in a suitable form.',"
+     "args:{" NERIO_OPAQUE_INST_ID "},"
+     "errors:['E_unknown_instance_id'],"
+     "retval:{type:'TableInfo[]', description:'List of tables that are exposed by this instance. The client should "
+     "honor the order of this list when displaying a list of tables.'}}"},
+    {"table_read",
+     "{description:\"Reads data from a table in order to display it to the user. The semantics are 'peek' rather "
+     "than 'bus read'. This must be as free of side effects as possible.\","
+     "args:{count:{type:'NumberU64', description:\"Number of records to read, starting at 'index'. Default is 1. "
+     "The index 'index'+'count'-1 must be in the range minIndex to maxIndex, else E_index_out_of_range is "
+     "returned.\", optional:true},"
+     "index:{type:'NumberU64', description:'The row number from which to start reading. This must be in the range "
+     "minIndex to maxIndex, else E_index_out_of_range is returned.'}," NERIO_OPAQUE_INST_ID ","
+     NERIO_TABLE_ID("read from") "},"
+     "errors:['E_unknown_instance_id','E_unknown_table_id','E_index_out_of_range'],"
+     "retval:{type:'TableReadResult', description:\"List of table records that were read from the table. This is "
+     "an array even if only one record was read. The size of the array is always the same as 'count'.\"}}"},
+    {"table_write",
+     "{description:\"Writes individual fields in individual table records. The semantics are 'poke' rather than "
+     "'bus write'. This should be as free of side effects as possible while keeping all simulation state "
+     "consistent.\","
+     "args:{" NERIO_OPAQUE_INST_ID ","
+     "records:{type:'TableRecord[]', description:'List of table records to be written. This is an array even if "
+     "only one record is written. The size of the array determines how many records are written. It is valid to "
+     "specify a subset of the values of a record to write a subset of table cells, potentially only one.'},"
+     NERIO_TABLE_ID("write to") "},"
+     "errors:['E_unknown_instance_id','E_unknown_table_id','E_index_out_of_range'],"
+     "retval:{type:'TableWriteResult', description:'An object that contains errors, if any occurred when writing "
+     "cells.'}}"},
 };
 
 } // namespace

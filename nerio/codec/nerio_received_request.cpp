@@ -161,6 +161,10 @@ void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, std::vector
     readArg(key, out);
 }
 void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, BreakpointAction& out) { readArg(key, out); }
+void NerioReceivedRequest::getArg(const NerioU64JsonEncodedKey& key, std::vector<TableRecord>& out)
+{
+    readArg(key, out);
+}
 
 std::string NerioReceivedRequest::getStringArg(const NerioU64JsonEncodedKey& key)
 {

@@ -75,6 +75,7 @@ public:
     void getArg(const NerioU64JsonEncodedKey& key, std::vector<EventData>& out);
     void getArg(const NerioU64JsonEncodedKey& key, std::vector<EventStreamInfo>& out);
     void getArg(const NerioU64JsonEncodedKey& key, BreakpointAction& out);
+    void getArg(const NerioU64JsonEncodedKey& key, std::vector<TableRecord>& out);
     std::string getStringArg(const NerioU64JsonEncodedKey& key);
     uint64_t getU64Arg(const NerioU64JsonEncodedKey& key);
     bool getBoolArg(const NerioU64JsonEncodedKey& key);

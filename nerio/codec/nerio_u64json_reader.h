@@ -138,6 +138,12 @@ public:
     void readImageMetaInfo(ImageMetaInfo& out);
     void readImageMetaInfoArray(std::vector<ImageMetaInfo>& out);
     void readImageReadResult(ImageReadResult& out);
+    void readTableRecord(TableRecord& out);
+    void readTableRecordArray(std::vector<TableRecord>& out);
+    void readTableCellError(TableCellError& out);
+    void readTableCellErrorArray(std::vector<TableCellError>& out);
+    void readTableReadResult(TableReadResult& out);
+    void readTableWriteResult(TableWriteResult& out);
 
     void read(ResourceInfo& out) { readResourceInfo(out); }
     void read(MemoryReadResult& out) { readMemoryReadResult(out); }
@@ -177,6 +183,12 @@ public:
     void read(std::vector<EventSourceFieldInfo>& out) { readEventSourceFieldInfoArray(out); }
     void read(std::vector<EventStreamInfo>& out) { readEventStreamInfoArray(out); }
     void read(std::vector<EventData>& out) { readEventDataArray(out); }
+    void read(TableRecord& out) { readTableRecord(out); }
+    void read(std::vector<TableRecord>& out) { readTableRecordArray(out); }
+    void read(TableCellError& out) { readTableCellError(out); }
+    void read(std::vector<TableCellError>& out) { readTableCellErrorArray(out); }
+    void read(TableReadResult& out) { readTableReadResult(out); }
+    void read(TableWriteResult& out) { readTableWriteResult(out); }
 
     ObjectReader openObject();
     ArrayReader openArray();

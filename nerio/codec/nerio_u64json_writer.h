@@ -116,6 +116,13 @@ public:
     void writeTableColumnInfo(const TableColumnInfo& record);
     void writeTableColumnInfoArray(const std::vector<TableColumnInfo>& list);
     void writeTableInfo(const TableInfo& record);
+    void writeTableInfoArray(const std::vector<TableInfo>& list);
+    void writeTableRecord(const TableRecord& record);
+    void writeTableRecordArray(const std::vector<TableRecord>& list);
+    void writeTableCellError(const TableCellError& record);
+    void writeTableCellErrorArray(const std::vector<TableCellError>& list);
+    void writeTableReadResult(const TableReadResult& record);
+    void writeTableWriteResult(const TableWriteResult& record);
     void writeEventSourceInfo(const EventSourceInfo& record);
     void writeEventSourceInfoArray(const std::vector<EventSourceInfo>& list);
     void writeEventSourceFieldInfo(const EventSourceFieldInfo& record);
@@ -175,6 +182,13 @@ public:
     void write(const TableColumnInfo& record) { writeTableColumnInfo(record); }
     void write(const std::vector<TableColumnInfo>& list) { writeTableColumnInfoArray(list); }
     void write(const TableInfo& record) { writeTableInfo(record); }
+    void write(const std::vector<TableInfo>& list) { writeTableInfoArray(list); }
+    void write(const TableRecord& record) { writeTableRecord(record); }
+    void write(const std::vector<TableRecord>& list) { writeTableRecordArray(list); }
+    void write(const TableCellError& record) { writeTableCellError(record); }
+    void write(const std::vector<TableCellError>& list) { writeTableCellErrorArray(list); }
+    void write(const TableReadResult& record) { writeTableReadResult(record); }
+    void write(const TableWriteResult& record) { writeTableWriteResult(record); }
     void write(const EventSourceInfo& record) { writeEventSourceInfo(record); }
     void write(const std::vector<EventSourceInfo>& list) { writeEventSourceInfoArray(list); }
     void write(const EventSourceFieldInfo& record) { writeEventSourceFieldInfo(record); }

@@ -35,8 +35,12 @@ struct ResourceReadResult;
 struct ResourceWriteResult;
 struct SimulationTimeObject;
 struct SyncStepResult;
+struct TableCellError;
 struct TableColumnInfo;
 struct TableInfo;
+struct TableReadResult;
+struct TableRecord;
+struct TableWriteResult;
 
 } // namespace r0main
 } // namespace nerio

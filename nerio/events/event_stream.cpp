@@ -109,10 +109,10 @@ void EventStream::startEvent(std::unique_ptr<NerioRequest> request, uint64_t tim
     }
 }
 
-void EventStream::endEvent(bool send)
+bool EventStream::endEvent(bool send)
 {
     if (!eventRequest)
-        return;
+        return false;
     // The request leaves the stream before anything can call back: a
     // receiver that makes this stream emit again gets a request of its own.
     std::unique_ptr<NerioRequest> request = std::move(eventRequest);
@@ -121,13 +121,15 @@ void EventStream::endEvent(bool send)
     // is delivered: a receiver that destroys this stream meanwhile only
     // marks it, and the last level out deletes it.
     ++callbackDepth;
+    bool sendIt = send;
     try {
-        bool sendIt = send;
         if (rangeCheckActive && !ranges.empty() && !traceRangesContain(aspectValue, ranges))
             sendIt = false; // filtered out: not counted either
         else if (counter)
             sendIt = countEvent() && send;
-        if (sendIt && instance != nullptr) {
+        if (instance == nullptr)
+            sendIt = false;
+        if (sendIt) {
             NerioU64JsonWriter::Container& params = request->getParams();
             params.addMember(kEsIdKey, esId);
             params.addMember(kSInstIdKey, sInstIdOverride != kNone ? sInstIdOverride : instance->instanceId());
@@ -140,6 +142,7 @@ void EventStream::endEvent(bool send)
     }
     if (--callbackDepth == 0 && destroyAfterCallback)
         delete this;
+    return sendIt;
 }
 
 bool EventStream::countEvent()

@@ -68,8 +68,9 @@ public:
     void beginEvent(uint64_t time, uint64_t pc);
     void startEvent(std::unique_ptr<NerioRequest> request, uint64_t time, uint64_t pc);
     // Finishes the event; sends it when send is set and the ranges and the
-    // counter let it through. May delete the stream (see above).
-    void endEvent(bool send);
+    // counter let it through, and answers whether it went out. May delete
+    // the stream (see above).
+    bool endEvent(bool send);
     // One counter step; true when the event is to be sent.
     bool countEvent();
     bool passesTraceRanges() const;

@@ -178,6 +178,9 @@ public:
     // next stop of simulation time answers with the content of the event
     // buffer evBufId (all ones: with an empty result).
     void setPendingSyncStepResponse(uint64_t requestId, uint64_t evBufId);
+    // Forgets the pending step when it is still requestId's (a step whose
+    // start failed must not be answered again at the next stop).
+    void withdrawPendingSyncStep(uint64_t requestId);
     uint64_t getPendingStepRequestId() const { return pendingStepRequestId; }
     uint64_t getPendingStepBufferId() const { return pendingStepBufferId; }
 

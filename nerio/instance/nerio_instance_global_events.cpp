@@ -223,6 +223,14 @@ void NerioInstance::setPendingSyncStepResponse(uint64_t requestId, uint64_t evBu
     pendingStepBufferId = evBufId;
 }
 
+void NerioInstance::withdrawPendingSyncStep(uint64_t requestId)
+{
+    if (pendingStepRequestId == requestId) {
+        pendingStepRequestId = kNone;
+        pendingStepBufferId = 0;
+    }
+}
+
 NerioErrorCode NerioInstance::ec_NerioInstance_NERIO_SHUTDOWN_LEAVE(uint64_t esId, const NerioEventFields& fields,
                                                                     uint64_t time, uint64_t sInstId, bool syncEc,
                                                                     std::string& errorMessage)

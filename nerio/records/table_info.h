@@ -16,7 +16,7 @@ struct TableInfo {
     uint64_t tableId = 0;
     std::vector<TableColumnInfo> columns;
     uint64_t minIndex = 0;
-    uint64_t maxIndex = 0;
+    uint64_t maxIndex = 0xFFFFFFFFFFFFFFFFull;
     std::string indexFormatHint;
     std::string formatShort;
     std::string formatLong;

@@ -19,7 +19,6 @@ inline eslapi::TUVOParameterInfo_t param(uint32_t id, const std::string& name, u
                                          const std::string& defText = "",
                                          const std::string& description = "") {
     eslapi::TUVOParameterInfo_t p;
-    std::memset(&p, 0, sizeof p);
     p.id = id;
     copyField(p.name, name);
     p.dataType = type;
@@ -33,7 +32,6 @@ inline eslapi::TUVOParameterInfo_t param(uint32_t id, const std::string& name, u
 
 inline eslapi::TUVOTargetInfo_t target(const std::string& name, int32_t parameterCount) {
     eslapi::TUVOTargetInfo_t t;
-    std::memset(&t, 0, sizeof t);
     copyField(t.name, name);
     t.parameterCount = parameterCount;
     return t;

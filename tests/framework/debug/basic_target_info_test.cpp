@@ -129,7 +129,6 @@ TEST(BasicTargetInfo, TypeWithoutParametersHasOneEmptyRecord)
     t.body = [](BasicTargetInfo& b) { b.initPeripheral("Empty", "", nullptr); };
     EXPECT_EQ(0, t.getTargetInfoBlock()->parameterCount);
     eslapi::TUVOParameterInfo_t empty;
-    std::memset(&empty, 0, sizeof empty);
     EXPECT_EQ(0, std::memcmp(&empty, t.getParameterInfos(), sizeof empty));
 }
 

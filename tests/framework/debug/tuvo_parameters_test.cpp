@@ -23,7 +23,6 @@ eslapi::TUVOParameterInfo_t describe(uint32_t id, const char* name, uint32_t typ
                                      const char* defText = "")
 {
     eslapi::TUVOParameterInfo_t d;
-    std::memset(&d, 0, sizeof d);
     d.id = id;
     ke::copyTUVOText(d.name, sizeof d.name, name);
     d.dataType = type;

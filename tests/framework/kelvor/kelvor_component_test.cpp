@@ -769,7 +769,8 @@ class DescribedFactory : public Factory<Device> {
 public:
     DescribedFactory()
     {
-        std::memset(infos, 0, sizeof(infos));
+        infos[0] = eslapi::TUVOParameterInfo_t();
+        infos[1] = eslapi::TUVOParameterInfo_t();
         std::strcpy(infos[0].name, "diagnostics");
         std::strcpy(infos[1].name, "size");
         ke::InstanceInfo own;

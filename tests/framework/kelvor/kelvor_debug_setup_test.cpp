@@ -58,7 +58,6 @@ TEST(KelvorDebugSetup, TablesInstanceAndProperties)
         {"unrelated", "x", 0},        {nullptr, nullptr, 0}};
     Device device("top", properties);
     eslapi::TUVOParameterInfo_t info;
-    std::memset(&info, 0, sizeof info);
     info.id = 4;
     std::strcpy(info.name, "baud");
     device.getParameterDescriptions().push_back(info);

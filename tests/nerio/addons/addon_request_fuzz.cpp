@@ -1,6 +1,6 @@
-// Random and mutated requests to the resource, memory, disassembler, breakpoint and
-// image functions of the test component: members dropped or retyped,
-// extreme numbers, long arrays, cut messages and flipped words. Every
+// Random and mutated requests to the functions of every add-on of the test
+// component: members dropped or retyped, extreme numbers, long arrays, cut
+// messages and flipped words. Every
 // request is answered exactly once and no delegate is handed more than the
 // add-on's bounds allow.
 #include "addon_test_component.h"
@@ -10,6 +10,8 @@
 #include "nerio/records/breakpoint_info.h"
 #include "nerio/addons/nerio_instance_image.h"
 #include "nerio/addons/nerio_instance_image_callback.h"
+#include "nerio/addons/nerio_instance_semihosting.h"
+#include "nerio/addons/nerio_instance_table.h"
 #include "nerio/instance/nerio_interface.h"
 #include "nerio/records/disassembly_line.h"
 
@@ -189,8 +191,9 @@ public:
             } else if (kind == 1 && !params.empty()) {
                 params[below(static_cast<uint32_t>(params.size()))].second = anyValue();
             } else if (kind == 2) {
-                static const char* names[] = {"rscIds", "data", "count", "byteWidth", "attrib", "strings", "mode"};
-                params.emplace_back(names[below(7)], anyValue());
+                static const char* names[] = {"rscIds", "data", "count", "byteWidth", "attrib", "strings", "mode",
+                                              "index", "records", "unit", "size", "enable"};
+                params.emplace_back(names[below(sizeof(names) / sizeof(names[0]))], anyValue());
             }
         }
     }
@@ -237,6 +240,12 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
     set.breakpointDeleteDelegate = BreakpointDeleteDelegate::bind<Checker, &Checker::deleteBreakpoint>(&checker);
     set.getBreakpoint().addCondition("count", "NumberU64", "", {"code"});
     set.getBreakpoint().addCondition("name", "String", "", {});
+    set.getTable().addTableInfo("T").info.maxIndex = 99;
+    set.getStep();
+    set.getDebuggableState();
+    set.getPerInstanceExecution();
+    set.getCheckpoint();
+    set.getSemihosting().enableExtensions();
 
     const std::string path = ::testing::TempDir() + "fuzz_image_" + std::to_string(getpid());
     {
@@ -301,6 +310,31 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
            })},
           {"time", u64(0)}, {"sInstId", u64(0)}}},
         {"image_loadDataRead", true, {{"tag", u64(0)}, {"position", u64(0)}, {"size", u64(16)}}},
+        {"table_getList", false, {}},
+        {"table_read", false, {{"tableId", u64(0)}, {"index", u64(98)}, {"count", u64(2)}}},
+        {"table_write", false, {{"tableId", u64(0)}, {"records", encoded([](NerioU64JsonWriter& w) {
+                                    NerioU64JsonWriter::Container list = w.beginContainer();
+                                    NerioU64JsonWriter::Container record = list.getWriter()->beginContainer();
+                                    record.addMember("index", uint64_t(1));
+                                    record.addMember("row", std::map<std::string, NerioValue>{{"c", u64(2)}});
+                                    record.endObject();
+                                    list.incrementCount();
+                                    list.endArray();
+                                })}}},
+        // step_syncStep is left out: it is answered when simulation time stops.
+        {"step_setup", false, {{"steps", u64(2)}, {"unit", text("cycle")}}},
+        {"step_getRemainingSteps", false, {{"unit", text("instruction")}}},
+        {"step_getStepCounterValue", false, {}},
+        {"step_syncStepSetup", false, {{"evBufId", u64(3)}}},
+        {"debuggableState_setRequest", false, {{"request", flag(false)}}},
+        {"debuggableState_getAcknowledge", false, {}},
+        {"perInstanceExecution_setState", false, {{"enable", u64(1)}}},
+        {"perInstanceExecution_getState", false, {}},
+        {"checkpoint_save", false, {{"checkpointDir", text("cp")}}},
+        {"checkpoint_restore", false, {{"checkpointDir", text("")}}},
+        {"semihosting_provideInputData", false, {{"fDes", u64(0)}, {"data", bytes(5)}, {"size", u64(3)}}},
+        {"semihosting_return", false, {{"retval", u64(7)}}},
+        {"semihosting_notImplemented", false, {}},
     };
 
     Mutator mutator(62);

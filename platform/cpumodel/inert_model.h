@@ -1,0 +1,58 @@
+#pragma once
+// A model of the library that executes no instructions: a generated-style
+// component made from a ModelDescription. It creates its children, publishes
+// its ports and answers every behaviour a peer calls on them (clock and
+// counter inputs accept their calls, signal inputs keep their level,
+// instruction counters answer 0, the bus master takes part in bus
+// discovery, a bus slave answers reads with zero and ignores writes).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kelvor/kelvor_component.h"
+
+namespace ke {
+class Params;
+class Port;
+class SimulationContext;
+} // namespace ke
+
+namespace qorct {
+
+class ModelDescription;
+struct ModelPort;
+
+class InertModel : public KelvorComponent {
+public:
+    // One published port and what it answers with.
+    class PortHolder {
+    public:
+        virtual ~PortHolder() = default;
+        virtual ke::Port& port() = 0;
+    };
+
+    InertModel(const char* name, ke::SimulationContext* context, const ke::Params& params,
+               const ModelDescription& model);
+    ~InertModel() override;
+
+    const ModelDescription& model() const { return model_; }
+    // The number of elements the port (array) of that row was made with.
+    uint32_t portCount(const ModelPort& row) const;
+
+private:
+    struct PortRow {
+        const ModelPort* row;
+        std::vector<std::unique_ptr<PortHolder>> elements;
+        std::vector<ke::Port*> ports;
+    };
+
+    void makePorts();
+    std::unique_ptr<PortHolder> makePort(const ModelPort& row, uint32_t index);
+
+    const ModelDescription& model_;
+    std::vector<PortRow> ports_;
+};
+
+} // namespace qorct
