@@ -54,8 +54,9 @@ bool ChannelBusMaster::sendUserPayload(uint64_t first, uint64_t second, const Tr
 void ChannelBusMaster::busMapChanged(uint64_t base, uint64_t size)
 {
     ke::range_t<uint64_t> range;
-    if (size == ~uint64_t(0))
-        range = ke::range_t<uint64_t>(base, ~uint64_t(0));
+    // (0, all ones) is the whole space, the last byte included.
+    if (base == 0 && size == ~uint64_t(0))
+        range = ke::range_t<uint64_t>::whole();
     else if (size != 0 && base + (size - 1) >= base)
         range = ke::range_t<uint64_t>(base, base + (size - 1));
     readTable.revokeRange(range);

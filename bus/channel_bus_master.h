@@ -36,9 +36,8 @@ public:
     void setRevokeObserver(BusMasterObserver* observer);
 
     // Bound to the bus port's "busMapChanged": the range [base, base +
-    // size - 1] (empty for size 0 or a sum that wraps; an all-ones size
-    // reaches the top of the space) is revoked in the read table, then in
-    // the write table.
+    // size - 1] (empty for size 0 or a sum that wraps; (0, all ones) is the
+    // whole space) is revoked in the read table, then in the write table.
     void busMapChanged(uint64_t base, uint64_t size);
     // Advances the master reset count of every cached channel by one.
     void resetChannels();

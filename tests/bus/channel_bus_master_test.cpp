@@ -137,6 +137,8 @@ TEST(ChannelBusMaster, BusMapChangeRangesIncludeTheLastByte)
         // An empty range takes nothing, not even the channel at address 0.
         {0x1000, 0, Range(1, 0), 0},
         {top, 0x2000, Range(1, 0), 0}, // the sum wraps
+        {0x1000, ~0ull, Range(1, 0), 0},
+        {1, ~0ull, Range(1, ~0ull), 2}, // page 0 overlaps from its second byte
     };
     for (const auto& c : cases) {
         Rig rig;
