@@ -21,7 +21,7 @@ FactoryDescription::FactoryDescription(const char* name, const char* version, co
                                        const char* classification, const FactoryParameterRow* rows, uint32_t count)
     : target_(new eslapi::TUVOTargetInfo_t()), parameters_(count)
 {
-    std::memset(target_.get(), 0, sizeof(eslapi::TUVOTargetInfo_t));
+    *target_ = eslapi::TUVOTargetInfo_t();
     copyText(target_->name, name);
     copyText(target_->version, version);
     copyText(target_->description, description);
@@ -29,7 +29,7 @@ FactoryDescription::FactoryDescription(const char* name, const char* version, co
     target_->parameterCount = static_cast<int32_t>(count);
     for (uint32_t i = 0; i < count; ++i) {
         eslapi::TUVOParameterInfo_t& p = parameters_[i];
-        std::memset(&p, 0, sizeof p);
+        p = eslapi::TUVOParameterInfo_t();
         p.id = i;
         copyText(p.name, rows[i].name);
         p.dataType = rows[i].dataType;

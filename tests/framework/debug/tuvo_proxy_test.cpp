@@ -161,7 +161,6 @@ TEST(TUVOParameterProxy, ATargetFailureIsPassedThroughWithTheArrayAsTheTargetLef
     filter.set("size", param(0x80000000, "size", eslapi::TUVO_PARAM_INT));
     TUVOParameterProxy proxy(&child, &filter);
     eslapi::TUVOParameterInfo_t out[2];
-    std::memset(out, 0, sizeof out);
     uint32_t count = 77;
     EXPECT_EQ(eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED, proxy.TUVOGetParameters(0, 2, &count, out));
     EXPECT_EQ(0xDEADu, out[0].id);
