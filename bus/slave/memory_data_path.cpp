@@ -66,22 +66,28 @@ uint8_t MemoryPage::foldStatus(uint8_t a, uint8_t b)
 
 bool MemoryPage::tracking() const
 {
-    return owner_ != nullptr && owner_->options().track_uninitialised;
+    return config_ != nullptr && config_->track_uninitialised;
 }
 
 uint64_t MemoryPage::readLatencyAt(uint64_t address) const
 {
-    return owner_ ? owner_->storageRegionAt(address).readLatency : 0;
+    if (owner_ == nullptr)
+        return 0;
+    const StorageRegion* sole = owner_->soleRegion();
+    return (sole ? *sole : owner_->storageRegionAt(address)).readLatency;
 }
 
 uint64_t MemoryPage::writeLatencyAt(uint64_t address) const
 {
-    return owner_ ? owner_->storageRegionAt(address).writeLatency : 0;
+    if (owner_ == nullptr)
+        return 0;
+    const StorageRegion* sole = owner_->soleRegion();
+    return (sole ? *sole : owner_->storageRegionAt(address)).writeLatency;
 }
 
 void MemoryPage::traceDmi(uint32_t operation, uint64_t address, uint64_t bytes, const void* storage)
 {
-    if (owner_ != nullptr)
+    if (owner_ != nullptr && owner_->dmiTraced())
         owner_->traceDmi(operation, address, static_cast<uint32_t>(bytes), storage);
 }
 
@@ -137,7 +143,8 @@ uint16_t MemoryPage::checkUnwritten(uint64_t address, uint32_t bytes)
 Tx_Result MemoryPage::readMemorySingle(AccessBuffer& record, uint64_t address)
 {
     record.readResponse = 1;
-    const uint32_t bytes = record.beatBytes();
+    // A request without beats that got this far moves nothing.
+    const uint32_t bytes = record.beatCount == 0 ? 0 : record.beatBytes();
     record.carriedValue += bytes * readLatencyAt(address);
     if (isBeatSize(bytes)) {
         if (tracking())
@@ -158,7 +165,8 @@ Tx_Result MemoryPage::readMemoryMulti(const TransactionAttributes& attributes, A
     }
     if (!attributes.exclusive())
         record.readResponse = 1;
-    const uint32_t bytes = record.beatBytes();
+    // A request without beats that got this far moves nothing.
+    const uint32_t bytes = record.beatCount == 0 ? 0 : record.beatBytes();
     const bool track = tracking();
     if (isBeatSize(bytes)) {
         for (uint32_t beat = record.completedBeats; beat < record.beatCount; ++beat) {
@@ -181,7 +189,7 @@ Tx_Result MemoryPage::writeMemorySingle(AccessBuffer& record, uint64_t address)
 {
     const uint64_t offset = address & (size - 1);
     ensureOwnStorage(offset);
-    const uint32_t bytes = record.beatBytes();
+    const uint32_t bytes = record.beatCount == 0 ? 0 : record.beatBytes();
     if (isBeatSize(bytes)) {
         if (tracking())
             markWritten(address, bytes);

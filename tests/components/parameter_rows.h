@@ -39,8 +39,9 @@ inline void expectRows(const ke::InstanceInfo& entry, const std::vector<GoldenRo
         EXPECT_EQ(g.defaultValue, row.defaultValue);
         EXPECT_STREQ(g.defaultText, row.defaultText);
         EXPECT_EQ(0u, row.runTimeFlag);
-        if (g.description != nullptr)
+        if (g.description != nullptr) {
             EXPECT_EQ(std::string(g.description), std::string(row.description));
+        }
     }
 }
 

@@ -101,10 +101,11 @@ TEST(StaticDescriptions, TheFourteenRecords)
         EXPECT_EQ(0u, t.reservedCount2);
         EXPECT_TRUE(allZero(t.reservedText2, sizeof t.reservedText2));
         EXPECT_EQ(0u, t.reservedCount3);
-        if (r.count == 0)
+        if (r.count == 0) {
             EXPECT_EQ(nullptr, entry->parameters);
-        else
+        } else {
             ASSERT_NE(nullptr, entry->parameters);
+        }
         // A second factory shares the record and the table.
         ke::ComponentFactory* again = r.create();
         EXPECT_EQ(entry->targetInfo, again->getInstanceInfo(0u)->targetInfo);
