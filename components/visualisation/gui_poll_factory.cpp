@@ -12,7 +12,9 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
     {1, "delay_ms", Int, "GUI update period in ms", 0, 0, 4294967295LL, 50, ""},
 };
 
-const ke::StaticDescription described({"GUIPoll", ke::modellingToolVersionText, "Kelvor component that encapsulates GUI polling support.", "Target"}, parameters);
+const ke::StaticDescription described(
+    {"GUIPoll", ke::modellingToolVersionText, "Kelvor component that encapsulates GUI polling support.", "Target"},
+    parameters);
 
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "bus/logger/pv_bus_logger_factory.h"
+#include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
+#include "components/clocks/memory_mapped_counter_module_component_factory.h"
 #include "components/flash/flash_loader_component_factory.h"
 #include "components/mailbox/mailov2_component_factory.h"
 #include "components/network/hostbridge/host_bridge_component_factory.h"
@@ -130,4 +133,69 @@ TEST(ParameterTables, GUIPoll)
 {
     expectRows(GUIPollFactory::description().instanceInfo(),
                {{1, "delay_ms", I, 0, u32, 50, "", "GUI update period in ms"}});
+}
+
+TEST(ParameterTables, CounterModule)
+{
+    const char* const c = "Values to be returned for control-frame ";
+    const char* const r = "Values to be returned for read-frame ";
+    const std::string cc = std::string(c) + "CIDR registers", cp0 = std::string(c) + "PIDR registers 0-3",
+                      cp4 = std::string(c) + "PIDR registers 4-7", rc = std::string(r) + "CIDR registers",
+                      rp0 = std::string(r) + "PIDR registers 0-3", rp4 = std::string(r) + "PIDR registers 4-7";
+    expectRows(MemoryMappedCounterModuleComponentFactory::description().instanceInfo(),
+               {
+                   {0, "non_arch_start_at_default", B, 0, 1, 0, "",
+                    "Firmware is expected to enable the timer at boot time. However, turning this parameter on is a "
+                    "model-specific way of enabling the counter module out of reset."},
+                   {1, "base_frequency", I, 0, u32, 100000000, "", "Reset value for CNTFID0, base frequency in Hz"},
+                   {2, "use_real_time", B, 0, 1, 0, "",
+                    "**Deprecated, this parameter will be removed in future versions** Update the Generic Timer "
+                    "counter at a real-time base frequency instead of simulator time"},
+                   {3, "non_arch_fixed_frequency", I, 0, u32, 0, "",
+                    "If set, ignore CNTFID0 and instead use this frequency in Hz"},
+                   {4, "cntcidr0123_C", I, 0, u32, 0, "", cc.c_str()},
+                   {5, "cntpidr0123_C", I, 0, u32, 0, "", cp0.c_str()},
+                   {6, "cntpidr4567_C", I, 0, u32, 0, "", cp4.c_str()},
+                   {7, "cntcidr0123_R", I, 0, u32, 0, "", rc.c_str()},
+                   {8, "cntpidr0123_R", I, 0, u32, 0, "", rp0.c_str()},
+                   {9, "cntpidr4567_R", I, 0, u32, 0, "", rp4.c_str()},
+                   {10, "readonly_is_WI", B, 0, 1, 0, "", "Ignore (rather than failing) on writes to read-frame"},
+                   {11, "diagnostics", I, 0, 4, 0, "", "Diagnostics"},
+                   {12, "has_counter_scaling", B, 0, 1, 0, "",
+                    "Implements Qorv8.4 generic counter scaling (FEAT_CNTSC)."},
+               });
+}
+
+TEST(ParameterTables, ExclusiveMonitor)
+{
+    expectRows(pv::PVBusExclusiveMonitorFactory::description().instanceInfo(),
+               {
+                   {0, "enable_component", B, 0, 1, 1, "", "Enable component"},
+                   {1, "number_of_monitors", I, 1, u32, 8, "", "Number of monitors"},
+                   {2, "log2_granule_size", I, 0, 11, 0, "", "log2 of address granule size"},
+                   {3, "match_access_width", B, 0, 1, 0, "", "Fail STREX if not the same access width as LDREX"},
+                   {4, "monitor_non_excl_stores", B, 0, 1, 0, "", "Monitor non-exclusive stores from the same master"},
+                   {5, "exclusive_monitor_clear_on_atomic_from_same_master", B, 0, 1, 1, "",
+                    "Monitor atomics from the same master"},
+                   {6, "match_secure_state", B, 0, 1, 1, "", "Treat the secure state like an address bit"},
+                   {7, "shareability_domain", I, 0, 3, 3, "",
+                    "Maximum shareability domain of interest, transactions outside of the domain will pass through "
+                    "un-monitored (0-non-shared, 1-inner, 2-outer, 3-system)"},
+                   {8, "apply_access_width_criteria_to_non_excl_stores", B, 0, 1, 1, "",
+                    "Apply the given exclusive store width matching criteria to non-exclusive stores"},
+                   {9, "clear_on_strex_address_mismatch", B, 0, 1, 1, "",
+                    "Whether monitor is cleared when strex fails due to address mismatch"},
+                   {10, "monitor_access_level", I, 0, 2, 0, "",
+                    "0: Monitor all accesses, 1: Monitor all accesses except WriteBack, 2: Only monitor accesses with "
+                    "memory type NonCacheable or Device"},
+               });
+}
+
+TEST(ParameterTables, BusLoggerBooleansRangeOverZeroToOne)
+{
+    expectRows(pv::PVBusLoggerFactory::description().instanceInfo(),
+               {
+                   {0, "trace_snoops", B, 0, 1, 0, "", "Enable tracing of COH snoop requests"},
+                   {1, "trace_debug", B, 0, 1, 0, "", "Enable tracing of debug transactions"},
+               });
 }
