@@ -7,14 +7,17 @@ namespace {
 constexpr uint32_t Text = eslapi::TUVO_PARAM_STRING;
 
 const eslapi::TUVOParameterInfo_t parameters[] = {
-    {0, "fname", Text, "Filename (Default '(none)' means: Do not load any file. An empty string will cause a warning.)", 0,
-     0, 0, 0, "(none)"},
-    {1, "fnameWrite", Text,
-     "FilenameWrite (Default '(none)' means: Do not save any file. An empty string will cause a warning.)", 0, 0, 0, 0,
+    {0, "fname", Text,
+     "Filename (Default '(none)' means: Do not load any file. An empty string will cause a warning.)", 0, 0, 0, 0,
      "(none)"},
+    {1, "fnameWrite", Text,
+     "FilenameWrite (Default '(none)' means: Do not save any file. An empty string will cause a warning.)", 0, 0, 0,
+     0, "(none)"},
 };
 
-const ke::StaticDescription described({"FlashLoader", "unreleased", "A device that can preload a gzipped image into flash at startup", "Other"}, parameters);
+const ke::StaticDescription described(
+    {"FlashLoader", "unreleased", "A device that can preload a gzipped image into flash at startup", "Other"},
+    parameters);
 
 } // namespace
 
@@ -24,7 +27,8 @@ FlashLoaderComponentFactory::FlashLoaderComponentFactory() { described.publish(*
 
 ke::ComponentFactory* FlashLoaderComponentFactory::create() { return new FlashLoaderComponentFactory(); }
 
-ke::ComponentBase* FlashLoaderComponentFactory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* FlashLoaderComponentFactory::instantiate(const std::string&, ke::SimulationContext*,
+                                                            const ke::Params&)
 {
     return nullptr;
 }

@@ -16,7 +16,8 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
      0, 0, ""},
 };
 
-const ke::StaticDescription described({"HostBridge", "unreleased", "Host Socket Interface Component", "Peripheral"}, parameters);
+const ke::StaticDescription described({"HostBridge", "unreleased", "Host Socket Interface Component", "Peripheral"},
+                                      parameters);
 
 } // namespace
 
@@ -26,7 +27,8 @@ HostBridgeComponentFactory::HostBridgeComponentFactory() { described.publish(*th
 
 ke::ComponentFactory* HostBridgeComponentFactory::create() { return new HostBridgeComponentFactory(); }
 
-ke::ComponentBase* HostBridgeComponentFactory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* HostBridgeComponentFactory::instantiate(const std::string&, ke::SimulationContext*,
+                                                           const ke::Params&)
 {
     return nullptr;
 }

@@ -26,7 +26,9 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
      "127.0.0.1"},
 };
 
-const ke::StaticDescription described({"TelnetTerminal", ke::modellingToolVersionText, "Telnet terminal interface", "Target"}, parameters);
+const ke::StaticDescription described({"TelnetTerminal", ke::modellingToolVersionText, "Telnet terminal interface",
+                                       "Target"},
+                                      parameters);
 
 } // namespace
 
@@ -36,7 +38,8 @@ TelnetTerminal_Factory::TelnetTerminal_Factory() { described.publish(*this); }
 
 ke::ComponentFactory* TelnetTerminal_Factory::create() { return new TelnetTerminal_Factory(); }
 
-ke::ComponentBase* TelnetTerminal_Factory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* TelnetTerminal_Factory::instantiate(const std::string&, ke::SimulationContext*,
+                                                       const ke::Params&)
 {
     return nullptr;
 }
