@@ -14,6 +14,7 @@ endif()
 # The build's version, from project(... VERSION ...), as a header that every
 # target can include as "host/build_version.h".
 set(VELMORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(VELMORA_MODELLING_TOOL_VERSION "1.0")
 configure_file(${PROJECT_SOURCE_DIR}/host/build_version.h.in ${VELMORA_GENERATED_DIR}/host/build_version.h @ONLY)
 
 # Adds each listed folder that already holds a CMakeLists.txt.

@@ -32,6 +32,10 @@ ObserverSlot& observerSlot() {
     return slot;
 }
 
+// The slot and its lock are built at start-up, before any component is
+// allocated, and torn down at exit.
+ObserverSlot& startupSlot = observerSlot();
+
 void* allocate(std::size_t size) {
     ComponentAllocationObserver* observer = observerSlot().observer;
     if (observer) observer->componentAllocated();

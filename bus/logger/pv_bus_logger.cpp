@@ -4,7 +4,7 @@
 #include "bus/channel/remap_context_transaction_generator.h"
 #include "bus/coh_snoop_request.h"
 #include "bus/logger/pv_bus_logger_factory.h"
-#include "bus/factory_description.h"
+#include "framework/static_description.h"
 #include "bus/mapper/pv_bus_mapper_factory.h"
 #include "bus/mapper/remap_request.h"
 #include "bus/response_status.h"

@@ -1,8 +1,7 @@
 #include "bus/logger/pv_bus_logger_factory.h"
 
-#include "bus/factory_description.h"
 #include "bus/logger/pv_bus_logger.h"
-#include "framework/tuvo_types.h"
+#include "framework/static_description.h"
 
 namespace pv {
 
@@ -10,20 +9,18 @@ namespace {
 
 // Booleans range over 0 to 1, so that a front end checking ranges accepts
 // "true".
-const FactoryParameterRow parameters[] = {
-    {"trace_snoops", eslapi::TUVO_PARAM_BOOL, 0, 1, 0, "Enable tracing of COH snoop requests"},
-    {"trace_debug", eslapi::TUVO_PARAM_BOOL, 0, 1, 0, "Enable tracing of debug transactions"},
+const eslapi::TUVOParameterInfo_t parameters[] = {
+    {0, "trace_snoops", eslapi::TUVO_PARAM_BOOL, "Enable tracing of COH snoop requests", 0, 0, 1, 0, ""},
+    {1, "trace_debug", eslapi::TUVO_PARAM_BOOL, "Enable tracing of debug transactions", 0, 0, 1, 0, ""},
 };
+
+const ke::StaticDescription described({"PVBusLogger", "unreleased", "Bus Logger", "Bus"}, parameters);
 
 } // namespace
 
-const FactoryDescription& PVBusLoggerFactory::description()
-{
-    static const FactoryDescription described("PVBusLogger", "unreleased", "Bus Logger", "Bus", parameters, 2);
-    return described;
-}
+const ke::StaticDescription& PVBusLoggerFactory::description() { return described; }
 
-PVBusLoggerFactory::PVBusLoggerFactory() { addInstanceInfo(description().instanceInfo(), ""); }
+PVBusLoggerFactory::PVBusLoggerFactory() { described.publish(*this); }
 
 ke::ComponentFactory* PVBusLoggerFactory::create() { return new PVBusLoggerFactory(); }
 

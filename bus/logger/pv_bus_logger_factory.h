@@ -6,9 +6,11 @@
 
 #include <string>
 
-namespace pv {
+namespace ke {
+class StaticDescription;
+}
 
-class FactoryDescription;
+namespace pv {
 
 class PVBusLoggerFactory : public ke::ZVComponentFactory {
 public:
@@ -18,7 +20,7 @@ public:
     ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
                                    const ke::Params& params) override;
 
-    static const FactoryDescription& description();
+    static const ke::StaticDescription& description();
 
 private:
     PVBusLoggerFactory();

@@ -6,7 +6,7 @@
 #include "bus/monitor/exclusive_monitor_impl.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_tuvo.h"
-#include "bus/factory_description.h"
+#include "framework/static_description.h"
 #include "framework/params.h"
 
 namespace pv {

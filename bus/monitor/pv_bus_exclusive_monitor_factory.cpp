@@ -1,8 +1,7 @@
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
 
-#include "bus/factory_description.h"
 #include "bus/monitor/pv_bus_exclusive_monitor.h"
-#include "framework/tuvo_types.h"
+#include "framework/static_description.h"
 
 namespace pv {
 
@@ -11,36 +10,37 @@ namespace {
 constexpr uint32_t Bool = eslapi::TUVO_PARAM_BOOL;
 constexpr uint32_t Int = eslapi::TUVO_PARAM_INT;
 
-const FactoryParameterRow parameters[] = {
-    {"enable_component", Bool, 0, 1, 1, "Enable component"},
-    {"number_of_monitors", Int, 1, 4294967295LL, 8, "Number of monitors"},
-    {"log2_granule_size", Int, 0, 11, 0, "log2 of address granule size"},
-    {"match_access_width", Bool, 0, 1, 0, "Fail STREX if not the same access width as LDREX"},
-    {"monitor_non_excl_stores", Bool, 0, 1, 0, "Monitor non-exclusive stores from the same master"},
-    {"exclusive_monitor_clear_on_atomic_from_same_master", Bool, 0, 1, 1, "Monitor atomics from the same master"},
-    {"match_secure_state", Bool, 0, 1, 1, "Treat the secure state like an address bit"},
-    {"shareability_domain", Int, 0, 3, 3,
+const eslapi::TUVOParameterInfo_t parameters[] = {
+    {0, "enable_component", Bool, "Enable component", 0, 0, 1, 1, ""},
+    {1, "number_of_monitors", Int, "Number of monitors", 0, 1, 4294967295LL, 8, ""},
+    {2, "log2_granule_size", Int, "log2 of address granule size", 0, 0, 11, 0, ""},
+    {3, "match_access_width", Bool, "Fail STREX if not the same access width as LDREX", 0, 0, 1, 0, ""},
+    {4, "monitor_non_excl_stores", Bool, "Monitor non-exclusive stores from the same master", 0, 0, 1, 0, ""},
+    {5, "exclusive_monitor_clear_on_atomic_from_same_master", Bool, "Monitor atomics from the same master", 0, 0, 1,
+     1, ""},
+    {6, "match_secure_state", Bool, "Treat the secure state like an address bit", 0, 0, 1, 1, ""},
+    {7, "shareability_domain", Int,
      "Maximum shareability domain of interest, transactions outside of the domain will pass through un-monitored "
-     "(0-non-shared, 1-inner, 2-outer, 3-system)"},
-    {"apply_access_width_criteria_to_non_excl_stores", Bool, 0, 1, 1,
-     "Apply the given exclusive store width matching criteria to non-exclusive stores"},
-    {"clear_on_strex_address_mismatch", Bool, 0, 1, 1,
-     "Whether monitor is cleared when strex fails due to address mismatch"},
-    {"monitor_access_level", Int, 0, 2, 0,
+     "(0-non-shared, 1-inner, 2-outer, 3-system)",
+     0, 0, 3, 3, ""},
+    {8, "apply_access_width_criteria_to_non_excl_stores", Bool,
+     "Apply the given exclusive store width matching criteria to non-exclusive stores", 0, 0, 1, 1, ""},
+    {9, "clear_on_strex_address_mismatch", Bool, "Whether monitor is cleared when strex fails due to address mismatch",
+     0, 0, 1, 1, ""},
+    {10, "monitor_access_level", Int,
      "0: Monitor all accesses, 1: Monitor all accesses except WriteBack, 2: Only monitor accesses with memory type "
-     "NonCacheable or Device"},
+     "NonCacheable or Device",
+     0, 0, 2, 0, ""},
 };
+
+const ke::StaticDescription described({"PVBusExclusiveMonitor", "unreleased", "Global exclusive monitor", "Bus"},
+                                      parameters);
 
 } // namespace
 
-const FactoryDescription& PVBusExclusiveMonitorFactory::description()
-{
-    static const FactoryDescription described("PVBusExclusiveMonitor", "unreleased", "Global exclusive monitor", "Bus",
-                                              parameters, sizeof parameters / sizeof parameters[0]);
-    return described;
-}
+const ke::StaticDescription& PVBusExclusiveMonitorFactory::description() { return described; }
 
-PVBusExclusiveMonitorFactory::PVBusExclusiveMonitorFactory() { addInstanceInfo(description().instanceInfo(), ""); }
+PVBusExclusiveMonitorFactory::PVBusExclusiveMonitorFactory() { described.publish(*this); }
 
 ke::ComponentFactory* PVBusExclusiveMonitorFactory::create() { return new PVBusExclusiveMonitorFactory(); }
 

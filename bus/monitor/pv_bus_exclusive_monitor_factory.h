@@ -6,9 +6,11 @@
 
 #include <string>
 
-namespace pv {
+namespace ke {
+class StaticDescription;
+}
 
-class FactoryDescription;
+namespace pv {
 
 class PVBusExclusiveMonitorFactory : public ke::ZVComponentFactory {
 public:
@@ -19,7 +21,7 @@ public:
                                    const ke::Params& params) override;
 
     // The process-wide description of the component type.
-    static const FactoryDescription& description();
+    static const ke::StaticDescription& description();
 
 private:
     PVBusExclusiveMonitorFactory();

@@ -1,30 +1,21 @@
 #include "components/clocks/realtime_clock_timer_component_factory.h"
 
 #include "components/clocks/realtime_clock_timer.h"
-#include "framework/debug/basic_target_info.h"
+#include "framework/static_description.h"
 
 namespace {
 
-class RealtimeClockTimerTargetInfo : public BasicTargetInfo {
-public:
-    void describe() override
-    {
-        initPeripheral("RealtimeClockTimer", "Host Time Based Timer Module for Generic Timers", "");
-        setVersion("unreleased");
-    }
-
-    static RealtimeClockTimerTargetInfo& get()
-    {
-        static RealtimeClockTimerTargetInfo info;
-        return info;
-    }
-};
+// No parameters: count 0 and a null table.
+const ke::StaticDescription described(ke::TargetIdentity{
+    "RealtimeClockTimer", "unreleased", "Host Time Based Timer Module for Generic Timers", "Peripheral"});
 
 } // namespace
 
+const ke::StaticDescription& RealtimeClockTimerComponentFactory::description() { return described; }
+
 RealtimeClockTimerComponentFactory::RealtimeClockTimerComponentFactory()
 {
-    addInstanceInfo(*RealtimeClockTimerTargetInfo::get().getTargetInfo(), "");
+    described.publish(*this);
 }
 
 ke::ComponentBase* RealtimeClockTimerComponentFactory::instantiate(const std::string& name,

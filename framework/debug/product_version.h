@@ -1,12 +1,15 @@
 #pragma once
 // The dotted version number that every debug object and target description
-// of the product reports.
+// of the product reports: the modelling tool's version of the build's
+// version header.
+
+#include "host/build_version.h"
 
 namespace ke {
 
 inline const char* productVersionText()
 {
-    return "1.0";
+    return modellingToolVersionText;
 }
 
 } // namespace ke

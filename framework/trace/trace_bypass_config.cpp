@@ -38,6 +38,10 @@ ConsumerHolder& holder()
     return instance;
 }
 
+// The holder (an empty slot) is built at start-up, so its exit clean-up
+// runs after that of everything built later.
+ConsumerHolder& startupHolder = holder();
+
 } // namespace
 
 bool traceBypassConfig::isEnabled()

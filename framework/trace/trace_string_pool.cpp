@@ -7,12 +7,18 @@ namespace ke {
 
 namespace {
 
+// Room for the names of a large platform is reserved up front; the list
+// grows beyond it when needed.
+constexpr size_t reservedNames = 4000;
+
 struct Pool {
-    Pool() { texts.reserve(4000); }
+    Pool() { texts.reserve(reservedNames); }
     ~Pool()
     {
         for (char* text : texts)
             delete[] text;
+        texts.clear();
+        texts.shrink_to_fit();
     }
     std::vector<char*> texts;
 };
@@ -22,6 +28,10 @@ Pool& pool()
     static Pool instance;
     return instance;
 }
+
+// Built at start-up, so its exit clean-up is registered before the objects
+// of later units that may still copy names.
+Pool& startupPool = pool();
 
 } // namespace
 
@@ -39,6 +49,11 @@ const char* traceStringPool::copy(const char* text)
     char* buffer = new char[length + 1];
     std::memcpy(buffer, text, length + 1);
     return add(buffer);
+}
+
+unsigned long traceStringPool::capacity()
+{
+    return static_cast<unsigned long>(pool().texts.capacity());
 }
 
 unsigned long traceStringPool::size()

@@ -12,6 +12,8 @@ public:
     // A copy of the text, kept here.
     static const char* copy(const char* text);
     static unsigned long size();
+    // Room reserved for texts (4000 from start-up on).
+    static unsigned long capacity();
 };
 
 } // namespace ke

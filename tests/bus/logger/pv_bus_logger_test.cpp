@@ -4,7 +4,7 @@
 #include "bus/access_buffer.h"
 #include "bus/channel/remap_context_transaction_generator.h"
 #include "bus/coh_snoop_request.h"
-#include "bus/factory_description.h"
+#include "framework/static_description.h"
 #include "bus/logger/pv_bus_logger.h"
 #include "bus/logger/pv_bus_logger_factory.h"
 #include "bus/mapper/pv_bus_mapper.h"

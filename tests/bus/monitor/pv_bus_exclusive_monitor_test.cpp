@@ -3,7 +3,7 @@
 
 #include "tests/bus/monitor/component_path.h"
 
-#include "bus/factory_description.h"
+#include "framework/static_description.h"
 #include "bus/monitor/exclusive_monitor_checkpoint_interface.h"
 #include "framework/tuvo_types.h"
 

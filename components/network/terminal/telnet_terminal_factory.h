@@ -1,0 +1,26 @@
+#pragma once
+// The factory of the telnet terminal ("TelnetTerminal"): one instance-information entry with its
+// parameters. The component itself is not built yet: instantiate answers
+// null.
+
+#include <string>
+
+#include "framework/zv_component_factory.h"
+
+namespace ke {
+class StaticDescription;
+}
+
+class TelnetTerminal_Factory : public ke::ZVComponentFactory {
+public:
+    // A new factory holding one reference, its entry appended.
+    static ke::ComponentFactory* create();
+
+    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
+                                   const ke::Params& params) override;
+
+    static const ke::StaticDescription& description();
+
+private:
+    TelnetTerminal_Factory();
+};

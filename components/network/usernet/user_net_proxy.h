@@ -1,0 +1,36 @@
+#pragma once
+// The user-mode network's constants: the broadcast ethernet address and the
+// table of the DHCP options its server offers, with the rule that turns a
+// client's parameter request list into the reply's options. The network
+// itself is not built yet.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "components/network/usernet/dhcp_option_writer.h"
+
+class UserNetProxy {
+public:
+    struct DhcpOptionEntry {
+        uint32_t code;
+        void (DhcpOptionWriter::*write)(std::vector<uint8_t>& data) const;
+    };
+
+    static constexpr size_t dhcpOptionCount = 5;
+    // ff:ff:ff:ff:ff:ff.
+    static const uint8_t broadcast_mac[6];
+    // Codes 1, 3, 6, 28, 119, in the order the reply carries them.
+    static const DhcpOptionEntry dhcp_option_table[dhcpOptionCount];
+
+    // The mask of requested table entries (bit i: entry i) of a parameter
+    // request list option (code 55) at `option`, of which `available`
+    // octets lie in the packet. Reads at most the option's own length and
+    // never past `available`; unknown and repeated codes change nothing.
+    static uint32_t requestedOptionMask(const uint8_t* option, size_t available);
+
+    // Appends, for every entry whose bit is set, in table order, its code,
+    // length and data as `server` writes them. Data beyond 255 octets
+    // continues in further options of the same code.
+    static void appendRequestedOptions(uint32_t mask, const DhcpOptionWriter& server, std::vector<uint8_t>& reply);
+};

@@ -1,0 +1,30 @@
+#include "components/visualisation/gui_poll_factory.h"
+
+#include "framework/static_description.h"
+#include "host/build_version.h"
+
+namespace {
+
+constexpr uint32_t Int = eslapi::TUVO_PARAM_INT;
+
+const eslapi::TUVOParameterInfo_t parameters[] = {
+    // has_gui is set by the composition directly and has no description.
+    {1, "delay_ms", Int, "GUI update period in ms", 0, 0, 4294967295LL, 50, ""},
+};
+
+const ke::StaticDescription described(
+    {"GUIPoll", ke::modellingToolVersionText, "Kelvor component that encapsulates GUI polling support.", "Target"},
+    parameters);
+
+} // namespace
+
+const ke::StaticDescription& GUIPollFactory::description() { return described; }
+
+GUIPollFactory::GUIPollFactory() { described.publish(*this); }
+
+ke::ComponentFactory* GUIPollFactory::create() { return new GUIPollFactory(); }
+
+ke::ComponentBase* GUIPollFactory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+{
+    return nullptr;
+}
