@@ -20,7 +20,8 @@ void discoveryStep(DVMNodeSimpleImpl& node, Connector& behaviour, bool upstream,
     if (behaviour.isUnbound())
         return;
     const uint32_t portSet = dvmPortSet(id);
-    (void)upstream;
+    if (node.traceActive)
+        node.fireTrace(dvmDiscoveryTraceText(node.getName(), upstream, id, portSet));
     try {
         Visitor* visitor = (node.*push)(portSet, static_cast<uint32_t>(id));
         behaviour(visitor);
@@ -28,7 +29,7 @@ void discoveryStep(DVMNodeSimpleImpl& node, Connector& behaviour, bool upstream,
         loop.addNode(&node);
         if ((node.*pop)())
             throw;
-        loop.print(std::cerr);
+        DVMNodeSimpleImpl::printLoop(loop.nodes(), std::cerr);
         return;
     } catch (...) {
         (node.*pop)();

@@ -46,7 +46,8 @@ public:
         virtual unsigned remapPage(int id, const TransactionAttributes* attributes, uint64_t page, uint8_t read) = 0;
         virtual unsigned remap(int id, RemapRequest& request)
         {
-            return remapPage(id, request.attributes, request.address & ~static_cast<uint64_t>(0xFFF), request.read);
+            return remapPage(id, request.channelAttributes, request.address & ~static_cast<uint64_t>(0xFFF),
+                             request.isRead ? 1 : 0);
         }
     };
     class dvm_if {

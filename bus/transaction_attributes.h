@@ -86,7 +86,18 @@ public:
     // read every read as ReadNoSnoop, every write as WriteNoSnoop and
     // CleanUnique, MakeUnique and Evict as NoOperation. A type outside
     // 0-23 is answered unchanged.
-    static uint32_t accessLevel(uint32_t type, const TransactionAttributes& attributes);
+    static uint32_t accessLevel(uint32_t type, const TransactionAttributes& attributes)
+    {
+        // Rows: non-shareable or system; inner or outer shareable.
+        static constexpr uint8_t levels[2][24] = {
+            {0, 0, 0, 0, 0, 0, 6, 7, 8, 21, 21, 11, 11, 11, 11, 11, 11, 21, 18, 19, 20, 21, 22, 23},
+            {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+        };
+        if (type >= 24)
+            return type;
+        const uint32_t domain = attributes.shareability();
+        return levels[(domain == 1 || domain == 2) ? 1 : 0][type];
+    }
     // The same for the operation code of an access record.
     static uint32_t accessLevel(const AccessBuffer& record, const TransactionAttributes& attributes);
 

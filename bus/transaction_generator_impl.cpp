@@ -94,11 +94,11 @@ inline void TransactionGeneratorImpl::prepareRecord(int32_t size, void* data, ui
     buffer_.accessSize = size;
     buffer_.data = static_cast<uint8_t*>(data);
     buffer_.completedBeats = 0;
-    buffer_.hostRegion.permissions &= keptPermissions;
+    buffer_.hostRegion.flags &= keptPermissions;
     if ((buffer_.hostRead == nullptr && buffer_.hostWrite == nullptr) || buffer_.hostRangeFlag == 0 ||
         buffer_.hostRangeLast < buffer_.hostRangeFirst) {
         buffer_.hostRegion.clear();
-        buffer_.hostRegion.permissions = 0;
+        buffer_.hostRegion.flags = 0;
     }
     buffer_.beatStatus = beatStatus;
 }

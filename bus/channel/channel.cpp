@@ -209,7 +209,7 @@ void Channel<A>::applyGrant(AccessBuffer& record)
         record.readResponse = 0;
         record.writeResponse = 0;
         record.hostRangeAnswered = 0;
-        record.hostRegion.permissions = 0;
+        record.hostRegion.flags = 0;
         record.hostRangeFirst = 1;
         record.hostRangeLast = 0;
         record.hostRegion.clear();
@@ -220,13 +220,13 @@ void Channel<A>::applyGrant(AccessBuffer& record)
         if (A::isRead) {
             record.hostWrite = nullptr;
             record.writeResponse = 0;
-            record.hostRegion.permissions &= readPermissionBits;
+            record.hostRegion.flags &= readPermissionBits;
             if (record.hostRead == nullptr || !rangeValid)
                 record.hostRegion.clear();
         } else {
             record.hostRead = nullptr;
             record.readResponse = 0;
-            record.hostRegion.permissions &= writePermissionBits;
+            record.hostRegion.flags &= writePermissionBits;
             if (record.hostWrite == nullptr || !rangeValid)
                 record.hostRegion.clear();
         }
@@ -246,7 +246,7 @@ void Channel<A>::applyGrant(AccessBuffer& record)
         record.hostWrite = nullptr;
         record.setHostRange(Range());
     }
-    record.hostRegion.restrictToRange(ranges_.downstream, ranges_.upstream);
+    record.hostRegion.restrictToRange(ranges_.upstream.first, ranges_.downstream);
     if ((record.hostRead != nullptr || record.hostWrite != nullptr) && record.hostRangeFlag != 0 &&
         record.hostRangeFirst <= record.hostRangeLast)
         directAccessGranted_ = 1;

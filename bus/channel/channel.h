@@ -179,6 +179,8 @@ public:
     void applyDirectAccessResult(AccessBuffer& record);
 
     const TransactionAttributes& attributes() const { return attributes_; }
+    // The live record: a mapper's owner may change it while routing.
+    TransactionAttributes* attributesRecord() { return &attributes_; }
     void setAttributes(const TransactionAttributes& attributes) { attributes_ = attributes; }
     bool directAccessGranted() const { return directAccessGranted_ != 0; }
     bool crossGrantAllowed() const { return crossGrantAllowed_ != 0; }

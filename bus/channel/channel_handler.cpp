@@ -18,7 +18,7 @@ struct Direction<AccessRead> {
     static Tx_Result ask(RemapTransactionIntermediary* intermediary, Tx_Result& status, uint64_t address,
                          AccessBuffer& buffer, RemapContextTransactionGenerator* generator)
     {
-        return intermediary->read(status, address, buffer, generator);
+        return *intermediary->read(&status, address, &buffer, generator);
     }
     static Tx_Result forward(Bus* port, DownstreamRequest<AccessRead>& request) { return port->doReadAccess(&request); }
 };
@@ -28,7 +28,7 @@ struct Direction<AccessWrite> {
     static Tx_Result ask(RemapTransactionIntermediary* intermediary, Tx_Result& status, uint64_t address,
                          AccessBuffer& buffer, RemapContextTransactionGenerator* generator)
     {
-        return intermediary->write(status, address, buffer, generator);
+        return *intermediary->write(&status, address, &buffer, generator);
     }
     static Tx_Result forward(Bus* port, DownstreamRequest<AccessWrite>& request) { return port->doWriteAccess(&request); }
 };
@@ -48,15 +48,8 @@ ChannelHandler<A>::ChannelHandler(ChannelHandlerBase::Observer* mapperSlots,
     : mapperSlots_(mapperSlots), intermediarySlots_(intermediarySlots), upstream_(upstreamChannel),
       intermediary_(request.intermediary)
 {
-    if (request.attributes != nullptr) {
-        attributes = *request.attributes;
-        downstreamAttributes_ = *request.attributes;
-    }
-    address = request.address;
-    inputIndex = request.inputIndex;
-    remappedPageBase = request.remappedPageBase;
-    noPageNarrowing = request.noPageNarrowing;
-    read = request.read;
+    static_cast<RemapRequestAttributes&>(*this) = request;
+    downstreamAttributes_ = request.channelAttributes != nullptr ? *request.channelAttributes : request.attributes;
     mapperIndex_ = mapperSlots_->channelHandlers.insertSlot(this);
     intermediaryIndex_ = intermediarySlots_->channelHandlers.insertSlot(this);
     forward_.port = outputPort;
@@ -102,7 +95,7 @@ void ChannelHandler<A>::clearDirectAccess(AccessBuffer& buffer)
 {
     buffer.hostRead = nullptr;
     buffer.hostWrite = nullptr;
-    buffer.hostRegion.permissions = 0;
+    buffer.hostRegion.flags = 0;
     buffer.hostRangeFlag = 0;
     buffer.watchWrites = 0;
     buffer.hostRangeAnswered = 0;
@@ -183,14 +176,14 @@ template <class A>
 void ChannelHandler<A>::resume()
 {
     if (resumeState_ == GoneBeforeResume && intermediary_ != nullptr)
-        intermediary_->handlerDone(this);
+        intermediary_->channelReleased(this);
     resumeState_ = Resumed;
     if (upstream_ == nullptr)
         return;
     if (downstream_ != nullptr && downstream_->upstreamRange().isNotEmpty())
         window_ = downstream_->upstreamRange();
     else
-        window_ = Range::fromStartAndSize(remappedPageBase, 4096);
+        window_ = Range::fromStartAndSize(pageBase & ~static_cast<uint64_t>(0xFFF), 4096);
     upstream_->remap(window_, window_.first);
 }
 
@@ -212,7 +205,7 @@ void ChannelHandler<A>::channelDestroyedAndEmpty(Channel<A>* /*channel*/)
     if (resumeState_ != Resumed)
         resumeState_ = GoneBeforeResume;
     else if (intermediary_ != nullptr)
-        intermediary_->handlerDone(this);
+        intermediary_->channelReleased(this);
     upstream_ = nullptr;
     release();
 }
@@ -236,7 +229,7 @@ template <class A>
 void ChannelHandler<A>::retain()
 {
     ++references_;
-    if (noPageNarrowing != 0)
+    if (keepChannelRange)
         refusing_ = true;
 }
 
@@ -265,7 +258,9 @@ template <class A>
 void ChannelHandler<A>::revokeDownstreamRange(uint64_t base, uint64_t size)
 {
     ++revokeCount_;
-    const Range changed = Range::fromStartAndSize(base, size);
+    // (0, all ones) names the whole space, its last byte included.
+    const Range changed = base == 0 && size == ~static_cast<uint64_t>(0) ? Range::whole()
+                                                                         : Range::fromStartAndSize(base, size);
     if (downstream_ != nullptr && changed.isNotEmpty() && downstream_->upstreamRange().isNotEmpty() &&
         downstream_->upstreamRange().intersect(changed).isNotEmpty())
         downstream_->invalidateAll();

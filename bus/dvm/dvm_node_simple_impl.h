@@ -1,15 +1,16 @@
 #pragma once
-// A DVM routing node (least form): its arcs, the up-stream and down-stream
-// neighbour lists that discovery fills through its two visitors, the
-// discovery paths and selective forwarding by port identifier. The port-set
-// forwarding, the trace source and printing belong to DVM routing.
+// A DVM routing node: its arcs, the up-stream and down-stream neighbour
+// lists that discovery fills through the node's two visitors, the
+// discovery paths, forwarding (by port-set mask or by port identifier) and
+// loop detection. Records are only ever added; a reset keeps them.
 
 #include "bus/dvm/downstream_visitor.h"
-#include "bus/dvm/dvm_node.h"
 #include "bus/dvm/dvm_node_arc.h"
+#include "bus/dvm/dvm_node_simple.h"
 #include "bus/dvm/upstream_visitor.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,85 +20,111 @@ namespace ke {
 class ComponentTrace;
 }
 
-class DVMNodeSimpleImpl : public DVMNode {
+class DVMNodeSimpleImpl : public DVMNodeSimple {
 public:
     struct record_t {
         DVMNode* node;
         uint32_t portSet;
-        uint32_t arcId;
-        uint32_t portId;
+        uint32_t arcId;  // the arc the neighbour registered through
+        uint32_t portId; // the port identifier of the discovery that found it
     };
 
-    // One direction's neighbours and discovery path.
-    class stream_t {
+    // What both directions share: the neighbours and the discovery path.
+    class undired_base_stream_t {
     public:
-        explicit stream_t(DVMNodeSimpleImpl* owner) : nameOwner(owner) {}
+        // The name the visitor gives: its owning node's, or ownName.
+        const std::string& streamName() const { return nameOwner != nullptr ? nameOwner->getName() : ownName; }
+        // A known node and arc widen their port set by the path's top pair.
         void record(DVMNode* node, uint32_t arcId);
+
         std::vector<record_t> records;
         std::vector<std::pair<uint32_t, uint32_t>> path; // (port set, port id)
         uint32_t pathLimit = 10;
-        DVMNodeSimpleImpl* nameOwner;
+        std::string ownName = "<unknown-parent-node>";
+        DVMNode* nameOwner = nullptr;
     };
-    class upstream_t : public stream_t, public DVM::UpstreamVisitor {
+
+    // Direction 0 forwards upstream (to the neighbours' downstream
+    // handlers), 1 downstream.
+    template <int Direction>
+    class base_stream_t : public undired_base_stream_t {
     public:
-        using stream_t::stream_t;
-        void visit(DVMNode* node, uint32_t arcId) override { record(node, arcId); }
-        const std::string& getName() const override { return nameOwner->getName(); }
+        explicit base_stream_t(DVMNodeSimple* streamOwner) : owner(streamOwner) {}
+
+        // Records whose port set meets the mask.
+        DVM::error_response_t send(DVM::Message* message, uint32_t portSetMask, DVMNode* leaveOut);
+        // Records whose port identifier is set in the vector.
+        DVM::error_response_t send(DVM::Message* message, const std::vector<bool>& portIds, DVMNode* leaveOut);
+
+        int depth = 0;
+        int depthLimit = 128;
+        DVMNodeSimple* owner;
+
+    private:
+        template <class Selector>
+        DVM::error_response_t sendSelected(DVM::Message* message, const Selector& selected, DVMNode* leaveOut);
+        void traceVisit(DVMNode* node, uint32_t arcId) const;
+
+    protected:
+        void visitNode(DVMNode* node, uint32_t arcId)
+        {
+            if (owner->traceActive)
+                traceVisit(node, arcId);
+            record(node, arcId);
+        }
     };
-    class downstream_t : public stream_t, public DVM::DownstreamVisitor {
+
+    class upstream_t : public base_stream_t<0>, public DVM::UpstreamVisitor {
     public:
-        using stream_t::stream_t;
-        void visit(DVMNode* node, uint32_t arcId) override { record(node, arcId); }
-        const std::string& getName() const override { return nameOwner->getName(); }
+        using base_stream_t<0>::base_stream_t;
+        void visit(DVMNode* node, uint32_t arcId) override { visitNode(node, arcId); }
+        const std::string& getName() const override { return streamName(); }
+    };
+    class downstream_t : public base_stream_t<1>, public DVM::DownstreamVisitor {
+    public:
+        using base_stream_t<1>::base_stream_t;
+        void visit(DVMNode* node, uint32_t arcId) override { visitNode(node, arcId); }
+        const std::string& getName() const override { return streamName(); }
     };
 
     explicit DVMNodeSimpleImpl(const std::string& name);
     ~DVMNodeSimpleImpl() override;
 
     DVMNodeArc* getArc(uint32_t arcId) override;
-    void registerWithDownstreamVisitor(DVM::DownstreamVisitor* visitor, uint32_t arcId) override
-    {
-        visitor->visit(this, arcId);
-    }
-    void registerWithUpstreamVisitor(DVM::UpstreamVisitor* visitor, uint32_t arcId) override
-    {
-        visitor->visit(this, arcId);
-    }
-    const std::string& getName() const override { return name_; }
-    void reset() override {}
+    void registerWithDownstreamVisitor(DVM::DownstreamVisitor* visitor, uint32_t arcId) override;
+    void registerWithUpstreamVisitor(DVM::UpstreamVisitor* visitor, uint32_t arcId) override;
+    // Traces; the lists, arcs and paths stay.
+    void reset() override;
     void print(std::ostream& out, const std::string& indent) override;
     DVM::error_response_t handleDVMMessageFromDownstream(DVMNode* sender, uint32_t arcId,
                                                          DVM::Message* message) override;
     DVM::error_response_t handleDVMMessageFromUpstream(DVMNode* sender, uint32_t arcId,
                                                        DVM::Message* message) override;
 
-    void setName(const std::string& name) { name_ = name; }
-    virtual DVM::error_response_t handleDVMMessageLocally(DVMNode*, uint32_t, DVM::Message*)
-    {
-        return DVM::error_response_ok;
-    }
-    // Element portId is set for every record of the side.
-    virtual std::vector<bool> getPortIds(bool upstream);
-    // The 11th nested push on one side throws
-    // DVM::potential_infiniteness_exception (the pair stays pushed).
-    virtual DVM::DownstreamVisitor* pushDownstreamPath(uint32_t portSet, uint32_t portId);
-    virtual DVM::UpstreamVisitor* pushUpstreamPath(uint32_t portSet, uint32_t portId);
-    // True when pairs remain.
-    virtual bool popDownstreamPath();
-    virtual bool popUpstreamPath();
+    std::vector<bool> getPortIds(bool upstream) override;
+    DVM::error_response_t sendDVMMessage(DVM::Message* message, DVMNode* leaveOut) override;
+    DVM::DownstreamVisitor* pushDownstreamPath(uint32_t portSet, uint32_t portId) override;
+    DVM::UpstreamVisitor* pushUpstreamPath(uint32_t portSet, uint32_t portId) override;
+    bool popDownstreamPath() override;
+    bool popUpstreamPath() override;
+
     virtual DVM::error_response_t sendDVMMessageUpstream(DVM::Message* message, const std::vector<bool>& portIds,
                                                          DVMNode* leaveOut);
     virtual DVM::error_response_t sendDVMMessageDownstream(DVM::Message* message, const std::vector<bool>& portIds,
                                                            DVMNode* leaveOut);
 
-    // Trace sources belong to DVM routing; the least form keeps none.
-    void attachTrace(ke::ComponentTrace* trace) { (void)trace; }
-    bool traceActive() const { return false; }
+    // Declares and registers the trace source with the component trace
+    // (when given) and mirrors its activation into traceActive.
+    void attachTrace(ke::ComponentTrace* trace);
+
+    // "Potential infinite loop involving nodes:-" and a line per node, in
+    // list order (the deepest level first).
+    static void printLoop(const std::vector<DVMNode*>& nodes, std::ostream& out);
 
     upstream_t upstream;
     downstream_t downstream;
+    std::vector<std::unique_ptr<DVMNodeArc>> arcs;
 
 private:
-    std::string name_;
-    std::vector<std::unique_ptr<DVMNodeArc>> arcs_;
+    void traceSending();
 };

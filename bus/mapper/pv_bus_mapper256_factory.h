@@ -1,20 +1,14 @@
 #pragma once
-// Creates bus mappers with 256 outputs (pv::PVBusMapper<1, 256>).
+// Creates bus mappers with one slave and 256 master ports (pv::PVBusMapper<1, 256>).
 
-#include "framework/zv_component_factory.h"
-
-#include <string>
+#include "bus/mapper/pv_bus_mapper_factory_t.h"
 
 namespace pv {
 
-class PVBusMapper256Factory : public ke::ZVComponentFactory {
+class PVBusMapper256Factory : public PVBusMapperFactoryT<1, 256> {
 public:
-    static constexpr unsigned outputs = 256;
-    // A new factory; the caller releases it after instantiating.
+    // A new factory (reference count 1); the caller releases it after use.
     static ke::ComponentFactory* create();
-
-    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
-                                   const ke::Params& params) override;
 };
 
 } // namespace pv

@@ -1,20 +1,14 @@
 #pragma once
-// Creates bus mappers with 64 outputs (pv::PVBusMapper<1, 64>).
+// Creates bus mappers with one slave and 64 master ports (pv::PVBusMapper<1, 64>).
 
-#include "framework/zv_component_factory.h"
-
-#include <string>
+#include "bus/mapper/pv_bus_mapper_factory_t.h"
 
 namespace pv {
 
-class PVBusMapperFactory : public ke::ZVComponentFactory {
+class PVBusMapperFactory : public PVBusMapperFactoryT<1, 64> {
 public:
-    static constexpr unsigned outputs = 64;
-    // A new factory; the caller releases it after instantiating.
+    // A new factory (reference count 1); the caller releases it after use.
     static ke::ComponentFactory* create();
-
-    ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
-                                   const ke::Params& params) override;
 };
 
 } // namespace pv

@@ -1,7 +1,8 @@
 #pragma once
-// What a channel handler keeps of the remap decision that made it: the
-// channel's attribute record, the access that caused the remap, the
-// mapper input, the page base after the remap and the decision's flags.
+// What a remap decision is about, shared by the question a mapper asks its
+// owner and the channel handler the decision may create: the channel's
+// attributes as the access arrived, the access, the slave port it came in
+// through, its direction and the owner's choices for the channel.
 
 #include "bus/transaction_attributes.h"
 
@@ -11,14 +12,23 @@ namespace pv {
 
 class RemapRequestAttributes {
 public:
+    // A copy of the channel's record as it was when the access arrived.
     TransactionAttributes attributes;
     uint64_t address = 0;
-    uint64_t inputIndex = 0;
-    // The 4 KiB-aligned downstream address of the access after the remap.
-    uint64_t remappedPageBase = 0;
-    // Set by a remap that does not narrow the channel to one page.
-    uint8_t noPageNarrowing = 0;
-    uint8_t read = 0;
+    int32_t slavePortIndex = 0;
+    bool isRead = false;
+    // Opaque to the mapper; copied into the channel handler.
+    uint64_t handlerContext = 0;
+    // The downstream page (low 12 bits ignored); starts as the access's page.
+    uint64_t pageBase = 0;
+    // Coherent operations take their non-caching coherent form.
+    bool onceOperations = false;
+    // Operation codes and response bits stay (MakeInvalid becomes CleanInvalid).
+    bool keepOperations = false;
+    // The channel is neither narrowed nor translated.
+    bool keepChannelRange = false;
+    // The decision holds for both directions.
+    bool bothDirections = false;
 
 protected:
     RemapRequestAttributes() = default;

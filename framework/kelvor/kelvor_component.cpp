@@ -98,6 +98,7 @@ KelvorComponent::KelvorComponent(const char* name, ke::SimulationContext* contex
     }
 
     bindControlBehaviours();
+    bindDebugProtocolBehaviours();
 
     // Every generated component reads its MT-domain properties once; the
     // record has no further use.
@@ -144,20 +145,14 @@ void KelvorComponent::bindControlBehaviours()
     control_.getProperty.setLocal(true);
 }
 
-void KelvorComponent::bindDebugProtocolBehaviours(unsigned which)
+void KelvorComponent::bindDebugProtocolBehaviours()
 {
-    if (which & DebugGetProperty) {
-        tuvoProtocol_.GetProperty.bind<&KelvorComponent::debugGetProperty>(this);
-        tuvoProtocol_.GetProperty.setLocal(true);
-    }
-    if (which & DebugLoadApplicationFile) {
-        tuvoProtocol_.LoadApplicationFile.bind<&KelvorComponent::debugLoadApplicationFile>(this);
-        tuvoProtocol_.LoadApplicationFile.setLocal(true);
-    }
-    if (which & DebugGetApplications) {
-        tuvoProtocol_.GetApplicationsAndCommandLineParams.bind<&KelvorComponent::debugGetApplications>(this);
-        tuvoProtocol_.GetApplicationsAndCommandLineParams.setLocal(true);
-    }
+    tuvoProtocol_.GetProperty.bind<&KelvorComponent::debugGetProperty>(this);
+    tuvoProtocol_.GetProperty.setLocal(true);
+    tuvoProtocol_.LoadApplicationFile.bind<&KelvorComponent::debugLoadApplicationFile>(this);
+    tuvoProtocol_.LoadApplicationFile.setLocal(true);
+    tuvoProtocol_.GetApplicationsAndCommandLineParams.bind<&KelvorComponent::debugGetApplications>(this);
+    tuvoProtocol_.GetApplicationsAndCommandLineParams.setLocal(true);
 }
 
 KelvorComponent::~KelvorComponent()

@@ -141,14 +141,6 @@ public:
         uint32_t count;
     };
 
-    // Which debug-protocol behaviours bindDebugProtocolBehaviours binds.
-    enum DebugBehaviour : unsigned {
-        DebugGetProperty = 1,
-        DebugLoadApplicationFile = 2,
-        DebugGetApplications = 4,
-        AllDebugBehaviours = 7
-    };
-
     // `name` is the parent's hierarchical name, ":" and the instance name.
     // `properties` may be null. The MT-domain properties are checked here,
     // once; a problem is queued as an error and makes every reset fatal.
@@ -298,8 +290,6 @@ protected:
     // Copies the parameter descriptions of the component's own entry (the
     // empty path) from a new factory of its class, then releases it.
     void takeParameterDescriptions(ke::ComponentFactory* (*getFactory)());
-    // Binds the chosen debug-protocol behaviours (and marks them local).
-    void bindDebugProtocolBehaviours(unsigned which = AllDebugBehaviours);
 
     // Publishes every entry of a table ended by an entry with a null name.
     void publishPorts(const PortEntry* table);
@@ -370,6 +360,9 @@ private:
     static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
 
     void bindControlBehaviours();
+    // GetProperty, LoadApplicationFile and GetApplicationsAndCommandLineParams
+    // of the debug-protocol port, local like the phases.
+    void bindDebugProtocolBehaviours();
     void deliver(const MessageRecord& record);
     // Empties the queue in order: each record to the handler when there is
     // one, and also on standard output with `print` or without a handler

@@ -27,20 +27,28 @@ struct MapperSlots : pv::ChannelHandlerBase::Observer {
 
 // Passes every access on through the generator and counts the notices.
 struct PassingIntermediary : pv::RemapTransactionIntermediary {
-    pv::Tx_Result read(pv::Tx_Result& status, uint64_t address, pv::AccessBuffer& buffer,
-                       pv::RemapContextTransactionGenerator* generator) override
-    {
-        ++reads;
-        return generator->access(status, address, buffer, false);
-    }
-    pv::Tx_Result write(pv::Tx_Result& status, uint64_t address, pv::AccessBuffer& buffer,
+    pv::Tx_Result* read(pv::Tx_Result* status, uint64_t address, pv::AccessBuffer* buffer,
                         pv::RemapContextTransactionGenerator* generator) override
     {
-        return generator->access(status, address, buffer, false);
+        ++reads;
+        generator->access(*status, address, *buffer, false);
+        return status;
     }
-    void handlerDone(pv::RemapContextTransactionGenerator*) override { ++done; }
+    pv::Tx_Result* write(pv::Tx_Result* status, uint64_t address, pv::AccessBuffer* buffer,
+                         pv::RemapContextTransactionGenerator* generator) override
+    {
+        generator->access(*status, address, *buffer, false);
+        return status;
+    }
+    void channelReleased(pv::RemapContextTransactionGenerator*) override { ++done; }
     int reads = 0;
     int done = 0;
+};
+
+// A remap request as a mapper fills it; nothing is captured or answered.
+struct FixedRequest : pv::RemapRequest {
+    const CapturedAccess* captureTransaction() override { return nullptr; }
+    void respond(pv::Tx_Result) override {}
 };
 
 // A mapper's view: an upstream channel, a handler on it, the memory below.
@@ -49,13 +57,14 @@ struct HandlerBench {
     {
         output.connect(memory.port);
         upstream->prepareForReuse(attributes, nullptr);
-        request.attributes = &attributes;
+        request.attributes = attributes;
+        request.channelAttributes = &attributes;
         request.address = pageBase + 0x10;
-        request.remappedPageBase = pageBase;
-        request.noPageNarrowing = noPageNarrowing;
-        request.read = 1;
+        request.pageBase = pageBase;
+        request.keepChannelRange = noPageNarrowing != 0;
+        request.isRead = true;
         request.intermediary = &intermediary;
-        handler = new ReadHandler(&mapper, &intermediary.state, &output, upstream, request);
+        handler = new ReadHandler(&mapper, intermediary.state, &output, upstream, request);
         upstream->pushHandler(handler);
     }
     ~HandlerBench()
@@ -86,7 +95,7 @@ struct HandlerBench {
     pv::Bus output;
     MapperSlots mapper;
     PassingIntermediary intermediary;
-    pv::RemapRequest request;
+    FixedRequest request;
     ReadChannel* upstream = new ReadChannel();
     ReadHandler* handler = nullptr;
 };
@@ -157,7 +166,7 @@ TEST(ChannelHandler, IntermediaryToldOnceWhenUpstreamGoesBeforeResume)
     EXPECT_EQ(bench.intermediary.done, 1);
     bench.handler->release(); // the last reference: the handler goes
     EXPECT_EQ(bench.intermediary.done, 1);
-    EXPECT_EQ(bench.intermediary.state.channelHandlers.liveCount(), 0u);
+    EXPECT_EQ(bench.intermediary.state->channelHandlers.liveCount(), 0u);
     EXPECT_EQ(bench.mapper.channelHandlers.liveCount(), 0u);
 }
 
@@ -262,7 +271,7 @@ TEST(ChannelHandler, DetachForgetsTheIntermediaryAndInvalidatesUpstream)
     bench.handler->retain();
     bench.handler->detach();
     EXPECT_EQ(bench.handler->intermediary(), nullptr);
-    EXPECT_EQ(bench.intermediary.state.channelHandlers.liveCount(), 0u);
+    EXPECT_EQ(bench.intermediary.state->channelHandlers.liveCount(), 0u);
     EXPECT_TRUE(bench.upstream->upstreamRange().isEmpty());
     bench.handler->release();
 }

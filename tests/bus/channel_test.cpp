@@ -355,7 +355,7 @@ TEST(Channel, GrantOnAnOpenChannelIsDropped)
     EXPECT_EQ(buffer.readResponse, 0);
     EXPECT_EQ(buffer.writeResponse, 0);
     EXPECT_TRUE(buffer.hostRange().isEmpty());
-    EXPECT_EQ(buffer.hostRegion.permissions, 0u);
+    EXPECT_EQ(buffer.hostRegion.flags, 0u);
     EXPECT_FALSE(channel->directAccessGranted());
 }
 

@@ -3,7 +3,10 @@
 
 #include "bus/access_buffer.h"
 #include "bus/bus_decoder.h"
+#include "bus/dvm/dvm_sync.h"
 #include "bus/dvm/potential_infiniteness_exception.h"
+#include "framework/trace/component_trace.h"
+#include "tests/bus/dvm/dvm_trace_listener.h"
 #include "bus/dvm_port_discovery.h"
 #include "bus/logger/pv_bus_logger.h"
 #include "bus/master/bus_master_impl.h"
@@ -202,7 +205,7 @@ TEST(PvBusMaster, SnoopsReachTheHandlerWithThePortId)
 
 TEST(PvBusMaster, SendDVMMessageNeedsANodeAndSendsOnlyToArcs)
 {
-    DVM::Message message;
+    DVM::Sync message;
     pv::pvbusmaster_t plain;
     plain.init(0, "cpu", nullptr, nullptr);
     EXPECT_FALSE(plain.sendDVMMessage(&message));
@@ -215,7 +218,7 @@ TEST(PvBusMaster, SendDVMMessageNeedsANodeAndSendsOnlyToArcs)
 
 TEST(PvBusMaster, DVMNodeAnswersItsHandlersVerdict)
 {
-    DVM::Message message;
+    DVM::Sync message;
     for (bool accepts : {true, false}) {
         Acceptor handler(accepts);
         pv::pvbusmaster_t port;
@@ -255,6 +258,27 @@ TEST(DvmPortDiscovery, DiscoveryFindsTheNodeBelowWithThePortSet)
     EXPECT_EQ(top.downstream.records[0].portSet, 0x20u);
     EXPECT_EQ(top.downstream.records[0].arcId, 0xFFFFFFFFu);
     EXPECT_TRUE(top.downstream.path.empty());
+}
+
+TEST(DvmPortDiscovery, DiscoveryTracesOnlyWhileTheNodeIsTraced)
+{
+    DVMNodeSimpleImpl top("top");
+    DVMNodeSimpleImpl below("below");
+    pv::Bus upper, lower;
+    pv::bindDownstreamChildDiscovery(below, lower, 0xFFFFFFFFu);
+    upper.connect(lower);
+    std::vector<bool> arcs;
+    ke::ComponentTrace trace;
+    top.attachTrace(&trace);
+    pv::discoverDownstreamPorts(top, upper, 5, arcs); // nobody listens
+    EXPECT_EQ(top.traceSource.getHitCount(), 0u);
+    DVMTraceListener listener(top.traceSource);
+    pv::discoverDownstreamPorts(top, upper, 5, arcs);
+    pv::discoverUpstreamPorts(top, upper, 2, arcs); // unbound: no text
+    EXPECT_EQ(listener.texts,
+              (std::vector<std::string>{
+                  "top: discovering down-stream ports for port_id '5' and port_set '0x20'",
+                  "top: discovered a downstream node below received via a DVM::DownstreamVisitor with id:4294967295"}));
 }
 
 namespace {

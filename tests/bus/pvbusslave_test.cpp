@@ -5,6 +5,7 @@
 #include "bus/bus_decoder.h"
 #include "bus/bus_map_singleton.h"
 #include "bus/dvm/dvm_node_simple_impl.h"
+#include "bus/dvm/dvm_sync.h"
 #include "bus/dvm_port_discovery.h"
 #include "bus/mapper/pv_bus_mapper.h"
 #include "bus/pvbusmaster_t.h"
@@ -229,7 +230,7 @@ TEST(PvBusSlave, DVMMessagesNeedANodeAndArcs)
 {
     RecordingDevice device;
     pv::slave_config_t config;
-    DVM::Message message;
+    DVM::Sync message;
     pv::pvbusslave_t plain;
     plain.configure(nullptr, 0, "r", 0x1000, &device, nullptr, false, &config, nullptr);
     EXPECT_FALSE(plain.sendDVMMessage(&message));
@@ -247,7 +248,7 @@ TEST(PvBusSlave, DVMNodeAnswersItsHandlersVerdictAndDumpListsTheArcs)
 {
     RecordingDevice device;
     pv::slave_config_t config;
-    DVM::Message message;
+    DVM::Sync message;
     for (bool accepts : {true, false}) {
         DvmHandler handler(accepts);
         pv::pvbusslave_t port;

@@ -266,15 +266,15 @@ TEST(HostRegion, RestrictTo)
 {
     uint8_t tags[256];
     pv::HostRegion region;
-    region.pointer = tags;
+    region.tags = tags;
     region.first = 0x1000;
     region.last = 0x1FFF;
     const pv::HostRegion inside = region.restrictTo(ke::range_t<uint64_t>(0x1800, 0x2FFF));
-    EXPECT_EQ(inside.pointer, tags + 0x80);
+    EXPECT_EQ(inside.tags, tags + 0x80);
     EXPECT_EQ(inside.first, 0x1800u);
     EXPECT_EQ(inside.last, 0x1FFFu);
     const pv::HostRegion outside = region.restrictTo(ke::range_t<uint64_t>(0x9000, 0x9FFF));
-    EXPECT_EQ(outside.pointer, nullptr);
+    EXPECT_EQ(outside.tags, nullptr);
     EXPECT_TRUE(outside.isEmpty());
 }
 

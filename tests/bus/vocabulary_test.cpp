@@ -107,9 +107,9 @@ TEST(AccessBuffer, GeneratorDefaults)
     EXPECT_EQ(buffer.beatCount, 1u);
     EXPECT_EQ(buffer.accessSize, -1);
     EXPECT_TRUE(buffer.hostRange().isEmpty());
-    EXPECT_EQ(buffer.hostRegion.pointer, nullptr);
+    EXPECT_EQ(buffer.hostRegion.tags, nullptr);
     EXPECT_TRUE(buffer.hostRegion.isEmpty());
-    EXPECT_EQ(buffer.hostRegion.permissions, 3u);
+    EXPECT_EQ(buffer.hostRegion.flags, 3u);
 }
 
 TEST(TransactionAttributes, DefaultsKindAndSecurity)

@@ -42,7 +42,6 @@ public:
     }
 
     using KelvorComponent::addChild;
-    using KelvorComponent::bindDebugProtocolBehaviours;
     using KelvorComponent::createChildren;
     using KelvorComponent::getControlPort;
     using KelvorComponent::publishPorts;
@@ -180,6 +179,37 @@ TEST(KelvorComponent, ChildrenAreNamedBelowTheParent)
     EXPECT_EQ(board.findChild("nothing"), nullptr);
 }
 
+TEST(KelvorComponent, BareComponentBindsItsTwentyTwoBehaviours)
+{
+    Device device("top:bare");
+    std::vector<std::string> bound;
+    std::vector<std::string> unbound;
+    auto sort = [&](const ke::Port& port) {
+        for (std::size_t i = 0; i < port.getBehaviourCount(); ++i) {
+            const ke::ConnectorBase* connector = port.getBehaviourConnector(i);
+            const std::size_t own =
+                connector->getOwnBindings().normalCalls.size() + connector->getOwnBindings().callIdCalls.size();
+            EXPECT_LE(own, 1u) << port.getBehaviourName(i);
+            (own == 1 ? bound : unbound).push_back(port.getBehaviourName(i));
+        }
+    };
+    sort(device.getControlPort());
+    const std::size_t controlBound = bound.size();
+    sort(device.getDebugProtocolPort());
+    EXPECT_EQ(controlBound, 19u);
+    EXPECT_EQ(bound.size(), 22u);
+    EXPECT_EQ(std::vector<std::string>(bound.begin() + 19, bound.end()),
+              (std::vector<std::string>{"LoadApplicationFile", "GetProperty", "GetApplicationsAndCommandLineParams"}));
+    EXPECT_EQ(std::vector<std::string>(unbound.begin(), unbound.begin() + 2),
+              (std::vector<std::string>{"interrupt", "setParameterAttribute"}));
+    // The three debug behaviours answer the component itself.
+    ke::TUVOProtocol debugger;
+    debugger.connect(device.getDebugProtocolPort());
+    EXPECT_FALSE(debugger.GetProperty.isUnbound());
+    EXPECT_FALSE(debugger.LoadApplicationFile.isUnbound());
+    EXPECT_FALSE(debugger.GetApplicationsAndCommandLineParams.isUnbound());
+}
+
 TEST(KelvorComponent, PropertyTableFillsTheProperties)
 {
     const char withNul[] = {'a', '\0', 'b'};
@@ -192,7 +222,6 @@ TEST(KelvorComponent, PropertyTableFillsTheProperties)
         {"hidden", "after the end", 0},
     };
     Device device("top:w", nullptr, ke::Params(), properties);
-    device.bindDebugProtocolBehaviours();
     const std::map<std::string, std::string> expected = {
         {"component_name", "Widget"}, {"raw", std::string(withNul, 3)}, {"version", "2.0"}};
     EXPECT_EQ(device.getProperties(), expected);
@@ -587,10 +616,8 @@ TEST_F(KelvorComposition, DefaultSerializationReportsAnError)
 
 TEST_F(KelvorComposition, LoadedApplicationsAreRecordedForDebuggers)
 {
-    top->bindDebugProtocolBehaviours(KelvorComponent::DebugLoadApplicationFile | KelvorComponent::DebugGetApplications);
     ke::TUVOProtocol debugger;
     debugger.connect(top->getDebugProtocolPort());
-    EXPECT_TRUE(debugger.GetProperty.isUnbound());  // not chosen
     debugger.LoadApplicationFile("b.axf");
     debugger.LoadApplicationFile("a.axf");
     debugger.LoadApplicationFile("b.axf");

@@ -1,0 +1,13 @@
+#include "gen/board/board_component_factory.h"
+
+#include "host/build_version.h"
+
+namespace IoT_Velmora_NMS {
+
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName)
+{
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, "", "", 0, false, 0, nullptr, 0, nullptr,
+                                    false);
+}
+
+} // namespace IoT_Velmora_NMS

@@ -1,0 +1,23 @@
+#pragma once
+// What the board-level factory accessors share: the target record of a
+// type that carries the build's version, and the factory itself.
+
+#include "framework/generated_component_factory.h"
+#include "framework/tuvo_types.h"
+
+#include <new>
+
+namespace IoT_Velmora_NMS {
+
+// `typeName`, the build's version text, nothing else.
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName);
+
+// A new factory of C described by `target` (which must outlive it); null
+// when the allocation fails.
+template <class C>
+ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
+{
+    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0);
+}
+
+} // namespace IoT_Velmora_NMS

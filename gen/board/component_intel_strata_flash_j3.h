@@ -1,0 +1,51 @@
+#pragma once
+// The NOR flash device. Its ports, published by name; children, parameters and
+// behaviour come with the component itself.
+
+#include "framework/kelvor/kelvor_component.h"
+#include "gen/ports/bus_ports.h"
+#include "gen/ports/device_ports.h"
+
+#include <array>
+
+namespace ke {
+class ComponentFactory;
+}
+
+namespace IoT_Velmora_NMS {
+
+// A new factory on every call (null when it cannot be allocated); the caller
+// releases it.
+ke::ComponentFactory* IntelStrataFlashJ3_GetFactory();
+
+class Component__IntelStrataFlashJ3 : public KelvorComponent {
+public:
+    // Every port of the component, in member order; its MT wrapper mirrors
+    // the same set.
+    struct Ports {
+        PVBus_03 pvbus;
+        PVBusSlaveControl_03 slave_control;
+        PVBusMapperControl_03 mapper_control;
+        PVDevice_03 mem_port;
+        FlashLoaderPort_03 flashloader;
+    };
+
+    // The external ports in publication order, ended by an empty entry.
+    static std::array<PortEntry, 4> externalPorts(Ports& ports)
+    {
+        return {{slavePort("pvbus", ports.pvbus),
+                 slavePort("mem_port", ports.mem_port),
+                 slavePort("flashloader", ports.flashloader),
+                 PortEntry()}};
+    }
+
+    Component__IntelStrataFlashJ3(const char* name, ke::SimulationContext* context, const ke::Params& params);
+    ~Component__IntelStrataFlashJ3() override;
+
+    Ports& getPorts() { return ports_; }
+
+private:
+    Ports ports_;
+};
+
+} // namespace IoT_Velmora_NMS
