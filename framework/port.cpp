@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace ke {
 
@@ -116,13 +117,25 @@ void Port::dump()
 
 Port* Port::clone() const
 {
-    Port* copy = new Port();
+    // A failed allocation passes on as the allocator's exception; what was
+    // built of the copy so far is freed with it.
+    std::unique_ptr<Port> copy(new Port());
     copy->ownsConnectors_ = true;
     copy->behaviours_.reserve(behaviours_.size());
-    for (const Entry& entry : behaviours_)
-        copy->addBehaviour(entry.name, *entry.connector->clone());
+    for (const Entry& entry : behaviours_) {
+        std::unique_ptr<ConnectorBase> connector(entry.connector->clone());
+        const std::size_t before = copy->behaviours_.size();
+        try {
+            copy->addBehaviour(entry.name, *connector);
+        } catch (...) {
+            if (copy->behaviours_.size() != before)
+                connector.release(); // already the copy's
+            throw;
+        }
+        connector.release();
+    }
     copy->protocolName_ = protocolName_;
-    return copy;
+    return copy.release();
 }
 
 ConnectorBase* Port::findBehaviour(const std::string& name) const

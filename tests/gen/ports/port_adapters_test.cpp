@@ -59,6 +59,12 @@ TEST(PortAdapters, OperationsFollowTheProtocolOrder)
     EXPECT_EQ(operationNumber(&protocol_CounterInterface::eventUpdate), 6);
     EXPECT_EQ(operationNumber(&protocol_LCD::setPreferredLayout), 4);
     EXPECT_EQ(operationNumber(&protocol_TimerControl::remaining), 4);
+    EXPECT_EQ(operationNumber(&protocol_PVBus::debugCOHSnoopRequest), 9);
+    EXPECT_EQ(operationNumber(&protocol_PVBus::doWriteAccess), 11);
+    EXPECT_EQ(operationNumber(&protocol_PVDevice::read), 1);
+    EXPECT_EQ(operationNumber(&protocol_PVDevice::debugWrite), 4);
+    EXPECT_EQ(operationNumber(&protocol_PVBusMapperControl::reset), 11);
+    EXPECT_EQ(operationNumber(&protocol_PVBusSlaveControl::provideReadWriteStorageEx), 13);
 }
 
 TEST(PortAdapters, UnclaimedSetValueIsSilentOnValuePortsOnly)

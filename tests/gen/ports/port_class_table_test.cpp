@@ -214,7 +214,7 @@ Kind kindOf(ke::ConnectorBase& connector)
                                                                                                  : Kind::Slave;
 }
 
-TEST(PortClasses, EveryClassHoldsItsProtocolsBehavioursInOrder)
+TEST(PortClassTable, EveryClassHoldsItsProtocolsBehavioursInOrder)
 {
     const std::vector<PortCase> cases = portCases();
     EXPECT_EQ(cases.size(), 31u);
@@ -236,7 +236,7 @@ TEST(PortClasses, EveryClassHoldsItsProtocolsBehavioursInOrder)
     }
 }
 
-TEST(PortClasses, TwoPortsOfOneClassAreIndependent)
+TEST(PortClassTable, TwoPortsOfOneClassAreIndependent)
 {
     LCD_03 first, second;
     EXPECT_NE(&first.lock, &second.lock);
