@@ -130,17 +130,26 @@ void BusMapSingleton::removeNode(BusNode* node)
 void BusMapSingleton::consolidate()
 {
     BusMapSingleton& map = *instance();
-    std::vector<BusNode*> kept;
-    for (BusNode* node : map.nodes) {
-        const bool linked = std::any_of(map.links.begin(), map.links.end(), [node](const BusLink* link) {
-            return link->master != nullptr && link->slave != nullptr && (link->master == node || link->slave == node);
-        });
-        if (linked)
-            kept.push_back(node);
-    }
-    map.nodes.swap(kept);
+    prune(map.nodes);
     map.mergeByName(6);
     map.mergeByName(7);
+}
+
+void BusMapSingleton::prune(std::vector<BusNode*>& nodes)
+{
+    // A node stays when it discovered a node or was discovered itself.
+    std::set<const BusNode*> connected;
+    for (BusNode* node : nodes) {
+        for (uint32_t j = 0; j < node->childCount(); ++j) {
+            if (BusNode* child = node->child(j)) {
+                connected.insert(node);
+                connected.insert(child);
+            }
+        }
+    }
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [&connected](const BusNode* node) { return connected.count(node) == 0; }),
+                nodes.end());
 }
 
 void BusMapSingleton::mergeByName(uint32_t kind)

@@ -38,9 +38,12 @@ public:
     static uint32_t nodeCount();
     static BusNode* nodeAt(uint32_t index);
     static void removeNode(BusNode* node);
-    // Drops the nodes no complete link touches, then merges the nodes of
-    // kinds 6 and 7 that share a name.
+    // Prunes the node list, then merges the nodes of kinds 6 and 7 that
+    // share a name.
     static void consolidate();
+    // Keeps, in their order, the nodes that discovered a node or were
+    // discovered by one; the others only leave the list.
+    static void prune(std::vector<BusNode*>& nodes);
 
     std::vector<BusNode*> nodes;
     std::vector<BusLink*> links;

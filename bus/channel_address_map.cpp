@@ -3,6 +3,8 @@
 #include "bus/channel/access_direction.h"
 #include "bus/channel/bus_master_observer.h"
 
+#include <vector>
+
 namespace pv {
 
 template <class A>
@@ -40,6 +42,37 @@ void ChannelAddressMap<A>::channelInvalidated(Channel<A>* channel)
     if (revokeObserver_ != nullptr)
         revokeObserver_->revoke(channel->upstreamRange());
     channel->release();
+}
+
+template <class A>
+void ChannelAddressMap<A>::revokeRange(const ke::range_t<uint64_t>& range)
+{
+    std::vector<Channel<A>*> revoked;
+    if (range.isNotEmpty()) {
+        // Keyed by last address: the first one not below range.first, up to
+        // the first that starts above range.last.
+        auto it = channels_.lower_bound(range.first);
+        while (it != channels_.end() && it->second->upstreamRange().first <= range.last) {
+            revoked.push_back(it->second);
+            it = channels_.erase(it);
+        }
+    }
+    // Out of the map before anybody is told, so nobody meets them there.
+    for (Channel<A>* channel : revoked) {
+        channel->invalidateExcept(this);
+        channel->clearHandlers();
+        channel->setRanges(ke::range_t<uint64_t>(), ke::range_t<uint64_t>());
+        channel->release();
+    }
+    if (revokeObserver_ != nullptr)
+        revokeObserver_->revoke(range);
+}
+
+template <class A>
+void ChannelAddressMap<A>::resetChannels()
+{
+    for (auto& entry : channels_)
+        entry.second->advanceUpstreamReset();
 }
 
 template <class A>

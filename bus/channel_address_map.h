@@ -38,6 +38,14 @@ public:
     // range, the map's reference is dropped.
     void channelInvalidated(Channel<A>* channel) override;
 
+    // Takes every channel that overlaps the range out of the map and makes
+    // it unusable (observers told, no handler, no range), dropping the
+    // map's reference; then tells the revoke observer the range. An empty
+    // range takes nothing out.
+    void revokeRange(const ke::range_t<uint64_t>& range);
+    // Advances the master reset count of every channel by one.
+    void resetChannels();
+
     void setRevokeObserver(BusMasterObserver* observer);
     BusMasterObserver* revokeObserver() const { return revokeObserver_; }
     size_t size() const { return channels_.size(); }

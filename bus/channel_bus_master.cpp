@@ -1,6 +1,7 @@
 #include "bus/channel_bus_master.h"
 
 #include "bus/access_buffer.h"
+#include "bus/bus.h"
 #include "bus/page_check.h"
 #include "bus/response_status.h"
 #include "bus/transaction_attributes.h"
@@ -8,7 +9,11 @@
 
 namespace pv {
 
-ChannelBusMaster::ChannelBusMaster(Bus* busPort) : ChannelBusMasterUncached(busPort) {}
+ChannelBusMaster::ChannelBusMaster(Bus* busPort) : ChannelBusMasterUncached(busPort)
+{
+    if (busPort != nullptr)
+        busPort->busMapChanged.bind<&ChannelBusMaster::busMapChanged>(this);
+}
 
 ChannelBusMaster::~ChannelBusMaster()
 {
@@ -44,6 +49,24 @@ bool ChannelBusMaster::sendUserPayload(uint64_t first, uint64_t second, const Tr
     readTable.findOrCreate(readHandler(), address, buffer, attributes);
     payloadContext = buffer.carriedValue;
     return true;
+}
+
+void ChannelBusMaster::busMapChanged(uint64_t base, uint64_t size)
+{
+    ke::range_t<uint64_t> range;
+    // (0, all ones) is the whole space, the last byte included.
+    if (base == 0 && size == ~uint64_t(0))
+        range = ke::range_t<uint64_t>::whole();
+    else if (size != 0 && base + (size - 1) >= base)
+        range = ke::range_t<uint64_t>(base, base + (size - 1));
+    readTable.revokeRange(range);
+    writeTable.revokeRange(range);
+}
+
+void ChannelBusMaster::resetChannels()
+{
+    readTable.resetChannels();
+    writeTable.resetChannels();
 }
 
 void ChannelBusMaster::setRevokeObserver(BusMasterObserver* observer)

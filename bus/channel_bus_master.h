@@ -31,7 +31,16 @@ public:
     virtual bool sendUserPayload(uint64_t first, uint64_t second, const TransactionAttributes& attributes,
                                  uint64_t address, void* metadata);
 
+    // The observer both tables tell of revoked ranges, moved onto every
+    // cached channel and into maps made later.
     void setRevokeObserver(BusMasterObserver* observer);
+
+    // Bound to the bus port's "busMapChanged": the range [base, base +
+    // size - 1] (empty for size 0 or a sum that wraps; (0, all ones) is the
+    // whole space) is revoked in the read table, then in the write table.
+    void busMapChanged(uint64_t base, uint64_t size);
+    // Advances the master reset count of every cached channel by one.
+    void resetChannels();
 
     ChannelTable<AccessRead> readTable;
     ChannelTable<AccessWrite> writeTable;

@@ -2,10 +2,25 @@
 
 #include "bus/bus.h"
 #include "bus/downstream_request.h"
+#include "bus/master/fast_ram_bus_master.h"
+#include "bus/slave/fast_ram_config.h"
+#include "host/process_singleton_pointer.h"
 
 namespace pv {
 
-ChannelBusMasterUncached::ChannelBusMasterUncached(Bus* busPort) : busPort_(busPort) {}
+ChannelBusMasterUncached::ChannelBusMasterUncached(Bus* busPort) : busPort_(busPort)
+{
+    if (!FastRAM::FastRAMConfig::isEnabled())
+        return;
+    fastRamHandle_.reset(new ProcessSingleton::Pointer<FastRAM::BusMaster>("FastRAM"));
+    fastRam_ = fastRamHandle_->get();
+    if (fastRam_ == nullptr)
+        return;
+    // The port has no parent yet: its name is the one the bus master was
+    // built with.
+    const std::string name = busPort != nullptr ? busPort->getHierarchicalName() : std::string();
+    fastRamEnabled_ = fastRam_->isMasterEnabled(name.c_str());
+}
 
 ChannelBusMasterUncached::~ChannelBusMasterUncached() = default;
 

@@ -8,8 +8,14 @@
 #include "bus/tx_result.h"
 #include "framework/trace/trace_source_t.h"
 
+#include <memory>
+
 namespace FastRAM {
 class BusMaster;
+}
+namespace ProcessSingleton {
+template <class T>
+class Pointer;
 }
 
 namespace pv {
@@ -25,7 +31,11 @@ public:
         void declareFields() override;
     };
 
+    // With a fast-memory configuration in force, obtains the process's
+    // store (built and configured on first use) and asks it whether the
+    // master named as its bus port may use it.
     explicit ChannelBusMasterUncached(Bus* busPort);
+    // Releases the store handle: the last one destroys the store.
     ~ChannelBusMasterUncached() override;
 
     Tx_Result handle(DownstreamRequest<AccessRead>& request) override;
@@ -41,7 +51,8 @@ public:
     // This master may use the fast-memory store.
     bool fastRamEnabled() const { return fastRamEnabled_; }
     // The fast-memory store, null when no fast-memory configuration is in
-    // force; set by the bus master component with the master's flag.
+    // force. setFastRam puts another store in its place (for rigs that
+    // fill one by hand).
     FastRAM::BusMaster* fastRam() const { return fastRam_; }
     void setFastRam(FastRAM::BusMaster* store, bool enabled)
     {
@@ -54,6 +65,7 @@ public:
 
 private:
     bus_deadlock_trace_t deadlockTrace_;
+    std::unique_ptr<ProcessSingleton::Pointer<FastRAM::BusMaster>> fastRamHandle_;
     bool fastRamEnabled_ = false;
     FastRAM::BusMaster* fastRam_ = nullptr;
     Bus* busPort_;

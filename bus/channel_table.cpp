@@ -69,6 +69,30 @@ ChannelResult<A> ChannelTable<A>::findOrCreate(typename Channel<A>::Handler* han
 }
 
 template <class A>
+void ChannelTable<A>::revokeRange(const ke::range_t<uint64_t>& range)
+{
+    for (auto& entry : maps_)
+        entry.second->revokeRange(range);
+    // The creator holds the reference of a pending channel.
+    while (!pending_.empty()) {
+        Channel<A>* channel = pending_.back();
+        pending_.popBack();
+        if (channel == nullptr)
+            continue;
+        channel->invalidateAll();
+        channel->clearHandlers();
+        channel->setRanges(ke::range_t<uint64_t>(), ke::range_t<uint64_t>());
+    }
+}
+
+template <class A>
+void ChannelTable<A>::resetChannels()
+{
+    for (auto& entry : maps_)
+        entry.second->resetChannels();
+}
+
+template <class A>
 void ChannelTable<A>::setRevokeObserver(BusMasterObserver* observer)
 {
     for (auto& entry : maps_)

@@ -38,6 +38,13 @@ public:
     ChannelResult<A> findOrCreate(typename Channel<A>::Handler* handler, uint64_t address, AccessBuffer& buffer,
                                   const TransactionAttributes& attributes);
 
+    // Revokes the range in every map (in key order), then makes every
+    // channel whose first request is still in flight unusable, whatever its
+    // address: its creator will not keep it.
+    void revokeRange(const ke::range_t<uint64_t>& range);
+    // Advances the master reset count of every channel of every map.
+    void resetChannels();
+
     // On every channel of every map, and on maps made later.
     void setRevokeObserver(BusMasterObserver* observer);
     BusMasterObserver* revokeObserver() const { return revokeObserver_; }

@@ -4,13 +4,16 @@
 
 namespace pv {
 
+LegacyTransactionGeneratorFactory::LegacyTransactionGeneratorFactory(ChannelBusMaster* channelSide)
+    : TransactionGeneratorFactory<TransactionGenerator>(channelSide)
+{
+}
+
 LegacyTransactionGeneratorFactory::~LegacyTransactionGeneratorFactory() = default;
 
 TransactionGenerator* LegacyTransactionGeneratorFactory::createTransactionGenerator()
 {
-    TransactionGenerator* generator = new TransactionGeneratorImpl(this, channelSide_);
-    generators_.pushBack(generator);
-    return generator;
+    return listed<TransactionGenerator>(new TransactionGeneratorImpl(this, channelSide_));
 }
 
 } // namespace pv

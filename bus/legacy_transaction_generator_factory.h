@@ -1,31 +1,20 @@
 #pragma once
-// Creates the legacy transaction generators of a bus master and keeps the
-// list of those alive.
+// Creates the legacy transaction generators of a bus master
+// ("createTransactionGenerator") and keeps the list of those alive.
 
-#include "framework/fixed_vector.h"
+#include "bus/transaction_generator_factory.h"
 
 namespace pv {
 
-class ChannelBusMaster;
 class TransactionGenerator;
 
-class LegacyTransactionGeneratorFactory {
+class LegacyTransactionGeneratorFactory : public TransactionGeneratorFactory<TransactionGenerator> {
 public:
-    explicit LegacyTransactionGeneratorFactory(ChannelBusMaster* channelSide) : channelSide_(channelSide) {}
-    virtual ~LegacyTransactionGeneratorFactory();
-    LegacyTransactionGeneratorFactory(const LegacyTransactionGeneratorFactory&) = delete;
-    LegacyTransactionGeneratorFactory& operator=(const LegacyTransactionGeneratorFactory&) = delete;
+    explicit LegacyTransactionGeneratorFactory(ChannelBusMaster* channelSide);
+    ~LegacyTransactionGeneratorFactory() override;
 
     // A new generator on this factory's channel side, owned by the caller.
-    TransactionGenerator* createTransactionGenerator();
-    // Called by a generator's destructor.
-    void removeGenerator(TransactionGenerator* generator) { generators_.erase(generator); }
-
-    ke::FixedVector<TransactionGenerator*, 4>& generators() { return generators_; }
-
-private:
-    ChannelBusMaster* channelSide_;
-    ke::FixedVector<TransactionGenerator*, 4> generators_;
+    virtual TransactionGenerator* createTransactionGenerator();
 };
 
 } // namespace pv

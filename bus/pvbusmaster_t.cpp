@@ -62,7 +62,7 @@ void pvbusmaster_t::setUp(int id, const std::string& name, ke::Component* owner,
     id_ = id;
     const std::string text = name + "[" + std::to_string(id) + "].pvbusmaster";
     const std::string instance = owner != nullptr ? owner->makeChildName(text) : text;
-    busMasterSeen_ = instantiate(BusMasterFactory::create(), instance, nullptr);
+    busMasterSeen_ = instantiate(BusMasterFactory::create(), instance, context);
     if (withLogger)
         loggerSeen_ = instantiate(PVBusLoggerFactory::create(), instance, context);
     if (owner != nullptr) {

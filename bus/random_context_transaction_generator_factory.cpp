@@ -4,11 +4,16 @@
 
 namespace pv {
 
+RandomContextTransactionGeneratorFactory::RandomContextTransactionGeneratorFactory(ChannelBusMaster* channelSide)
+    : TransactionGeneratorFactory<RandomContextTransactionGenerator>(channelSide)
+{
+}
+
+RandomContextTransactionGeneratorFactory::~RandomContextTransactionGeneratorFactory() = default;
+
 RandomContextTransactionGenerator* RandomContextTransactionGeneratorFactory::createRandomContextTransactionGenerator()
 {
-    RandomContextTransactionGeneratorImpl* const generator = new RandomContextTransactionGeneratorImpl(this, channelSide_);
-    generators_.pushBack(generator);
-    return generator;
+    return listed<RandomContextTransactionGenerator>(new RandomContextTransactionGeneratorImpl(this, channelSide_));
 }
 
 } // namespace pv

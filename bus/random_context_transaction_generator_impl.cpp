@@ -117,7 +117,7 @@ Tx_Result RandomContextTransactionGeneratorImpl::write(const TransactionAttribut
     // The common case first, without calls: no monitor entry, no watcher,
     // a slab that exists already, one thread.
     if (fastRAMEnabled && descriptor.data != nullptr && descriptor.metadata == nullptr && !store_->multiThreaded &&
-        store_->monitor.liveCount() == 0) {
+        store_->globalMonitor.liveCount() == 0) {
         const uint32_t bytes = descriptor.bytes();
         if (!crossesPage(address, bytes) && store_->isFastRAM(address, bytes)) {
             FastRAM::FastRAMSlab* const slab = store_->slabAt(static_cast<size_t>(address >> 26));

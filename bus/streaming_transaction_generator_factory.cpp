@@ -4,11 +4,16 @@
 
 namespace pv {
 
+StreamingTransactionGeneratorFactory::StreamingTransactionGeneratorFactory(ChannelBusMaster* channelSide)
+    : TransactionGeneratorFactory<StreamingTransactionGenerator>(channelSide)
+{
+}
+
+StreamingTransactionGeneratorFactory::~StreamingTransactionGeneratorFactory() = default;
+
 StreamingTransactionGenerator* StreamingTransactionGeneratorFactory::createStreamingTransactionGenerator()
 {
-    StreamingTransactionGeneratorImpl* const generator = new StreamingTransactionGeneratorImpl(this, channelSide_);
-    generators_.pushBack(generator);
-    return generator;
+    return listed<StreamingTransactionGenerator>(new StreamingTransactionGeneratorImpl(this, channelSide_));
 }
 
 } // namespace pv

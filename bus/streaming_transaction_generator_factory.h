@@ -3,29 +3,19 @@
 // ("createStreamingTransactionGenerator"); it lists the generators it made
 // until they die.
 
-#include "framework/fixed_vector.h"
+#include "bus/transaction_generator_factory.h"
 
 namespace pv {
 
-class ChannelBusMaster;
 class StreamingTransactionGenerator;
 
-class StreamingTransactionGeneratorFactory {
+class StreamingTransactionGeneratorFactory : public TransactionGeneratorFactory<StreamingTransactionGenerator> {
 public:
-    explicit StreamingTransactionGeneratorFactory(ChannelBusMaster* channelSide) : channelSide_(channelSide) {}
-    virtual ~StreamingTransactionGeneratorFactory() = default;
-    StreamingTransactionGeneratorFactory(const StreamingTransactionGeneratorFactory&) = delete;
-    StreamingTransactionGeneratorFactory& operator=(const StreamingTransactionGeneratorFactory&) = delete;
+    explicit StreamingTransactionGeneratorFactory(ChannelBusMaster* channelSide);
+    ~StreamingTransactionGeneratorFactory() override;
 
     // The caller owns the generator.
     virtual StreamingTransactionGenerator* createStreamingTransactionGenerator();
-
-    void forget(StreamingTransactionGenerator* generator) { generators_.erase(generator); }
-    size_t generatorCount() const { return generators_.liveCount(); }
-
-private:
-    ChannelBusMaster* channelSide_;
-    ke::FixedVector<StreamingTransactionGenerator*, 4> generators_;
 };
 
 } // namespace pv

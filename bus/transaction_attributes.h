@@ -86,9 +86,64 @@ public:
     // read every read as ReadNoSnoop, every write as WriteNoSnoop and
     // CleanUnique, MakeUnique and Evict as NoOperation. A type outside
     // 0-23 is answered unchanged.
-    static uint32_t accessLevel(uint32_t type, const TransactionAttributes& attributes);
+    static uint32_t accessLevel(uint32_t type, const TransactionAttributes& attributes)
+    {
+        // Rows: non-shareable or system; inner or outer shareable.
+        static constexpr uint8_t levels[2][24] = {
+            {0, 0, 0, 0, 0, 0, 6, 7, 8, 21, 21, 11, 11, 11, 11, 11, 11, 21, 18, 19, 20, 21, 22, 23},
+            {1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+        };
+        if (type >= 24)
+            return type;
+        const uint32_t domain = attributes.shareability();
+        return levels[(domain == 1 || domain == 2) ? 1 : 0][type];
+    }
     // The same for the operation code of an access record.
     static uint32_t accessLevel(const AccessBuffer& record, const TransactionAttributes& attributes);
+
+    // --- attribute-word helpers
+    static constexpr uint32_t bitLocked = 1u << 20;
+    static constexpr uint32_t bitATSTranslated = 1u << 21;
+    static constexpr uint32_t bitNonStallable = 1u << 24;
+    bool locked() const { return bit(bitLocked); }
+    bool atsTranslated() const { return bit(bitATSTranslated); }
+    bool nonStallable() const { return bit(bitNonStallable); }
+    // Bit 24 times 2 plus bit 21.
+    uint32_t translationFlow() const { return (nonStallable() ? 2u : 0u) + (atsTranslated() ? 1u : 0u); }
+    // Bit 26 times 2 plus bit 11.
+    uint32_t securityState() const { return (bit(bitSecurityHigh) ? 2u : 0u) + (bit(bitNonSecure) ? 1u : 0u); }
+    bool instruction() const { return bit(bitInstruction); }
+    bool privileged() const { return bit(bitPrivileged); }
+    uint32_t innerAttributes() const { return attributeWord & 0xFu; }
+    uint32_t outerAttributes() const { return (attributeWord >> 4) & 0xFu; }
+    void setInnerAttributes(uint32_t value) { attributeWord = (attributeWord & ~0xFu) | (value & 0xFu); }
+    void setOuterAttributes(uint32_t value) { attributeWord = (attributeWord & ~0xF0u) | ((value & 0xFu) << 4); }
+
+    // The write-back presets: memory attributes, and outer shareability for
+    // the two of kind 7; each answers its kind.
+    struct WriteBackPreset {
+        uint8_t inner;
+        uint8_t outer;
+        uint8_t outerShareable;
+        uint8_t kind;
+    };
+    static constexpr WriteBackPreset writeBackPresets[4] = {{0xF, 0x1, 1, 7}, {0xF, 0x0, 1, 7}, {0xE, 0x1, 0, 6},
+                                                             {0xE, 0x0, 0, 6}};
+    uint32_t applyWriteBackPreset(unsigned index)
+    {
+        const WriteBackPreset& preset = writeBackPresets[index & 3];
+        setInnerAttributes(preset.inner);
+        setOuterAttributes(preset.outer);
+        if (preset.outerShareable != 0)
+            attributeWord = (attributeWord & ~0x300u) | (2u << 8);
+        return preset.kind;
+    }
+    // The preset's test: its kind and its memory attributes.
+    bool isWriteBackPreset(unsigned index, uint32_t kind) const
+    {
+        const WriteBackPreset& preset = writeBackPresets[index & 3];
+        return kind == preset.kind && innerAttributes() == preset.inner && outerAttributes() == preset.outer;
+    }
 
     bool operator==(const TransactionAttributes& other) const
     {

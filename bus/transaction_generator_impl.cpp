@@ -30,7 +30,7 @@ TransactionGeneratorImpl::TransactionGeneratorImpl(LegacyTransactionGeneratorFac
 TransactionGeneratorImpl::~TransactionGeneratorImpl()
 {
     if (factory_ != nullptr)
-        factory_->removeGenerator(this);
+        factory_->forget(this);
     writeChannel_.release();
     readChannel_.release();
 }

@@ -1,45 +1,30 @@
 #include "bench_memory_slave.h"
 
 #include "bus/downstream_request.h"
+#include "bus/slave/access_mode.h"
 
 namespace busbench {
 
-namespace {
-
-typedef ke::range_t<uint64_t> Range;
-
-} // namespace
-
-BenchMemorySlave::BenchMemorySlave()
+BenchMemorySlave::BenchMemorySlave(uint64_t size) : slave(pv::BusSlave::create("bench.memory", nullptr, size, 3))
 {
     port.doReadAccess.bind<&BenchMemorySlave::doReadAccess>(this);
     port.doWriteAccess.bind<&BenchMemorySlave::doWriteAccess>(this);
+    forward_.connect(slave->pvbusSlave);
+    slave->control.setAccess(0, 0, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
 }
 
 BenchMemorySlave::~BenchMemorySlave() = default;
 
-pv::MemoryPage& BenchMemorySlave::page(uint64_t address)
-{
-    std::unique_ptr<pv::MemoryPage>& slot = pages_[address & ~static_cast<uint64_t>(0xFFF)];
-    if (!slot)
-        slot.reset(new pv::MemoryPage());
-    return *slot;
-}
-
 pv::Tx_Result BenchMemorySlave::doReadAccess(pv::DownstreamRequest<pv::AccessRead>* request)
 {
     ++requests;
-    const Range pageRange = Range::pageOf(request->address);
-    request->remap(pageRange, pageRange.first);
-    return page(pageRange.first).readHandler().serve(*request);
+    return forward_.doReadAccess(request);
 }
 
 pv::Tx_Result BenchMemorySlave::doWriteAccess(pv::DownstreamRequest<pv::AccessWrite>* request)
 {
     ++requests;
-    const Range pageRange = Range::pageOf(request->address);
-    request->remap(pageRange, pageRange.first);
-    return page(pageRange.first).writeHandler().serve(*request);
+    return forward_.doWriteAccess(request);
 }
 
 } // namespace busbench

@@ -1,20 +1,20 @@
 #pragma once
-// A memory behind a bus port for the benchmarks: each channel is narrowed
-// to the page of its address and served by that page's handler. It stands
-// in for the bus slave.
+// The memory at the end of the benchmarks' bus paths: a bus slave in memory
+// mode over the whole address space, behind a port that counts the
+// requests reaching it (channel misses).
 
 #include "bus/bus.h"
-#include "bus/slave/memory_page.h"
+#include "bus/slave/bus_slave.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 namespace busbench {
 
 class BenchMemorySlave {
 public:
-    BenchMemorySlave();
+    // `size` 0: addresses are used unreduced.
+    explicit BenchMemorySlave(uint64_t size = 0);
     ~BenchMemorySlave();
 
     pv::Tx_Result doReadAccess(pv::DownstreamRequest<pv::AccessRead>* request);
@@ -23,11 +23,10 @@ public:
     pv::Bus port;
     // Requests that reached the slave (channel misses).
     uint64_t requests = 0;
+    std::unique_ptr<pv::BusSlave> slave;
 
 private:
-    pv::MemoryPage& page(uint64_t address);
-
-    std::map<uint64_t, std::unique_ptr<pv::MemoryPage>> pages_;
+    pv::Bus forward_;
 };
 
 } // namespace busbench

@@ -41,11 +41,13 @@ constexpr int32_t log2Size()
 struct FastMaster {
     FastMaster() : master(&port), factory(&master)
     {
-        store.fastRAMFlags[0] = 1;
+        store.slabFlags[0] = 1;
+        store.allocateMemory = 1;
+        store.multiThreaded = 0;
         master.setFastRam(&store, true);
         generator.reset(factory.createRandomContextTransactionGenerator());
     }
-    FastRAM::BusMaster store;
+    FastRAM::BusMaster store{FastRAM::BusMaster::unconfigured};
     pv::Bus port;
     pv::ChannelBusMaster master;
     pv::RandomContextTransactionGeneratorFactory factory;

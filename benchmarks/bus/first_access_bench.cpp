@@ -1,6 +1,7 @@
 // The first access to a page: a legacy generator reads or writes a page it
 // holds no channel for, so the channel is made, sent down through N
-// decoders to the memory, which installs its handler, and stored. The
+// decoders to a bus slave in memory mode, whose page installs its handler,
+// and stored. The
 // master's channels are dropped between batches, outside the timing.
 // Compare with tlmRead / tlmWrite at the same depth.
 

@@ -13,11 +13,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
 using namespace nerio::r0main;
 
 namespace {
+
+// Counted by the replaced operator new below; the benchmarks run on one
+// thread.
+uint64_t allocations = 0;
 
 struct Planter {
     NerioErrorCode set(BreakpointInfo&) { return E_ok; }
@@ -43,6 +50,13 @@ struct Bench {
         request.getParams().addMember("spaceId", uint64_t(0));
         request.getParams().addMember("dontStop", true);
         tool.quietCallAdapter().sendRequest(request);
+        NerioRequest data;
+        data.begin("breakpoint_set", target.instanceId());
+        data.getParams().addMember("type", std::string("data"));
+        data.getParams().addMember("address", uint64_t(0x2000));
+        data.getParams().addMember("spaceId", uint64_t(1));
+        data.getParams().addMember("dontStop", true);
+        tool.quietCallAdapter().sendRequest(data);
     }
     void stream()
     {
@@ -66,33 +80,62 @@ struct Bench {
     NerioInstanceBreakpoint* addOn = nullptr;
 };
 
+// Allocations per iteration, as a counter of the benchmark.
+void reportAllocations(benchmark::State& state, uint64_t before)
+{
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
+}
+
 void BM_BreakpointLookup(benchmark::State& state)
 {
     Bench bench;
     uint64_t id = 0;
+    const uint64_t before = allocations;
     for (auto _ : state) {
         benchmark::DoNotOptimize(id);
         benchmark::DoNotOptimize(bench.addOn->getBreakpointInfo(id));
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_BreakpointLookup);
 
 void BM_BreakpointSilentHit(benchmark::State& state)
 {
     Bench bench;
+    const uint64_t before = allocations;
     for (auto _ : state)
         bench.addOn->notifyBreakpointHit(0, 1, 0x100, 0);
+    reportAllocations(state, before);
 }
 BENCHMARK(BM_BreakpointSilentHit);
 
-void BM_BreakpointStreamedHit(benchmark::State& state)
+void BM_BreakpointStreamedDataHit(benchmark::State& state)
 {
     Bench bench;
     bench.stream();
+    const std::vector<uint64_t> data{0xAB};
+    const uint64_t before = allocations;
     for (auto _ : state)
-        bench.addOn->notifyBreakpointHit(0, 1, 0x100, 0);
+        bench.addOn->notifyBreakpointHitData(1, 1, 0x100, 0, 0x2000, 4, "w", data);
+    reportAllocations(state, before);
     benchmark::DoNotOptimize(bench.planter.events);
 }
-BENCHMARK(BM_BreakpointStreamedHit);
+BENCHMARK(BM_BreakpointStreamedDataHit);
 
 } // namespace
+
+// Every allocation of the binary is counted; the hits must make none. GCC
+// takes the replacement pair for a mismatch of new and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

@@ -1,6 +1,7 @@
 #include "bus/dvm/dvm_node_simple_impl.h"
 
 #include "bus/dvm/potential_infiniteness_exception.h"
+#include "framework/text/stream_format_guard.h"
 #include "framework/trace/component_trace.h"
 
 #include <algorithm>
@@ -153,6 +154,9 @@ void DVMNodeSimpleImpl::reset()
 
 void DVMNodeSimpleImpl::print(std::ostream& out, const std::string& indent)
 {
+    const ke::StreamFormatGuard keep(out);
+    out.width(0);
+    out.fill(' ');
     auto line = [&out](const record_t& r) {
         out << std::setw(40) << std::right << r.node->getName() << " : 0x" << std::hex << r.portSet << std::dec
             << " : ";

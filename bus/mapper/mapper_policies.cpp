@@ -136,16 +136,14 @@ void printDVMNodeCollection(std::ostream& out, const std::string& indent, bool i
         return;
     }
     for (const DVMNodeRecord& record : records) {
-        out << indent << "port:" << std::setw(3) << std::right << record.port << ' ';
+        // Decimal numbers whatever the caller's stream state, which is kept.
         const std::ios_base::fmtflags flags = out.flags();
-        const char fill = out.fill();
-        const std::streamsize width = out.width(0);
-        out << std::dec << "id:" << record.id;
+        const char fill = out.fill(' ');
+        out << indent << "port:" << std::dec << std::right << std::setw(3) << record.port << ' ' << "id:"
+            << record.id << " arc:" << std::setw(12) << static_cast<const void*>(record.node->getNode())
+            << " name:" << record.node->getName() << '\n';
         out.flags(flags);
         out.fill(fill);
-        out.width(width);
-        out << " arc:" << std::setw(12) << static_cast<const void*>(record.node->getNode()) << " name:"
-            << record.node->getName() << '\n';
     }
 }
 

@@ -6,9 +6,10 @@ namespace pv {
 
 ke::ComponentFactory* BusMasterFactory::create() { return new BusMasterFactory(); }
 
-ke::ComponentBase* BusMasterFactory::instantiate(const std::string& name, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* BusMasterFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                 const ke::Params&)
 {
-    return new BusMasterImpl(name);
+    return new BusMasterImpl(name, context);
 }
 
 } // namespace pv

@@ -1,5 +1,6 @@
 #include "bus/master/fast_ram_bus_master.h"
 
+#include "bus/slave/fast_ram_config.h"
 #include "host/os_utils.h"
 
 #include <cstdio>
@@ -11,26 +12,44 @@ namespace {
 
 bool bitOf(const uint64_t* bits, size_t index) { return (bits[index / 64] >> (index % 64)) & 1; }
 void setBit(uint64_t* bits, size_t index) { bits[index / 64] |= uint64_t(1) << (index % 64); }
+void clearBit(uint64_t* bits, size_t index) { bits[index / 64] &= ~(uint64_t(1) << (index % 64)); }
 
 } // namespace
 
+BusMaster::BusMaster(Unconfigured) {}
+
+BusMaster::BusMaster() { configure(FastRAMConfig::get().fileName); }
+
 BusMaster::~BusMaster()
 {
+    if (storageTrace)
+        std::printf("FastRAM: DESTRUCT\n");
     for (size_t index = 0; index < slabCount; ++index) {
-        if (!bitOf(ready_, index))
+        if (!bitOf(slabBitmap, index))
             continue;
-        FastRAMSlab* const slab = slabs_[index].load(std::memory_order_acquire);
+        freeSlab(index);
+        slabs_[index].store(nullptr, std::memory_order_release);
+    }
+}
+
+void BusMaster::freeSlab(size_t index)
+{
+    FastRAMSlab* const slab = slabs_[index].load(std::memory_order_acquire);
+    if (slab != nullptr) {
         uint8_t* const memory = slab->hostBase();
         slab->~FastRAMSlab();
         zv::virtualFree(slab);
+        // The memory the store allocated itself, whatever the mode now.
         if (bitOf(ownedMemory_, index))
             zv::virtualFree(memory);
     }
+    clearBit(slabBitmap, index);
+    clearBit(ownedMemory_, index);
 }
 
 bool BusMaster::slabReady(size_t index) const
 {
-    return bitOf(ready_, index);
+    return bitOf(slabBitmap, index);
 }
 
 FastRAMSlab* BusMaster::createSlab(uint64_t address, DMI::Master* master)
@@ -47,14 +66,14 @@ FastRAMSlab* BusMaster::createSlab(uint64_t address, DMI::Master* master)
         throw std::bad_alloc();
     }
     const uint64_t base = address & ~(slabSize - 1);
-    if (verbose)
+    if (storageTrace)
         std::printf("FastRAM: Get DMI for %010llx[0x%llx]\n", static_cast<unsigned long long>(base),
                     static_cast<unsigned long long>(slabSize));
     uint8_t* memory = nullptr;
-    const bool own = ownMemory;
+    const bool own = allocateMemory != 0;
     if (own) {
         memory = static_cast<uint8_t*>(zv::virtualAlloc(slabSize, zv::PROT_CODE_READ_WRITE));
-        if (verbose)
+        if (storageTrace)
             std::printf("FastRAM: Allocated memory => %p\n", static_cast<void*>(memory));
     } else {
         // The callback sends bus requests: never under the store mutex.
@@ -66,7 +85,7 @@ FastRAMSlab* BusMaster::createSlab(uint64_t address, DMI::Master* master)
             unlockStore();
             return made;
         }
-        if (verbose)
+        if (storageTrace)
             std::printf("FastRAM: Got platform DMI => %p\n", static_cast<void*>(memory));
     }
     if (memory == nullptr) {
@@ -77,21 +96,21 @@ FastRAMSlab* BusMaster::createSlab(uint64_t address, DMI::Master* master)
     }
     FastRAMSlab* const slab = new (object) FastRAMSlab(memory, !multiThreaded);
     slabs_[index].store(slab, std::memory_order_release);
-    setBit(ready_, index);
+    setBit(slabBitmap, index);
     if (own)
         setBit(ownedMemory_, index);
-    if (verbose)
+    if (storageTrace)
         std::printf("FastRAM: Slab ready 0x%010llx...%010llx\n", static_cast<unsigned long long>(base),
                     static_cast<unsigned long long>(base + slabSize - 1));
-    for (const Alias& alias : aliases) {
-        if (alias.count == 0)
+    for (const AliasRange& alias : aliases) {
+        if (alias.slabCount == 0)
             continue;
-        if (index >= alias.first && index < size_t(alias.first) + alias.count) {
-            const size_t partner = index + alias.second - alias.first;
+        if (index >= alias.lowSlab && index < alias.lowSlab + alias.slabCount) {
+            const size_t partner = static_cast<size_t>(index + alias.highSlab - alias.lowSlab);
             if (partner < slabCount)
                 slabs_[partner].store(slab, std::memory_order_release);
-        } else if (index >= alias.second && index < size_t(alias.second) + alias.count) {
-            const size_t partner = index + alias.first - alias.second;
+        } else if (index >= alias.highSlab && index < alias.highSlab + alias.slabCount) {
+            const size_t partner = static_cast<size_t>(index + alias.lowSlab - alias.highSlab);
             if (partner < slabCount)
                 slabs_[partner].store(slab, std::memory_order_release);
         }

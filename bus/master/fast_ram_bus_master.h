@@ -5,8 +5,9 @@
 // the bus. The slab table is read without a lock: a slab is published
 // (release) only once it is built, and every look-up acquires it.
 //
-// Configuration (ranges, aliases, masters) is set by the bus master
-// component; these are the fields it fills.
+// One store per process (the process singleton "FastRAM"), built by the
+// first bus master while a configuration file is named and filled from
+// that file: fast ranges, aliases, enabled masters, trace and threading.
 
 #include "bus/fastram/dmi_master.h"
 #include "bus/fastram/page_access.h"
@@ -30,14 +31,25 @@ public:
     static constexpr size_t slabCount = size_t(addressLimit >> slabBits);
     static constexpr size_t aliasCount = 8;
 
-    // Slab indices [first, first + count - 1] and [second, ...] share slabs.
-    struct Alias {
-        uint32_t first = 0;
-        uint32_t second = 0;
-        uint32_t count = 0; // 0: a free entry
+    static constexpr size_t masterIdLimit = 16;
+    static constexpr size_t masterIdSize = 64; // 63 characters and the NUL
+
+    // Slab indices [lowSlab, lowSlab + slabCount - 1] and [highSlab, ...]
+    // share slabs.
+    struct AliasRange {
+        uint64_t lowSlab = 0;
+        uint64_t highSlab = 0;
+        uint64_t slabCount = 0; // 0: a free entry
     };
 
-    BusMaster() = default;
+    // For stores filled by hand (tests, benchmarks): no file is read.
+    struct Unconfigured {};
+    static constexpr Unconfigured unconfigured{};
+
+    // Reads the configuration file that FastRAMConfig names; a missing
+    // name, an unreadable file or any bad line ends the process (exit 1).
+    BusMaster();
+    explicit BusMaster(Unconfigured);
     // Frees every slab and the memory the store allocated for it.
     ~BusMaster();
     BusMaster(const BusMaster&) = delete;
@@ -57,7 +69,7 @@ public:
     // --- store level
     bool isFastRAM(uint64_t address, uint64_t length) const
     {
-        if (address >= addressLimit || fastRAMFlags[address >> slabBits] == 0)
+        if (address >= addressLimit || slabFlags[address >> slabBits] == 0)
             return false;
         return length == 0 || ((address + length - 1) >> slabBits) == (address >> slabBits);
     }
@@ -77,7 +89,8 @@ public:
         if (!isFastRAM(address, length))
             return false;
         // No live monitor entry: nothing to clear, no lock taken.
-        const bool cleared = monitor.liveCount() != 0 && monitor.clearOnWrite(1, address, length, nullptr);
+        const bool cleared =
+            globalMonitor.liveCount() != 0 && globalMonitor.clearOnWrite(1, address, length, nullptr);
         FastRAMSlab* const slab = getSlab(address, master);
         if (slab == nullptr)
             return false; // no memory to write: the caller uses the bus
@@ -109,17 +122,45 @@ public:
 
     bool slabReady(size_t index) const;
     FastRAMSlab* slabAt(size_t index) const { return slabs_[index].load(std::memory_order_acquire); }
+    // Frees one slab (its memory when the store allocated it).
+    void freeSlab(size_t index);
 
-    // --- configuration, set before use
-    bool multiThreaded = false;
-    bool verbose = false;
-    bool ownMemory = true;
-    uint8_t fastRAMFlags[slabCount] = {};
-    Alias aliases[aliasCount];
-    GlobalMonitor monitor;
+    // --- configuration
+    // The configuration's name checked (an empty one ends the process),
+    // then the file read.
+    void configure(const char* fileName);
+    // Reads the file line by line; returns only when every line was
+    // accepted, otherwise reports each bad line and ends the process.
+    void readConfiguration(const char* fileName);
+    // Marks (add) or unmarks the slabs of a slab-aligned range.
+    bool setRange(uint64_t base, uint64_t size, bool add);
+    // Two slab-aligned ranges of one size that share their storage.
+    bool addAlias(uint64_t base1, uint64_t base2, uint64_t size);
+    bool addMasterId(const char* id);
+    // A master whose name contains a stored id (or any master when "ALL"
+    // is stored) may use the store.
+    bool isMasterEnabled(const char* name) const;
+    void setTrace(bool on);
+    void setAllocateMemory(bool on);
+    void setSingleThreaded();
+    void warnGlobalMonitor();
+
+    uint8_t multiThreaded = 1;
+    uint8_t slabFlags[slabCount] = {};
+    AliasRange aliases[aliasCount];
+    uint8_t configured = 0;
+    uint8_t storageTrace = 0; // the slab store's messages
+    uint8_t bannerPrinted = 0;
+    uint8_t allocateMemory = 0; // 0: slab memory from the platform's DMI
+    GlobalMonitor globalMonitor;
+    uint64_t masterIdCount = 0;
+    char masterIds[masterIdLimit][masterIdSize] = {};
+    uint8_t trace = 0; // the configuration reader's messages
 
 private:
     FastRAMSlab* createSlab(uint64_t address, DMI::Master* master);
+    // One line's code and argument text; false when the line failed.
+    bool applyLine(unsigned long long lineNumber, const char* line);
     void lockStore()
     {
         if (multiThreaded)
@@ -133,7 +174,11 @@ private:
 
     std::mutex storeMutex_;
     std::atomic<FastRAMSlab*> slabs_[slabCount] = {};
-    uint64_t ready_[slabCount / 64] = {};
+
+public:
+    uint64_t slabBitmap[slabCount / 64] = {}; // bit i: slab i exists
+
+private:
     uint64_t ownedMemory_[slabCount / 64] = {};
 };
 

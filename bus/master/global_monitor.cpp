@@ -4,12 +4,13 @@ namespace FastRAM {
 
 bool GlobalMonitor::matches(const Entry& entry, uint8_t state, uint64_t first, uint64_t last, uint64_t length) const
 {
-    const uint64_t at = entry.address & granuleMask;
+    const uint64_t at = entry.address & config.granuleMask;
     if (at < first || at > last)
         return false;
-    if (matchSecureState && entry.state != state)
+    if (config.match_secure_state && entry.state != state)
         return false;
-    return entry.accessWidth == length || !matchAccessWidth || !applyAccessWidthCriteriaToNonExclStores;
+    return entry.accessWidth == length || !config.match_access_width ||
+           !config.apply_access_width_criteria_to_non_excl_stores;
 }
 
 bool GlobalMonitor::clearOnWrite(uint8_t state, uint64_t address, uint64_t length, Reservation* reservation)
@@ -17,10 +18,10 @@ bool GlobalMonitor::clearOnWrite(uint8_t state, uint64_t address, uint64_t lengt
     if (live_.load(std::memory_order_acquire) == 0)
         return false;
     std::unique_lock<std::mutex> guard(mutex_, std::defer_lock);
-    if (lockFlag)
+    if (locking != 0)
         guard.lock();
-    const uint64_t first = address & granuleMask;
-    const uint64_t last = (address + length - 1) & granuleMask;
+    const uint64_t first = address & config.granuleMask;
+    const uint64_t last = (address + length - 1) & config.granuleMask;
     bool cleared = false;
     for (uint32_t i = 0; i < live_.load(std::memory_order_relaxed);) {
         const Entry& entry = entries_[i];
@@ -43,7 +44,7 @@ bool GlobalMonitor::clearOnWrite(uint8_t state, uint64_t address, uint64_t lengt
 bool GlobalMonitor::addEntry(const Entry& entry)
 {
     std::unique_lock<std::mutex> guard(mutex_, std::defer_lock);
-    if (lockFlag)
+    if (locking != 0)
         guard.lock();
     const uint32_t live = live_.load(std::memory_order_relaxed);
     if (live >= entries_.size())

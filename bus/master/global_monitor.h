@@ -4,6 +4,8 @@
 // set by the bus master component; the count of live entries is read
 // without the mutex, so a store with no reservation pays nothing.
 
+#include "bus/master/global_monitor_config.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -26,7 +28,9 @@ public:
         uint64_t size = 0;
     };
 
-    explicit GlobalMonitor(size_t capacity = 64) : entries_(capacity) {}
+    static constexpr size_t recordCount = 16;
+
+    explicit GlobalMonitor(size_t capacity = recordCount) : entries_(capacity) {}
 
     // Removes every entry the write hits; answers whether any went.
     bool clearOnWrite(uint8_t state, uint64_t address, uint64_t length, Reservation* reservation);
@@ -35,13 +39,9 @@ public:
     uint32_t liveCount() const { return live_.load(std::memory_order_acquire); }
     const Entry& entry(size_t index) const { return entries_[index]; }
 
-    // "match_secure_state", "match_access_width",
-    // "apply_access_width_criteria_to_non_excl_stores"
-    bool matchSecureState = true;
-    bool matchAccessWidth = true;
-    bool applyAccessWidthCriteriaToNonExclStores = true;
-    uint64_t granuleMask = ~uint64_t(0x3F);
-    bool lockFlag = false;
+    GlobalMonitorConfig config;
+    // Set: the operations take the monitor's mutex.
+    uint8_t locking = 1;
 
 private:
     bool matches(const Entry& entry, uint8_t state, uint64_t first, uint64_t last, uint64_t length) const;

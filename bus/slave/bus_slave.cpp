@@ -7,6 +7,7 @@
 #include "bus/slave/fast_ram_config.h"
 #include "bus/slave/unaligned_storage_report.h"
 #include "framework/scheduler_ticks.h"
+#include "framework/trace/trace_bypass_config.h"
 
 #include <cstring>
 #include <iostream>
@@ -55,8 +56,14 @@ BusSlave::BusSlave(const std::string& name, ke::SimulationContext* context, uint
     resetSignal.setValue.bind<&BusSlave::setResetValue>(this);
     fillPage_.block(0).readStorage = fillPage_.block(0).writeStorage = storage_.allocate(MemoryPage::size, 0, false);
     setFillPattern(0, 0);
-    if (debug_)
+    if (debug_) {
         debug_->registerWith(*this);
+        debug_->dmi.mirrorActivationFlag(&dmiActivation_);
+        // Bypass printing is on or off for the whole process; while it is
+        // on, every grant asks the source itself.
+        dmiBypass_ = ke::traceBypassConfig::isEnabled();
+    }
+    soleRegion_ = &regions_.at(0);
 }
 
 uint64_t BusSlave::wholePages(uint64_t bytes)
@@ -85,6 +92,7 @@ BusSlave::~BusSlave()
 {
     pages_.clear();
     if (debug_) {
+        debug_->dmi.unmirrorActivationFlag(&dmiActivation_);
         debug_->unregisterFrom(*this);
         debug_.reset();
     }
@@ -163,12 +171,12 @@ MemoryPage& BusSlave::findOrCreatePage(uint64_t address)
     if (found != pages_.end())
         return *found->second;
     std::unique_ptr<MemoryPage> page(new MemoryPage(base, &storage_, &fillPage_));
+    page->setOwner(this);
     page->applyStorageRegions(regions_, true, &fillPage_);
     if (FastRAM::FastRAMConfig::isEnabled())
         page->ensureOwnStorage(0);
     page->applyReadModes(readModes_);
     page->applyWriteModes(writeModes_);
-    page->setOwner(this);
     return *pages_.emplace(base, std::move(page)).first->second;
 }
 
@@ -255,14 +263,24 @@ void BusSlave::setAccess(uint64_t start, uint64_t end, accessType type, accessMo
     });
 }
 
+// Addresses are reduced like those of accesses, so that no page (and no
+// slab) is made past the size; the limit stays in the caller's addresses.
 const uint8_t* BusSlave::getReadStorage(uint64_t address, uint64_t* limit)
 {
-    return findOrCreatePage(address).readStorage(address, limit);
+    const uint64_t target = wrapped(address);
+    uint8_t* const pointer = findOrCreatePage(target).readStorage(target, limit);
+    if (limit != nullptr && *limit != 0)
+        *limit = address + (*limit - target);
+    return pointer;
 }
 
 uint8_t* BusSlave::getWriteStorage(uint64_t address, uint64_t* limit)
 {
-    return findOrCreatePage(address).writeStorage(address, limit);
+    const uint64_t target = wrapped(address);
+    uint8_t* const pointer = findOrCreatePage(target).writeStorage(target, limit);
+    if (limit != nullptr && *limit != 0)
+        *limit = address + (*limit - target);
+    return pointer;
 }
 
 uint32_t BusSlave::getRegionIterHandle()
@@ -309,6 +327,7 @@ void BusSlave::provideStorage(uint64_t start, uint64_t end, const uint8_t* host,
     region.readLatency = ke::secondsToSchedulerTicks(context_, readLatency);
     region.writeLatency = ke::secondsToSchedulerTicks(context_, writeLatency);
     regions_.assign(start, last, region);
+    soleRegion_ = regions_.size() == 1 ? &regions_.at(0) : nullptr;
     forPagesIn(start, last, [this](MemoryPage& page) { page.applyStorageRegions(regions_, false, nullptr); });
 }
 

@@ -66,22 +66,28 @@ uint8_t MemoryPage::foldStatus(uint8_t a, uint8_t b)
 
 bool MemoryPage::tracking() const
 {
-    return owner_ != nullptr && owner_->options().track_uninitialised;
+    return config_ != nullptr && config_->track_uninitialised;
 }
 
 uint64_t MemoryPage::readLatencyAt(uint64_t address) const
 {
-    return owner_ ? owner_->storageRegionAt(address).readLatency : 0;
+    if (owner_ == nullptr)
+        return 0;
+    const StorageRegion* sole = owner_->soleRegion();
+    return (sole ? *sole : owner_->storageRegionAt(address)).readLatency;
 }
 
 uint64_t MemoryPage::writeLatencyAt(uint64_t address) const
 {
-    return owner_ ? owner_->storageRegionAt(address).writeLatency : 0;
+    if (owner_ == nullptr)
+        return 0;
+    const StorageRegion* sole = owner_->soleRegion();
+    return (sole ? *sole : owner_->storageRegionAt(address)).writeLatency;
 }
 
 void MemoryPage::traceDmi(uint32_t operation, uint64_t address, uint64_t bytes, const void* storage)
 {
-    if (owner_ != nullptr)
+    if (owner_ != nullptr && owner_->dmiTraced())
         owner_->traceDmi(operation, address, static_cast<uint32_t>(bytes), storage);
 }
 

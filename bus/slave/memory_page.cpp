@@ -76,6 +76,12 @@ MemoryPage::MemoryPage(uint64_t base, SlaveStorage* storage, const MemoryPage* f
 
 MemoryPage::~MemoryPage() = default;
 
+void MemoryPage::setOwner(PageAccessOwner* owner)
+{
+    owner_ = owner;
+    config_ = owner ? &owner->options() : nullptr;
+}
+
 void MemoryPage::splitBlocks(unsigned shift)
 {
     if (shift >= blockShift_)

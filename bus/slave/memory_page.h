@@ -19,6 +19,7 @@ namespace pv {
 
 class AccessBuffer;
 class AtomicRequest;
+struct slave_config_t;
 class PageAccessOwner;
 class SlaveStorage;
 class TransactionAttributes;
@@ -54,7 +55,7 @@ public:
     // Accesses are then routed by the block's access mode: memory, the
     // owner's peripheral, abort or ignore. Without an owner every access is
     // served from memory.
-    void setOwner(PageAccessOwner* owner) { owner_ = owner; }
+    void setOwner(PageAccessOwner* owner);
 
     // Serve the access at `address` (its page offset is used) by the
     // decisions of the block's mode and the owner's options. A memory
@@ -211,6 +212,7 @@ private:
     SlaveStorage* storage_ = nullptr;
     const MemoryPage* fill_ = nullptr;
     PageAccessOwner* owner_ = nullptr;
+    const slave_config_t* config_ = nullptr; // the owner's, which it keeps in place
     unsigned blockShift_ = pageShift;
     BlockRecord single_;
     std::unique_ptr<BlockRecord[]> table_;

@@ -98,12 +98,12 @@ bool MemoryPage::crossesBlocks(const AccessBuffer& record, uint64_t address) con
 bool MemoryPage::typeServed(const TransactionAttributes& attributes, const AccessBuffer& record) const
 {
     const uint32_t level = TransactionAttributes::accessLevel(record, attributes);
-    return level < 32 && (owner_->options().transaction_type_mask & (1u << level)) != 0;
+    return level < 32 && (config_->transaction_type_mask & (1u << level)) != 0;
 }
 
 bool MemoryPage::refusesPayload(const TransactionAttributes& attributes, const AccessBuffer& record) const
 {
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     return carriesFarAtomic(record) && !options.accept_non_plain
         && !(options.enable_atomic_ops && attributes.kind() == kindFarAtomic);
 }
@@ -127,7 +127,7 @@ Tx_Result MemoryPage::handleRead(const TransactionAttributes& attributes, Access
     if (refusesPayload(attributes, record))
         return answer(S::WONTPREFETCH);
     recordServingPage(record);
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     const bool offered = block(address).readMode() == ACCESSMODE_MEMORY && !options.track_uninitialised;
     if (offered)
         offerReadGrant(record, address);
@@ -154,7 +154,7 @@ Tx_Result MemoryPage::handleWrite(const TransactionAttributes& attributes, Acces
     if (!typeServed(attributes, record))
         return answer(S::OK);
     recordServingPage(record);
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     const bool offered = block(address).writeMode() == ACCESSMODE_MEMORY && !options.track_uninitialised;
     if (offered)
         offerWriteGrant(record, address);
@@ -211,7 +211,7 @@ Tx_Result MemoryPage::performAtomic(const TransactionAttributes& attributes, uin
 
 Tx_Result MemoryPage::readSingle(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address)
 {
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     const uint32_t kind = attributes.kind();
     AtomicRequest* const atomic = farAtomicOf(record);
     switch (block(address).readMode()) {
@@ -282,7 +282,7 @@ Tx_Result MemoryPage::deviceBeats(bool isRead, const TransactionAttributes& attr
 Tx_Result MemoryPage::readMulti(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
                                 bool debug)
 {
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     AtomicRequest* const atomic = attributes.kind() == kindFarAtomic ? farAtomicOf(record) : nullptr;
     switch (block(address).readMode()) {
     case ACCESSMODE_DEVICE: {
@@ -321,7 +321,7 @@ Tx_Result MemoryPage::readMulti(const TransactionAttributes& attributes, AccessB
 
 Tx_Result MemoryPage::writeSingle(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address)
 {
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     switch (block(address).writeMode()) {
     case ACCESSMODE_DEVICE: {
         const Tx_Result result = noteSingle(owner_->deviceWrite(attributes, record, address, false), record);
@@ -350,7 +350,7 @@ Tx_Result MemoryPage::writeSingle(const TransactionAttributes& attributes, Acces
 Tx_Result MemoryPage::writeMulti(const TransactionAttributes& attributes, AccessBuffer& record, uint64_t address,
                                  bool debug)
 {
-    const slave_config_t& options = owner_->options();
+    const slave_config_t& options = *config_;
     switch (block(address).writeMode()) {
     case ACCESSMODE_DEVICE: {
         const Tx_Result result = deviceBeats(false, attributes, record, address, debug);

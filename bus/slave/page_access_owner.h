@@ -18,6 +18,13 @@ class TransactionAttributes;
 class PageAccessOwner {
 public:
     virtual ~PageAccessOwner() = default;
+    // Checked by the pages before the DMI trace point (it sits on every
+    // grant): the source's activation, mirrored, and its bypass printing.
+    bool dmiTraced() const { return (dmiActivation_ | dmiBypass_) != 0; }
+    // The one storage region over the whole space, or null when there are
+    // several (then storageRegionAt decides).
+    const StorageRegion* soleRegion() const { return soleRegion_; }
+
     virtual const slave_config_t& options() const = 0;
     // log2 of the widest beat served in one piece.
     virtual int32_t maxAccessShift() const = 0;
@@ -42,6 +49,11 @@ public:
     // Operations: 0-3 storage handed to a channel (read channel read /
     // write, write channel read / write), 4 withdrawn, 5 storage installed.
     virtual void traceDmi(uint32_t /*operation*/, uint64_t /*address*/, uint32_t /*size*/, const void* /*storage*/) {}
+
+protected:
+    uint8_t dmiActivation_ = 0;
+    uint8_t dmiBypass_ = 0;
+    const StorageRegion* soleRegion_ = nullptr;
 };
 
 } // namespace pv

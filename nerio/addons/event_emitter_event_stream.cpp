@@ -30,6 +30,16 @@ bool EventEmitterEventStream::countField(const std::string& name, bool increment
     return true;
 }
 
+const std::string* EventEmitterEventStream::countField(const std::string* first, const std::string* last,
+                                                       bool increment)
+{
+    for (; first != last; ++first) {
+        if (!countField(*first, increment))
+            break;
+    }
+    return first;
+}
+
 NerioErrorCode EventEmitterEventStream::enable()
 {
     // Once the owner has gone the counter table has gone with it.
@@ -40,11 +50,11 @@ NerioErrorCode EventEmitterEventStream::enable()
             for (EventFieldCounter& counter : *counters)
                 ++counter.count;
         } else {
-            for (size_t i = 0; i < requestedFields.size(); ++i) {
-                if (countField(requestedFields[i], true))
-                    continue;
-                for (size_t j = 0; j < i; ++j)
-                    countField(requestedFields[j], false);
+            const std::string* first = requestedFields.data();
+            const std::string* last = first + requestedFields.size();
+            const std::string* stopped = countField(first, last, true);
+            if (stopped != last) {
+                countField(first, stopped, false);
                 return E_unknown_event_field;
             }
         }
@@ -59,10 +69,7 @@ NerioErrorCode EventEmitterEventStream::disable()
             for (EventFieldCounter& counter : *counters)
                 --counter.count;
         } else {
-            for (const std::string& name : requestedFields) {
-                if (!countField(name, false))
-                    break;
-            }
+            countField(requestedFields.data(), requestedFields.data() + requestedFields.size(), false);
         }
     }
     return NerioEventStream::disable();

@@ -1,7 +1,9 @@
-// A stream of an emitter that counts fields: enabling it counts its
+// The stream class of FieldCountingEventEmitter: enabling it counts its
 // requested fields (every field when it requested none) in the owner's
 // counter table, disabling it takes them off again. Otherwise it is a
-// NerioEventStream of the owner's stream set.
+// NerioEventStream of the owner's stream set: no state, flush, options or
+// actions. It must be disabled before it is destroyed; the destructor does
+// not touch the counters.
 #pragma once
 
 #include "nerio/addons/event_field_counter.h"
@@ -26,6 +28,9 @@ public:
 
     // False, changing nothing, when no counter has that name.
     bool countField(const std::string& name, bool increment);
+    // Counts the names from first up to last; answers the first name
+    // without a counter, or last.
+    const std::string* countField(const std::string* first, const std::string* last, bool increment);
     EventFieldCounter* findCounter(const std::string& name);
     const std::vector<std::string>& getRequestedFields() const { return requestedFields; }
 

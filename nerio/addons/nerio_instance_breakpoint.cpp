@@ -4,6 +4,7 @@
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
 #include "nerio/events/event_source_entry.h"
+#include "nerio/events/event_stream.h"
 #include "nerio/events/nerio_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_call_adapter.h"
@@ -212,7 +213,20 @@ NerioInstanceBreakpoint::NerioInstanceBreakpoint(NerioInstance* instance) : log(
         attachTo(instance);
 }
 
-NerioInstanceBreakpoint::~NerioInstanceBreakpoint() = default;
+NerioInstanceBreakpoint::~NerioInstanceBreakpoint()
+{
+    // The streams belong to the event add-on and outlive this emitter:
+    // they leave it disabled. Breakpoints still set are not handed to the
+    // delete delegate.
+    if (!emitter)
+        return;
+    NerioEventEmitter::StreamSet& streams = emitter->getStreams();
+    while (!streams.empty()) {
+        EventStream* stream = *streams.begin();
+        if (stream->disable() != E_ok)
+            streams.erase(stream);
+    }
+}
 
 void NerioInstanceBreakpoint::attachTo(NerioInstance* value)
 {
@@ -336,15 +350,24 @@ bool NerioInstanceBreakpoint::beginBreakpointHit(uint64_t bptId, uint64_t time, 
                   static_cast<unsigned long long>(bptId));
         return false;
     }
-    // The action may delete the breakpoint: what the event needs is read first.
+    hitRscId = hit->rscId;
+    if (actions.count(bptId) == 0)
+        return !hit->noCallback && hasStreams() && beginHitEvent(time, pc, bptId, hit->type, pcSpaceId, hit->dontStop);
+    // The action may delete the breakpoint: what the event needs is read
+    // first.
     const bool noCallback = hit->noCallback;
     const bool dontStop = hit->dontStop;
     const std::string type = hit->type;
-    hitRscId = hit->rscId;
     runAction(bptId);
-    // Without an event handler there is nowhere to emit to.
-    if (noCallback || !emitter)
-        return false;
+    // The action may have enabled a stream.
+    return !noCallback && hasStreams() && beginHitEvent(time, pc, bptId, type, pcSpaceId, dontStop);
+}
+
+bool NerioInstanceBreakpoint::hasStreams() const { return emitter && !emitter->empty(); }
+
+bool NerioInstanceBreakpoint::beginHitEvent(uint64_t time, uint64_t pc, uint64_t bptId, const std::string& type,
+                                            uint64_t pcSpaceId, bool dontStop)
+{
     emitter->beginEvent(time, pc);
     emitter->writeField(kPcField, pc);
     emitter->writeField(kBptIdField, bptId);

@@ -78,7 +78,7 @@ public:
     void notifyBreakpointHitRegister(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId,
                                      const std::string& accessRw, const std::vector<uint64_t>& data);
     // The common start of a hit: true when an event has been begun that the
-    // caller fills and emits.
+    // caller fills and emits (never when no stream is enabled).
     bool beginBreakpointHit(uint64_t bptId, uint64_t time, uint64_t pc, uint64_t pcSpaceId);
     // The stop delegate when one is installed; otherwise, unless dontStop,
     // simulationTime_stop to the registry through the instance's own
@@ -103,6 +103,13 @@ private:
     NerioErrorCode registryChanged(const std::map<std::string, NerioValue>& fields);
     NerioErrorCode performAction(const BreakpointAction& action);
     void runAction(uint64_t bptId);
+    // Without an event handler there is nowhere to emit to; without an
+    // enabled stream an event would go nowhere.
+    bool hasStreams() const;
+    // Begins the event on every stream with the four common fields (and
+    // DONTSTOP when set); true.
+    bool beginHitEvent(uint64_t time, uint64_t pc, uint64_t bptId, const std::string& type, uint64_t pcSpaceId,
+                       bool dontStop);
     uint64_t allocateId();
     void freeId(uint64_t bptId);
     void sendError(NerioReceivedRequest& request, NerioErrorCode code, const std::string& message,

@@ -1,7 +1,5 @@
 #include "nerio/addons/nerio_register_event_emitter.h"
 
-#include "nerio/addons/event_emitter_event_stream.h"
-#include "nerio/records/event_source_info.h"
 #include "nerio/support/nerio_internal_error.h"
 
 #include <algorithm>
@@ -26,35 +24,6 @@ void NerioRegisterEventEmitter::removeRegisterBreakpoint(uint64_t bptId)
                               [bptId](const BreakpointInfo& breakpoint) { return breakpoint.bptId == bptId; });
     if (found != registerBreakpoints.end())
         registerBreakpoints.erase(found);
-}
-
-NerioErrorCode NerioRegisterEventEmitter::createEventStream(EventStream*& out, const EventSourceInfo& info,
-                                                            const std::vector<std::string>& fields)
-{
-    if (fieldCounters.empty()) {
-        fieldCounters.reserve(info.fields.size());
-        for (const EventSourceFieldInfo& field : info.fields) {
-            EventFieldCounter counter;
-            counter.name = field.name;
-            fieldCounters.push_back(counter);
-        }
-    }
-    out = new EventEmitterEventStream(&streams, fields, &fieldCounters);
-    return E_ok;
-}
-
-NerioErrorCode NerioRegisterEventEmitter::create(void* context, EventStream*& stream, const EventSourceInfo& source,
-                                                 const std::vector<std::string>& fields)
-{
-    return static_cast<NerioRegisterEventEmitter*>(context)->createEventStream(stream, source, fields);
-}
-
-EventStreamCreator NerioRegisterEventEmitter::getCreator()
-{
-    EventStreamCreator creator;
-    creator.context = this;
-    creator.function = &create;
-    return creator;
 }
 
 std::vector<uint64_t> NerioRegisterEventEmitter::packString(const std::string& text)

@@ -5,9 +5,7 @@
 // must outlive the published event source.
 #pragma once
 
-#include "nerio/addons/event_field_counter.h"
-#include "nerio/events/event_stream_creator.h"
-#include "nerio/events/nerio_event_emitter.h"
+#include "nerio/addons/field_counting_event_emitter.h"
 #include "nerio/records/breakpoint_info.h"
 
 #include <cstdint>
@@ -30,7 +28,11 @@ public:
     NerioRegisterEventEmitter& operator=(const NerioRegisterEventEmitter&) = delete;
 
     // Set by the add-on set when the emitter is attached to its event.
-    void setInstance(NerioInstance* value) { instance = value; }
+    void setInstance(NerioInstance* value)
+    {
+        instance = value;
+        streams.setInstance(value);
+    }
     NerioInstance* getInstance() const { return instance; }
     void setBreakpointAddOn(NerioInstanceBreakpoint* value) { breakpointAddOn = value; }
     NerioInstanceBreakpoint* getBreakpointAddOn() const { return breakpointAddOn; }
@@ -48,11 +50,15 @@ public:
     // A stream fed by this emitter (an EventEmitterEventStream, not
     // enabled); the field counters are taken from the first source given.
     NerioErrorCode createEventStream(EventStream*& out, const EventSourceInfo& info,
-                                     const std::vector<std::string>& fields);
+                                     const std::vector<std::string>& fields)
+    {
+        return streams.createEventStream(out, info, fields);
+    }
     // createEventStream as an event source's stream creator.
-    EventStreamCreator getCreator();
-    NerioEventEmitter& getStreams() { return streams; }
-    const std::vector<EventFieldCounter>& getFieldCounters() const { return fieldCounters; }
+    EventStreamCreator getCreator() { return streams.getCreator(); }
+    NerioEventEmitter& getStreams() { return streams.getStreams(); }
+    FieldCountingEventEmitter& getFieldCountingEmitter() { return streams; }
+    const std::vector<EventFieldCounter>& getFieldCounters() const { return streams.getFieldCounters(); }
 
     // A text as words: its byte length, then its bytes in order, the last
     // word filled up with zero bytes (1 + ceil(length / 8) words).
@@ -61,16 +67,11 @@ public:
     static void packStringInto(const std::string& text, uint64_t* buffer);
 
 private:
-    static NerioErrorCode create(void* context, EventStream*& stream, const EventSourceInfo& source,
-                                 const std::vector<std::string>& fields);
-
     NerioInstance* instance = nullptr;
     uint64_t evSrcId = 0xFFFFFFFFFFFFFFFFull;
     std::vector<BreakpointInfo> registerBreakpoints;
     NerioInstanceBreakpoint* breakpointAddOn = nullptr;
-    // The counters before the streams: the streams point into them.
-    std::vector<EventFieldCounter> fieldCounters;
-    NerioEventEmitter streams;
+    FieldCountingEventEmitter streams;
 };
 
 } // namespace r0main

@@ -163,7 +163,7 @@ void NerioInstanceEvent::forwardProxyEventStreamCall(const std::string& function
     NerioCallAdapter& adapter = instance->raisingCallAdapter();
     if (function == "eventStream_getCounter") {
         uint64_t value = 0;
-        adapter.eventStream_getCounter(target, esId, value);
+        adapter.eventStream_getCounter(target, value, esId);
         NerioU64JsonWriter& out = request.beginResult();
         out.writeU64(value);
         instance->sendResponse(request, request.endResponse());

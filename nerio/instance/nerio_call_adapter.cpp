@@ -497,52 +497,78 @@ int32_t NerioCallAdapter::eventStream_destroy(uint64_t instId, uint64_t esId)
 
 namespace {
 
-// The functions that take only the stream id and answer nothing.
-int32_t streamCall(NerioCallAdapter& adapter, const char* method, uint64_t instId, uint64_t esId)
-{
-    NerioRequest request;
-    return call(
-        adapter, request, method, instId, [&](Params& p) { p.addMember("esId", esId); }, noResult);
-}
+void esIdOnly(Params& p, uint64_t esId) { p.addMember("esId", esId); }
 
 } // namespace
 
+int32_t NerioCallAdapter::eventStream_enable(NerioRequest& request, uint64_t instId, uint64_t esId)
+{
+    return call(
+        *this, request, "eventStream_enable", instId, [&](Params& p) { esIdOnly(p, esId); }, noResult);
+}
+
 int32_t NerioCallAdapter::eventStream_enable(uint64_t instId, uint64_t esId)
 {
-    return streamCall(*this, "eventStream_enable", instId, esId);
+    NerioRequest request;
+    return eventStream_enable(request, instId, esId);
+}
+
+int32_t NerioCallAdapter::eventStream_disable(NerioRequest& request, uint64_t instId, uint64_t esId)
+{
+    return call(
+        *this, request, "eventStream_disable", instId, [&](Params& p) { esIdOnly(p, esId); }, noResult);
 }
 
 int32_t NerioCallAdapter::eventStream_disable(uint64_t instId, uint64_t esId)
 {
-    return streamCall(*this, "eventStream_disable", instId, esId);
+    NerioRequest request;
+    return eventStream_disable(request, instId, esId);
+}
+
+int32_t NerioCallAdapter::eventStream_flush(NerioRequest& request, uint64_t instId, uint64_t esId)
+{
+    return call(
+        *this, request, "eventStream_flush", instId, [&](Params& p) { esIdOnly(p, esId); }, noResult);
 }
 
 int32_t NerioCallAdapter::eventStream_flush(uint64_t instId, uint64_t esId)
 {
-    return streamCall(*this, "eventStream_flush", instId, esId);
+    NerioRequest request;
+    return eventStream_flush(request, instId, esId);
 }
 
-int32_t NerioCallAdapter::eventStream_getCounter(uint64_t instId, uint64_t esId, uint64_t& value)
+int32_t NerioCallAdapter::eventStream_getCounter(NerioRequest& request, uint64_t instId, uint64_t& counter,
+                                                 uint64_t esId)
+{
+    return call(
+        *this, request, "eventStream_getCounter", instId, [&](Params& p) { esIdOnly(p, esId); },
+        [&](Reader& r) { r.readU64(counter); });
+}
+
+int32_t NerioCallAdapter::eventStream_getCounter(uint64_t instId, uint64_t& counter, uint64_t esId)
 {
     NerioRequest request;
+    return eventStream_getCounter(request, instId, counter, esId);
+}
+
+int32_t NerioCallAdapter::eventStream_getState(NerioRequest& request, uint64_t instId, uint64_t esId,
+                                               std::map<std::string, NerioValue>& state)
+{
     return call(
-        *this, request, "eventStream_getCounter", instId, [&](Params& p) { p.addMember("esId", esId); },
-        [&](Reader& r) { r.readU64(value); });
+        *this, request, "eventStream_getState", instId, [&](Params& p) { esIdOnly(p, esId); },
+        [&](Reader& r) { r.readStringValueMap(state); });
 }
 
 int32_t NerioCallAdapter::eventStream_getState(uint64_t instId, uint64_t esId,
                                                std::map<std::string, NerioValue>& state)
 {
     NerioRequest request;
-    return call(
-        *this, request, "eventStream_getState", instId, [&](Params& p) { p.addMember("esId", esId); },
-        [&](Reader& r) { r.readStringValueMap(state); });
+    return eventStream_getState(request, instId, esId, state);
 }
 
-int32_t NerioCallAdapter::eventStream_setOptions(uint64_t instId, uint64_t esId,
+int32_t NerioCallAdapter::eventStream_setOptions(NerioRequest& request, uint64_t instId, uint64_t esId,
                                                  const std::map<std::string, NerioValue>& options)
 {
-    NerioRequest request;
     return call(
         *this, request, "eventStream_setOptions", instId,
         [&](Params& p) {
@@ -552,10 +578,16 @@ int32_t NerioCallAdapter::eventStream_setOptions(uint64_t instId, uint64_t esId,
         noResult);
 }
 
-int32_t NerioCallAdapter::eventStream_setTraceRanges(uint64_t instId, uint64_t esId,
-                                                     const std::vector<uint64_t>& ranges, const std::string& aspect)
+int32_t NerioCallAdapter::eventStream_setOptions(uint64_t instId, uint64_t esId,
+                                                 const std::map<std::string, NerioValue>& options)
 {
     NerioRequest request;
+    return eventStream_setOptions(request, instId, esId, options);
+}
+
+int32_t NerioCallAdapter::eventStream_setTraceRanges(NerioRequest& request, uint64_t instId, uint64_t esId,
+                                                     const std::vector<uint64_t>& ranges, const std::string& aspect)
+{
     return call(
         *this, request, "eventStream_setTraceRanges", instId,
         [&](Params& p) {
@@ -566,9 +598,16 @@ int32_t NerioCallAdapter::eventStream_setTraceRanges(uint64_t instId, uint64_t e
         noResult);
 }
 
-int32_t NerioCallAdapter::eventStream_action(uint64_t instId, uint64_t esId, const BreakpointAction& action)
+int32_t NerioCallAdapter::eventStream_setTraceRanges(uint64_t instId, uint64_t esId,
+                                                     const std::vector<uint64_t>& ranges, const std::string& aspect)
 {
     NerioRequest request;
+    return eventStream_setTraceRanges(request, instId, esId, ranges, aspect);
+}
+
+int32_t NerioCallAdapter::eventStream_action(NerioRequest& request, uint64_t instId, uint64_t esId,
+                                             const BreakpointAction& action)
+{
     return call(
         *this, request, "eventStream_action", instId,
         [&](Params& p) {
@@ -576,6 +615,12 @@ int32_t NerioCallAdapter::eventStream_action(uint64_t instId, uint64_t esId, con
             p.addMember("action", action);
         },
         noResult);
+}
+
+int32_t NerioCallAdapter::eventStream_action(uint64_t instId, uint64_t esId, const BreakpointAction& action)
+{
+    NerioRequest request;
+    return eventStream_action(request, instId, esId, action);
 }
 
 int32_t NerioCallAdapter::event_getEventSource(NerioRequest& request, uint64_t instId, EventSourceInfo& info,

@@ -136,14 +136,29 @@ public:
     int32_t eventStream_create(EventStreamInfo& stream);
     int32_t eventStream_destroy(NerioRequest& request, uint64_t instId, uint64_t esId);
     int32_t eventStream_destroy(uint64_t instId, uint64_t esId);
+    // The stream calls below come in two forms: filling a request record
+    // the caller supplies (its message is built only when it holds none),
+    // or with a fresh one.
+    int32_t eventStream_enable(NerioRequest& request, uint64_t instId, uint64_t esId);
     int32_t eventStream_enable(uint64_t instId, uint64_t esId);
+    int32_t eventStream_disable(NerioRequest& request, uint64_t instId, uint64_t esId);
     int32_t eventStream_disable(uint64_t instId, uint64_t esId);
+    int32_t eventStream_flush(NerioRequest& request, uint64_t instId, uint64_t esId);
     int32_t eventStream_flush(uint64_t instId, uint64_t esId);
-    int32_t eventStream_getCounter(uint64_t instId, uint64_t esId, uint64_t& value);
+    int32_t eventStream_getCounter(NerioRequest& request, uint64_t instId, uint64_t& counter, uint64_t esId);
+    int32_t eventStream_getCounter(uint64_t instId, uint64_t& counter, uint64_t esId);
+    int32_t eventStream_getState(NerioRequest& request, uint64_t instId, uint64_t esId,
+                                 std::map<std::string, NerioValue>& state);
     int32_t eventStream_getState(uint64_t instId, uint64_t esId, std::map<std::string, NerioValue>& state);
+    int32_t eventStream_setOptions(NerioRequest& request, uint64_t instId, uint64_t esId,
+                                   const std::map<std::string, NerioValue>& options);
     int32_t eventStream_setOptions(uint64_t instId, uint64_t esId, const std::map<std::string, NerioValue>& options);
+    // Params esId, ranges, then aspect.
+    int32_t eventStream_setTraceRanges(NerioRequest& request, uint64_t instId, uint64_t esId,
+                                       const std::vector<uint64_t>& ranges, const std::string& aspect);
     int32_t eventStream_setTraceRanges(uint64_t instId, uint64_t esId, const std::vector<uint64_t>& ranges,
                                        const std::string& aspect);
+    int32_t eventStream_action(NerioRequest& request, uint64_t instId, uint64_t esId, const BreakpointAction& action);
     int32_t eventStream_action(uint64_t instId, uint64_t esId, const BreakpointAction& action);
 
     int32_t event_getEventSource(NerioRequest& request, uint64_t instId, EventSourceInfo& info,

@@ -532,4 +532,37 @@ TEST(BusSlaveLegacy, TransactionStyleCallsReachTheChannelPath)
     EXPECT_EQ(r.completedBeats, 1u);
 }
 
+TEST(BusSlaveAccess, ADeviceGrantMarksEveryBlockItCovers)
+{
+    const struct {
+        uint64_t first, last;
+        bool lower, upper;
+        unsigned shift;
+    } cases[] = {
+        {0x5000, 0x5FFF, true, true, 11}, // the whole divided page: both blocks
+        {0x5800, 0x5BFF, false, true, 10}, // part of it: divided further to fit
+        {0x4000, 0x6FFF, true, true, 11}, // wider than the page: the page's part
+    };
+    for (const auto& c : cases) {
+        SlaveRig rig;
+        rig.control.setAccess(0x5000, 0x5800, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_DEVICE);
+        rig.control.setAccess(0x5800, 0x6000, pv::ACCESSTYPE_WRITE, pv::ACCESSMODE_ABORT);
+        static uint8_t registers[0x3000];
+        rig.peripheral.grant = [&c](pv::AccessBuffer& record) {
+            record.hostRead = registers;
+            record.setHostRange(ke::range_t<uint64_t>(c.first, c.last));
+        };
+        uint32_t word = 0;
+        pv::AccessBuffer r;
+        r.data = reinterpret_cast<uint8_t*>(&word);
+        r.setBeatSize(4);
+        r.hostRangeFlag = 1;
+        EXPECT_EQ(rig.read(0x5010, r, pv::TransactionAttributes()).status, uint32_t(S::OK));
+        const pv::MemoryPage& page = rig.slave->findOrCreatePage(0x5000);
+        EXPECT_EQ(page.blockShift(), c.shift) << std::hex << c.first;
+        EXPECT_EQ(page.block(0x000).has(pv::BlockRecord::readGranted), c.lower) << std::hex << c.first;
+        EXPECT_EQ(page.block(0x800).has(pv::BlockRecord::readGranted), c.upper) << std::hex << c.first;
+    }
+}
+
 } // namespace

@@ -119,4 +119,19 @@ TEST(BusSlaveControl, RegionIterationReportsPagesAscendingAndBlocksDescending)
     slave->control.closeRegionIterHandle(99); // unknown: nothing
 }
 
+TEST(BusSlaveControl, StorageQueriesReduceTheAddressLikeAccesses)
+{
+    auto slave = makeSlave(); // 1 MiB
+    slave->control.setAccess(0, 0, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+    uint64_t limit = 0;
+    uint8_t* inside = slave->control.getWriteStorage(0x2010, &limit);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(limit, 0x3000u);
+    uint64_t wrappedLimit = 0;
+    const uint8_t* wrapped = slave->control.getReadStorage(0x100000 + 0x2010, &wrappedLimit);
+    EXPECT_EQ(wrapped, inside) << "the same byte as an access would reach";
+    EXPECT_EQ(wrappedLimit, 0x103000u) << "the limit in the caller's addresses";
+    EXPECT_EQ(slave->pageCount(), 1u) << "no page past the size";
+}
+
 } // namespace

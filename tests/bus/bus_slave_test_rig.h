@@ -55,6 +55,7 @@ public:
     std::vector<uint64_t> addresses;
     std::vector<uint32_t> answers;
     std::function<void()> during; // run inside each call
+    std::function<void(pv::AccessBuffer&)> grant; // may hand out host memory
 
 private:
     pv::Tx_Result serve(const char* name, pv::AccessBuffer* record, uint64_t address, bool isRead)
@@ -63,6 +64,8 @@ private:
         addresses.push_back(address);
         if (isRead && record->data != nullptr)
             std::memset(record->data, 0x5A, record->beatBytes());
+        if (grant)
+            grant(*record);
         if (during)
             during();
         const size_t index = addresses.size() - 1;
@@ -100,8 +103,10 @@ private:
 };
 
 struct SlaveRig {
-    explicit SlaveRig(uint64_t size = 0x10000, uint32_t widthCode = 3, bool withContext = true)
-        : slave(pv::BusSlave::create("top.ram", withContext ? &context : nullptr, size, widthCode)), master(&bus)
+    explicit SlaveRig(uint64_t size = 0x10000, uint32_t widthCode = 3, bool withContext = true,
+                      ke::SimulationContext* given = nullptr)
+        : slave(pv::BusSlave::create("top.ram", given ? given : withContext ? &context : nullptr, size, widthCode)),
+          master(&bus)
     {
         bus.connect(slave->pvbusSlave);
         peripheral.attach(slave->device);

@@ -2,6 +2,7 @@
 // Every case runs in its own process (ctest), so each sets the variable
 // before the first look-up.
 
+#include "bus/slave/access_mode.h"
 #include "bus/slave/bus_slave.h"
 #include "bus/slave/fast_ram_config.h"
 #include "host/process_singleton_pointer.h"
@@ -87,6 +88,22 @@ TEST(FastRAMConfig, DecidedOnceAndSharedByEveryHandle)
     ProcessSingleton::Pointer<FastRAMConfig> other(FastRAMConfig::singletonName);
     EXPECT_EQ(other.get(), &FastRAMConfig::get());
     EXPECT_TRUE(other->enabled);
+}
+
+TEST(FastRAMConfig, WithFastRAMNewPagesTakeSlabStorageAtTheirAddress)
+{
+    setVariable("true");
+    std::unique_ptr<pv::BusSlave> slave(pv::BusSlave::create("top.dram", nullptr, 16 << 20, 3));
+    const uint64_t before = slave->storageBytes();
+    slave->control.setAccess(0, 0, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+    slave->control.setFillPattern(0x12345678, 0x12345678);
+    const pv::MemoryPage& first = slave->findOrCreatePage(0x3000);
+    const pv::MemoryPage& second = slave->findOrCreatePage(0x4000);
+    EXPECT_FALSE(first.block(0).has(pv::BlockRecord::borrowsFillStorage)) << "own storage from creation on";
+    EXPECT_EQ(first.readPointer(0)[0], 0x78) << "with the fill contents";
+    EXPECT_EQ(second.readPointer(0), first.readPointer(0) + 0x1000) << "neighbours are contiguous in the slab";
+    // One 16 MiB slab (rounded up), however many pages it holds.
+    EXPECT_EQ(slave->storageBytes() - before, (16u << 20) + 8);
 }
 
 } // namespace

@@ -45,12 +45,12 @@ private:
 void runStress(bool ownMemory)
 {
     std::vector<std::vector<uint8_t>> blocks(slabsUsed, std::vector<uint8_t>(platformBytes));
-    std::unique_ptr<BusMaster> store(new BusMaster());
+    std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
     store->multiThreaded = true;
-    store->ownMemory = ownMemory;
-    store->monitor.lockFlag = true;
+    store->allocateMemory = ownMemory ? 1 : 0;
+    store->globalMonitor.locking = 1;
     for (size_t i = 0; i < slabsUsed; ++i)
-        store->fastRAMFlags[i] = 1;
+        store->slabFlags[i] = 1;
     std::vector<std::unique_ptr<PlatformMaster>> masters;
     for (int t = 0; t < threadCount; ++t)
         masters.emplace_back(new PlatformMaster(&blocks));
@@ -102,11 +102,11 @@ void runStress(bool ownMemory)
                     entry.address = address;
                     entry.accessWidth = 8;
                     entry.state = 1;
-                    store->monitor.addEntry(entry);
+                    store->globalMonitor.addEntry(entry);
                     break;
                 }
                 default:
-                    store->monitor.clearOnWrite(1, address, 8, nullptr);
+                    store->globalMonitor.clearOnWrite(1, address, 8, nullptr);
                     break;
                 }
             }
@@ -124,9 +124,9 @@ void runStress(bool ownMemory)
         }
     }
     // Every remaining entry can still be cleared, one by one.
-    while (store->monitor.liveCount() > 0) {
-        const FastRAM::GlobalMonitor::Entry entry = store->monitor.entry(0);
-        ASSERT_TRUE(store->monitor.clearOnWrite(entry.state, entry.address, entry.accessWidth, nullptr));
+    while (store->globalMonitor.liveCount() > 0) {
+        const FastRAM::GlobalMonitor::Entry entry = store->globalMonitor.entry(0);
+        ASSERT_TRUE(store->globalMonitor.clearOnWrite(entry.state, entry.address, entry.accessWidth, nullptr));
     }
     masters.clear();
     store.reset();

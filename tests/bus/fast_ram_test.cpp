@@ -44,16 +44,18 @@ struct CountingNotification : FastRAM::CallBack::EventNotification {
 
 std::unique_ptr<BusMaster> storeWithSlabs(std::initializer_list<size_t> indices)
 {
-    std::unique_ptr<BusMaster> store(new BusMaster());
+    std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+    store->allocateMemory = 1;
+    store->multiThreaded = 0;
     for (size_t index : indices)
-        store->fastRAMFlags[index] = 1;
+        store->slabFlags[index] = 1;
     return store;
 }
 
 TEST(FastRAM, TwoAccessesInOneSlabCreateItOnce)
 {
     std::unique_ptr<BusMaster> store = storeWithSlabs({1});
-    store->verbose = true;
+    store->storageTrace = 1;
     RecordingMaster master;
     testing::internal::CaptureStdout();
     const uint32_t value = 0xA5A5F00D;
@@ -75,9 +77,9 @@ TEST(FastRAM, TwoAccessesInOneSlabCreateItOnce)
 TEST(FastRAM, AliasSharesTheSlab)
 {
     std::unique_ptr<BusMaster> store = storeWithSlabs({3, 7});
-    store->aliases[0].first = 2;
-    store->aliases[0].second = 6;
-    store->aliases[0].count = 2;
+    store->aliases[0].lowSlab = 2;
+    store->aliases[0].highSlab = 6;
+    store->aliases[0].slabCount = 2;
     RecordingMaster master;
     FastRAM::FastRAMSlab* const slab = store->getSlab(3ull << 26, &master);
     ASSERT_NE(slab, nullptr);
@@ -192,15 +194,15 @@ TEST(FastRAM, MonitorClearWakesTheAwaitingMasters)
     entry.address = 0x2040;
     entry.accessWidth = 4;
     entry.state = 1;
-    ASSERT_TRUE(store->monitor.addEntry(entry));
+    ASSERT_TRUE(store->globalMonitor.addEntry(entry));
     entry.address = 0x2044; // the same granule
-    ASSERT_TRUE(store->monitor.addEntry(entry));
+    ASSERT_TRUE(store->globalMonitor.addEntry(entry));
     entry.address = 0x9000; // elsewhere
-    ASSERT_TRUE(store->monitor.addEntry(entry));
+    ASSERT_TRUE(store->globalMonitor.addEntry(entry));
     const uint32_t value = 7;
     EXPECT_TRUE(store->write(0x2040, 4, &value, &writer));
-    EXPECT_EQ(store->monitor.liveCount(), 1u);
-    EXPECT_EQ(store->monitor.entry(0).address, 0x9000u);
+    EXPECT_EQ(store->globalMonitor.liveCount(), 1u);
+    EXPECT_EQ(store->globalMonitor.entry(0).address, 0x9000u);
     EXPECT_EQ(woken.count, 1);
     EXPECT_FALSE(awaiting.awaiting);
     EXPECT_FALSE(silent.awaiting);
@@ -212,6 +214,8 @@ TEST(FastRAM, MonitorClearWakesTheAwaitingMasters)
 TEST(FastRAM, MonitorMatchRules)
 {
     FastRAM::GlobalMonitor monitor;
+    EXPECT_FALSE(monitor.config.match_access_width); // the store's setting
+    monitor.config.match_access_width = true;
     FastRAM::GlobalMonitor::Entry entry;
     entry.address = 0x100;
     entry.accessWidth = 8;
@@ -219,7 +223,7 @@ TEST(FastRAM, MonitorMatchRules)
     monitor.addEntry(entry);
     EXPECT_FALSE(monitor.clearOnWrite(1, 0x100, 8, nullptr)); // other state
     EXPECT_FALSE(monitor.clearOnWrite(0, 0x100, 4, nullptr)); // other width
-    monitor.matchAccessWidth = false;
+    monitor.config.match_access_width = false;
     FastRAM::GlobalMonitor::Reservation reservation;
     reservation.flag = true;
     reservation.base = 0x100;
@@ -233,7 +237,7 @@ TEST(FastRAM, MonitorMatchRules)
 TEST(FastRAM, FailedPlatformDMIIsReportedAndRetried)
 {
     std::unique_ptr<BusMaster> store = storeWithSlabs({5});
-    store->ownMemory = false;
+    store->allocateMemory = 0;
     RecordingMaster master;
     testing::internal::CaptureStderr();
     uint32_t value = 3;

@@ -323,6 +323,11 @@ TEST(PVBusSlaveMemoryCP, HostileRegionsAreRefusedWithoutTouchingStorage)
         EXPECT_EQ(target.storageCalls, 1); // only the first region
         EXPECT_EQ(target.memory[0x100], 0xAB);
         EXPECT_EQ(target.closed, std::vector<uint32_t>{42});
+        // A real slave makes the first region's page and no other.
+        Ram ram;
+        EXPECT_EQ(failureOf([&] { ram.checkpoint.restore(&streams); }), c.text);
+        EXPECT_EQ(ram.slave->pageCount(), 1u);
+        EXPECT_EQ(ram.read(0x100, 1), std::vector<uint8_t>{0xAB});
     }
 }
 

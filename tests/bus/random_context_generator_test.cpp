@@ -54,14 +54,16 @@ struct Rig {
     explicit Rig(bool fast = true) : master(&port)
     {
         port.connect(slave.port);
-        store.fastRAMFlags[0] = 1;
+        store.slabFlags[0] = 1;
+        store.allocateMemory = 1;
+        store.multiThreaded = 0;
         master.setFastRam(&store, fast);
         generator.reset(factory.createRandomContextTransactionGenerator());
     }
     ScriptedSlave slave;
     pv::Bus port;
     pv::ChannelBusMaster master;
-    FastRAM::BusMaster store;
+    FastRAM::BusMaster store{FastRAM::BusMaster::unconfigured};
     pv::RandomContextTransactionGeneratorFactory factory{&master};
     std::unique_ptr<pv::RandomContextTransactionGenerator> generator;
 };
@@ -126,7 +128,7 @@ TEST(RandomContextGenerator, DisabledMasterGoesToTheBus)
 TEST(RandomContextGenerator, FailedPlatformDMIGoesToTheBus)
 {
     std::unique_ptr<Rig> rig(new Rig());
-    rig->store.ownMemory = false; // the slave grants nothing: no slab memory
+    rig->store.allocateMemory = 0; // the slave grants nothing: no slab memory
     uint32_t back = 0;
     pv::TransactionAttributes attributes;
     pv::RequestHead head;

@@ -244,8 +244,10 @@ TEST(StreamingGenerator, SeekIntoGapAndBeforeFirstRegion)
 TEST(StreamingGenerator, FastRAMPagesWithoutTheBus)
 {
     Rig rig;
-    FastRAM::BusMaster* store = new FastRAM::BusMaster();
-    store->fastRAMFlags[0] = 1;
+    FastRAM::BusMaster* store = new FastRAM::BusMaster(FastRAM::BusMaster::unconfigured);
+    store->slabFlags[0] = 1;
+    store->allocateMemory = 1;
+    store->multiThreaded = 0;
     rig.master.setFastRam(store, true);
     const uint32_t value = 0xDEADBEEF;
     ASSERT_TRUE(store->write(0x2004, 4, &value, nullptr));

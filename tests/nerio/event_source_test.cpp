@@ -4,6 +4,7 @@
 
 #include "nerio/events/event_stream.h"
 #include "nerio/records/event_source_info.h"
+#include "nerio/records/function_info.h"
 #include "nerio/support/nerio_internal_error.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,142 @@ TEST_F(EventSourceScenario, AProxySourceCreatesItsStreamsInTheTarget)
         EXPECT_EQ(answer->getErrorCode(), E_unknown_event_source);
         EXPECT_EQ(answer->getErrorMessage(), c.message + std::to_string(core.instanceId()));
     }
+}
+
+// Proxies from the client's side: what registering refuses, the default
+// target, ids that follow the larger table, forwarded answers and destroys.
+class ProxySourceScenario : public EventSourceScenario {
+protected:
+    std::unique_ptr<NerioRequest> registerProxy(const std::string& name, const uint64_t* targetInstId)
+    {
+        return env_test::call(client, "event_registerProxyEventSource", core.instanceId(),
+                              [&](NerioU64JsonWriter::Container& p) {
+                                  p.addMember("name", name);
+                                  if (targetInstId != nullptr)
+                                      p.addMember("targetInstId", *targetInstId);
+                              });
+    }
+    uint64_t proxyEvSrcId(const std::string& name)
+    {
+        EventSourceInfo info;
+        EXPECT_EQ(client.quietCallAdapter().event_getEventSource(core.instanceId(), info, name), E_ok);
+        return info.evSrcId;
+    }
+    uint64_t createOn(NerioInstance& instance, uint64_t evSrcId, const env_test::ParamWriter& more = {})
+    {
+        std::unique_ptr<NerioRequest> answer =
+            createStream(client, instance.instanceId(), evSrcId, client.instanceId(), more);
+        EXPECT_EQ(answer->getErrorCode(), E_ok) << answer->getErrorMessage();
+        return answeredU64(*answer);
+    }
+
+    NerioInstance target{&env, "component.target", kRaise};
+    Producer real{target, "REAL"};
+    Producer local{core, "LOCAL"};
+};
+
+TEST_F(ProxySourceScenario, RegisteringRefusesKnownNamesAndUnknownTargetSources)
+{
+    const uint64_t targetId = target.instanceId();
+    ASSERT_EQ(registerProxy("REAL", &targetId)->getErrorCode(), E_ok);
+    for (const char* name : {"REAL", "LOCAL"}) {
+        std::unique_ptr<NerioRequest> again = registerProxy(name, &targetId);
+        EXPECT_EQ(again->getErrorCode(), 0xE150) << name;
+        EXPECT_EQ(again->getErrorMessage(),
+                  "Event already registered with instance Id = " + std::to_string(core.instanceId()));
+    }
+    const size_t sources = eventsOf(core).getEventSourceCount();
+    std::unique_ptr<NerioRequest> missing = registerProxy("MISSING", &targetId);
+    EXPECT_EQ(missing->getErrorCode(), E_unknown_event_source);
+    EXPECT_FALSE(eventsOf(core).hasEventSource("MISSING"));
+    EXPECT_EQ(eventsOf(core).getEventSourceCount(), sources);
+
+    // Without targetInstId the caller is the target.
+    Producer own(client, "CLIENT_EVENTS");
+    ASSERT_EQ(registerProxy("CLIENT_EVENTS", nullptr)->getErrorCode(), E_ok);
+    const EventSourceEntry* entry = eventsOf(core).getEventSourceEntry(proxyEvSrcId("CLIENT_EVENTS"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isProxy);
+    EXPECT_EQ(entry->proxyTargetInstId, client.instanceId());
+    EXPECT_EQ(entry->proxyTargetEvSrcId, own.evSrcId);
+}
+
+TEST_F(ProxySourceScenario, TheFunctionsDescribeThemselves)
+{
+    std::map<std::string, FunctionInfo> functions;
+    ASSERT_EQ(client.quietCallAdapter().instance_getFunctionInfo(core.instanceId(), functions, "event_"), E_ok);
+    const FunctionInfo& add = functions.at("event_registerProxyEventSource");
+    EXPECT_EQ(add.description,
+              "Register a proxy event which transparently forwards all calls on such events to a target instance. "
+              "This can be used to expose an event on a proxy instance while it is implemented in the target "
+              "instance. The main use-case is to add global events to the global instance and implement them in "
+              "another instance. This function is an internal infrastructure function. Clients never need to call "
+              "this function. Calling this function for an already registered event (proxy or normal event) returns "
+              "E_event_source_already_registered. The target instance must already be registered in the global "
+              "instance and the event must already be added to the target instance before calling this function.");
+    EXPECT_TRUE(add.args.at("targetInstId").optional);
+    EXPECT_FALSE(add.args.at("name").optional);
+    const FunctionInfo& remove = functions.at("event_unregisterProxyEventSource");
+    EXPECT_EQ(remove.description, "Unregister proxy event. This is the counterpart of event_registerProxyEventSource(). "
+                                  "This function is an internal infrastructure function. Clients never need to call "
+                                  "this function.");
+    EXPECT_EQ(remove.retval.type, "Null");
+    EXPECT_EQ(remove.retval.description, "Function has no return value.");
+}
+
+TEST_F(ProxySourceScenario, StreamsTakeTheTargetsIdAndForwardTheirCalls)
+{
+    const uint64_t targetId = target.instanceId();
+    ASSERT_EQ(registerProxy("REAL", &targetId)->getErrorCode(), E_ok);
+    for (int i = 0; i < 5; ++i)
+        createOn(core, local.evSrcId);
+    for (int i = 0; i < 7; ++i)
+        createOn(target, real.evSrcId);
+    env_test::MessageLog log(env);
+    const uint64_t esId = createOn(core, proxyEvSrcId("REAL"), [](NerioU64JsonWriter::Container& p) {
+        p.addMember("counter", true);
+        p.addMember("startVal", uint64_t(41));
+    });
+    EXPECT_EQ(esId, 7u);
+    const std::vector<std::vector<uint64_t>> forwarded = event_test::messagesOf(log, "eventStream_create");
+    ASSERT_EQ(forwarded.size(), 2u);
+    EXPECT_EQ(event_test::paramValues(forwarded[1]).at("minEsId").getNumber(), 5u);
+    EXPECT_EQ(eventsOf(core).getFreeStreamIds(), (std::vector<uint64_t>{5, 6}));
+    ASSERT_NE(eventsOf(target).getEventStream(esId), nullptr);
+
+    std::unique_ptr<NerioRequest> counter = streamCall(client, "eventStream_getCounter", core.instanceId(), esId);
+    ASSERT_EQ(counter->getErrorCode(), E_ok) << counter->getErrorMessage();
+    EXPECT_EQ(answeredU64(*counter), 41u);
+    // The target's refusal reaches the client unchanged.
+    std::unique_ptr<NerioRequest> direct = streamCall(client, "eventStream_getState", target.instanceId(), esId);
+    std::unique_ptr<NerioRequest> state = streamCall(client, "eventStream_getState", core.instanceId(), esId);
+    EXPECT_EQ(state->getErrorCode(), direct->getErrorCode());
+    EXPECT_EQ(state->getErrorMessage(), direct->getErrorMessage());
+
+    // A destroy the target refuses keeps the local stream.
+    ASSERT_EQ(streamCall(client, "eventStream_destroy", target.instanceId(), esId)->getErrorCode(), E_ok);
+    std::unique_ptr<NerioRequest> refused = streamCall(client, "eventStream_destroy", core.instanceId(), esId);
+    EXPECT_EQ(refused->getErrorCode(), E_unknown_event_stream_id);
+    EXPECT_NE(eventsOf(core).getEventStream(esId), nullptr);
+}
+
+TEST_F(ProxySourceScenario, UnregisteringDestroysEveryStreamOnBothSides)
+{
+    const uint64_t targetId = target.instanceId();
+    ASSERT_EQ(registerProxy("REAL", &targetId)->getErrorCode(), E_ok);
+    const uint64_t first = createOn(core, proxyEvSrcId("REAL"));
+    const uint64_t second = createOn(core, proxyEvSrcId("REAL"));
+    ASSERT_NE(first, second);
+    std::unique_ptr<NerioRequest> gone = env_test::call(client, "event_unregisterProxyEventSource", core.instanceId(),
+                                                        [](NerioU64JsonWriter::Container& p) {
+                                                            p.addMember("name", std::string("REAL"));
+                                                        });
+    EXPECT_EQ(gone->getErrorCode(), E_ok) << gone->getErrorMessage();
+    for (uint64_t esId : {first, second}) {
+        EXPECT_EQ(eventsOf(core).getEventStream(esId), nullptr);
+        EXPECT_EQ(eventsOf(target).getEventStream(esId), nullptr);
+    }
+    EXPECT_FALSE(eventsOf(core).hasEventSource("REAL"));
 }
 
 } // namespace

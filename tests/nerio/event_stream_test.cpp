@@ -317,6 +317,29 @@ TEST_F(EventStreamScenario, TraceRangesFilterByPcOrByField)
     EXPECT_TRUE(traceRangesContain(5, {}));
 }
 
+TEST_F(EventStreamScenario, BooleanFieldsAreBooleansAndCanBeTheAspect)
+{
+    const uint64_t esId = create();
+    const NerioU64JsonEncodedKey flag = makeEncodedKey("FLAG");
+    auto emitFlag = [&](uint64_t time, bool value) {
+        producer.emit(time, kNone, [&](NerioEventEmitter& e) { e.writeField(flag, value); });
+    };
+    emitFlag(1, true);
+    emitFlag(2, false);
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0].fields.at("FLAG").getType(), NerioValueType::Boolean);
+    EXPECT_TRUE(recorder.events[0].fields.at("FLAG").getAsBool());
+    EXPECT_FALSE(recorder.events[1].fields.at("FLAG").getAsBool());
+
+    // Only true passes a range of 1 to 1 on the flag.
+    ASSERT_EQ(eventsOf(core).getEventStream(esId)->setTraceRanges("FLAG", {1, 1, ~0ull}), E_ok);
+    recorder.events.clear();
+    emitFlag(3, false);
+    emitFlag(4, true);
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].time, 4u);
+}
+
 TEST_F(EventStreamScenario, ARejectedEventLeavesTheCounterAlone)
 {
     const uint64_t esId = create([](NerioU64JsonWriter::Container& p) {

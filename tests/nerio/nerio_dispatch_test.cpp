@@ -10,6 +10,7 @@
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_function_decoder.h"
 #include "nerio/instance/nerio_request_sender.h"
+#include "nerio/records/breakpoint_action.h"
 #include "nerio/records/cpp_interface_pointer.h"
 #include "nerio/records/function_info.h"
 #include "nerio/records/resource_info.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <unistd.h>
 
@@ -332,6 +334,99 @@ TEST(CallAdapterRequests, SetTraceRangesWritesEsIdRangesThenAspect)
     ASSERT_NE(aspect, std::string::npos) << params;
     EXPECT_LT(esId, ranges) << params;
     EXPECT_LT(ranges, aspect) << params;
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+// Both forms of each stream call write the same params; a prepared record
+// is sent as it stands.
+TEST(CallAdapterRequests, StreamCallsInBothForms)
+{
+    NerioInProcessEnvironment env;
+    NerioInstance client(&env, "client", 0);
+    NerioCallAdapter& adapter = client.quietCallAdapter();
+    const uint64_t self = client.instanceId();
+    BreakpointAction action;
+    action.action = "eventStream_enable";
+    NerioValue one;
+    one.setU64(1);
+    const std::map<std::string, NerioValue> options{{"depth", one}};
+    uint64_t counter = 0;
+    std::map<std::string, NerioValue> state;
+    using Call = std::function<void(NerioRequest*)>;
+    const struct {
+        const char* method;
+        Call call;
+        const char* params;
+    } kCases[] = {
+        {"eventStream_enable",
+         [&](NerioRequest* r) { r ? adapter.eventStream_enable(*r, self, 3) : adapter.eventStream_enable(self, 3); },
+         "instId:2, esId:3"},
+        {"eventStream_disable",
+         [&](NerioRequest* r) { r ? adapter.eventStream_disable(*r, self, 3) : adapter.eventStream_disable(self, 3); },
+         "instId:2, esId:3"},
+        {"eventStream_flush",
+         [&](NerioRequest* r) { r ? adapter.eventStream_flush(*r, self, 3) : adapter.eventStream_flush(self, 3); },
+         "instId:2, esId:3"},
+        {"eventStream_getCounter",
+         [&](NerioRequest* r) {
+             r ? adapter.eventStream_getCounter(*r, self, counter, 3) : adapter.eventStream_getCounter(self, counter, 3);
+         },
+         "instId:2, esId:3"},
+        {"eventStream_getState",
+         [&](NerioRequest* r) {
+             r ? adapter.eventStream_getState(*r, self, 3, state) : adapter.eventStream_getState(self, 3, state);
+         },
+         "instId:2, esId:3"},
+        {"eventStream_setOptions",
+         [&](NerioRequest* r) {
+             r ? adapter.eventStream_setOptions(*r, self, 3, options) : adapter.eventStream_setOptions(self, 3, options);
+         },
+         "instId:2, esId:3, options:{depth:1}"},
+        {"eventStream_setTraceRanges",
+         [&](NerioRequest* r) {
+             r ? adapter.eventStream_setTraceRanges(*r, self, 3, {1, 2, 3}, "PC")
+               : adapter.eventStream_setTraceRanges(self, 3, {1, 2, 3}, "PC");
+         },
+         "instId:2, esId:3, ranges:[0x1, 0x2, 0x3], aspect:\"PC\""},
+        {"eventStream_action",
+         [&](NerioRequest* r) {
+             r ? adapter.eventStream_action(*r, self, 3, action) : adapter.eventStream_action(self, 3, action);
+         },
+         "instId:2, esId:3, action:{action:\"eventStream_enable\"}"},
+    };
+    env_test::MessageLog messages(env);
+    auto sentRequest = [&] {
+        for (const std::vector<uint64_t>& m : messages.all()) {
+            if (nerioIsRequestHeader(m[0]))
+                return m;
+        }
+        return std::vector<uint64_t>{0};
+    };
+    for (const auto& c : kCases) {
+        for (int form = 0; form < 3; ++form) {
+            messages.clear();
+            NerioRequest record;
+            if (form == 2)
+                record.begin("prepared_function", self);
+            c.call(form == 0 ? nullptr : &record);
+            const std::vector<uint64_t> sent = sentRequest();
+            ASSERT_TRUE(nerioIsRequestHeader(sent[0])) << c.method;
+            NerioReceivedRequest request(sent.data());
+            if (form == 2) {
+                EXPECT_EQ(request.getFunctionName(), "prepared_function") << c.method;
+                continue;
+            }
+            EXPECT_EQ(request.getFunctionName(), c.method);
+            EXPECT_EQ(request.getParamsText(), c.params) << c.method << " form " << form;
+        }
+    }
 }
 
 } // namespace

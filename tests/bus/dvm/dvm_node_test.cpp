@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -262,6 +263,11 @@ TEST(DVMNode, ArcRegistersItsNodeWithTheVisitor)
     EXPECT_EQ(top.downstream.records[0].arcId, 0xFFFFFFFFu);
     EXPECT_EQ(top.downstream.records[0].portId, 4u);
     EXPECT_EQ(top.downstream.getName(), "top");
+    EXPECT_EQ(top.upstream.getName(), "top");
+    const DVMNodeSimpleImpl::upstream_t orphan(&top); // a stream of its own names no node
+    EXPECT_EQ(orphan.getName(), "<unknown-parent-node>");
+    EXPECT_EQ(orphan.depthLimit, 128);
+    EXPECT_EQ(orphan.pathLimit, 10u);
 }
 
 TEST(DVMNode, PrintListsBothSides)
@@ -271,14 +277,15 @@ TEST(DVMNode, PrintListsBothSides)
     linkUp(top, up, 0x3, 0, 9);
     linkDown(top, down, 0xAB, 1, 0xFFFFFFFFu);
     std::ostringstream out;
+    out << std::left << std::setfill('*');
     top.print(out, "  ");
-    out << 10;
+    out << std::setw(4) << 10;
     EXPECT_EQ(out.str(), "  DVMNode : top\n"
                          "      Upstream-nodes:-\n" +
                              std::string(38, ' ') + "up : 0x3 : id:9\n"
                                                     "      Downstream-nodes:-\n" +
                              std::string(36, ' ') + "down : 0xab : id:4294967295\n"
-                                                    "10");
+                                                    "10**");
 }
 
 TEST(DVMNode, TraceTextsOnlyWithAConsumer)

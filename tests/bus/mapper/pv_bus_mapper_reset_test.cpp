@@ -107,6 +107,22 @@ TEST(PVBusMapperReset, AccessesDuringResetAreTracedButServed)
     bench.mapper->busActiveDuringResetTrace.detachCounter64(&fired);
 }
 
+TEST(PVBusMapperReset, WithContextTheStubHoldsBothTraceSources)
+{
+    ResetBench bench;
+    ASSERT_NE(bench.mapper->traceStub, nullptr);
+    ke::Component::TUVOMap map;
+    bench.sink.port.populateTUVOMap(map, "");
+    EXPECT_EQ(map.count("gate"), 1u);
+    EXPECT_STREQ(bench.mapper->busDeadlockTrace.getName(), "ArchMsg.Warning.BusDeadlockDetected");
+    EXPECT_STREQ(bench.mapper->busDeadlockTrace.getDescription(), "A potential bus deadlock has been detected");
+    const char* const fields[] = {"INTERMEDIARY_RESET", "INTERCONNECT_RESET", "SLAVE_RESET"};
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_STREQ(bench.mapper->busDeadlockTrace.getField(i)->getName(), fields[i]);
+    EXPECT_STREQ(bench.mapper->busActiveDuringResetTrace.getDescription(),
+                 "Transactions recieved at the bus slave port whilst reset was asserted");
+}
+
 TEST(PVBusMapperReset, WithoutContextTheTraceSourcesStayUndefined)
 {
     Mapper<1, 1> mapper(pv::PVBusModifierFactory::create());

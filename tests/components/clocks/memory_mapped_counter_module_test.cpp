@@ -266,4 +266,41 @@ TEST(MemoryMappedCounterOnTheBus, BothFramesAnswerAMasterThroughTheirSlavePorts)
     EXPECT_FALSE(read.write(M::READ_CNTCV_LO, 0)) << "the read frame refuses writes";
 }
 
+// The count read as one two-beat burst of the read frame: the frame's bus
+// slave calls the device once per beat, at the beat's own address, and
+// every beat's status says OK; the slave offers the master no host memory
+// over device registers, so the next read sees the new count.
+TEST(MemoryMappedCounterOnTheBus, ABurstReachesTheFrameBeatByBeatAndIsNeverCached)
+{
+    CounterBench b;
+    BusMaster control(b.counter->pvbus_control_s);
+    EXPECT_TRUE(control.write(M::CNTCV_HI, 7));
+    EXPECT_TRUE(control.write(M::CNTCV_LO, 5));
+    EXPECT_TRUE(control.write(M::CNTCR, M::CNTCR_EN));
+    pv::pvbusmaster_t master;
+    master.init(0, "cpu", nullptr, nullptr);
+    master.connect(b.counter->pvbus_read_s);
+    const auto burst = [&master](uint32_t (&words)[2], uint8_t (&status)[2]) {
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = 2;
+        descriptor.beatCount = 2;
+        descriptor.data = words;
+        descriptor.beatStatus = status;
+        return master.read(attributes, head, M::READ_CNTCV_LO, descriptor).isOK();
+    };
+    uint32_t words[2] = {};
+    uint8_t status[2] = {};
+    EXPECT_TRUE(burst(words, status));
+    EXPECT_EQ(5u, words[0]);
+    EXPECT_EQ(7u, words[1]);
+    EXPECT_EQ(1u, status[0]);
+    EXPECT_EQ(1u, status[1]);
+    b.ticks(3);
+    EXPECT_TRUE(burst(words, status));
+    EXPECT_EQ(8u, words[0]) << "a device range is read again, not from a grant";
+    EXPECT_EQ(7u, words[1]);
+}
+
 } // namespace

@@ -270,8 +270,7 @@ TEST(TUVOInterface, EnumerationAndFloatRegisters)
 
 TEST(TUVOInterface, TheParameterTableShowsConstructionValues)
 {
-    eslapi::TUVOParameterInfo_t params[2];
-    std::memset(params, 0, sizeof params);
+    eslapi::TUVOParameterInfo_t params[2]{};
     params[0].id = 0;
     std::strcpy(params[0].name, "speed");
     params[0].dataType = eslapi::TUVO_PARAM_INT;

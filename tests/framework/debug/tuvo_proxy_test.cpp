@@ -160,8 +160,7 @@ TEST(TUVOParameterProxy, ATargetFailureIsPassedThroughWithTheArrayAsTheTargetLef
     TableFilter filter;
     filter.set("size", param(0x80000000, "size", eslapi::TUVO_PARAM_INT));
     TUVOParameterProxy proxy(&child, &filter);
-    eslapi::TUVOParameterInfo_t out[2];
-    std::memset(out, 0, sizeof out);
+    eslapi::TUVOParameterInfo_t out[2]{};
     uint32_t count = 77;
     EXPECT_EQ(eslapi::TUVO_STATUS_CMD_NOT_SUPPORTED, proxy.TUVOGetParameters(0, 2, &count, out));
     EXPECT_EQ(0xDEADu, out[0].id);

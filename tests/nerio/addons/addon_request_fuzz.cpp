@@ -12,6 +12,9 @@
 #include "nerio/addons/nerio_instance_image_callback.h"
 #include "nerio/addons/nerio_instance_semihosting.h"
 #include "nerio/addons/nerio_instance_table.h"
+#include "nerio/events/event_source_entry.h"
+#include "nerio/events/nerio_event_emitter.h"
+#include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_interface.h"
 #include "nerio/records/disassembly_line.h"
 
@@ -247,6 +250,15 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
     set.getCheckpoint();
     set.getSemihosting().enableExtensions();
 
+    // A source of the tool that the component may stand proxy for.
+    NerioEventEmitter toolEvents;
+    tool.getAddOns().getEvent().addEventSource("TOOL_EVENTS", false).creator = toolEvents.getCreator();
+    const uint64_t proxySource = target.instance.getAddOns().getEvent().getEventSourceCount();
+    const auto proxyOptions = encoded([](NerioU64JsonWriter& w) { w.writeObject({{"depth", u64(1)}}); });
+    const auto proxyAction = encoded([](NerioU64JsonWriter& w) {
+        w.writeObject({{"action", text("eventStream_disable")}, {"esId", u64(0)}});
+    });
+
     const std::string path = ::testing::TempDir() + "fuzz_image_" + std::to_string(getpid());
     {
         std::ofstream out(path, std::ios::binary);
@@ -309,6 +321,20 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
                w.writeObject({{"EVENT", text("removed")}, {"INST_ID", u64(2)}});
            })},
           {"time", u64(0)}, {"sInstId", u64(0)}}},
+        {"event_registerProxyEventSource", false, {{"name", text("TOOL_EVENTS")}, {"targetInstId", u64(tool.instanceId())}}},
+        {"eventStream_create", false, {{"evSrcId", u64(proxySource)}, {"ecInstId", u64(tool.instanceId())},
+                                       {"ecFunc", text("ec_TOOL")}, {"minEsId", u64(2)}}},
+        {"eventStream_enable", false, {{"esId", u64(2)}}},
+        {"eventStream_getCounter", false, {{"esId", u64(2)}}},
+        {"eventStream_getState", false, {{"esId", u64(2)}}},
+        {"eventStream_setOptions", false, {{"esId", u64(2)}, {"options", proxyOptions}}},
+        {"eventStream_setTraceRanges", false, {{"esId", u64(2)}, {"ranges", words({0, 0xFF, ~0ull})},
+                                               {"aspect", text(":pc")}}},
+        {"eventStream_action", false, {{"esId", u64(2)}, {"action", proxyAction}}},
+        {"eventStream_flush", false, {{"esId", u64(2)}}},
+        {"eventStream_disable", false, {{"esId", u64(2)}}},
+        {"eventStream_destroy", false, {{"esId", u64(2)}}},
+        {"event_unregisterProxyEventSource", false, {{"name", text("TOOL_EVENTS")}}},
         {"image_loadDataRead", true, {{"tag", u64(0)}, {"position", u64(0)}, {"size", u64(16)}}},
         {"table_getList", false, {}},
         {"table_read", false, {{"tableId", u64(0)}, {"index", u64(98)}, {"count", u64(2)}}},

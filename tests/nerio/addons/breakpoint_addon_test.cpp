@@ -3,12 +3,22 @@
 
 #include "nerio/addons/nerio_instance_breakpoint.h"
 #include "nerio/events/event_source_entry.h"
+#include "nerio/addons/nerio_register_event_emitter.h"
+#include "nerio/addons/register_event_source.h"
+#include "nerio/environment/nerio_global_instance.h"
+#include "nerio/events/event_stream.h"
+#include "nerio/events/nerio_event_emitter.h"
 #include "nerio/events/nerio_instance_event.h"
+#include "nerio/codec/nerio_received_request.h"
 #include "nerio/records/breakpoint_info.h"
 #include "nerio/support/nerio_error_exception.h"
 #include "nerio/support/nerio_internal_error.h"
 
+#include <functional>
 #include <memory>
+#include <set>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +39,12 @@ struct Planter {
     NerioErrorCode remove(const BreakpointInfo& b)
     {
         deletes.push_back(b.bptId);
-        return deleteAnswer;
+        return refused.count(b.bptId) != 0 ? E_not_implemented : deleteAnswer;
     }
     std::vector<BreakpointInfo> sets;
     std::vector<uint64_t> deletes;
+    // Ids whose delete is refused whatever deleteAnswer says.
+    std::set<uint64_t> refused;
     NerioErrorCode setAnswer = E_ok;
     NerioErrorCode deleteAnswer = E_ok;
 };
@@ -97,6 +109,9 @@ protected:
     std::string list() { return call("breakpoint_getList").result; }
 
     NerioInProcessEnvironment env;
+    // Register events a test may publish: they outlive the component and
+    // every client whose leaving deletes register breakpoints.
+    NerioRegisterEventEmitter reads, updates;
     TestComponent target{env};
     NerioInstanceBreakpoint& addOn = target.instance.getAddOns().getBreakpoint();
     Planter planter;
@@ -249,6 +264,48 @@ TEST_F(BreakpointAddOnTest, FailuresAnswerTheirCodesAndLeaveTheTableAlone)
     EXPECT_EQ(code(0x100).result, "1");
 }
 
+TEST_F(BreakpointAddOnTest, InterceptionOnlyFromThisProcess)
+{
+    const std::string own = std::to_string(::getpid());
+    const struct {
+        const char* name;
+        NerioValue pid;
+        int32_t code;
+    } kCallers[] = {
+        {"remote", u64(uint64_t(::getpid()) + 1), E_error_setting_breakpoint},
+        {"local.text", NerioValue(own.c_str()), E_ok},
+        {"local", u64(uint64_t(::getpid())), E_ok},
+    };
+    // All registered before the first look-up fills the instance's cache.
+    std::vector<std::unique_ptr<NerioInstance>> callers;
+    for (const auto& c : kCallers) {
+        callers.emplace_back(new NerioInstance(&env, c.name, 0));
+        callers.back()->setProperty("pid", c.pid);
+    }
+    for (size_t n = 0; n < callers.size(); ++n) {
+        const auto& c = kCallers[n];
+        const Answer answer = callOn(*callers[n], "breakpoint_set", target.id(), [](Container& p) {
+            p.addMember("type", std::string("code"));
+            p.addMember("address", uint64_t(0));
+            p.addMember("spaceId", uint64_t(0));
+            Container i = p.beginMember("interceptionParams");
+            i.addMember("interception", true);
+            i.addMember("callback", uint64_t(0x1234));
+            i.addMember("userData", uint64_t(7));
+            i.endObject();
+        });
+        EXPECT_EQ(answer.code, c.code) << c.name;
+        if (c.code != E_ok) {
+            EXPECT_EQ(answer.message, "Intercept feature is not supported for out-of-process request");
+        }
+    }
+    // The callback and user data reach the component as given.
+    ASSERT_FALSE(planter.sets.empty());
+    EXPECT_EQ(planter.sets.back().interceptionParams.callback, 0x1234u);
+    EXPECT_EQ(planter.sets.back().interceptionParams.userData, 7u);
+    EXPECT_TRUE(planter.sets.back().interceptionParams.interception);
+}
+
 TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
 {
     EXPECT_EQ(list(), "[]");
@@ -290,6 +347,38 @@ TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
     const Full gone = call("breakpoint_getList", [](Container& p) { p.addMember("bptId", uint64_t(1)); });
     EXPECT_EQ(gone.code, E_unknown_breakpoint_id);
     EXPECT_EQ(gone.message, "Unknown breakpoint id");
+}
+
+TEST_F(BreakpointAddOnTest, TheTableStopsAtItsBound)
+{
+    // Notifications straight into the decoder, to a delegate that only
+    // counts: the quickest way to fill it.
+    struct Counter {
+        NerioErrorCode set(BreakpointInfo&)
+        {
+            ++count;
+            return E_ok;
+        }
+        uint64_t count = 0;
+    } counter;
+    target.instance.getAddOns().breakpointSetDelegate = BreakpointSetDelegate::bind<Counter, &Counter::set>(&counter);
+    NerioRequest request;
+    request.beginNotification("breakpoint_set", target.id());
+    request.getParams().addMember("type", std::string("register"));
+    request.getParams().addMember("rscId", uint64_t(1));
+    const uint64_t* message = request.finishMessage();
+    for (uint64_t i = 0; i < NerioInstanceBreakpoint::kMaxBreakpoints; ++i)
+        target.instance.getFunctionDecoder().nerioHandleMessage(message);
+    ASSERT_NE(addOn.getBreakpointInfo(NerioInstanceBreakpoint::kMaxBreakpoints - 1), nullptr);
+    EXPECT_EQ(counter.count, NerioInstanceBreakpoint::kMaxBreakpoints);
+    const Full full = code(0);
+    EXPECT_EQ(full.code, 0xE13D);
+    EXPECT_EQ(full.message, "Too many breakpoints");
+    EXPECT_EQ(counter.count, NerioInstanceBreakpoint::kMaxBreakpoints);
+    EXPECT_EQ(addOn.getBreakpointInfo(NerioInstanceBreakpoint::kMaxBreakpoints), nullptr);
+    // A freed id is handed out again.
+    ASSERT_EQ(remove(5).code, 0);
+    EXPECT_EQ(code(0).result, "5");
 }
 
 TEST_F(BreakpointAddOnTest, DeleteTwiceAndARefusingDelegate)
@@ -428,12 +517,31 @@ TEST_F(BreakpointHitTest, TheSourceDeclaresTheTenFields)
     const EventSourceInfo& info = target.instance.getAddOns().getEvent().getEventSourceEntry(hitSource)->info;
     EXPECT_EQ(info.description, "This event is generated whenever a breakpoint is hit.");
     std::vector<std::string> fields;
-    for (const EventSourceFieldInfo& f : info.fields)
+    std::vector<std::string> descriptions;
+    for (const EventSourceFieldInfo& f : info.fields) {
         fields.push_back(f.name + " " + f.type + " " + std::to_string(f.size));
+        descriptions.push_back(f.description);
+    }
     EXPECT_EQ(fields, (std::vector<std::string>{"BPT_ID uint 8", "PC uint 8", "PC_SPACE_ID uint 8", "ACCESS_ADDR uint 8",
                                                 "ACCESS_SIZE uint 8", "ACCESS_RW string 0", "ACCESS_DATA uint 8",
                                                 "TYPE string 0", "DONTSTOP bool 1", "RESOURCE_ID uint 8"}));
-    EXPECT_THROW(addOn.setEventHandler(&target.instance.getAddOns().getEvent()), NerioInternalError);
+    EXPECT_EQ(descriptions,
+              (std::vector<std::string>{
+                  "Breakpoint id of the breakpoint which was hit.", "PC value when the breakpoint was hit.",
+                  "Memory space id of the PC value when the breakpoint was hit.",
+                  "Address of the access which hit a data breakpoint.",
+                  "Size in bytes of the access which hit a data breakpoint.",
+                  "Either \"r\" or \"w\": rwMode of the access which hit a data or register breakpoints.",
+                  "Array of NumberU64. Transferred read-data or write-data of the access which hit a data breakpoint.",
+                  "Breakpoint type. Is one of: code, data, register or opcode.",
+                  "If true: The simulation time did not stop because of this breakpoint hit.",
+                  "Resource ID of the register for which register breakpoint was hit."}));
+    try {
+        addOn.setEventHandler(&target.instance.getAddOns().getEvent());
+        ADD_FAILURE() << "bound twice";
+    } catch (const NerioInternalError& e) {
+        EXPECT_EQ(e.getMessage(), "Breakpoint event handler is already set");
+    }
 }
 
 TEST_F(BreakpointHitTest, APlainStreamHasNoProxyTarget)
@@ -476,9 +584,120 @@ TEST_F(BreakpointHitTest, ADataHitCarriesTheAccess)
     addOn.notifyBreakpointHit(0, 78, 0x10, 0);
     ASSERT_EQ(recorder.events.size(), 2u);
     EXPECT_EQ(names(recorder.events[1].fields), (std::vector<std::string>{"BPT_ID", "PC", "PC_SPACE_ID", "TYPE"}));
-    // An unknown id emits nothing.
+    // An unknown id logs and emits nothing.
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     addOn.notifyBreakpointHit(9, 79, 0, 0);
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("NerioInstanceBreakpoint::beginBreakpointHit(): unknown breakpoint id 9\n"),
+              std::string::npos)
+        << logged;
     EXPECT_EQ(recorder.events.size(), 2u);
+}
+
+// The fields of an event as the message carries them, in order.
+std::string fieldsOnTheWire(env_test::MessageLog& log)
+{
+    for (const std::vector<uint64_t>& m : log.all()) {
+        if (!nerioIsRequestHeader(m[0]))
+            continue;
+        NerioReceivedRequest request(m.data());
+        if (request.getFunctionName() != "ec_HIT")
+            continue;
+        const std::string text = request.getParamsText();
+        const size_t begin = text.find("fields:{");
+        return begin == std::string::npos ? text : text.substr(begin, text.find('}', begin) + 1 - begin);
+    }
+    return "(no event)";
+}
+
+TEST_F(BreakpointHitTest, FieldsFollowTheCommonFourInTheirOrder)
+{
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("data"));
+                  p.addMember("address", uint64_t(0x20));
+                  p.addMember("spaceId", uint64_t(1));
+                  p.addMember("dontStop", true);
+              }).result,
+              "0");
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("register"));
+                  p.addMember("rscId", uint64_t(TestComponent::R2));
+              }).result,
+              "1");
+    const struct {
+        std::function<void()> hit;
+        const char* fields;
+    } kHits[] = {
+        {[&] { addOn.notifyBreakpointHitData(0, 77, 0x400, 3, 0x20, 4, "w", {0xAB, 0xCD}); },
+         "fields:{PC:1024 /*0x400u*/, BPT_ID:0, TYPE:\"data\", PC_SPACE_ID:3, DONTSTOP:true, "
+         "ACCESS_ADDR:32 /*0x20u*/, ACCESS_SIZE:4, ACCESS_RW:\"w\", ACCESS_DATA:[0xab, 0xcd]}"},
+        {[&] { addOn.notifyBreakpointHitRegister(1, 78, 0x404, 0, "r", {5}); },
+         "fields:{PC:1028 /*0x404u*/, BPT_ID:1, TYPE:\"register\", PC_SPACE_ID:0, RESOURCE_ID:2, "
+         "ACCESS_RW:\"r\", ACCESS_DATA:[0x5]}"},
+        {[&] { addOn.notifyBreakpointHit(1, 79, 0x408, 0); },
+         "fields:{PC:1032 /*0x408u*/, BPT_ID:1, TYPE:\"register\", PC_SPACE_ID:0}"},
+    };
+    for (const auto& h : kHits) {
+        env_test::MessageLog log(env);
+        h.hit();
+        EXPECT_EQ(fieldsOnTheWire(log), h.fields);
+    }
+}
+
+TEST_F(BreakpointHitTest, AnAddOnWithoutEventHandlerStillRunsItsActions)
+{
+    NerioInstance bare(&env, "component.bare", NerioInstance::kRaiseErrors);
+    // A stream of the instance for the action to enable.
+    NerioEventEmitter producer;
+    const uint64_t source = bare.getAddOns().getEvent().getEventSourceCount();
+    bare.getAddOns().getEvent().addEventSource("OWN", false).creator = producer.getCreator();
+    uint64_t esId = kNone;
+    ASSERT_EQ(tool.quietCallAdapter().eventStream_create(bare.instanceId(), esId, source, tool.instanceId(), nullptr,
+                                                          "ec_OWN", false, 0, nullptr, false, false, false, nullptr,
+                                                          0, false),
+              0);
+    NerioInstanceBreakpoint loose(&bare);
+    Planter own;
+    loose.setDelegate1(BreakpointSetDelegate::bind<Planter, &Planter::set>(&own));
+    ASSERT_EQ(callOn(tool, "breakpoint_set", bare.instanceId(), [&](Container& p) {
+                  p.addMember("type", std::string("code"));
+                  p.addMember("address", uint64_t(0));
+                  p.addMember("spaceId", uint64_t(0));
+                  Container a = p.beginMember("action");
+                  a.addMember("action", std::string("eventStream_enable"));
+                  a.addMember("esId", esId);
+                  a.endObject();
+              }).result,
+              "0");
+    EXPECT_EQ(loose.getEmitter(), nullptr);
+    env_test::MessageLog log(env);
+    EXPECT_FALSE(loose.beginBreakpointHit(0, 1, 0, 0));
+    loose.notifyBreakpointHitData(0, 2, 0, 0, 0, 4, "r", {1});
+    EXPECT_EQ(log.methods(), (std::vector<std::string>{"eventStream_enable", "eventStream_enable"}));
+    EXPECT_NE(loose.getBreakpointInfo(0), nullptr);
+}
+
+TEST(BreakpointAddOnLifetime, StreamsLeaveTheEmitterDisabled)
+{
+    NerioInProcessEnvironment env;
+    NerioInstance component(&env, "component.own", NerioInstance::kRaiseErrors);
+    NerioInstance tool(&env, "tool", 0);
+    NerioInstanceEvent& events = component.getAddOns().getEvent();
+    std::unique_ptr<NerioInstanceBreakpoint> addOn(new NerioInstanceBreakpoint(nullptr));
+    addOn->setEventHandler(&events);
+    const uint64_t source = events.getEventSourceCount() - 1;
+    uint64_t first = kNone, second = kNone;
+    for (uint64_t* esId : {&first, &second})
+        ASSERT_EQ(tool.quietCallAdapter().eventStream_create(component.instanceId(), *esId, source, tool.instanceId(),
+                                                             nullptr, "ec_HIT", false, 0, nullptr, false, false,
+                                                             false, nullptr, 0, false),
+                  0);
+    EXPECT_EQ(addOn->getEmitter()->size(), 2u);
+    addOn.reset();
+    EXPECT_FALSE(events.getEventStream(first)->isEnabled());
+    EXPECT_FALSE(events.getEventStream(second)->isEnabled());
+    EXPECT_EQ(tool.quietCallAdapter().eventStream_destroy(component.instanceId(), first), 0);
 }
 
 TEST_F(BreakpointHitTest, AFailedActionDeletesTheBreakpointAndTheHitGoesOn)
@@ -496,6 +715,32 @@ TEST_F(BreakpointHitTest, AFailedActionDeletesTheBreakpointAndTheHitGoesOn)
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].fields.at("RESOURCE_ID").getAsNumberU64(), uint64_t(TestComponent::R1));
     EXPECT_EQ(recorder.events[0].fields.at("ACCESS_DATA").getAsU64Array(), (std::vector<uint64_t>{1, 2}));
+}
+
+TEST_F(BreakpointHitTest, AnActionWithoutStreamFailsAtItsHit)
+{
+    ASSERT_EQ(set([](Container& p) {
+                  p.addMember("type", std::string("code"));
+                  p.addMember("address", uint64_t(0));
+                  p.addMember("spaceId", uint64_t(0));
+                  Container a = p.beginMember("action");
+                  a.addMember("action", std::string("eventStream_disable"));
+                  a.endObject();
+              }).result,
+              "0");
+    ASSERT_NE(addOn.getAction(0), nullptr);
+    EXPECT_EQ(addOn.getAction(0)->esId, kNone);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    addOn.notifyBreakpointHit(0, 1, 0, 0);
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("breakpoint action 'eventStream_disable' failed (E_unknown_event_stream_id)"),
+              std::string::npos)
+        << logged;
+    // No client's stream was touched; the breakpoint is gone, the event seen.
+    EXPECT_TRUE(target.instance.getAddOns().getEvent().getEventStream(esId)->isEnabled());
+    EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
+    EXPECT_EQ(recorder.events.size(), 1u);
 }
 
 TEST_F(BreakpointHitTest, ARefusedDeleteKeepsTheBreakpointWithoutItsAction)
@@ -583,7 +828,9 @@ TEST_F(BreakpointAddOnTest, TheFirstSuccessfulSetSubscribesToRegistryChangesOnce
 
 TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
 {
+    env.setNextInstanceId(7);
     std::unique_ptr<NerioInstance> client(new NerioInstance(&env, "client", 0));
+    ASSERT_EQ(client->instanceId(), 7u);
     auto setFrom = [&](NerioInstance& from) {
         return callOn(from, "breakpoint_set", target.id(), [](Container& p) {
             p.addMember("type", std::string("code"));
@@ -594,11 +841,128 @@ TEST_F(BreakpointAddOnTest, ALeavingClientTakesItsBreakpoints)
     ASSERT_EQ(setFrom(*client).result, "0");
     ASSERT_EQ(setFrom(tool).result, "1");
     ASSERT_EQ(setFrom(*client).result, "2");
-    planter.deleteAnswer = E_ok;
+    ASSERT_EQ(setFrom(*client).result, "3");
+    EXPECT_EQ(addOn.getBreakpointInfo(0)->instId, 7u);
+    planter.refused = {3};
     client.reset();
-    EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 2}));
+    EXPECT_EQ(planter.deletes, (std::vector<uint64_t>{0, 2, 3}));
     EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
     EXPECT_NE(addOn.getBreakpointInfo(1), nullptr);
+    EXPECT_EQ(addOn.getBreakpointInfo(2), nullptr);
+    // A refused delete keeps the breakpoint.
+    ASSERT_NE(addOn.getBreakpointInfo(3), nullptr);
+    EXPECT_EQ(addOn.getBreakpointInfo(3)->instId, 7u);
+}
+
+TEST_F(BreakpointAddOnTest, TheRegistryCallbackReadsItsFieldsStrictly)
+{
+    ASSERT_EQ(code(0).result, "0");
+    const uint64_t toolId = tool.instanceId();
+    auto registryEvent = [&](const std::map<std::string, NerioValue>& fields) {
+        return call("ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED", [&](Container& p) {
+            p.addMember("esId", uint64_t(0));
+            p.addMember("fields", fields);
+            p.addMember("time", uint64_t(0));
+            p.addMember("sInstId", uint64_t(0));
+        });
+    };
+    const struct {
+        const char* name;
+        std::map<std::string, NerioValue> fields;
+        bool failed;
+    } kEvents[] = {
+        {"no EVENT", {{"INST_ID", u64(toolId)}}, true},
+        {"numeric EVENT", {{"EVENT", u64(1)}, {"INST_ID", u64(toolId)}}, true},
+        {"added", {{"EVENT", NerioValue("added")}, {"INST_ID", u64(toolId)}}, false},
+        {"removed without INST_ID", {{"EVENT", NerioValue("removed")}}, true},
+        {"removed with a text INST_ID", {{"EVENT", NerioValue("removed")}, {"INST_ID", NerioValue("x")}}, true},
+        {"removed, another instance", {{"EVENT", NerioValue("removed")}, {"INST_ID", u64(toolId + 100)}}, false},
+    };
+    for (const auto& e : kEvents) {
+        const Full answer = registryEvent(e.fields);
+        EXPECT_EQ(answer.code != 0, e.failed) << e.name << ": " << answer.message;
+        EXPECT_NE(addOn.getBreakpointInfo(0), nullptr) << e.name;
+    }
+    EXPECT_EQ(registryEvent({{"EVENT", NerioValue("removed")}, {"INST_ID", u64(toolId)}}).code, 0);
+    EXPECT_EQ(addOn.getBreakpointInfo(0), nullptr);
+}
+
+TEST_F(BreakpointAddOnTest, AttachingTwiceIsRefused)
+{
+    try {
+        NerioInstanceBreakpoint second(&target.instance);
+        ADD_FAILURE() << "attached twice";
+    } catch (const NerioInternalError& e) {
+        EXPECT_EQ(e.getMessage(), "NerioFunctionDecoder::registerFunction(breakpoint_set): function is already registered");
+    }
+}
+
+TEST_F(BreakpointAddOnTest, AFailedRegistrySubscriptionWarnsOnce)
+{
+    // Without its source the registry refuses every subscription.
+    env.globalInstance().getEventAddOn().deleteEventSource("NERIO_INSTANCE_REGISTRY_CHANGED");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(code(0).result, "0");
+    EXPECT_EQ(code(4).result, "1");
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string warning = "Failed to create NERIO_INSTANCE_REGISTRY_CHANGED event stream. GlobalInstance returned ";
+    const size_t first = logged.find(warning);
+    ASSERT_NE(first, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(warning, first + 1), std::string::npos) << logged;
+    EXPECT_NE(logged.find(". This instance will not be able to automatically remove breakpoints for instances that "
+                          "are unregistered.",
+                          first),
+              std::string::npos)
+        << logged;
+}
+
+// Register breakpoints through a client, on a component whose registers
+// publish read and update events: the add-on set keeps them in the
+// emitters' lists and normalises their rwMode.
+TEST_F(BreakpointAddOnTest, RegisterBreakpointsAreListedWithTheirLists)
+{
+    NerioInstanceAddOns& addOns = target.instance.getAddOns();
+    addOns.beginRegisterReadEvent("CORE_READS", reads);
+    addOns.endRegisterReadEvent();
+    addOns.getRegisterReadEvent("CORE_READS").registerIds = {TestComponent::R1};
+    addOns.beginRegisterUpdateEvent("CORE_UPDATES", updates);
+    addOns.endRegisterUpdateEvent();
+    addOns.getRegisterUpdateEvent("CORE_UPDATES").registerIds = {TestComponent::R1, TestComponent::R2};
+    addOns.finalizeRegisterReadEvents();
+    addOns.finalizeRegisterUpdateEvents();
+    auto onRegister = [&](uint64_t rscId, const char* rwMode) {
+        return set([&](Container& p) {
+            p.addMember("type", std::string("register"));
+            p.addMember("rscId", rscId);
+            if (rwMode != nullptr)
+                p.addMember("rwMode", std::string(rwMode));
+        });
+    };
+    EXPECT_EQ(onRegister(TestComponent::R1, "").result, "0");
+    EXPECT_EQ(onRegister(TestComponent::R2, "w").result, "1");
+    const Full readOnly = onRegister(TestComponent::R2, "r");
+    EXPECT_EQ(readOnly.code, 0xE13D);
+    EXPECT_EQ(readOnly.message, "Fail to set the breakpoint");
+    // Registers without events go to the component.
+    EXPECT_EQ(onRegister(TestComponent::R0, nullptr).result, "2");
+    const std::string tool = std::to_string(this->tool.instanceId());
+    EXPECT_EQ(list(), "[{\"bptId\":0,\"instId\":" + tool + ",\"type\":\"register\",\"rwMode\":\"rw\",\"rscId\":1},"
+                      "{\"bptId\":1,\"instId\":" + tool + ",\"type\":\"register\",\"rwMode\":\"w\",\"rscId\":2},"
+                      "{\"bptId\":2,\"instId\":" + tool + ",\"type\":\"register\",\"rscId\":0}]");
+    auto ids = [](const NerioRegisterEventEmitter& emitter) {
+        std::vector<std::string> answer;
+        for (const BreakpointInfo& b : emitter.getRegisterBreakpoints())
+            answer.push_back(std::to_string(b.bptId) + b.rwMode);
+        return answer;
+    };
+    EXPECT_EQ(ids(reads), (std::vector<std::string>{"0rw"}));
+    EXPECT_EQ(ids(updates), (std::vector<std::string>{"0rw", "1w"}));
+    EXPECT_EQ(planter.sets.size(), 1u);
+    ASSERT_EQ(remove(0).code, 0);
+    EXPECT_TRUE(ids(reads).empty());
+    EXPECT_EQ(ids(updates), (std::vector<std::string>{"1w"}));
+    EXPECT_TRUE(planter.deletes.empty());
 }
 
 } // namespace
@@ -627,6 +991,45 @@ TEST(BreakpointAddOnOnDemand, UntilTheComponentAsksThereAreNoBreakpointFunctions
     const addon_test::Answer refused = setOne();
     EXPECT_EQ(refused.code, E_not_implemented);
     EXPECT_EQ(refused.message, "Fail to set the breakpoint");
+}
+
+} // namespace
+} // namespace r0main
+} // namespace nerio
+
+namespace nerio {
+namespace r0main {
+namespace {
+
+// The handler reads opcodeInfo and interceptionParams, so a decoder that
+// refuses undescribed arguments lets them through.
+TEST(BreakpointAddOnArguments, OpcodeAndInterceptionAreDescribedArguments)
+{
+    ::setenv("NERIO_CHECK_UNSUPPORTED_ARGUMENTS", "1", 1);
+    NerioInProcessEnvironment env;
+    NerioInstance target(&env, "component.checked", NerioInstance::kRaiseErrors);
+    NerioInstance tool(&env, "tool", 0);
+    ::unsetenv("NERIO_CHECK_UNSUPPORTED_ARGUMENTS");
+    target.getAddOns().getBreakpoint();
+    auto setOne = [&](bool bogus) {
+        return addon_test::callOn(tool, "breakpoint_set", target.instanceId(), [&](NerioU64JsonWriter::Container& p) {
+            p.addMember("type", std::string("opcode"));
+            NerioU64JsonWriter::Container o = p.beginMember("opcodeInfo");
+            o.addMember("pattern", uint64_t(1));
+            o.addMember("mask", uint64_t(1));
+            o.addMember("instructionSet", std::string("A64"));
+            o.endObject();
+            NerioU64JsonWriter::Container i = p.beginMember("interceptionParams");
+            i.addMember("interception", false);
+            i.addMember("callback", uint64_t(0));
+            i.addMember("userData", uint64_t(0));
+            i.endObject();
+            p.addMemberIf(bogus, "bogus", true);
+        });
+    };
+    // Through to the component's (missing) delegate.
+    EXPECT_EQ(setOne(false).code, E_not_implemented);
+    EXPECT_EQ(setOne(true).code, E_unsupported_argument_name);
 }
 
 } // namespace

@@ -1,0 +1,301 @@
+// The FastRAM configuration file: what each kind of line prints (standard
+// output and error, exactly), what it leaves in the store, and the exit
+// code of a failed file. Each file is read in a process of its own.
+
+#include "bus/master/bus_master_impl.h"
+#include "bus/master/fast_ram_bus_master.h"
+#include "tests/bus/master/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using FastRAM::BusMaster;
+
+std::string banner()
+{
+    return "FastRAM: CONSTRUCTED\n"
+           "FastRAM: Address space size = 40 bits\n"
+           "FastRAM: Slab size          = 64 Mb\n"
+           "FastRAM: Page size          = 4 kb\n";
+}
+
+std::string settings()
+{
+    return "FastRAM: Singleton size     = " + std::to_string(sizeof(BusMaster) / 1024) +
+           " kb\n"
+           "FastRAM: Default GlobalMonitor configuration...\n"
+           "FastRAM:   GlobalMonitor.number_of_monitors                             = 16\n"
+           "FastRAM:   GlobalMonitor.log2_granule_size                              = 6\n"
+           "FastRAM:   GlobalMonitor.match_secure_state                             = true\n"
+           "FastRAM:   GlobalMonitor.match_access_width                             = false\n"
+           "FastRAM:   GlobalMonitor.apply_access_width_criteria_to_non_excl_stores = true\n"
+           "FastRAM:   GlobalMonitor.clear_on_stex_success                          = true\n"
+           "FastRAM:   GlobalMonitor.clear_on_stex_address_mismatch                 = true\n"
+           "FastRAM:   GlobalMonitor.clear_on_store_from_same_master                = false\n"
+           "FastRAM:   GlobalMonitor.clear_on_atomic_from_same_master               = true\n";
+}
+
+const char* const storageError = "FastRAM: ERROR in Storage - ";
+
+std::string failure(const std::string& path)
+{
+    return "FastRAM: ERROR - exit because of configuration failure in '" + path + "'\n";
+}
+
+std::string configFile(const std::string& text)
+{
+    const std::string path = childtest::tempPath("fastram.cfg");
+    childtest::writeFile(path, text);
+    return path;
+}
+
+// Reads the file into a fresh store in a child process.
+childtest::Outcome readInChild(const std::string& text)
+{
+    const std::string path = configFile(text);
+    childtest::Outcome outcome = childtest::runInChild([&path] {
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        store->configure(path.c_str());
+    });
+    // The file name in the failure line reads as "@".
+    for (size_t at; (at = outcome.err.find(path)) != std::string::npos;)
+        outcome.err.replace(at, path.size(), "@");
+    std::remove(path.c_str());
+    return outcome;
+}
+
+struct FileCase {
+    const char* name;
+    std::string text;
+    std::string out;
+    std::string err;
+    int exitCode;
+};
+
+std::string seventeenMasters()
+{
+    std::string text;
+    for (int i = 0; i < 17; ++i)
+        text += "M m" + std::to_string(i) + "\n";
+    return text;
+}
+
+std::string nineAliases()
+{
+    std::string text;
+    // Slab pairs (2k, 2k + 1) for k = 0 .. 8, each one slab long.
+    for (int k = 0; k < 9; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "= 0x%llx 0x%llx 0x4000000\n", (unsigned long long)(2 * k) << 26,
+                      (unsigned long long)(2 * k + 1) << 26);
+        text += line;
+    }
+    return text;
+}
+
+const std::string rangeAdded = "FastRAM: Add range 0x00_04000000...00_07ffffff\n";
+const std::string destructed = "FastRAM: DESTRUCT\n"; // the store goes with trace on
+const std::string deprecatedA =
+    "FastRAM: WARNING - option 'A' is now deprecated and will be removed in the next release.\n";
+
+TEST(FastRAMConfiguration, EachFileGivesItsExactOutputAndExitCode)
+{
+    const FileCase cases[] = {
+        {"comments only", "# a\n# b\n", "", "", 0},
+        {"range without trace, twice", "+ 0x4000000 0x4000000\n+ 0x4000000 0x4000000\n", "", "", 0},
+        {"range with trace, twice", "T\n+ 0x4000000 0x4000000\n+ 0x4000000 0x4000000\n",
+         banner() + settings() + rangeAdded + destructed, "", 0},
+        {"range removed", "T\n+ 0x4000000 0x4000000\n- 4000000 4000000\n",
+         banner() + settings() + rangeAdded + "FastRAM: Remove range 0x00_04000000...00_07ffffff\n" + destructed, "", 0},
+        {"misaligned base", "+ 0x1000 0x4000000\n# later lines are read\n", "",
+         std::string(storageError) + "range base must be aligned to slab size\n" + failure("@"), 1},
+        {"misaligned size", "+ 0 0x1000\n", "", std::string(storageError) + "range size must be aligned to slab size\n" + failure("@"), 1},
+        {"empty range", "+ 0 0\n", "", std::string(storageError) + "range cannot be empty\n" + failure("@"), 1},
+        {"base past the space", "+ 0x10000000000 0x4000000\n", "",
+         std::string(storageError) + "range base outside of address space size\n" + failure("@"), 1},
+        {"range past the space", "+ 0xFFFC000000 0x8000000\n", "",
+         std::string(storageError) + "range size outside of address space size\n" + failure("@"), 1},
+        {"huge size past the space", "+ 0x4000000 0xFFFFFFFFFC000000\n", "",
+         std::string(storageError) + "range size outside of address space size\n" + failure("@"), 1},
+        {"empty line and leading blank", "\n T\n# fine\n", "",
+         "FastRAM: ERROR - Line 1, Unrecognised code '\n'\nFastRAM: ERROR - Line 2, Unrecognised code ' '\n" +
+             failure("@"),
+         1},
+        {"seventeen master ids", seventeenMasters(), "", "FastRAM: ERROR - too many master ids\n" + failure("@"), 1},
+        {"alias accepted", "= 0 0x4000000 0x4000000\n", "", "", 0},
+        {"alias equal", "= 0 0 0x4000000\n", "",
+         std::string(storageError) + "aliased ranges cannot be empty, equal or overlapping\n" + failure("@"), 1},
+        {"alias overlapping", "= 0 0x4000000 0x8000000\n", "",
+         std::string(storageError) + "aliased ranges cannot be empty, equal or overlapping\n" + failure("@"), 1},
+        {"alias empty", "= 0 0x4000000 0\n", "",
+         std::string(storageError) + "aliased ranges cannot be empty, equal or overlapping\n" + failure("@"), 1},
+        {"alias misaligned", "= 0x1000 0x4000000 0x4000000\n", "",
+         std::string(storageError) + "aliased range bases must be aligned to slab size\n" + failure("@"), 1},
+        {"alias past the space", "= 0 0xFFFC000000 0x8000000\n", "",
+         std::string(storageError) + "aliased range overflows address space size\n" + failure("@"), 1},
+        {"ninth alias", nineAliases(), "", std::string(storageError) + "alias range table full\n" + failure("@"), 1},
+        {"trace twice", "T\nT\n", banner() + settings() + destructed, "", 0},
+        {"trace, quiet, trace", "T\nQ\nT\n", banner() + settings() + "FastRAM: Trace disabled\n" + settings() + destructed, "", 0},
+        {"quiet without trace", "Q\n", "", "", 0},
+        {"A with trace off", "A\n", deprecatedA, "", 0},
+        {"A and D with trace", "T\nA\nD\n",
+         banner() + settings() + deprecatedA + "FastRAM: Allocate RAM\nFastRAM: Use platform DMI\n" + destructed, "", 0},
+        {"masters with trace", "T\nM ALL\nM cpu\tx\n",
+         banner() + settings() +
+             "FastRAM: Enable ALL masters\nFastRAM: Enable masters with an id containing 'cpu'\n" + destructed,
+         "", 0},
+        {"single-threaded", "T\nS\n", banner() + settings() + "FastRAM: Configured for single-threaded use only\n" + destructed,
+         "", 0},
+        {"global monitor warning", "g\n",
+         "FastRAM: WARNING: Global monitor configuration may not match IP being modelled.\n", "", 0},
+        // Numbers missing or malformed, an M line without a token: each line
+        // fails with its number.
+        {"malformed lines", "+ 0x4000000\n= 0 zz 0x4000000\nM\n-\n+ 0x4000000 0x4000000\nM  \t\n", "",
+         "FastRAM: ERROR - Line 1, Missing or malformed arguments for code '+'\n"
+         "FastRAM: ERROR - Line 2, Missing or malformed arguments for code '='\n"
+         "FastRAM: ERROR - Line 3, Missing or malformed arguments for code 'M'\n"
+         "FastRAM: ERROR - Line 4, Missing or malformed arguments for code '-'\n"
+         "FastRAM: ERROR - Line 6, Missing or malformed arguments for code 'M'\n" +
+             failure("@"),
+         1},
+    };
+    for (const FileCase& c : cases) {
+        const childtest::Outcome outcome = readInChild(c.text);
+        EXPECT_EQ(outcome.out, c.out) << c.name;
+        EXPECT_EQ(outcome.err, c.err) << c.name;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
+    }
+}
+
+TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
+{
+    const std::string missing = childtest::tempPath("no-such-fastram.cfg");
+    std::remove(missing.c_str());
+    childtest::Outcome outcome = childtest::runInChild([&missing] {
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        store->configure(missing.c_str());
+    });
+    EXPECT_EQ(outcome.err, "FastRAM: ERROR - Could not open '" + missing + "'\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.exitCode, 1);
+
+    outcome = childtest::runInChild([] {
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        store->configure("");
+    });
+    EXPECT_EQ(outcome.err, "FastRAM: ERROR - Configuration file name should not be empty.\n");
+    EXPECT_EQ(outcome.exitCode, 1);
+}
+
+// Accepted files read in this process, to look at what they leave.
+std::unique_ptr<BusMaster> readHere(const std::string& text)
+{
+    const std::string path = configFile(text);
+    std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+    store->configure(path.c_str());
+    std::remove(path.c_str());
+    return store;
+}
+
+TEST(FastRAMConfiguration, CommentsLeaveAnEmptyConfiguration)
+{
+    std::unique_ptr<BusMaster> store = readHere("# nothing\n");
+    EXPECT_EQ(store->configured, 1);
+    for (size_t i = 0; i < BusMaster::slabCount; ++i)
+        ASSERT_EQ(store->slabFlags[i], 0) << i;
+    for (const BusMaster::AliasRange& alias : store->aliases)
+        EXPECT_EQ(alias.slabCount, 0u);
+    EXPECT_EQ(store->masterIdCount, 0u);
+    EXPECT_FALSE(store->isMasterEnabled("top.cpu0"));
+    EXPECT_EQ(store->multiThreaded, 1);
+    EXPECT_EQ(store->allocateMemory, 0);
+}
+
+TEST(FastRAMConfiguration, RangesAndAliasesMarkTheirSlabs)
+{
+    std::unique_ptr<BusMaster> store =
+        readHere("+ 0x4000000 0x4000000\n= 0x10000000 0x40000000 0x8000000\n= 0x40000000 0x10000000 0x8000000\n");
+    EXPECT_EQ(store->slabFlags[0], 0);
+    EXPECT_EQ(store->slabFlags[1], 1);
+    EXPECT_EQ(store->slabFlags[4], 1);
+    EXPECT_EQ(store->slabFlags[5], 1);
+    EXPECT_EQ(store->slabFlags[16], 1);
+    EXPECT_EQ(store->slabFlags[17], 1);
+    EXPECT_EQ(store->slabFlags[18], 0);
+    // The same alias written the other way round is the same entry.
+    EXPECT_EQ(store->aliases[0].lowSlab, 4u);
+    EXPECT_EQ(store->aliases[0].highSlab, 16u);
+    EXPECT_EQ(store->aliases[0].slabCount, 2u);
+    EXPECT_EQ(store->aliases[1].slabCount, 0u);
+}
+
+TEST(FastRAMConfiguration, MasterIdsMatchAsSubstringsOrAll)
+{
+    const std::string longId(70, 'c');
+    std::unique_ptr<BusMaster> store = readHere("M cpu\nM " + longId + "\n");
+    EXPECT_EQ(std::string(store->masterIds[1]), longId.substr(0, 63));
+    EXPECT_TRUE(store->isMasterEnabled("top.cpu0[0].pvbusmaster"));
+    EXPECT_FALSE(store->isMasterEnabled("top.CPU0"));
+    EXPECT_FALSE(store->isMasterEnabled("top.dma"));
+    EXPECT_TRUE(store->isMasterEnabled(("x" + longId.substr(0, 63)).c_str()));
+
+    std::unique_ptr<BusMaster> all = readHere("M ALL\n");
+    EXPECT_TRUE(all->isMasterEnabled("top.dma"));
+    EXPECT_TRUE(all->isMasterEnabled(""));
+}
+
+TEST(FastRAMConfiguration, SingleThreadedTurnsBothLocksOff)
+{
+    std::unique_ptr<BusMaster> store = readHere("S\n");
+    EXPECT_EQ(store->multiThreaded, 0);
+    EXPECT_EQ(store->globalMonitor.locking, 0);
+}
+
+TEST(FastRAMConfiguration, SettingsPrintLeavesNumbersNumeric)
+{
+    FastRAM::GlobalMonitorConfig config;
+    std::ostringstream out;
+    config.print(out, "> ");
+    out << true;
+    EXPECT_EQ(out.str().substr(0, 53), "> number_of_monitors                             = 16");
+    EXPECT_EQ(out.str().back(), '1');
+}
+
+// The first bus master built while ZOLVAR_FASTRAM names a file builds the
+// store, reads the file and asks it about its own name; the last one to go
+// destroys it.
+TEST(FastRAMConfiguration, BusMastersShareTheStoreTheirNamesEnable)
+{
+    const std::string path = configFile("T\n+ 0x4000000 0x4000000\nM cpu\n");
+    const childtest::Outcome outcome = childtest::runInChild([&path] {
+        ::setenv("ZOLVAR_FASTRAM", path.c_str(), 1);
+        std::unique_ptr<pv::BusMasterImpl> dma(new pv::BusMasterImpl("top:dma[0].pvbusmaster", nullptr));
+        std::unique_ptr<pv::BusMasterImpl> cpu(new pv::BusMasterImpl("top:cpu0[0].pvbusmaster", nullptr));
+        FastRAM::BusMaster* store = dma->master.fastRam();
+        std::printf("shared %d dma %d cpu %d\n", store != nullptr && store == cpu->master.fastRam(),
+                    dma->master.fastRamEnabled(), cpu->master.fastRamEnabled());
+        // No slab at or above 2^40, whatever the master.
+        std::printf("slab %d\n", store != nullptr && store->getSlab(uint64_t(1) << 40, nullptr) == nullptr);
+        dma.reset();
+        std::printf("cpu still holds it\n");
+        cpu.reset();
+    });
+    std::remove(path.c_str());
+    EXPECT_EQ(outcome.out, banner() + settings() + rangeAdded +
+                               "FastRAM: Enable masters with an id containing 'cpu'\n"
+                               "FastRAM: Disable master 'top:dma[0].pvbusmaster'\n"
+                               "shared 1 dma 0 cpu 1\n"
+                               "slab 1\n"
+                               "cpu still holds it\n" +
+                               destructed);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exitCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The MT wrappers: mirrors connected to the component's external ports by
+// name (arrays element by element), nothing for the top level, and a
+// refusal when no component was created.
+#include "gen/board/mt_wrappers.h"
+
+#include "framework/component_factory.h"
+#include "framework/directed_connector_base.h"
+#include "framework/mt_domain_config.h"
+#include "framework/params.h"
+#include "framework/peer_connector_base.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace IoT_Velmora_NMS;
+
+namespace {
+
+// True when some behaviour of `a` is linked with the same-named one of `b`;
+// `all` asks for every behaviour.
+bool portsLinked(ke::Port& a, ke::Port& b, bool all = false)
+{
+    std::size_t linked = 0;
+    for (std::size_t i = 0; i < a.getBehaviourCount(); ++i) {
+        ke::ConnectorBase* mine = a.getBehaviourConnector(i);
+        ke::ConnectorBase* theirs = b.findBehaviour(a.getBehaviourName(i));
+        bool found = false;
+        if (theirs != nullptr && mine->asDirectedConnector() != nullptr) {
+            const ke::DirectedConnectorBase* d = mine->asDirectedConnector();
+            const auto& to = d->getConnectedTo();
+            const auto& from = d->getConnectedFrom();
+            found = std::find(to.begin(), to.end(), theirs->asDirectedConnector()) != to.end() ||
+                    std::find(from.begin(), from.end(), theirs->asDirectedConnector()) != from.end();
+        } else if (theirs != nullptr && mine->asPeerConnector() != nullptr) {
+            const auto& peers = mine->asPeerConnector()->getPeers();
+            const auto members = mine->asPeerConnector()->getGroupMembers();
+            found = std::find(peers.begin(), peers.end(), theirs->asPeerConnector()) != peers.end() ||
+                    std::find(members.begin(), members.end(), theirs->asPeerConnector()) != members.end();
+        }
+        if (found)
+            ++linked;
+    }
+    return all ? linked == a.getBehaviourCount() : linked > 0;
+}
+
+bool portHasLinks(ke::Port& port)
+{
+    for (std::size_t i = 0; i < port.getBehaviourCount(); ++i) {
+        ke::ConnectorBase* c = port.getBehaviourConnector(i);
+        if (const ke::DirectedConnectorBase* d = c->asDirectedConnector()) {
+            if (!d->getConnectedTo().empty() || !d->getConnectedFrom().empty())
+                return true;
+        } else if (c->asPeerConnector() != nullptr &&
+                   (c->asPeerConnector()->isGrouped() || !c->asPeerConnector()->getPeers().empty())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class W>
+std::unique_ptr<W> makeWrapper(ke::ComponentFactory* (*getFactory)(), const char* name,
+                               const ke::MTDomainConfig& config = ke::MTDomainConfig(),
+                               const std::string& domains = std::string())
+{
+    std::unique_ptr<ke::ComponentFactory, void (*)(ke::ComponentFactory*)> factory(
+        getFactory(), [](ke::ComponentFactory* f) { f->release(); });
+    return std::unique_ptr<W>(new W(factory.get(), config, domains, name, nullptr, ke::Params()));
+}
+
+TEST(MTWrappers, BoardMirrorsItsElevenExternalPorts)
+{
+    auto wrapper = makeWrapper<MT::Component__Quarn_Board>(&Quarn_Board_GetFactory, "top:board");
+    Component__Quarn_Board* board = wrapper->getComponent();
+    ASSERT_NE(nullptr, board);
+    EXPECT_EQ(board, wrapper->getTarget());
+    EXPECT_EQ("board", wrapper->getName());
+
+    Component__Quarn_Board::Ports& mirrors = wrapper->getMirrors();
+    Component__Quarn_Board::Ports& ports = board->getPorts();
+    const auto table = Component__Quarn_Board::externalPorts(mirrors);
+    std::size_t external = 0;
+    for (const KelvorComponent::PortEntry& entry : table) {
+        if (entry.name == nullptr)
+            break;
+        ++external;
+        ke::Port* mirror = entry.element(entry.ports, 0);
+        EXPECT_TRUE(portsLinked(*mirror, *board->lookupPort(entry.name), true)) << entry.name;
+    }
+    EXPECT_EQ(11u, external);
+    // Internal mirrors stay unconnected.
+    EXPECT_FALSE(portHasLinks(mirrors.mapper_control0));
+    EXPECT_FALSE(portHasLinks(mirrors.state_signal));
+    EXPECT_FALSE(portHasLinks(ports.mapper_control1));
+    // A slave mirror reaches the behaviour the component serves through it.
+    EXPECT_TRUE(portsLinked(mirrors.keyboard, ports.keyboard, true));
+}
+
+TEST(MTWrappers, CardInterfaceConnectsItsArrayElementByElement)
+{
+    auto wrapper = makeWrapper<MT::Component__Fenrik_MCI>(&Fenrik_MCI_GetFactory, "board:mci");
+    Component__Fenrik_MCI* mci = wrapper->getComponent();
+    ASSERT_NE(nullptr, mci);
+    auto& mirrors = wrapper->getMirrors();
+    auto& ports = mci->getPorts();
+    EXPECT_TRUE(portsLinked(mirrors.MCIINTR[0], ports.MCIINTR[0]));
+    EXPECT_TRUE(portsLinked(mirrors.MCIINTR[1], ports.MCIINTR[1]));
+    EXPECT_FALSE(portsLinked(mirrors.MCIINTR[0], ports.MCIINTR[1]));
+    EXPECT_FALSE(portsLinked(mirrors.MCIINTR[1], ports.MCIINTR[0]));
+    // The card protocol as the interface's master port.
+    EXPECT_TRUE(portsLinked(mirrors.mmc_m, ports.mmc_m, true));
+    EXPECT_FALSE(portHasLinks(mirrors.device));
+}
+
+TEST(MTWrappers, CardConnectsItsCardProtocolAsASlavePort)
+{
+    auto wrapper = makeWrapper<MT::Component__MMC>(&MMC_GetFactory, "board:mmc");
+    ASSERT_NE(nullptr, wrapper->getComponent());
+    EXPECT_TRUE(portsLinked(wrapper->getMirrors().mmc, wrapper->getComponent()->getPorts().mmc, true));
+}
+
+TEST(MTWrappers, TopLevelConnectsNothing)
+{
+    auto wrapper = makeWrapper<MT::Component__IoT_Velmora>(&IoT_Velmora_GetFactory, "IoT_Velmora");
+    ASSERT_NE(nullptr, wrapper->getComponent());
+    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().signal0));
+    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().signal1));
+}
+
+TEST(MTWrappers, WrapperWithoutAComponentIsRefusedNamingTheInstance)
+{
+    ke::MTDomainConfig config;
+    ke::MTDomainConfig::Tool tool;
+    tool.name = "tool";
+    ke::MTDomainConfig::Argument argument;
+    argument.text = "wrap";
+    tool.arguments.push_back(argument);
+    config.tools.push_back(tool);
+    try {
+        makeWrapper<MT::Component__RAMDevice>(&RAMDevice_GetFactory, "board:sram", config, "domain0");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string::npos, std::string(error.what()).find("'board:sram'")) << error.what();
+    }
+}
+
+} // namespace
