@@ -1,0 +1,203 @@
+// The MT wrappers of every generated component: they forward exactly the
+// published ports, with the same direction, element by element, keep their
+// internal mirrors unconnected, and answer as their component does.
+#include "component_cases.h"
+#include "port_links.h"
+
+#include "framework/component_base_forwarder.h"
+#include "framework/component_factory.h"
+#include "framework/kelvor/mt_component_wrapper.h"
+#include "gen/peripherals/component_lasko_timer.h"
+#include "framework/mt_domain_config.h"
+#include "framework/params.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using FactoryHandle = std::unique_ptr<ke::ComponentFactory, void (*)(ke::ComponentFactory*)>;
+
+FactoryHandle factoryOf(const ComponentCase& c)
+{
+    return FactoryHandle(c.getFactory(), [](ke::ComponentFactory* f) { f->release(); });
+}
+
+WrapperProbe wrap(const char* type, const std::string& name, const ke::MTDomainConfig& config = ke::MTDomainConfig(),
+                  const std::string& domains = std::string())
+{
+    const ComponentCase& c = componentCase(type);
+    FactoryHandle factory = factoryOf(c);
+    return c.makeWrapper(factory.get(), config, domains, name);
+}
+
+ke::MTDomainConfig toolConfig(std::vector<std::string> arguments)
+{
+    ke::MTDomainConfig config;
+    ke::MTDomainConfig::Tool tool;
+    tool.name = "tool";
+    for (const std::string& text : arguments) {
+        ke::MTDomainConfig::Argument argument;
+        argument.text = text;
+        tool.arguments.push_back(argument);
+    }
+    config.tools.push_back(tool);
+    return config;
+}
+
+TEST(MTWrappers, ForwardedPortsAreExactlyThePublishedOnesWithTheirKind)
+{
+    for (const ComponentCase& c : componentCases()) {
+        SCOPED_TRACE(c.typeName);
+        FactoryHandle factory = factoryOf(c);
+        WrapperProbe probe = c.makeWrapper(factory.get(), ke::MTDomainConfig(), "", std::string("top:") + c.typeName);
+        ASSERT_NE(nullptr, probe.component);
+        const std::vector<KelvorComponent::PortEntry> published = c.portTable(probe.component);
+        ASSERT_EQ(published.size(), probe.mirrors.size());
+        for (std::size_t k = 0; k < published.size(); ++k) {
+            const KelvorComponent::PortEntry& mirror = probe.mirrors[k];
+            SCOPED_TRACE(mirror.name);
+            EXPECT_STREQ(published[k].name, mirror.name);
+            EXPECT_EQ(published[k].direction, mirror.direction);
+            EXPECT_EQ(published[k].count, mirror.count);
+            for (uint32_t i = 0; i < (mirror.count ? mirror.count : 1); ++i) {
+                ke::Port* own = mirror.element(mirror.ports, i);
+                ke::Port* theirs = published[k].element(published[k].ports, i);
+                EXPECT_NE(own, theirs);
+                EXPECT_TRUE(portsLinked(*own, *theirs, true)) << i;
+                if (mirror.count > 1) {
+                    EXPECT_FALSE(portsLinked(*own, *published[k].element(published[k].ports, (i + 1) % mirror.count)));
+                }
+                // Looked up on the wrapper, a name is the component's port.
+                const std::string name =
+                    mirror.count ? std::string(mirror.name) + "[" + std::to_string(i) + "]" : mirror.name;
+                EXPECT_EQ(theirs, probe.wrapper->lookupPort(name));
+            }
+        }
+    }
+}
+
+struct Forwarding {
+    std::size_t calls = 0, singles = 0, arrays = 0, elements = 0, masters = 0, slaves = 0;
+    bool operator==(const Forwarding& o) const
+    {
+        return calls == o.calls && singles == o.singles && arrays == o.arrays && elements == o.elements &&
+               masters == o.masters && slaves == o.slaves;
+    }
+};
+
+void PrintTo(const Forwarding& f, std::ostream* os)
+{
+    *os << f.calls << " calls, " << f.singles << " single, " << f.arrays << " arrays of " << f.elements << ", "
+        << f.masters << " master, " << f.slaves << " slave";
+}
+
+TEST(MTWrappers, ForwardingCallsPerComponent)
+{
+    struct Row {
+        const char* type;
+        Forwarding expected;
+    };
+    const Row rows[] = {
+        {"WideOrGate", {2, 1, 1, 8, 1, 1}},
+        {"Ravik_SE_Interrupt_Collator", {2, 1, 1, 128, 1, 1}},
+        {"CounterModule", {4, 4, 0, 0, 2, 2}},
+        {"Lasko_Timer", {3, 3, 0, 0, 1, 2}},
+        {"Ravik_External_System_Harness_0", {15, 13, 2, 4, 9, 6}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        WrapperProbe probe = wrap(row.type, "top:x");
+        Forwarding seen;
+        for (const KelvorComponent::PortEntry& entry : probe.mirrors) {
+            ++seen.calls;
+            (entry.count ? seen.arrays : seen.singles) += 1;
+            seen.elements += entry.count;
+            (entry.direction == KelvorComponent::MasterPort ? seen.masters : seen.slaves) += 1;
+        }
+        EXPECT_EQ(row.expected, seen);
+    }
+}
+
+TEST(MTWrappers, CounterModuleForwardsItsTimerPortsByRole)
+{
+    WrapperProbe probe = wrap("CounterModule", "host:counter");
+    for (const KelvorComponent::PortEntry& entry : probe.mirrors) {
+        if (std::string(entry.name) == "timer_control") {
+            EXPECT_EQ(KelvorComponent::MasterPort, entry.direction);
+        }
+        if (std::string(entry.name) == "timer_callback_handler") {
+            EXPECT_EQ(KelvorComponent::SlavePort, entry.direction);
+        }
+    }
+}
+
+TEST(MTWrappers, AnswersAsItsComponent)
+{
+    WrapperProbe probe = wrap("Lasko_Timer", "host:timer0");
+    ke::ComponentBase& wrapper = *probe.wrapper;
+    ke::ComponentBase& component = *probe.component;
+    EXPECT_EQ(component.getName(), wrapper.getName());
+    EXPECT_EQ("timer0", wrapper.getName());
+    EXPECT_EQ(component.getTypeName(), wrapper.getTypeName());
+    EXPECT_EQ(component.getHierarchicalName(), wrapper.getHierarchicalName());
+    EXPECT_EQ(component.getParent(), wrapper.getParent());
+
+    EXPECT_EQ(component.lookupPort("irq_out"), wrapper.findPort("irq_out"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nullptr, wrapper.lookupPort("no_such_port"));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+
+    WrapperProbe other = wrap("DummyPeripheral", "host:parent");
+    wrapper.setParent(other.component);
+    EXPECT_EQ(other.component, component.getParent());
+    EXPECT_EQ(other.component, wrapper.getParent());
+    wrapper.setParent(nullptr);
+}
+
+TEST(MTWrappers, InternalMirrorsStayUnconnected)
+{
+    WrapperProbe probe = wrap("Lasko_Timer", "host:timer0");
+    auto& wrapper = static_cast<ke::MTComponentWrapper<IoT_Velmora_NMS::Component__Lasko_Timer>&>(*probe.wrapper);
+    EXPECT_FALSE(portHasLinks(wrapper.getMirrors().device));
+    EXPECT_TRUE(portHasLinks(wrapper.getMirrors().irq_out));
+}
+
+TEST(MTWrappers, DirectCreationGivesDomainZero)
+{
+    for (const auto& config : {ke::MTDomainConfig(), toolConfig({"no_wrap"})}) {
+        const std::string domains = config.tools.empty() ? "" : "domain0";
+        WrapperProbe probe = wrap("Brask_RTC", "host:rtc", config, domains);
+        ASSERT_NE(nullptr, probe.component);
+        EXPECT_EQ(0, probe.domain);
+        EXPECT_EQ(probe.component,
+                  static_cast<ke::ComponentBaseForwarder&>(*probe.wrapper).getTarget());
+    }
+}
+
+TEST(MTWrappers, ToolWithoutValueThrowsAndLeaksNothing)
+{
+    try {
+        wrap("Ravik_SoC", "top:soc", toolConfig({}), "domain0");
+        FAIL() << "no exception";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ("invalid vector subscript", error.what());
+    }
+}
+
+TEST(MTWrappers, NothingCreatedIsRefusedNamingTheInstance)
+{
+    for (const char* type : {"Labeller", "Ravik_SE_System_CtrlRegs", "WideOrGate"}) {
+        try {
+            wrap(type, "top:wrapped", toolConfig({"wrap"}), "domain0");
+            ADD_FAILURE() << type << ": no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find("'top:wrapped'")) << error.what();
+        }
+    }
+}
+
+} // namespace
