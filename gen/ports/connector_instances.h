@@ -1,5 +1,5 @@
 #pragma once
-// The connector signatures of the board-level port classes, instantiated
+// The connector signatures of the generated port classes, instantiated
 // once in connector_instances.cpp; every other unit that includes this
 // header uses that one copy. Each row is a behaviour signature, R(Args...).
 
@@ -33,6 +33,9 @@ class CAInterface;
 namespace COH {
 class SnoopRequest;
 }
+struct VisEvent;
+struct VisRasterLayout;
+class VisRegion;
 namespace DVM {
 class DownstreamVisitor;
 class Message;
@@ -108,10 +111,20 @@ class FrequencySource;
     X(void(uint64_t, uint64_t, const uint8_t*, double))                                                   \
     X(void(uint64_t, uint64_t, pv::accessType, pv::accessMode))                                           \
     X(ke::Port*(uint64_t, uint64_t, uint64_t, uint64_t))                                                  \
-    X(void(uint64_t, uint64_t, uint8_t*, double, double))
+    X(void(uint64_t, uint64_t, uint8_t*, double, double))                                             \
+    X(void(bool))                                                                                         \
+    X(const VisRasterLayout*())                                                                           \
+    X(bool(VisEvent*))                                                                                    \
+    X(void(const VisEvent*))                                                                              \
+    X(void(uint8_t, bool))                                                                                \
+    X(void(int, int))                                                                                     \
+    X(void(VisRegion*, const char*))                                                                      \
+    X(void(uint32_t, uint32_t, uint32_t))                                                                 \
+    X(void(int, int, uint32_t, uint32_t))
 
-// The first seven are the signal, timer-callback, serial and PS/2 signatures;
-// the rest are the clock and clock-rate behaviours.
+// The first seven are the signal, timer-callback, serial and PS/2 signatures,
+// the next six the clock and clock-rate behaviours, the last four the serial
+// and value behaviours of the host components.
 #define VELMORA_PEER_CONNECTOR_SIGNATURES(X)                                                              \
     X(uint8_t())                                                                                          \
     X(uint32_t())                                                                                         \
@@ -125,7 +138,11 @@ class FrequencySource;
     X(uint64_t())                                                                                         \
     X(void(ke::v1_scheduler::FrequencySource*))                                                           \
     X(void(uint32_t, uint32_t))                                                                           \
-    X(void(uint64_t, uint64_t))
+    X(void(uint64_t, uint64_t))                                                                           \
+    X(uint16_t())                                                                                         \
+    X(void(uint16_t))                                                                                     \
+    X(void(uint32_t))                                                                                     \
+    X(void(uint64_t))
 
 #define VELMORA_EXTERN_DIRECTED_CONNECTOR(...) extern template class ke::DirectedConnectorN<__VA_ARGS__>;
 #define VELMORA_EXTERN_PEER_CONNECTOR(...) extern template class ke::PeerConnectorN<__VA_ARGS__>;

@@ -18,41 +18,8 @@ using conntest::Recorder;
 
 typedef ke::SlaveConnector<int (*)(int)> IntSlave;
 
-class FixedList : public ke::Interceptor::CallList {
-public:
-    explicit FixedList(std::vector<ke::ConnectorBase*> targets) : targets_(std::move(targets)) {}
-    ke::ConnectorBase* next(ke::Interceptor::Cursor& cursor) const override
-    {
-        seenSequence = cursor.callId.sequence;
-        return cursor.index < targets_.size() ? targets_[cursor.index++] : nullptr;
-    }
-    mutable std::uint64_t seenSequence = 0;
-
-private:
-    std::vector<ke::ConnectorBase*> targets_;
-};
-
-class FakeInterceptor : public ke::Interceptor {
-public:
-    ConnectAnswer answer = ConnectGoOn;
-    FixedList* list = nullptr;
-    int connects = 0, disconnectAlls = 0, locals = 0;
-
-    ConnectAnswer onConnect(ke::Connectable&, ke::Connectable&, const std::shared_ptr<EdgeLabel>&) override
-    {
-        ++connects;
-        return answer;
-    }
-    bool onDisconnect(ke::Connectable&, ke::Connectable&) override { return false; }
-    void onDisconnectAll(ke::Connectable&) override { ++disconnectAlls; }
-    void onSetLocal(ke::Connectable&, bool) override { ++locals; }
-    CallList* getCallList(ke::InvokeBase&) override
-    {
-        if (list != nullptr)
-            list->addReference();
-        return list;
-    }
-};
+using conntest::FakeInterceptor;
+using conntest::FixedList;
 
 TEST(ConnectionInterceptor, DecidesConnectionsFirst)
 {
@@ -133,6 +100,80 @@ TEST(ConnectionInterceptor, ChainedPeersDoNotForwardAForwardedCall)
     b.setInterceptor(nullptr);
     listA->release();
     listB->release();
+}
+
+// A call-id binding that keeps the ids it is handed.
+struct IdKeeper {
+    std::vector<ke::CallId> ids;
+    static void seen(void* object, const ke::CallId* id, int) { static_cast<IdKeeper*>(object)->ids.push_back(*id); }
+};
+
+TEST(ConnectionInterceptor, ForwardedCallReachesEveryTargetAndTheLastAnswers)
+{
+    for (std::size_t count : {2u, 3u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> log;
+        Recorder r1(&log, "t1", 10), r2(&log, "t2", 20), r3(&log, "t3", 30);
+        Recorder* impls[] = {&r1, &r2, &r3};
+        IntSlave targets[3];
+        std::vector<ke::ConnectorBase*> list;
+        for (std::size_t i = 0; i < count; ++i) {
+            targets[i].bind<&Recorder::twice>(impls[i]);
+            list.push_back(&targets[i]);
+        }
+        FakeInterceptor interceptor;
+        interceptor.list = new FixedList(list);
+        IntSlave chained;
+        chained.setInterceptor(&interceptor);
+        chained.chain();
+        EXPECT_EQ(chained(1), count == 2 ? 22 : 32);
+        std::vector<std::string> expected = {"t1:1", "t2:1", "t3:1"};
+        expected.resize(count);
+        EXPECT_EQ(log, expected);
+        chained.setInterceptor(nullptr);
+        interceptor.list->release();
+    }
+}
+
+TEST(ConnectionInterceptor, TheStampReachesOnlyConnectorsUsingCallIds)
+{
+    typedef ke::SlaveConnector<void (*)(int)> VoidSlave;
+    std::vector<std::string> log;
+    Recorder r1(&log, "t1"), r2(&log, "t2");
+    IdKeeper keeper;
+    VoidSlave withIds, plain;
+    withIds.addForwardingCall(ke::BehaviourCall::make(&keeper, &IdKeeper::seen));
+    withIds.bind<&Recorder::onInt>(&r1);
+    plain.bind<&Recorder::onInt>(&r2);
+    FakeInterceptor interceptor;
+    interceptor.list = new FixedList({&withIds, &plain});
+    VoidSlave chained;
+    chained.setInterceptor(&interceptor);
+    chained.chain();
+    chained(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"t1:4", "t2:4"}));
+    ASSERT_EQ(keeper.ids.size(), 1u);
+    EXPECT_EQ(keeper.ids[0].origin, static_cast<const void*>(static_cast<ke::InvokeBase*>(&chained)));
+    EXPECT_EQ(keeper.ids[0].sequence, ~static_cast<std::uint64_t>(0));
+    EXPECT_EQ(plain.getCurrentCallId().origin, static_cast<const void*>(static_cast<ke::ConnectorBase*>(&plain)));
+    EXPECT_EQ(plain.getCurrentCallId().sequence, plain.getNextCallId().sequence - 1);
+    chained.setInterceptor(nullptr);
+    interceptor.list->release();
+
+    // A peer stamps {null, all ones}.
+    ke::PeerConnector<void (*)(int)> peer, target;
+    IdKeeper peerKeeper;
+    target.addForwardingCall(ke::BehaviourCall::make(&peerKeeper, &IdKeeper::seen));
+    FakeInterceptor peerInterceptor;
+    peerInterceptor.list = new FixedList({&target});
+    peer.setInterceptor(&peerInterceptor);
+    peer.chain();
+    peer(1);
+    ASSERT_EQ(peerKeeper.ids.size(), 1u);
+    EXPECT_EQ(peerKeeper.ids[0].origin, nullptr);
+    EXPECT_EQ(peerKeeper.ids[0].sequence, ~static_cast<std::uint64_t>(0));
+    peer.setInterceptor(nullptr);
+    peerInterceptor.list->release();
 }
 
 } // namespace
