@@ -7,7 +7,10 @@
 #include "framework/component_base_forwarder.h"
 #include "framework/component_factory.h"
 #include "framework/kelvor/mt_component_wrapper.h"
+#include "gen/peripherals/component_clock_selector.h"
 #include "gen/peripherals/component_lasko_timer.h"
+#include "gen/peripherals/component_memory_mapped_generic_timer.h"
+#include "gen/visualisation/component_visualisation_sdl2.h"
 #include "framework/mt_domain_config.h"
 #include "framework/params.h"
 
@@ -16,6 +19,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,10 @@ TEST(MTWrappers, ForwardingCallsPerComponent)
         Forwarding expected;
     };
     const Row rows[] = {
+        {"Ravik_Host", {37, 27, 10, 249, 18, 19}},
+        {"Visualisation_sdl2", {45, 11, 34, 544, 5, 40}},
+        {"ClockSelector", {4, 3, 1, 11, 1, 3}},
+        {"VisEventRecorder", {2, 2, 0, 0, 0, 2}},
         {"WideOrGate", {2, 1, 1, 8, 1, 1}},
         {"Ravik_SE_Interrupt_Collator", {2, 1, 1, 128, 1, 1}},
         {"CounterModule", {4, 4, 0, 0, 2, 2}},
@@ -132,6 +141,61 @@ TEST(MTWrappers, CounterModuleForwardsItsTimerPortsByRole)
         if (std::string(entry.name) == "timer_callback_handler") {
             EXPECT_EQ(KelvorComponent::SlavePort, entry.direction);
         }
+    }
+}
+
+TEST(MTWrappers, ChassisRegistersForwardTwoArraysOf128)
+{
+    WrapperProbe probe = wrap("Ravik_SE_Chassis_CtrlRegs", "se:ChassisCtrlRegs");
+    std::vector<std::pair<std::string, KelvorComponent::PortDirection>> arrays;
+    for (const KelvorComponent::PortEntry& entry : probe.mirrors)
+        if (entry.count == 128)
+            arrays.emplace_back(entry.name, entry.direction);
+    EXPECT_EQ((std::vector<std::pair<std::string, KelvorComponent::PortDirection>>{
+                  {"secenc_chs_intisr_input", KelvorComponent::SlavePort},
+                  {"secenc_chs_intisr_out", KelvorComponent::MasterPort}}),
+              arrays);
+}
+
+template <class C>
+typename C::Ports& mirrorsOf(WrapperProbe& probe)
+{
+    return static_cast<ke::MTComponentWrapper<C>&>(*probe.wrapper).getMirrors();
+}
+
+TEST(MTWrappers, FurtherMembersStayUnconnected)
+{
+    {
+        WrapperProbe probe = wrap("ClockSelector", "host:c0ClkSel");
+        auto& m = mirrorsOf<IoT_Velmora_NMS::Component__ClockSelector>(probe);
+        ke::Port* further[] = {&m.clk_rate_control, &m.clk_divided0, &m.clk_divided1, &m.clk_divided2,
+                               &m.clk_divided3,     &m.clk_divided4, &m.clk_divided5, &m.clk_divided6,
+                               &m.clk_divided7,     &m.clk_divided8, &m.clk_divided9, &m.clk_divided10};
+        for (ke::Port* port : further)
+            EXPECT_FALSE(portHasLinks(*port));
+        for (auto& input : m.clk_in)
+            EXPECT_TRUE(portHasLinks(input));
+    }
+    {
+        WrapperProbe probe = wrap("MemoryMappedGenericTimer", "host:GenericTimer32k");
+        auto& m = mirrorsOf<IoT_Velmora_NMS::Component__MemoryMappedGenericTimer>(probe);
+        std::vector<ke::Port*> devices{&m.ctl_device};
+        for (auto& d : m.el0_devices)
+            devices.push_back(&d);
+        for (auto& d : m.base_devices)
+            devices.push_back(&d);
+        EXPECT_EQ(17u, devices.size());
+        for (ke::Port* port : devices)
+            EXPECT_FALSE(portHasLinks(*port));
+    }
+    {
+        WrapperProbe probe = wrap("Visualisation_sdl2", "top:vis_dashboard");
+        auto& m = mirrorsOf<IoT_Velmora_NMS::Component__Visualisation_sdl2>(probe);
+        for (ke::Port* port : std::vector<ke::Port*>{&m.timer_callback, &m.gui_poll, &m.recorder_control,
+                                                     &m.timer_control})
+            EXPECT_FALSE(portHasLinks(*port));
+        EXPECT_TRUE(portHasLinks(m.touch_screen));
+        EXPECT_TRUE(portHasLinks(m.mouse));
     }
 }
 

@@ -96,20 +96,65 @@ TEST(PortPublication, ElementNamesHaveNoLeadingZeros)
     }
 }
 
+TEST(PortPublication, ClockSelectorPublishesItsInputsByElementOnly)
+{
+    Made made = make(componentCase("ClockSelector"), "host:c0ClkSel");
+    ke::ComponentBase& selector = *made.component;
+    for (int32_t i = 0; i <= 10; ++i)
+        EXPECT_NE(nullptr, selector.lookupPort("clk_in[" + std::to_string(i) + "]")) << i;
+    EXPECT_EQ(nullptr, selector.lookupPort("clk_in[11]"));
+
+    testing::internal::CaptureStdout();
+    ke::Port* bare = selector.findPort("clk_in");
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(&ke::NullPort::get(), bare);
+    EXPECT_EQ(0u, report.find("findPort() failed for 'clk_in' in host.c0ClkSel ("));
+    EXPECT_NE(std::string::npos, report.find("Published ports are:\n"));
+    EXPECT_NE(std::string::npos, report.find("\tclk_in[10]\t"));
+    EXPECT_NE(std::string::npos, report.find("\tclk_sel_num\t"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(selector.lookupPort("clk_in[10]"), selector.findPortArrayElement("clk_in", 10));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+}
+
+TEST(PortPublication, LastElementsAndOneElementArrays)
+{
+    struct Case {
+        const char* type;
+        const char* base;
+        int32_t index;
+        bool last;
+    };
+    for (const Case& k : {Case{"Ravik_External_System", "irqs", 239, true},
+                          Case{"Visualisation_sdl2", "cluster15_ticks", 9, false},
+                          Case{"Visualisation_sdl2", "sys_temperature", 15, true},
+                          Case{"Ravik_Host", "cluster_freq", 0, true}}) {
+        SCOPED_TRACE(k.type);
+        Made made = make(componentCase(k.type), "top:x");
+        ke::Port* port = made.component->lookupPortArrayElement(k.base, k.index);
+        ASSERT_NE(nullptr, port);
+        EXPECT_EQ(std::string(k.base) + "[" + std::to_string(k.index) + "]", port->getName());
+        EXPECT_EQ(k.last, made.component->lookupPortArrayElement(k.base, k.index + 1) == nullptr);
+        EXPECT_EQ(nullptr, made.component->lookupPort(k.base));
+        EXPECT_EQ(nullptr, made.component->lookupPort(std::string(k.base) + "[0" + std::to_string(k.index) + "]"));
+    }
+}
+
 TEST(PortPublication, TwoInstancesHaveIndependentMaps)
 {
-    const ComponentCase& c = componentCase("Labeller");
-    Made first = make(c, "host:cluster0_label");
-    Made second = make(c, "se:cpu_labeller");
-    ke::Port* a = first.component->lookupPort("pvbus_m");
-    ke::Port* b = second.component->lookupPort("pvbus_m");
+    const ComponentCase& c = componentCase("ClockSelector");
+    Made first = make(c, "host:c0ClkSel");
+    Made second = make(c, "se:ClkSel");
+    ke::Port* a = first.component->lookupPort("clk_in[3]");
+    ke::Port* b = second.component->lookupPort("clk_in[3]");
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
     EXPECT_NE(a, b);
-    EXPECT_EQ("host.cluster0_label.pvbus_m", a->getHierarchicalName());
-    EXPECT_EQ("se.cpu_labeller.pvbus_m", b->getHierarchicalName());
+    EXPECT_EQ("host.c0ClkSel.clk_in[3]", a->getHierarchicalName());
+    EXPECT_EQ("se.ClkSel.clk_in[3]", b->getHierarchicalName());
     first.component.reset();
-    EXPECT_EQ(b, second.component->lookupPort("pvbus_m"));
+    EXPECT_EQ(b, second.component->lookupPort("clk_in[3]"));
 }
 
 } // namespace

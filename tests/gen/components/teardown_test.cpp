@@ -3,6 +3,7 @@
 // dies, the children in creation order, and nothing printed.
 #include "component_cases.h"
 #include "port_links.h"
+#include "teardown_watch.h"
 
 #include "framework/component_allocation_observer.h"
 #include "framework/component_factory.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,9 @@ std::vector<std::string> journal;
 
 // Notes in the journal when the connector it watches leaves its
 // connections, which a connector does as it is destroyed.
-class DepartureNote : public ke::Interceptor {
+class Note : public ke::Interceptor {
 public:
-    explicit DepartureNote(std::string tag) : tag_(std::move(tag)) {}
+    explicit Note(std::string tag) : tag_(std::move(tag)) {}
     ConnectAnswer onConnect(ke::Connectable&, ke::Connectable&, const std::shared_ptr<EdgeLabel>&) override
     {
         return ConnectGoOn;
@@ -44,16 +46,16 @@ private:
 };
 
 template <class Connector>
-void watch(Connector& connector, DepartureNote& note)
+void watch(Connector& connector, Note& note)
 {
     static_cast<ke::InvokeBase&>(connector).setInterceptor(&note);
 }
 
 template <class P, std::size_t N>
-void watchArray(const char* name, P (&ports)[N], std::vector<std::unique_ptr<DepartureNote>>& notes)
+void watchArray(const char* name, P (&ports)[N], std::vector<std::unique_ptr<Note>>& notes)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        notes.emplace_back(new DepartureNote(std::string(name) + "[" + std::to_string(i) + "]"));
+        notes.emplace_back(new Note(std::string(name) + "[" + std::to_string(i) + "]"));
         watch(ports[i].setValue, *notes.back());
     }
 }
@@ -84,8 +86,8 @@ TEST_F(Teardown, GatesReleaseTheirInputsLastElementFirstThenTheOutput)
     {
         auto* gate = create<Component__WideOrGate>("WideOrGate");
         ASSERT_NE(nullptr, gate);
-        std::vector<std::unique_ptr<DepartureNote>> notes;
-        DepartureNote output("output");
+        std::vector<std::unique_ptr<Note>> notes;
+        Note output("output");
         watch(gate->getPorts().output.setValue, output);
         watchArray("input", gate->getPorts().input, notes);
         delete static_cast<ke::ComponentBase*>(gate);
@@ -97,8 +99,8 @@ TEST_F(Teardown, GatesReleaseTheirInputsLastElementFirstThenTheOutput)
     {
         auto* collator = create<Component__Ravik_SE_Interrupt_Collator>("Ravik_SE_Interrupt_Collator");
         ASSERT_NE(nullptr, collator);
-        std::vector<std::unique_ptr<DepartureNote>> notes;
-        DepartureNote output("output");
+        std::vector<std::unique_ptr<Note>> notes;
+        Note output("output");
         watch(collator->getPorts().output.setValue, output);
         watchArray("input", collator->getPorts().input, notes);
         delete static_cast<ke::ComponentBase*>(collator);
@@ -148,7 +150,7 @@ public:
 TEST_F(Teardown, LinksToChildrenGoFirstAndChildrenDieInCreationOrder)
 {
     Composed* peripheral = new Composed("host:dummy");
-    DepartureNote bus("pvbus_s"), device("device");
+    Note bus("pvbus_s"), device("device");
     watch(peripheral->getPorts().pvbus_s.read, bus);
     watch(peripheral->getPorts().device.read, device);
     ASSERT_TRUE(portHasLinks(static_cast<Child*>(peripheral->findChild("first"))->bus));
@@ -185,6 +187,43 @@ TEST_F(Teardown, DeletingThroughSerializableFreesTheObjectOnceAndDropsQueuedMess
     EXPECT_EQ(1, observer.released);
     EXPECT_EQ("", out);
     EXPECT_EQ("", err);
+}
+
+TEST_F(Teardown, EveryComponentReleasesItsPortMembersLastDeclaredFirst)
+{
+    ASSERT_EQ(30u, teardownCases().size());
+    for (const TeardownCase& c : teardownCases()) {
+        SCOPED_TRACE(c.typeName);
+        ke::ComponentBase* component = create<ke::ComponentBase>(c.typeName);
+        ASSERT_NE(nullptr, component);
+        PortWatch watch;
+        c.watch(component, watch);
+        EXPECT_EQ(c.members, watch.members);
+        EXPECT_EQ(c.objects, watch.tags.size());
+        testing::internal::CaptureStdout();
+        delete component;
+        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+        EXPECT_EQ(std::vector<std::string>(watch.tags.rbegin(), watch.tags.rend()), watch.journal);
+    }
+}
+
+TEST_F(Teardown, HostReleasesItsLastInterruptArrayFirst)
+{
+    ke::ComponentBase* host = create<ke::ComponentBase>("Ravik_Host");
+    ASSERT_NE(nullptr, host);
+    PortWatch watch;
+    for (const TeardownCase& c : teardownCases())
+        if (std::string(c.typeName) == "Ravik_Host")
+            c.watch(host, watch);
+    delete host;
+    ASSERT_EQ(515u, watch.journal.size());
+    auto at = [&](const std::string& tag) {
+        return std::find(watch.journal.begin(), watch.journal.end(), tag) - watch.journal.begin();
+    };
+    EXPECT_LT(at("ICI2_shared_interrupts[63]"), at("ICI2_shared_interrupts[0]"));
+    EXPECT_LT(at("ICI2_shared_interrupts[0]"), at("ICI1_shared_interrupts[95]"));
+    EXPECT_LT(at("ICI1_shared_interrupts[0]"), at("ICI0_shared_interrupts[63]"));
+    EXPECT_EQ(514, at("cpuwait"));
 }
 
 } // namespace
