@@ -143,7 +143,8 @@ uint16_t MemoryPage::checkUnwritten(uint64_t address, uint32_t bytes)
 Tx_Result MemoryPage::readMemorySingle(AccessBuffer& record, uint64_t address)
 {
     record.readResponse = 1;
-    const uint32_t bytes = record.beatBytes();
+    // A request without beats that got this far moves nothing.
+    const uint32_t bytes = record.beatCount == 0 ? 0 : record.beatBytes();
     record.carriedValue += bytes * readLatencyAt(address);
     if (isBeatSize(bytes)) {
         if (tracking())
@@ -164,7 +165,8 @@ Tx_Result MemoryPage::readMemoryMulti(const TransactionAttributes& attributes, A
     }
     if (!attributes.exclusive())
         record.readResponse = 1;
-    const uint32_t bytes = record.beatBytes();
+    // A request without beats that got this far moves nothing.
+    const uint32_t bytes = record.beatCount == 0 ? 0 : record.beatBytes();
     const bool track = tracking();
     if (isBeatSize(bytes)) {
         for (uint32_t beat = record.completedBeats; beat < record.beatCount; ++beat) {
@@ -187,7 +189,7 @@ Tx_Result MemoryPage::writeMemorySingle(AccessBuffer& record, uint64_t address)
 {
     const uint64_t offset = address & (size - 1);
     ensureOwnStorage(offset);
-    const uint32_t bytes = record.beatBytes();
+    const uint32_t bytes = record.beatCount == 0 ? 0 : record.beatBytes();
     if (isBeatSize(bytes)) {
         if (tracking())
             markWritten(address, bytes);

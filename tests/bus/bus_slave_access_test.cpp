@@ -565,4 +565,21 @@ TEST(BusSlaveAccess, ADeviceGrantMarksEveryBlockItCovers)
     }
 }
 
+TEST(BusSlaveMemoryPath, AForwardedRequestWithoutBeatsMovesNothing)
+{
+    MemoryRig rig;
+    pv::slave_config_t options;
+    options.track_uninitialised = true; // no offer, so the request is forwarded
+    options.forward_zero_length = true;
+    rig.control.configure(&options);
+    uint8_t data[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    pv::AccessBuffer r = MemoryRig::record(data, 4, 0);
+    EXPECT_EQ(rig.read(0x20, r, pv::TransactionAttributes()).status, uint32_t(S::OK));
+    EXPECT_EQ(data[0], 0xEE);
+    const uint8_t out[4] = {1, 2, 3, 4};
+    pv::AccessBuffer w = MemoryRig::record(const_cast<uint8_t*>(out), 4, 0);
+    EXPECT_EQ(rig.write(0x20, w, pv::TransactionAttributes()).status, uint32_t(S::OK));
+    EXPECT_EQ(rig.slave->findOrCreatePage(0).readPointer(0x20)[0], 0x20) << "memory unchanged";
+}
+
 } // namespace
