@@ -254,10 +254,10 @@ TEST(MTWrappers, ToolWithoutValueThrowsAndLeaksNothing)
 
 TEST(MTWrappers, NothingCreatedIsRefusedNamingTheInstance)
 {
-    for (const char* type : {"Labeller", "Ravik_SE_System_CtrlRegs", "WideOrGate"}) {
+    for (const ComponentCase& c : componentCases()) {
         try {
-            wrap(type, "top:wrapped", toolConfig({"wrap"}), "domain0");
-            ADD_FAILURE() << type << ": no error";
+            wrap(c.typeName, "top:wrapped", toolConfig({"wrap"}), "domain0");
+            ADD_FAILURE() << c.typeName << ": no error";
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string::npos, std::string(error.what()).find("'top:wrapped'")) << error.what();
         }
