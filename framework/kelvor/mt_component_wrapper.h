@@ -12,6 +12,7 @@
 #include "framework/component_base_forwarder.h"
 #include "framework/kelvor/kelvor_component.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ke {
@@ -38,7 +39,8 @@ public:
         const InstantiateResult created = instantiateDirect(factory, config, domains, name, context, params);
         if (created.component == nullptr)
             refuseWrapperWithoutComponent(name);
-        setTarget(created.component);
+        domain_ = created.domain;
+        setTarget(created.target);
         component_ = dynamic_cast<C*>(created.component);
         connectMirrorPorts(*created.component, C::externalPorts(mirrors_).data());
     }
@@ -47,10 +49,13 @@ public:
     // The wrapped component as its own class; null when the factory made
     // another class.
     C* getComponent() const { return component_; }
+    // The multi-threading domain the component was placed in (0: none).
+    uint8_t getDomain() const { return domain_; }
 
 private:
     typename C::Ports mirrors_;
     C* component_ = nullptr;
+    uint8_t domain_ = 0;
 };
 
 } // namespace ke

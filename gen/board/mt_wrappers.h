@@ -16,6 +16,7 @@
 #include "gen/board/component_ram_device.h"
 #include "gen/board/component_scheduler_thread.h"
 #include "gen/board/component_scheduler_thread_event.h"
+#include "gen/board/component_wide_or_gate.h"
 #include "gen/board/component_wyvel_watchdog.h"
 
 namespace IoT_Velmora_NMS {
@@ -34,6 +35,7 @@ using Component__RAMDevice = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__
 using Component__Wyvel_Watchdog = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__Wyvel_Watchdog>;
 using Component__SchedulerThread = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__SchedulerThread>;
 using Component__SchedulerThreadEvent = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__SchedulerThreadEvent>;
+using Component__WideOrGate = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__WideOrGate>;
 
 } // namespace MT
 } // namespace IoT_Velmora_NMS

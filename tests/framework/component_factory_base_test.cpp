@@ -101,4 +101,47 @@ TEST(ComponentFactoryBase, WithoutRootOnlyTheDescendantsAreAdded) {
     EXPECT_EQ(parent.getInstanceInfo(0u)->instancePath, "ctrl.mem");
 }
 
+TEST(ComponentFactoryBase, DottedKeyAppliesOnlyAtItsPath) {
+    eslapi::TUVOTargetInfo_t top = testrecords::target("Cluster", 1);
+    eslapi::TUVOTargetInfo_t core = testrecords::target("Core", 1);
+    const eslapi::TUVOParameterInfo_t own[1] = {param(0, "core_id", eslapi::TUVO_PARAM_INT, 0)};
+    const eslapi::TUVOParameterInfo_t first[1] = {param(0, "core_id", eslapi::TUVO_PARAM_INT, 0)};
+    const eslapi::TUVOParameterInfo_t second[1] = {param(0, "core_id", eslapi::TUVO_PARAM_INT, 0)};
+    DescribedFactory child;
+    child.add("", &top, own, 1);
+    child.add("interface0", &core, first, 1);
+    child.add("interface1", &core, second, 1);
+    TableFilter f;
+    f.set("interface0.core_id", param(0x40000000, "x", eslapi::TUVO_PARAM_INT));
+    DescribedFactory parent;
+    parent.addFilteredChildInstanceInfos(&child, "cluster0", true, &f);
+    ASSERT_EQ(parent.getInstanceInfoCount(), 3u);
+    EXPECT_EQ(parent.getInstanceInfo("cluster0")->parameterCount, 1u);
+    EXPECT_EQ(parent.getInstanceInfo("cluster0.interface0")->parameterCount, 0u);
+    EXPECT_EQ(parent.getInstanceInfo("cluster0.interface1")->parameterCount, 1u);
+    EXPECT_EQ(child.getInstanceInfo("interface0")->parameterCount, 1u);
+}
+
+TEST(ComponentFactoryBase, FilteredCopiesOutliveTheFactoriesThatListedThem) {
+    const eslapi::TUVOParameterInfo_t* kept = nullptr;
+    const eslapi::TUVOTargetInfo_t* keptTarget = nullptr;
+    {
+        Child child;
+        TableFilter f;
+        f.set("NUM_CPUS", param(0, "x", eslapi::TUVO_PARAM_INT, 2, 1, 2, "", "cores"));
+        DescribedFactory* parent = new DescribedFactory();
+        parent->addFilteredChildInstanceInfos(&child.factory, "ctrl", true, &f);
+        DescribedFactory grandparent;
+        grandparent.addChildInstanceInfos(parent, "sys", true);
+        parent->release();
+        kept = grandparent.getInstanceInfo("sys.ctrl")->parameters;
+        keptTarget = grandparent.getInstanceInfo("sys.ctrl")->targetInfo;
+    }
+    // The child, its filter and both factories are gone; the copies stay.
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept[0].description, "cores");
+    EXPECT_EQ(kept[1].id, 1u);
+    EXPECT_STREQ(keptTarget->name, "Ctrl");
+}
+
 } // namespace

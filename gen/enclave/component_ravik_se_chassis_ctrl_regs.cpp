@@ -1,0 +1,22 @@
+#include "gen/enclave/component_ravik_se_chassis_ctrl_regs.h"
+
+#include "gen/board/board_component_factory.h"
+
+namespace IoT_Velmora_NMS {
+
+Component__Ravik_SE_Chassis_CtrlRegs::Component__Ravik_SE_Chassis_CtrlRegs(const char* name, ke::SimulationContext* context,
+                                                                           const ke::Params& params)
+    : KelvorComponent(name, context, params, nullptr)
+{
+    publishPorts(externalPorts(ports_).data());
+}
+
+Component__Ravik_SE_Chassis_CtrlRegs::~Component__Ravik_SE_Chassis_CtrlRegs() = default;
+
+ke::ComponentFactory* Ravik_SE_Chassis_CtrlRegs_GetFactory()
+{
+    static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("Ravik_SE_Chassis_CtrlRegs");
+    return newBoardFactory<Component__Ravik_SE_Chassis_CtrlRegs>(info);
+}
+
+} // namespace IoT_Velmora_NMS

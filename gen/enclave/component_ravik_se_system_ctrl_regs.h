@@ -1,0 +1,57 @@
+#pragma once
+// The secure enclave system control registers. Its ports, published by name; children, parameters and
+// behaviour come with the component itself.
+
+#include "framework/kelvor/kelvor_component.h"
+#include "gen/ports/bus_ports.h"
+#include "gen/ports/control_ports.h"
+#include "gen/ports/signal_ports.h"
+
+#include <array>
+
+namespace ke {
+class ComponentFactory;
+}
+
+namespace IoT_Velmora_NMS {
+
+// A new factory on every call (null when it cannot be allocated); the caller
+// releases it.
+ke::ComponentFactory* Ravik_SE_System_CtrlRegs_GetFactory();
+
+class Component__Ravik_SE_System_CtrlRegs : public KelvorComponent {
+public:
+    // Every port of the component, in member order; its MT wrapper mirrors
+    // the same set.
+    struct Ports {
+        PVDevice_03 device;
+        Signal_03 secenc_reset;
+        Signal_03 secenc_watchdog_reset;
+        PVBus_03 pvbus_s;
+        Signal_03 secenc_reset_out;
+    };
+
+    // The external ports in publication order, ended by an empty entry.
+    static std::array<PortEntry, 5> externalPorts(Ports& ports)
+    {
+        return {{slavePort("secenc_reset", ports.secenc_reset),
+                 slavePort("secenc_watchdog_reset", ports.secenc_watchdog_reset),
+                 slavePort("pvbus_s", ports.pvbus_s),
+                 masterPort("secenc_reset_out", ports.secenc_reset_out),
+                 PortEntry()}};
+    }
+
+    Component__Ravik_SE_System_CtrlRegs(const char* name, ke::SimulationContext* context, const ke::Params& params);
+    ~Component__Ravik_SE_System_CtrlRegs() override;
+
+    Ports& getPorts() { return ports_; }
+    Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
+
+private:
+    Ports ports_;
+    // After the ports, where the base keeps the children's control ports:
+    // released before the ports.
+    Builtin__AddressablePortProtocol_03 addressable_;
+};
+
+} // namespace IoT_Velmora_NMS

@@ -1,0 +1,136 @@
+#pragma once
+// The host subsystem. Its ports, published by name; children, parameters and
+// behaviour come with the component itself.
+
+#include "framework/kelvor/kelvor_component.h"
+#include "gen/ports/bus_ports.h"
+#include "gen/ports/control_ports.h"
+#include "gen/ports/host_ports.h"
+#include "gen/ports/signal_ports.h"
+
+#include <array>
+
+namespace ke {
+class ComponentFactory;
+}
+
+namespace IoT_Velmora_NMS {
+
+// A new factory on every call (null when it cannot be allocated); the caller
+// releases it.
+ke::ComponentFactory* Ravik_Host_GetFactory();
+
+class Component__Ravik_Host : public KelvorComponent {
+public:
+    // Every port of the component, in member order; its MT wrapper mirrors
+    // the same set.
+    struct Ports {
+        Signal_03 cpuwait;
+        Signal_03 reset_requested;
+        Signal_03 poreset;
+        ClockSignal_03 master_clock_in;
+        ClockSignal_03 REFCLK;
+        ClockSignal_03 S32KCLK;
+        ClockSignal_03 SYSPLLCLK_IN;
+        ClockSignal_03 CPUPLLCLK_IN;
+        InstructionCount_03 cluster0_ticks[4];
+        ValueState_03 cluster_freq[1];
+        Signal_03 cluster0_line0;
+        Signal_03 cluster0_line1;
+        Signal_03 cluster0_core_lines[4];
+        Signal_03 systop_reset_out;
+        Signal_03 extsys_cpuwait[4];
+        Signal_03 host_mailo_reset;
+        Signal_03 extsys_reset_req[4];
+        Signal_03 se_mailo_reset;
+        Signal_03 interrupt_lines[224];
+        Signal_03 fc_tamper_interrupt;
+        Signal_03 tamper_interrupt;
+        Signal_03 smsc_91c111_intr;
+        Signal_03 mci_intr;
+        Signal_03 ICI0_shared_interrupts[64];
+        Signal_03 ICI1_shared_interrupts[96];
+        Signal_03 ICI2_shared_interrupts[64];
+        Signal_03 ap2sec_mailo0_intr_rec_m;
+        Signal_03 ap2sec_mailo1_intr_rec_m;
+        Signal_03 sec2ap_mailo0_intr_rec_s;
+        Signal_03 sec2ap_mailo1_intr_rec_s;
+        Signal_03 host_to_extsys0_mailo0_intr_rec_m;
+        Signal_03 host_to_extsys0_mailo1_intr_rec_m;
+        Signal_03 extsys0_to_host_mailo0_intr_rec_s;
+        Signal_03 extsys0_to_host_mailo1_intr_rec_s;
+        Signal_03 extsys_wd_reset[4];
+        PVBus_03 host_to_se_pvbus_m;
+        PVBus_03 se_to_host_pvbus_s;
+        PVBus_03 se_to_host_access_pvbus_s;
+        PVBus_03 host_to_extsys_pvbus_m[4];
+        PVBus_03 extsys_to_host_pvbus_s[4];
+        PVBus_03 ext_pvbus_m;
+        PVBus_03 internal_bus0;
+        PVBus_03 internal_bus1;
+        PVBus_03 internal_bus2;
+        PVBus_03 internal_bus3;
+        PVBus_03 internal_bus4;
+        PVBus_03 internal_bus5;
+        PVBus_03 internal_bus6;
+        Signal_03 internal_line0;
+        Signal_03 internal_line1;
+    };
+
+    // The external ports in publication order, ended by an empty entry.
+    static std::array<PortEntry, 38> externalPorts(Ports& ports)
+    {
+        return {{slavePort("cpuwait", ports.cpuwait),
+                 slavePort("reset_requested", ports.reset_requested),
+                 slavePort("poreset", ports.poreset),
+                 slavePort("master_clock_in", ports.master_clock_in),
+                 slavePort("REFCLK", ports.REFCLK),
+                 slavePort("S32KCLK", ports.S32KCLK),
+                 slavePort("SYSPLLCLK_IN", ports.SYSPLLCLK_IN),
+                 slavePort("CPUPLLCLK_IN", ports.CPUPLLCLK_IN),
+                 masterPortArray("cluster0_ticks", ports.cluster0_ticks),
+                 masterPortArray("cluster_freq", ports.cluster_freq),
+                 masterPort("systop_reset_out", ports.systop_reset_out),
+                 masterPortArray("extsys_cpuwait", ports.extsys_cpuwait),
+                 masterPort("host_mailo_reset", ports.host_mailo_reset),
+                 masterPortArray("extsys_reset_req", ports.extsys_reset_req),
+                 slavePort("se_mailo_reset", ports.se_mailo_reset),
+                 masterPort("fc_tamper_interrupt", ports.fc_tamper_interrupt),
+                 masterPort("tamper_interrupt", ports.tamper_interrupt),
+                 slavePort("smsc_91c111_intr", ports.smsc_91c111_intr),
+                 slavePort("mci_intr", ports.mci_intr),
+                 masterPortArray("ICI0_shared_interrupts", ports.ICI0_shared_interrupts),
+                 masterPortArray("ICI1_shared_interrupts", ports.ICI1_shared_interrupts),
+                 masterPortArray("ICI2_shared_interrupts", ports.ICI2_shared_interrupts),
+                 masterPort("ap2sec_mailo0_intr_rec_m", ports.ap2sec_mailo0_intr_rec_m),
+                 masterPort("ap2sec_mailo1_intr_rec_m", ports.ap2sec_mailo1_intr_rec_m),
+                 slavePort("sec2ap_mailo0_intr_rec_s", ports.sec2ap_mailo0_intr_rec_s),
+                 slavePort("sec2ap_mailo1_intr_rec_s", ports.sec2ap_mailo1_intr_rec_s),
+                 masterPort("host_to_extsys0_mailo0_intr_rec_m", ports.host_to_extsys0_mailo0_intr_rec_m),
+                 masterPort("host_to_extsys0_mailo1_intr_rec_m", ports.host_to_extsys0_mailo1_intr_rec_m),
+                 slavePort("extsys0_to_host_mailo0_intr_rec_s", ports.extsys0_to_host_mailo0_intr_rec_s),
+                 slavePort("extsys0_to_host_mailo1_intr_rec_s", ports.extsys0_to_host_mailo1_intr_rec_s),
+                 slavePortArray("extsys_wd_reset", ports.extsys_wd_reset),
+                 masterPort("host_to_se_pvbus_m", ports.host_to_se_pvbus_m),
+                 slavePort("se_to_host_pvbus_s", ports.se_to_host_pvbus_s),
+                 slavePort("se_to_host_access_pvbus_s", ports.se_to_host_access_pvbus_s),
+                 masterPortArray("host_to_extsys_pvbus_m", ports.host_to_extsys_pvbus_m),
+                 slavePortArray("extsys_to_host_pvbus_s", ports.extsys_to_host_pvbus_s),
+                 masterPort("ext_pvbus_m", ports.ext_pvbus_m),
+                 PortEntry()}};
+    }
+
+    Component__Ravik_Host(const char* name, ke::SimulationContext* context, const ke::Params& params);
+    ~Component__Ravik_Host() override;
+
+    Ports& getPorts() { return ports_; }
+    Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
+
+private:
+    Ports ports_;
+    // After the ports, where the base keeps the children's control ports:
+    // released before the ports.
+    Builtin__AddressablePortProtocol_03 addressable_;
+};
+
+} // namespace IoT_Velmora_NMS

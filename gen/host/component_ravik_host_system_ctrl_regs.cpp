@@ -1,0 +1,22 @@
+#include "gen/host/component_ravik_host_system_ctrl_regs.h"
+
+#include "gen/board/board_component_factory.h"
+
+namespace IoT_Velmora_NMS {
+
+Component__Ravik_Host_System_CtrlRegs::Component__Ravik_Host_System_CtrlRegs(const char* name, ke::SimulationContext* context,
+                                                                             const ke::Params& params)
+    : KelvorComponent(name, context, params, nullptr)
+{
+    publishPorts(externalPorts(ports_).data());
+}
+
+Component__Ravik_Host_System_CtrlRegs::~Component__Ravik_Host_System_CtrlRegs() = default;
+
+ke::ComponentFactory* Ravik_Host_System_CtrlRegs_GetFactory()
+{
+    static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("Ravik_Host_System_CtrlRegs");
+    return newBoardFactory<Component__Ravik_Host_System_CtrlRegs>(info);
+}
+
+} // namespace IoT_Velmora_NMS
