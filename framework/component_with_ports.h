@@ -72,6 +72,8 @@ public:
     void addTUVOInterface(const std::string& suffix, eslapi::CAInterface* object);
     // The removed interface, or null.
     eslapi::CAInterface* removeTUVOInterface(const std::string& suffix);
+    // Forgets every debug interface (they are about to be deleted).
+    void clearTUVOInterfaces() { tuvoInterfaces_.clear(); }
 
     const PortMap::Map& getPorts() const { return ports_.entries(); }
     const std::vector<ComponentBase*>& getSubcomponents() const { return children_; }

@@ -195,6 +195,12 @@ void KelvorComponent::disconnectChildControl(ke::ComponentBase* child)
         it = it->component == child ? childSlots_.erase(it) : it + 1;
 }
 
+void KelvorComponent::populateTUVOMap(TUVOMap& map, const std::string& prefix)
+{
+    if (!debugObjectsReleased_)
+        ke::ComponentWithPorts::populateTUVOMap(map, prefix);
+}
+
 void KelvorComponent::populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix)
 {
     if (childControl_.populateTUVOMap.isUnbound())
@@ -358,6 +364,37 @@ void KelvorComponent::obtainSchedulerInterface()
         simulationContext_->getGlobalInterface(), "scheduler", Scheduler::IFNAME, Scheduler::IFREVISION, nullptr,
         nullptr));
 }
+
+// ---- steering the simulation ----
+
+void KelvorComponent::haltSimulation()
+{
+    if (debugAdaptor_ != nullptr)
+        debugAdaptor_->stopSimulation();
+}
+
+bool KelvorComponent::isSimulationRunning()
+{
+    if (debugAdaptor_ == nullptr)
+        return false;
+    uint32_t mode = 0;
+    debugAdaptor_->TUVOExecGetMode(&mode);
+    return mode != 0;
+}
+
+void KelvorComponent::resetSimulation(uint32_t level)
+{
+    if (debugAdaptor_ != nullptr)
+        debugAdaptor_->TUVOExecReset(level);
+}
+
+void KelvorComponent::runSimulation()
+{
+    if (debugAdaptor_ != nullptr)
+        debugAdaptor_->TUVOExecContinue();
+}
+
+void KelvorComponent::shutdownSimulation() { tuvoProtocol_.simShutdown(); }
 
 nerio::r0main::NerioConnectionInterface* KelvorComponent::getNerioConnectionInterface(ke::SimulationContext* context)
 {
@@ -565,6 +602,8 @@ void KelvorComponent::controlTerminate()
 {
     onTerminate();
     releaseDebugObjects();
+    clearTUVOInterfaces();
+    debugObjectsReleased_ = true;
 }
 
 void KelvorComponent::controlPopulateTUVOMap(TUVOMap& map, const std::string& prefix)

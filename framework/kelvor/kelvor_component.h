@@ -170,6 +170,9 @@ public:
     // The children's populateTUVOMap implementations, with the prefix
     // "<instance name>." (the given prefix when the instance name is empty).
     void populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix) override;
+    // Once terminate has deleted the debug objects this hands out nothing,
+    // so that no caller is given a pointer to a deleted interface.
+    void populateTUVOMap(TUVOMap& map, const std::string& prefix) override;
 
     // ---- cp::Serializable ----
 
@@ -226,6 +229,18 @@ public:
     // happens without an adaptor.
     void registerTraceSource(ke::EventSourceBase* source);
     ke::TUVOProtocol& getDebugProtocolPort() { return tuvoProtocol_; }
+    // Steering the whole simulation through the debug adaptor. Without an
+    // adaptor (before configure, after terminate) they do nothing and
+    // isSimulationRunning answers false.
+    void haltSimulation();
+    // True when the adaptor reports an execution mode other than 0 (stopped);
+    // an adaptor that cannot tell leaves it at 0.
+    bool isSimulationRunning();
+    void resetSimulation(uint32_t level);
+    void runSimulation();
+    // "simShutdown" of the debug-protocol port, bound or not: unbound, the
+    // connector reports the undefined behaviour.
+    void shutdownSimulation();
     // The debug protocol's master behaviours, when something is bound.
     void simShutdown();
     void tuvoRefresh(int reason);
@@ -455,6 +470,7 @@ private:
     std::vector<MessageRecord> messageQueue_;
     bool deferring_ = true;
     bool configurationError_ = false;
+    bool debugObjectsReleased_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
 };

@@ -606,6 +606,30 @@ TEST_F(KelvorComposition, PopulateTUVOMapReachesEveryChild)
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(KelvorComposition, AfterTerminateTheMapHandsOutNothing)
+{
+    struct Interface : eslapi::CAInterface {
+        eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return this; }
+    } own, ia;
+    top->addTUVOInterface("", &own);
+    child("a").addTUVOInterface("", &ia);
+    top->setDebugAdaptor(new ke::TUVOBase("top", nullptr));
+    env->port.terminate();
+
+    ke::ComponentWithPorts::TUVOMap map = {{"held", &own}};
+    env->port.populateTUVOMap(map, "sys.");
+    const ke::ComponentWithPorts::TUVOMap unchanged = {{"held", &own}};
+    EXPECT_EQ(map, unchanged);
+    ke::ComponentWithPorts::TUVOMap fromChild;
+    child("a").populateTUVOMap(fromChild, "");
+    EXPECT_TRUE(fromChild.empty());
+    // The adaptor is gone too: steering does nothing and nothing runs.
+    EXPECT_FALSE(top->isSimulationRunning());
+    top->haltSimulation();
+    top->runSimulation();
+    top->resetSimulation(0);
+}
+
 TEST_F(KelvorComposition, DefaultSerializationReportsAnError)
 {
     env->port.init();
