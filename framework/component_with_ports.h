@@ -76,7 +76,11 @@ public:
     void clearTUVOInterfaces() { tuvoInterfaces_.clear(); }
 
     const PortMap::Map& getPorts() const { return ports_.entries(); }
+    const TUVOMap& getTUVOInterfaces() const { return tuvoInterfaces_; }
     const std::vector<ComponentBase*>& getSubcomponents() const { return children_; }
+
+protected:
+    TUVOMap& tuvoInterfaces() { return tuvoInterfaces_; }
 
 private:
     std::string tuvoKey(const std::string& suffix) const;

@@ -197,8 +197,26 @@ void KelvorComponent::disconnectChildControl(ke::ComponentBase* child)
 
 void KelvorComponent::populateTUVOMap(TUVOMap& map, const std::string& prefix)
 {
-    if (!debugObjectsReleased_)
-        ke::ComponentWithPorts::populateTUVOMap(map, prefix);
+    if (debugObjectsReleased_)
+        return;
+    if (!debugInterfaceMapBuilt_)
+        buildDebugInterfaceMap();
+    for (const auto& entry : getTUVOInterfaces())
+        map.emplace(prefix + entry.first, entry.second);
+}
+
+void KelvorComponent::buildDebugInterfaceMap()
+{
+    debugInterfaceMapBuilt_ = true;
+    TUVOMap& own = tuvoInterfaces();
+    own[getName()] = debugAdaptor_;
+    for (ChildSlot& slot : childSlots_) {
+        TUVOMap answers;
+        if (!slot.control->populateTUVOMap.isUnbound())
+            slot.control->populateTUVOMap(answers, std::string());
+        for (const auto& entry : answers)
+            own[childPrefix_ + entry.first] = entry.second;
+    }
 }
 
 void KelvorComponent::populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix)

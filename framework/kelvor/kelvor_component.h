@@ -170,8 +170,14 @@ public:
     // The children's populateTUVOMap implementations, with the prefix
     // "<instance name>." (the given prefix when the instance name is empty).
     void populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix) override;
-    // Once terminate has deleted the debug objects this hands out nothing,
-    // so that no caller is given a pointer to a deleted interface.
+    // The first run builds the debug-interface map: the own entry (the
+    // debug adaptor, null allowed) under the instance name, then each bound
+    // child asked in child order through its own control port with an
+    // empty prefix, its answers filed under "<instance name>." (a later
+    // value replaces an earlier one). Every run copies the map into `map`
+    // under `prefix` as given, keys `map` holds already keeping their
+    // values. Once terminate has deleted the debug objects it hands out
+    // nothing, so that no caller is given a pointer to a deleted interface.
     void populateTUVOMap(TUVOMap& map, const std::string& prefix) override;
 
     // ---- cp::Serializable ----
@@ -422,6 +428,7 @@ private:
     const ke::DebugRegisterRow* findRegisterRow(uint32_t id) const;
 
     void bindControlBehaviours();
+    void buildDebugInterfaceMap();
     // GetProperty, LoadApplicationFile and GetApplicationsAndCommandLineParams
     // of the debug-protocol port, local like the phases.
     void bindDebugProtocolBehaviours();
@@ -471,6 +478,7 @@ private:
     bool deferring_ = true;
     bool configurationError_ = false;
     bool debugObjectsReleased_ = false;
+    bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
 };

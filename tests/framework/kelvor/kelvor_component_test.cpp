@@ -593,11 +593,14 @@ TEST_F(KelvorComposition, PopulateTUVOMapReachesEveryChild)
     struct Interface : eslapi::CAInterface {
         eslapi::CAInterface* ObtainInterface(const char*, uint32_t, uint32_t*) override { return this; }
     } ia, ib;
-    child("a").addTUVOInterface("", &ia);
+    // The hand-written child answers its own interface; a generated one's
+    // own entry is its debug adaptor (none here), beside what it filed.
+    static_cast<Plain*>(top->findChild("plain"))->addTUVOInterface("", &ia);
     child("b").addTUVOInterface("regs", &ib);
     ke::ComponentWithPorts::TUVOMap map;
     env->port.populateTUVOMap(map, "");
-    const ke::ComponentWithPorts::TUVOMap expected = {{"top.a", &ia}, {"top.b.regs", &ib}};
+    const ke::ComponentWithPorts::TUVOMap expected = {
+        {"top", nullptr}, {"top.a", nullptr}, {"top.b", nullptr}, {"top.b.regs", &ib}, {"top.plain", &ia}};
     EXPECT_EQ(map, expected);
 
     Device alone("alone");
