@@ -167,8 +167,9 @@ public:
     // own, through which the phases reach it.
     void connectChildControl(ke::ComponentBase* child) override;
     void disconnectChildControl(ke::ComponentBase* child) override;
-    // The children's populateTUVOMap implementations, with the prefix
-    // "<instance name>." (the given prefix when the instance name is empty).
+    // All children at once through the shared child-control port, with the
+    // prefix "<instance name>." (the given prefix when the instance name is
+    // empty). populateTUVOMap does not use it: it asks each child alone.
     void populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix) override;
     // The first run builds the debug-interface map: the own entry (the
     // debug adaptor, null allowed) under the instance name, then each bound
