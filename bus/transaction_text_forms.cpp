@@ -4,6 +4,7 @@
 #include "bus/coh_snoop_request.h"
 #include "bus/response_status.h"
 #include "bus/transaction_attributes.h"
+#include "framework/text/stream_format_guard.h"
 
 #include <iomanip>
 #include <ostream>
@@ -29,27 +30,10 @@ const SecurityName securityNames[] = {{"s", "S"}, {"ns", "N"}, {"rt", "RT"}, {"r
 
 const char* const translationFlowNames[] = {"", "-ATSTranslatedAccess", "-NonStallable", "-TransFaultFlow"};
 
-// Keeps the stream's flags, width and fill for the printer's duration.
-class StreamStateGuard {
-public:
-    explicit StreamStateGuard(std::ostream& out) : out_(out), flags_(out.flags()), width_(out.width()), fill_(out.fill())
-    {
-        out_.width(0);
-    }
-    ~StreamStateGuard()
-    {
-        out_.flags(flags_);
-        out_.width(width_);
-        out_.fill(fill_);
-    }
-    StreamStateGuard(const StreamStateGuard&) = delete;
-    StreamStateGuard& operator=(const StreamStateGuard&) = delete;
-
-private:
-    std::ostream& out_;
-    std::ios_base::fmtflags flags_;
-    std::streamsize width_;
-    char fill_;
+// The stream's format is kept for the printer's duration, and the printer
+// starts without a pending width.
+struct StreamStateGuard : ke::StreamFormatGuard {
+    explicit StreamStateGuard(std::ostream& out) : ke::StreamFormatGuard(out) { out.width(0); }
 };
 
 void hex16(std::ostream& out, uint64_t value)

@@ -2,6 +2,7 @@
 
 #include "bus/dvm/dvm_node.h"
 #include "framework/params.h"
+#include "framework/text/stream_format_guard.h"
 
 #include <iomanip>
 
@@ -137,13 +138,11 @@ void printDVMNodeCollection(std::ostream& out, const std::string& indent, bool i
     }
     for (const DVMNodeRecord& record : records) {
         // Decimal numbers whatever the caller's stream state, which is kept.
-        const std::ios_base::fmtflags flags = out.flags();
-        const char fill = out.fill(' ');
+        const ke::StreamFormatGuard keep(out);
+        out.fill(' ');
         out << indent << "port:" << std::dec << std::right << std::setw(3) << record.port << ' ' << "id:"
             << record.id << " arc:" << std::setw(12) << static_cast<const void*>(record.node->getNode())
             << " name:" << record.node->getName() << '\n';
-        out.flags(flags);
-        out.fill(fill);
     }
 }
 

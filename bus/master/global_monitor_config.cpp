@@ -1,5 +1,7 @@
 #include "bus/master/global_monitor_config.h"
 
+#include "framework/text/stream_format_guard.h"
+
 #include <iomanip>
 #include <ostream>
 
@@ -17,7 +19,7 @@ void printSetting(std::ostream& out, const char* prefix, const char* name, T val
 
 std::ostream& GlobalMonitorConfig::print(std::ostream& out, const char* prefix) const
 {
-    const std::ios_base::fmtflags flags = out.flags();
+    const ke::StreamFormatGuard keep(out);
     out << std::boolalpha << std::dec;
     printSetting(out, prefix, "number_of_monitors", number_of_monitors);
     printSetting(out, prefix, "log2_granule_size", log2_granule_size);
@@ -29,7 +31,6 @@ std::ostream& GlobalMonitorConfig::print(std::ostream& out, const char* prefix) 
     printSetting(out, prefix, "clear_on_stex_address_mismatch", clear_on_stex_address_mismatch);
     printSetting(out, prefix, "clear_on_store_from_same_master", clear_on_store_from_same_master);
     printSetting(out, prefix, "clear_on_atomic_from_same_master", clear_on_atomic_from_same_master);
-    out.flags(flags);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "bus/slave/slave_bus_node.h"
 
+#include "framework/text/stream_format_guard.h"
+
 #include <iomanip>
 #include <string>
 
@@ -10,13 +12,8 @@ namespace {
 // "0x" and 16 zero-padded hexadecimal digits; the stream's format is kept.
 void hexField(std::ostream& out, uint64_t value)
 {
-    const std::ios_base::fmtflags flags = out.flags();
-    const std::streamsize width = out.width();
-    const char fill = out.fill();
+    const ke::StreamFormatGuard keep(out);
     out << "0x" << std::hex << std::right << std::setfill('0') << std::setw(16) << value;
-    out.flags(flags);
-    out.width(width);
-    out.fill(fill);
 }
 
 void range(std::ostream& out, const BusLink& link)
