@@ -3,6 +3,7 @@
 #include "bus/channel/channel_handler.h"
 #include "bus/channel/end_point_observer.h"
 #include "bus/channel/type_translation_tables.h"
+#include "bus/direct_access_request.h"
 #include "bus/downstream_request.h"
 
 namespace pv {
@@ -138,10 +139,7 @@ Tx_Result SoleTransactionTrackerAndRemapRequest<DownstreamRequest<A>>::serveUnra
     if (record.hostRangeFlag == 0)
         return result;
     const ke::range_t<uint64_t> grant = record.hostRange();
-    const ke::range_t<uint64_t> region = record.hostRegion.range();
-    const ke::range_t<uint64_t> window = region.isEmpty()  ? grant
-                                         : grant.isEmpty() ? region
-                                                           : grant.intersect(region);
+    const ke::range_t<uint64_t> window = effectiveHostRange(record);
     uint8_t*& own = A::isRead ? record.hostRead : record.hostWrite;
     uint8_t* other = A::isRead ? record.hostWrite : record.hostRead;
     if (own == nullptr || window.isEmpty())

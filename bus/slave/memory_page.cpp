@@ -29,12 +29,6 @@ inline void copyBytes(uint8_t* to, const uint8_t* from, uint64_t bytes)
 
 constexpr uint32_t memoryMode = 0;
 
-// Trailing zero bits of an address's page offset; 12 for a page boundary.
-unsigned offsetAlignment(uint64_t address)
-{
-    const uint64_t offset = address & (MemoryPage::size - 1);
-    return offset == 0 ? MemoryPage::pageShift : static_cast<unsigned>(__builtin_ctzll(offset));
-}
 
 // The bytes of a run inside one page.
 uint64_t runLength(const ke::range_t<uint64_t>& range)
@@ -505,6 +499,12 @@ Tx_Result MemoryPage::abortAccess(AccessBuffer& record)
 {
     record.finishWithStatus(ResponseStatus::ABORT);
     return Tx_Result(ResponseStatus::ABORT);
+}
+
+unsigned MemoryPage::offsetAlignment(uint64_t address)
+{
+    const uint64_t offset = address & (size - 1);
+    return offset == 0 ? pageShift : static_cast<unsigned>(__builtin_ctzll(offset));
 }
 
 } // namespace pv

@@ -138,6 +138,8 @@ public:
     void revokeWriteGrants(const Range& range);
 
 private:
+    // Trailing zero bits of an address's page offset; 12 for a page boundary.
+    static unsigned offsetAlignment(uint64_t address);
     // The decisions of an access, in the order they are taken.
     bool needsNarrowing(const AccessBuffer& record) const;
     bool crossesBlocks(const AccessBuffer& record, uint64_t address) const;

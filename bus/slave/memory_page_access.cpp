@@ -5,6 +5,7 @@
 
 #include "bus/access_buffer.h"
 #include "bus/atomic_request.h"
+#include "bus/direct_access_request.h"
 #include "bus/response_status.h"
 #include "bus/slave/access_mode.h"
 #include "bus/slave/memory_page.h"
@@ -393,9 +394,7 @@ void MemoryPage::recordDeviceGrant(AccessBuffer& record, bool read)
 {
     if (record.hostRangeFlag == 0)
         return;
-    const Range granted = record.hostRange();
-    const Range requested = record.hostRegion.range();
-    const Range r = granted.isEmpty() ? requested : requested.isEmpty() ? granted : granted.intersect(requested);
+    const Range r = effectiveHostRange(record);
     uint8_t* const host = read ? record.hostRead : record.hostWrite;
     if (host == nullptr || r.isEmpty())
         return;
@@ -403,11 +402,7 @@ void MemoryPage::recordDeviceGrant(AccessBuffer& record, bool read)
     if (inPage.isEmpty())
         return;
     if (inPage != Range(base_, base_ + size - 1)) {
-        const auto trailing = [](uint64_t value) {
-            const uint64_t offset = value & (size - 1);
-            return offset == 0 ? pageShift : static_cast<unsigned>(__builtin_ctzll(offset));
-        };
-        const unsigned shift = std::min(trailing(inPage.first), trailing(inPage.last + 1));
+        const unsigned shift = std::min(offsetAlignment(inPage.first), offsetAlignment(inPage.last + 1));
         splitBlocks(shift);
     }
     markBlocks(inPage, read ? BlockRecord::readGranted : BlockRecord::writeGranted);
