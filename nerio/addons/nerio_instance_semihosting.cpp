@@ -142,17 +142,14 @@ public:
         return E_ok;
     }
 
-    // DATA as a byte array, or as packed little-endian words.
-    void writeDataField(const uint8_t* data, uint64_t size)
+    // DATA as a byte array, or as the packed little-endian words the caller
+    // made once for every stream that wants them.
+    void writeDataField(const uint8_t* data, uint64_t size, const std::vector<uint64_t>& words)
     {
-        if (useByteArray) {
+        if (useByteArray)
             fields().addMember(kDataKey, data, static_cast<size_t>(size));
-            return;
-        }
-        std::vector<uint64_t> words(static_cast<size_t>((size + 7) / 8), 0);
-        for (uint64_t i = 0; i < size; ++i)
-            words[static_cast<size_t>(i / 8)] |= static_cast<uint64_t>(data[i]) << (8 * (i % 8));
-        writeField(kDataKey, words);
+        else
+            writeField(kDataKey, words);
     }
 
     void markEnabled(bool value) { setEnabled(value); }
@@ -313,9 +310,18 @@ bool NerioInstanceSemihosting::writeData(uint64_t fDes, const uint8_t* data, uin
         return false;
     if (size == 0)
         return true;
+    std::vector<uint64_t> words;
+    for (EventStream* stream : output.getStreams()) {
+        if (!static_cast<SemihostingEventStream*>(stream)->usesByteArray()) {
+            words.assign(static_cast<size_t>((size + 7) / 8), 0);
+            for (uint64_t i = 0; i < size; ++i)
+                words[static_cast<size_t>(i / 8)] |= static_cast<uint64_t>(data[i]) << (8 * (i % 8));
+            break;
+        }
+    }
     output.beginEvent(0, kNoPc);
     for (EventStream* stream : output.getStreams()) {
-        static_cast<SemihostingEventStream*>(stream)->writeDataField(data, size);
+        static_cast<SemihostingEventStream*>(stream)->writeDataField(data, size, words);
         stream->writeField(kSizeKey, size);
         stream->writeField(kFDesKey, fDes);
     }
