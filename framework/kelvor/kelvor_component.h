@@ -31,6 +31,9 @@
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 
+class ParameterFilter;
+class TUVOParameterProxy;
+
 namespace eslapi {
 class CAInterface;
 class TUVO;
@@ -50,9 +53,11 @@ class EventSourceBase;
 class SimulationContext;
 class SimulationEngine;
 class TUVOBase;
+struct DebugAdaptorSettings;
 struct DebugRegisterRow;
 struct DebugTable;
 struct DebugTableRecords;
+struct GeneratedChildFactory;
 struct MTDomainConfig;
 struct TUVOParameterHooks;
 struct TUVORegisterDescription;
@@ -125,13 +130,19 @@ public:
     };
 
     // One child, in creation order: its instance name, the accessor of its
-    // factory and the settings over its share of the parameters (null for
-    // none). A null name ends the table.
+    // factory, the settings over its share of the parameters (null for
+    // none) and the maker of the parent's filter of its parameters (null
+    // for none). The factory's description, the constructor and the proxy
+    // slots all read this one row. A null name ends the table.
     struct ChildEntry {
         const char* name;
         ke::ComponentFactory* (*getFactory)();
         const ParameterSetting* settings;
+        ParameterFilter* (*makeFilter)() = nullptr;
     };
+    // The rows of a table as a factory lists its children (name, factory,
+    // filter), with the closing row; keep it as long as the factory.
+    static std::vector<ke::GeneratedChildFactory> describeChildren(const ChildEntry* table);
 
     // One connection of the internal wiring, from the driving end: each end
     // is "child.port" or "child.port[index]", or a bare "port" for a port
@@ -175,7 +186,8 @@ public:
     // debug adaptor, null allowed) under the instance name, then each bound
     // child asked in child order through its own control port with an
     // empty prefix, its answers filed under "<instance name>." (a later
-    // value replaces an earlier one). Every run copies the map into `map`
+    // value replaces an earlier one); a filtered child that answers an
+    // "eslapi.TUVO2" under its own name gets its parameter proxy. Every run copies the map into `map`
     // under `prefix` as given, keys `map` holds already keeping their
     // values. Once terminate has deleted the debug objects it hands out
     // nothing, so that no caller is given a pointer to a deleted interface.
@@ -228,6 +240,11 @@ public:
     // ---- debug interface ----
 
     ke::TUVOBase* getDebugAdaptor() const { return debugAdaptor_; }
+    // One slot per filtered child, in child order: the proxy that the map's
+    // first run made for it, or null.
+    std::size_t getParameterProxyCount() const { return proxySlots_.size(); }
+    TUVOParameterProxy* getParameterProxy(std::size_t slot) const { return proxySlots_[slot].proxy; }
+    const ParameterFilter* getParameterFilter(std::size_t slot) const;
     // Stored by the component when it creates its debug object.
     void setDebugAdaptor(ke::TUVOBase* adaptor) { debugAdaptor_ = adaptor; }
     // The adaptor's "eslapi.STUVO2", or null.
@@ -363,8 +380,9 @@ protected:
 
     // Creates the children of a table: all factories first (one per
     // accessor), then each child from its share of the parameters with the
-    // settings written over it; the factories are released at the end, also
-    // when a child's constructor throws.
+    // settings written over it, and for a row with a filter maker its
+    // filter and an empty proxy slot; the factories are released at the
+    // end, also when a child's constructor throws.
     void createChildren(const ChildEntry* table);
     // Creates one child as `name` through `factory` and makes it a
     // subcomponent (which joins its "$control", see connectChildControl).
@@ -393,11 +411,15 @@ protected:
     virtual void onStep();
     // Clears the component's resource variables before its reset; nothing here.
     virtual void resetResources();
-    // Creates the debug adaptor at the end of configure; nothing here.
-    virtual void createDebugAdaptor();
     // Releases what the component holds for debuggers at the end of
-    // terminate: here the debug adaptor, which is then null.
+    // terminate: the parameter proxies in slot order, then the debug
+    // adaptor, each pointer then null.
     virtual void releaseDebugObjects();
+    // The proxy of a filtered child's debug interface.
+    virtual TUVOParameterProxy* makeParameterProxy(eslapi::TUVO* target, const ParameterFilter* filter);
+    // The row of the component's type that configure gives its adaptor
+    // (kept, not copied); without one the type name and version are empty.
+    void setDebugAdaptorSettings(const ke::DebugAdaptorSettings& settings) { adaptorSettings_ = &settings; }
 
     void configureChildren(const ke::Params& params);
     void initChildren() { callChildren(&ke::KEControlProtocol::init); }
@@ -417,6 +439,11 @@ private:
         ke::ComponentBase* component;
         std::unique_ptr<ke::KEControlProtocol> control;
     };
+    struct ProxySlot {
+        std::string child;
+        std::unique_ptr<ParameterFilter> filter;
+        TUVOParameterProxy* proxy;
+    };
 
     template <class P>
     static ke::Port* portElement(void* ports, uint32_t index)
@@ -427,6 +454,8 @@ private:
     static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
 
     const ke::DebugRegisterRow* findRegisterRow(uint32_t id) const;
+    ProxySlot* findProxySlot(const std::string& child);
+    void makeProxy(ProxySlot& slot, const TUVOMap& answers);
 
     void bindControlBehaviours();
     void buildDebugInterfaceMap();
@@ -462,6 +491,7 @@ private:
 
     ke::SimulationContext* simulationContext_;
     const ke::DebugTable* debugTable_;
+    const ke::DebugAdaptorSettings* adaptorSettings_ = nullptr;
     ke::TUVOBase* debugAdaptor_ = nullptr;
     ke::Params parameters_;
     std::map<std::string, std::string> properties_;
@@ -482,4 +512,5 @@ private:
     bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
+    std::vector<ProxySlot> proxySlots_;
 };
