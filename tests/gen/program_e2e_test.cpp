@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,44 @@ TEST(Program, ListsParametersAndInstances)
     EXPECT_EQ(params.out.rfind("PARAMETER", 0), 0u) << params.out;
     const program_result instances = run_program(k_program, {"--list-instances"});
     EXPECT_EQ(instances.exit_code, 0);
-    EXPECT_EQ(instances.out, "IoT_Velmora (IoT_Velmora)\n");
+    // The top level's children in creation order, each with its type (their
+    // own children are left out here), and the board's whole subtree.
+    std::string top_level;
+    std::istringstream lines(instances.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("   ", 0) != 0)
+            top_level += line + "\n";
+    EXPECT_EQ(top_level,
+              "IoT_Velmora (IoT_Velmora)\n  host (Ravik_Host)\n  se (Ravik_SE)\n  extsys0 (Ravik_External_System)\n"
+              "  soc (Ravik_SoC)\n  board (Quarn_Board)\n  resetOrGate (WideOrGate)\n"
+              "  vis_dashboard (Visualisation_sdl2)\n  extsys_harness0 (Ravik_External_System_Harness_0)\n");
+    const std::string board_subtree =
+        "  board (Quarn_Board)\n"
+        "    busdecoder (PVBusDecoder)\n"
+        "    flash0 (IntelStrataFlashJ3)\n"
+        "    flashloader0 (FlashLoader)\n"
+        "    flash0_busmapper (PVBusMapper)\n"
+        "    sram (RAMDevice)\n"
+        "      bus_slave (PVBusSlave)\n"
+        "    sram_busmapper (PVBusMapper)\n"
+        "    dram (RAMDevice)\n"
+        "      bus_slave (PVBusSlave)\n"
+        "    clock (MasterClock)\n"
+        "    clock32k (ClockDivider)\n"
+        "    clock1MHz (ClockDivider)\n"
+        "    clock32MHz (ClockDivider)\n"
+        "    clock100Hz (ClockDivider)\n"
+        "    clock50Hz (ClockDivider)\n"
+        "    clock24MHz (ClockDivider)\n"
+        "    clockRef (ClockDivider)\n"
+        "    wyvel_watchdog (Wyvel_Watchdog)\n"
+        "    ps2keyboard (PS2Keyboard)\n"
+        "    odun_kmi0 (Odun_KMI)\n"
+        "    msd_config (Fenrik_MCI)\n"
+        "    msd_mmc (MMC)\n"
+        "    smsc_91c111 (SMSC_91C111)\n"
+        "    hostbridge (HostBridge)\n";
+    EXPECT_TRUE(contains(instances.out, board_subtree + "  resetOrGate")) << instances.out;
 
     const program_result test_params = run_program(k_test_program, {"--list-params"});
     EXPECT_EQ(test_params.exit_code, 0);
