@@ -1,6 +1,7 @@
 #include "gen/host/component_ravik_boot_instruction_regs.h"
 
 #include "framework/debug_table.h"
+#include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
@@ -91,7 +92,9 @@ Component__Ravik_Boot_InstructionRegs::Component__Ravik_Boot_InstructionRegs(con
     ports_.device.debugWrite.bind<&Bir::write>(this);
     ports_.poreset.setValue.bind<&Bir::bir_reset>(this);
     publishPorts(externalPorts(ports_).data());
-    wireRegisterWindow(*this, ports_.pvbus_s, addressable_, ports_.device);
+    setInternalPorts(internalPorts_.data());
+    setAddressMapPort(addressable_);
+    wirePorts(registerWindowWiring);
     applyParameterValues();
 }
 
@@ -228,7 +231,7 @@ ke::ComponentFactory* Ravik_Boot_InstructionRegs_GetFactory()
 {
     return new (std::nothrow)
         ke::GeneratedComponentFactory<Component__Ravik_Boot_InstructionRegs>(targetInfo(), debugTable,
-                                                                             registerWindowChildFactories);
+                                                                             registerWindowChildren);
 }
 
 } // namespace IoT_Velmora_NMS
