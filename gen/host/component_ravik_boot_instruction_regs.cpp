@@ -3,7 +3,7 @@
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <string>
@@ -60,8 +60,9 @@ const ke::DebugTable debugTable = {"Ravik_Boot_InstructionRegs", nullptr, parame
 
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
-    static const std::vector<KelvorComponent::PropertyEntry> table = peripheralProperties(
-        "Ravik_Boot_InstructionRegs", "Peripheral", "Ravik Boot Instruction Registers", "unreleased");
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        generatedProperties({"Ravik_Boot_InstructionRegs", "Peripheral", "Ravik Boot Instruction Registers", "",
+                             "unreleased", nullptr});
     return table;
 }
 

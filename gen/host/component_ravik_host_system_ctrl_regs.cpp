@@ -5,7 +5,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/node.h"
 #include "framework/register_map.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <cstdio>
@@ -170,8 +170,8 @@ const ke::DebugTable debugTable = {"Ravik_Host_System_CtrlRegs", nullptr, parame
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("Ravik_Host_System_CtrlRegs", "Peripheral", "Ravik Host Base System Control Registers",
-                             "unreleased");
+        generatedProperties({"Ravik_Host_System_CtrlRegs", "Peripheral", "Ravik Host Base System Control Registers", "",
+                             "unreleased", nullptr});
     return table;
 }
 
