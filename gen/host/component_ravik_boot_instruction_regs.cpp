@@ -1,5 +1,6 @@
 #include "gen/host/component_ravik_boot_instruction_regs.h"
 
+#include "bus/register_write_adapters.h"
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
@@ -197,7 +198,7 @@ pv::Tx_Result Component__Ravik_Boot_InstructionRegs::write(pv::WriteTransaction 
     pv::Tx_Result refusal;
     if (!admitWrite(accessRule, tx, refusal))
         return refusal;
-    registerWrite(static_cast<uint32_t>(tx.address), writtenWord(tx), writingMasterId(tx));
+    registerWrite(static_cast<uint32_t>(tx.address), pv::writtenRegisterValue(tx), writingMasterId(tx));
     return consumePendingAbort(pv::Tx_Result(1));
 }
 
