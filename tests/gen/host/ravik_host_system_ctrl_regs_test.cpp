@@ -78,6 +78,10 @@ TEST(RavikHostSystemCtrlRegs, DefaultsAlone)
     EXPECT_EQ(4u, r.num_cores);
     EXPECT_EQ(0u, r.num_extsys);
     EXPECT_TRUE(r.EXT_SYS0_CPUWAIT_WEN);
+    EXPECT_EQ(0x1000003Eu, r.parameterIdFromName("EXT_SYS0_CPUWAIT_WEN"));
+    EXPECT_EQ(0x10000062u, r.parameterIdFromName("num_extsys"));
+    EXPECT_EQ(0u, r.parameterIdFromName("size"));
+    EXPECT_EQ(0xFFFFFFFFu, r.parameterIdFromName(""));
     b.init();
     b.reset();
     EXPECT_EQ(0xB1u, b.value(0xFFC)) << "the window is still 4 KiB";
@@ -349,6 +353,34 @@ TEST(RavikHostSystemCtrlRegs, ResetInputsShareOneLevel)
     EXPECT_EQ(0x9u, c.value(0x200));
 }
 
+TEST(RavikHostSystemCtrlRegs, ResetInputLinesWithDiagnostics)
+{
+    Ctrl c(hostSettings({{"diagnostics", "4"}}));
+    testing::internal::CaptureStdout();
+    c.drive("sysresetreq", ke::Signal::Set);
+    c.drive("poreset", ke::Signal::Set);
+    EXPECT_EQ("HostSysCtrlRegs::sysresetreq(Set) enter\n"
+              "HostSysCtrlRegs::es_reset() enter\n"
+              "HostSysCtrlRegs::es_reset_handler() enter\n"
+              "HostSysCtrlRegsEXT_SYS0_RST_CTRL set to 0x1\n"
+              "HostSysCtrlRegs::es_reset_handler() leave\n"
+              "HostSysCtrlRegs::es_reset() leave\n"
+              "HostSysCtrlRegs::sysresetreq() leave\n"
+              "HostSysCtrlRegs::poreset(Set) enter\n",
+              testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0x8u, c.value(0x200));
+}
+
+TEST(RavikHostSystemCtrlRegs, BeforeInitTheSharedLevelIsSet)
+{
+    hosttest::Bench b(&Ravik_Host_System_CtrlRegs_GetFactory, "HostSysCtrlRegs", hostSettings());
+    b.drive("poreset", ke::Signal::Set);
+    EXPECT_EQ(0u, b.value(0x200)) << "all state starts at zero: no change";
+    b.init();
+    b.drive("poreset", ke::Signal::Set);
+    EXPECT_EQ(1u, b.value(0x200)) << "init made the level Clear";
+}
+
 TEST(RavikHostSystemCtrlRegs, ControlResetClearsAllButTheCoresAboveNumCores)
 {
     Ctrl c(hostSettings({{"num_cores", "2"}}));
@@ -410,7 +442,7 @@ TEST(RavikHostSystemCtrlRegs, DebugView)
         const ke::TUVORegisterDescription& d = records.registers[i];
         const uint64_t before = c.value(d.registerId);
         const uint64_t value[1] = {0x3};
-        records.registerHooks[i].writeValue.call(0, d.registerId, value, false);
+        EXPECT_EQ(0u, records.registerHooks[i].writeValue.call(0, d.registerId, value, false)) << d.name;
         const std::string refusal = warning + name + "Write access error: Read only register - 0x";
         char hexId[16];
         std::snprintf(hexId, sizeof hexId, "%x", d.registerId);
