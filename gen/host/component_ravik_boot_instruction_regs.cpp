@@ -5,6 +5,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
 #include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/register_window.h"
 
 #include <string>
@@ -85,6 +86,7 @@ Component__Ravik_Boot_InstructionRegs::Component__Ravik_Boot_InstructionRegs(con
                                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Boot_InstructionRegs_TUVO);
     takeParameterDescriptions(&Ravik_Boot_InstructionRegs_GetFactory);
     createChildren(registerWindowChildren);
     resetResources();

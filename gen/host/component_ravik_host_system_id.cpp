@@ -4,6 +4,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
 #include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/register_window.h"
 
 #include <vector>
@@ -92,6 +93,7 @@ Component__Ravik_Host_System_Id::Component__Ravik_Host_System_Id(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Host_System_Id_TUVO);
     takeParameterDescriptions(&Ravik_Host_System_Id_GetFactory);
     createChildren(registerWindowChildren);
     resetResources();
