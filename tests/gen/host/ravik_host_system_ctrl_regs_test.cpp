@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "framework/debug/tuvo_base.h"
 #include "framework/instance_info.h"
 #include "framework/kelvor/debug_table_records.h"
 #include "tests/gen/host/register_block_bench.h"
@@ -456,6 +459,44 @@ TEST(RavikHostSystemCtrlRegs, DebugView)
 
     EXPECT_EQ(ok, c.write(0x018, 0x12));
     EXPECT_EQ(0x12u, c.value(0x018)) << "the bus writes the upper reset-vector word";
+}
+
+} // namespace
+
+namespace {
+
+eslapi::TUVORegisterValue_t registerNumber(uint32_t n, uint32_t word = 0)
+{
+    eslapi::TUVORegisterValue_t v;
+    std::memset(&v, 0, sizeof v);
+    v.regNumber = n;
+    for (int i = 0; i < 4; ++i)
+        v.bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    return v;
+}
+
+// The view a debugger gets after configure, by register number.
+TEST(RavikHostSystemCtrlRegs, DebuggerThroughTheAdaptor)
+{
+    Ctrl c;
+    c.configure();
+    ke::TUVOBase* adaptor = c.regs().getDebugAdaptor();
+    ASSERT_NE(nullptr, adaptor);
+    uint32_t count = 0;
+    eslapi::TUVORegisterValue_t mask[] = {registerNumber(14)};
+    ASSERT_EQ(0u, adaptor->TUVORegRead(1, mask, &count, 0));
+    EXPECT_EQ(1u, mask[0].bytes[0]) << "HOST_CPU_BOOT_MSK after reset";
+    c.log.clear();
+    eslapi::TUVORegisterValue_t syndrome[] = {registerNumber(13, 0xF)};
+    EXPECT_EQ(0u, adaptor->TUVORegWrite(1, syndrome, &count, 0)) << "the refusal answers success";
+    EXPECT_EQ((Log{warning + name + "Write access error: Read only register - 0x200\n"}), c.take());
+    eslapi::TUVORegisterValue_t upper[] = {registerNumber(3, 0x7)};
+    EXPECT_EQ(0u, adaptor->TUVORegWrite(1, upper, &count, 0));
+    EXPECT_EQ((Log{warning + name + "Write access error: Read only register - 0x18\n"}), c.take());
+    EXPECT_EQ(0u, c.value(0x018)) << "core 0's upper reset-vector word refused to the debugger";
+    eslapi::TUVORegisterValue_t config[] = {registerNumber(0, 1)};
+    EXPECT_EQ(0u, adaptor->TUVORegWrite(1, config, &count, 0));
+    EXPECT_EQ((Log{"cryptodisable Set"}), c.take()) << "a read-write register takes the write";
 }
 
 } // namespace
