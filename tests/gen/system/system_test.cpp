@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bus/mapper/remap_request.h"
+#include "bus/pvbusmaster_t.h"
 #include "bus/slave/bus_slave.h"
 #include "bus/slave/pv_bus_slave_memory_cp.h"
 #include "framework/component_factory.h"
@@ -24,6 +25,7 @@
 #include "components/clocks/clock_divider.h"
 #include "components/clocks/frequency_multiplier.h"
 #include "tests/framework/fake_environment.h"
+#include "tests/gen/port_links.h"
 
 namespace {
 
@@ -276,6 +278,76 @@ TEST(QuarnBoard, WindowsFollowTheSizesAndDebugWrites)
     EXPECT_EQ(remapAt(&Component__Quarn_Board::sramRemap, *board, 0x400000), 0xFFFFFFFFu);
 }
 
+// A master on the board's bus port.
+struct BoardBus {
+    explicit BoardBus(const ke::Params& p = ke::Params())
+    {
+        board = make<Component__Quarn_Board>(&Quarn_Board_GetFactory, "top:board", p, &env.context);
+        driver.reset(new Driver(*board));
+        master.init(0, "tester", nullptr, nullptr);
+        master.connect(*board->findPort("pvbus_s"));
+        driver->port.init();
+    }
+    ~BoardBus() { driver->port.terminate(); }
+    pv::Tx_Result access(bool write, uint64_t address, uint32_t bytes, uint64_t& value)
+    {
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        uint8_t data[8] = {};
+        for (uint32_t i = 0; i < bytes; ++i)
+            data[i] = static_cast<uint8_t>(value >> (8 * i));
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
+        descriptor.data = data;
+        const pv::Tx_Result result = write ? master.write(attributes, head, address, descriptor)
+                                           : master.read(attributes, head, address, descriptor);
+        if (!write) {
+            value = 0;
+            for (uint32_t i = 0; i < bytes; ++i)
+                value |= uint64_t(data[i]) << (8 * i);
+        }
+        return result;
+    }
+    uint64_t read(uint64_t address, uint32_t bytes = 4)
+    {
+        uint64_t value = 0;
+        EXPECT_TRUE(access(false, address, bytes, value).isOK()) << std::hex << address;
+        return value;
+    }
+    fakeenv::Environment env;
+    std::unique_ptr<Component__Quarn_Board> board;
+    std::unique_ptr<Driver> driver;
+    pv::pvbusmaster_t master;
+};
+
+TEST(QuarnBoard, AMasterReachesTheMemoriesThroughTheRanges)
+{
+    BoardBus bus;
+    // DRAM at 0x80000000: the fill pattern, its last byte at 0xFFFFFFFF.
+    EXPECT_EQ(bus.read(0x80000000), 0xDFDFDFCFu);
+    EXPECT_EQ(bus.read(0x80000004), 0xCFDFDFDFu);
+    EXPECT_EQ(bus.read(0xFFFFFFFF, 1), 0xCFu);
+    uint64_t value = 0x5A;
+    EXPECT_TRUE(bus.access(true, 0xFFFFFFFF, 1, value).isOK());
+    EXPECT_EQ(bus.read(0xFFFFFFFF, 1), 0x5Au);
+    // SRAM at 0x02000000 through its window.
+    EXPECT_EQ(bus.read(0x02000000), 0xDFDFDFCFu);
+    value = 0x12345678;
+    EXPECT_TRUE(bus.access(true, 0x023FFFFC, 4, value).isOK());
+    EXPECT_EQ(bus.read(0x023FFFFC), 0x12345678u);
+    EXPECT_EQ(bus.read(0x02400000), 0xDFDFDFCFu);  // cvm_size 32: still SRAM
+}
+
+TEST(QuarnBoard, ASmallerSramWindowEndsWhereItsSizeSays)
+{
+    ke::Params p;
+    p["cvm_size"] = "4";
+    BoardBus bus(p);
+    EXPECT_EQ(bus.read(0x023FFFFC), 0xCFDFDFDFu);
+    uint64_t value = 0;
+    EXPECT_FALSE(bus.access(false, 0x02400000, 4, value).isOK());
+}
+
 TEST(QuarnBoard, CardPresentIsReportedAtLevelFourOnly)
 {
     for (const char* level : {"3", "4"}) {
@@ -448,6 +520,122 @@ TEST(IoTVelmora, TheResetNetHasTwoDrivers)
     watchdog.connect(*t.top->findChild("resetOrGate")->findPortArrayElement("input", 1));
     watchdog.setValue(Set);
     EXPECT_EQ(soc.states, (std::vector<ke::Signal::State>{Set, Set}));
+}
+
+// The netlist: each of the 73 connections links its source and its target
+// ("[i]" rows stand for the 64 elements).
+TEST(IoTVelmora, EveryConnectionOfTheNetlistIsMade)
+{
+    const struct {
+        const char* source;
+        const char* target;
+    } netlist[] = {
+        {"board.clk50Hz", "vis_dashboard.clock_50Hz"},
+        {"se.se_freq", "vis_dashboard.scp_freq"},
+        {"host.cluster_freq[0]", "vis_dashboard.cluster_freq[0]"},
+        {"board.REFCLK", "host.REFCLK"},
+        {"board.S32KCLK", "host.S32KCLK"},
+        {"board.master_clock", "host.master_clock_in"},
+        {"board.master_clock", "se.master_clock"},
+        {"board.REFCLK", "se.refclk_in"},
+        {"board.S32KCLK", "se.clk32k_in"},
+        {"vis_dashboard.poreset", "self.poreset_button_in"},
+        {"self.poreset_button_out", "resetOrGate.input[0]"},
+        {"board.watchdog_reset_out", "resetOrGate.input[1]"},
+        {"se.soc_reset_out", "resetOrGate.input[2]"},
+        {"resetOrGate.output", "board.reset_in"},
+        {"resetOrGate.output", "soc.soc_reset_in"},
+        {"resetOrGate.output", "host.poreset"},
+        {"resetOrGate.output", "se.poreset"},
+        {"host.systop_reset_out", "board.reset_in"},
+        {"host.cluster0_ticks[0]", "vis_dashboard.cluster0_ticks[0]"},
+        {"host.cluster0_ticks[1]", "vis_dashboard.cluster0_ticks[1]"},
+        {"host.cluster0_ticks[2]", "vis_dashboard.cluster0_ticks[2]"},
+        {"host.cluster0_ticks[3]", "vis_dashboard.cluster0_ticks[3]"},
+        {"se.ticks", "vis_dashboard.scp_ticks"},
+        {"host.cluster_freq[0]", "vis_dashboard.c0_core_freq[0]"},
+        {"host.cluster_freq[0]", "vis_dashboard.c0_core_freq[1]"},
+        {"host.cluster_freq[0]", "vis_dashboard.c0_core_freq[2]"},
+        {"host.cluster_freq[0]", "vis_dashboard.c0_core_freq[3]"},
+        {"extsys0.extsys_freq", "vis_dashboard.mcp_freq"},
+        {"extsys0.ticks", "vis_dashboard.mcp_ticks"},
+        {"vis_dashboard.keyboard", "board.keyboard"},
+        {"se.sec2ap_mailo0_intr_rec_m", "host.sec2ap_mailo0_intr_rec_s"},
+        {"se.sec2ap_mailo1_intr_rec_m", "host.sec2ap_mailo1_intr_rec_s"},
+        {"host.ap2sec_mailo0_intr_rec_m", "se.ap2sec_mailo0_intr_rec_s"},
+        {"host.ap2sec_mailo1_intr_rec_m", "se.ap2sec_mailo1_intr_rec_s"},
+        {"host.host_to_se_pvbus_m", "se.host_to_se_pvbus_s"},
+        {"se.se_to_host_pvbus_m", "host.se_to_host_pvbus_s"},
+        {"se.se_to_host_access_pvbus_m", "host.se_to_host_access_pvbus_s"},
+        {"host.host_to_extsys_pvbus_m[0]", "extsys_harness0.host_to_extsys_pvbus_s"},
+        {"extsys_harness0.extsys_to_host_pvbus_m", "host.extsys_to_host_pvbus_s[0]"},
+        {"se.se_to_extsys_pvbus_m", "extsys_harness0.se_to_extsys_pvbus_s"},
+        {"extsys_harness0.extsys_to_se_pvbus_m", "se.extsys_to_se_pvbus_s"},
+        {"host.ext_pvbus_m", "soc.pvbus_s"},
+        {"soc.pvbus_m", "board.pvbus_s"},
+        {"extsys0.extsys_pvbus_m", "extsys_harness0.extsys_pvbus_s"},
+        {"se.host_cpuwait", "host.cpuwait"},
+        {"se.host_reset_req", "host.reset_requested"},
+        {"host.extsys_cpuwait[0]", "extsys0.cpuwait"},
+        {"host.extsys_reset_req[0]", "extsys0.extsys_reset_request"},
+        {"host.extsys_reset_req[0]", "extsys_harness0.extsys_harness_reset"},
+        {"se.se_mailo_reset", "host.se_mailo_reset"},
+        {"se.se_mailo_reset", "extsys_harness0.se_mailo_reset"},
+        {"host.host_mailo_reset", "se.host_mailo_reset"},
+        {"host.host_mailo_reset", "extsys_harness0.host_mailo_reset"},
+        {"extsys_harness0.extsys_mailo_reset", "se.extsys_mailo_reset[0]"},
+        {"host.fc_tamper_interrupt", "se.fc_tamper_interrupt"},
+        {"host.tamper_interrupt", "se.tamper_interrupt"},
+        {"host.ICI0_shared_interrupts[i]", "se.ext_interrupts[i]"},
+        {"host.ICI2_shared_interrupts[i]", "extsys0.shared_interrupts[i]"},
+        {"extsys0.wd_reset", "host.extsys_wd_reset[0]"},
+        {"extsys_harness0.extsys_mailo0_irq_m[0]", "extsys0.irqs[3]"},
+        {"extsys_harness0.extsys_mailo1_irq_m[0]", "extsys0.irqs[5]"},
+        {"extsys_harness0.extsys_mailo0_irq_m[1]", "extsys0.irqs[7]"},
+        {"extsys_harness0.extsys_mailo1_irq_m[1]", "extsys0.irqs[9]"},
+        {"host.host_to_extsys0_mailo0_intr_rec_m", "extsys0.irqs[2]"},
+        {"host.host_to_extsys0_mailo1_intr_rec_m", "extsys0.irqs[4]"},
+        {"extsys_harness0.extsys_to_host_mailo0_intr_rec_m", "host.extsys0_to_host_mailo0_intr_rec_s"},
+        {"extsys_harness0.extsys_to_host_mailo1_intr_rec_m", "host.extsys0_to_host_mailo1_intr_rec_s"},
+        {"se.se_to_extsys0_mailo0_intr_rec_m", "extsys0.irqs[6]"},
+        {"se.se_to_extsys0_mailo1_intr_rec_m", "extsys0.irqs[8]"},
+        {"extsys_harness0.extsys_to_se_mailo0_intr_rec_m", "se.extsys0_to_se_mailo0_intr_rec_s"},
+        {"extsys_harness0.extsys_to_se_mailo1_intr_rec_m", "se.extsys0_to_se_mailo1_intr_rec_s"},
+        {"board.smsc_91c111_intr", "host.smsc_91c111_intr"},
+        {"board.mci_intr", "host.mci_intr"},
+    };
+    Top t;
+    Component__IoT_Velmora::Ports& own = t.top->getPorts();
+    auto port = [&](const std::string& path, int i) -> ke::Port* {
+        const std::string::size_type dot = path.find('.');
+        const std::string instance = path.substr(0, dot);
+        std::string name = path.substr(dot + 1);
+        if (instance == "self")
+            return name == "poreset_button_in" ? static_cast<ke::Port*>(&own.poreset_button_in)
+                                               : static_cast<ke::Port*>(&own.poreset_button_out);
+        ke::ComponentBase* child = t.top->findChild(instance);
+        if (child == nullptr)
+            return nullptr;
+        const std::string::size_type open = name.find('[');
+        if (open == std::string::npos)
+            return child->findPort(name);
+        const std::string index = name.substr(open + 1, name.size() - open - 2);
+        return child->findPortArrayElement(name.substr(0, open), index == "i" ? i : std::stoi(index));
+    };
+    for (const auto& row : netlist) {
+        const bool loop = std::string(row.source).find("[i]") != std::string::npos;
+        for (int i = 0; i < (loop ? 64 : 1); ++i) {
+            SCOPED_TRACE(std::string(row.source) + " -> " + row.target + (loop ? " i=" + std::to_string(i) : ""));
+            ke::Port* source = port(row.source, i);
+            ke::Port* target = port(row.target, i);
+            ASSERT_NE(source, nullptr);
+            ASSERT_NE(target, nullptr);
+            EXPECT_TRUE(gentest::portsLinked(*source, *target) || gentest::portsLinked(*target, *source));
+        }
+    }
+    // Ports of one kind that no row joins are not linked.
+    EXPECT_FALSE(gentest::portsLinked(*port("board.clk50Hz", 0), *port("host.REFCLK", 0)));
+    EXPECT_FALSE(gentest::portsLinked(*port("se.ext_interrupts[0]", 0), *port("host.ICI0_shared_interrupts[1]", 0)));
 }
 
 TEST(IoTVelmora, FactoryListsTheTreeWithoutHiddenParameters)
