@@ -111,6 +111,12 @@ const ke::RegisterRow mapRows[] = {
     {0x10, "PID0", 32, ke::RegisterMapAccess::ReadOnly, 0x78, nullptr, nullptr, nullptr, false},
 };
 const ke::RegisterMap boardMap(mapRows);
+const ke::RegisterRow describedRows[] = {
+    {0x8, "LOAD", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 0>, nullptr, nullptr,
+     true, 0, ke::RegisterReset::Value, "Load value"},
+};
+const ke::RegisterMap describedMap(describedRows);
+const ke::DebugTable describedTable = {"Quarn_Board", nullptr, nullptr, nullptr, &describedMap};
 const ke::DebugTable mapTable = {"Quarn_Board", nullptr, nullptr, nullptr, &boardMap};
 
 const eslapi::TUVOTargetInfo_t& boardTarget()
@@ -549,6 +555,16 @@ TEST_F(ThroughDebugObject, ARegisterMapsRowsAreTheViewsRegisters)
     eslapi::TUVORegisterValue_t pid[] = {registerValue(2)};
     ASSERT_EQ(mapped.adaptor.TUVORegRead(1, pid, &count, 0), 0u);
     EXPECT_EQ(word(pid[0]), 0x80000010u) << "read through registerRead";
+}
+
+TEST(KelvorDebugTables, ARegisterRowsDescriptionIsTheViewsText)
+{
+    Board described(&describedTable);
+    ke::DebugTableRecords records;
+    described.makeDebugTableRecords(records);
+    ASSERT_EQ(records.registers.size(), 3u);
+    EXPECT_STREQ(records.registers[0].description, "Load value");
+    EXPECT_EQ(described.extendedTargetFeaturesRegisterId(), 9u);
 }
 
 TEST(KelvorDebugTables, DebugRegisterHooksUseTheLow32BitsAndZeroExtend)
