@@ -126,9 +126,9 @@ void watchLasko_Watchdog(ke::ComponentBase* component, PortWatch& w)
     w.add("clk_in", p.clk_in);
     w.add("pvbus_s", p.pvbus_s);
     w.add("reset_in", p.reset_in);
-    w.add("timer_callback", p.timer_callback);
+    w.add("timer_signal", p.timer_signal);
     w.add("device", p.device);
-    w.add("timer_control", p.timer_control);
+    w.add("clocktimer_control", p.clocktimer_control);
 }
 
 void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
