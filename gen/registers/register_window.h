@@ -1,0 +1,107 @@
+#pragma once
+// What the register blocks with a 4 KiB bus window share: the two children
+// (`busdecoder` mapping 0x000-0xFFF onto `pvbusslave`, whose "size" the
+// block fixes at 4096 and hides from its parameters), the wiring that joins
+// the block's bus port, the decoder, the slave and the block's device port,
+// and the device port's access rule as data: which widths a read or a write
+// may have, what a refused access answers, and the texts it may send.
+// The registers themselves are the block's ke::RegisterMap.
+
+#include "bus/read_transaction.h"
+#include "bus/tx_result.h"
+#include "bus/write_transaction.h"
+#include "framework/generated_component_factory.h"
+#include "framework/kelvor/kelvor_component.h"
+#include "framework/parameter_filter.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ke {
+class Port;
+}
+
+namespace IoT_Velmora_NMS {
+
+class Builtin__AddressablePortProtocol_03;
+
+// Widths as a mask: bit n set serves accesses of 2^n bytes.
+enum AccessWidthBits : uint8_t {
+    bytes1 = 1u << 0,
+    bytes2 = 1u << 1,
+    bytes4 = 1u << 2,
+    bytes8 = 1u << 3,
+};
+
+struct RegisterAccessRule {
+    uint8_t readWidths;
+    uint8_t writeWidths;
+    // What a refused access answers: 2 ABORT or 0 Undefined.
+    uint32_t refusedStatus;
+    // Every write answers OK and reaches nothing.
+    bool writesIgnored;
+    // Sent (after the block's name) when a read is not aligned to its width,
+    // when diagnostics is at least the level; null for no text.
+    const char* unalignedReadText;
+    uint32_t unalignedReadLevel;
+    // The same for a read of a width the rule does not serve.
+    const char* unsupportedReadText;
+    uint32_t unsupportedReadLevel;
+};
+
+// The bytes of an access (0 without data).
+uint32_t accessBytes(const pv::ReadTransaction& tx);
+uint32_t accessBytes(const pv::WriteTransaction& tx);
+
+// True when the read may reach the registers; otherwise `refusal` is its
+// answer, after the rule's text when diagnostics reaches its level.
+bool admitRead(const RegisterAccessRule& rule, const pv::ReadTransaction& tx, KelvorComponent& block,
+               uint32_t diagnostics, pv::Tx_Result& refusal);
+// True when the write may reach the registers; otherwise `refusal` is its
+// answer (OK for a rule that ignores writes). Refused writes send nothing.
+bool admitWrite(const RegisterAccessRule& rule, const pv::WriteTransaction& tx, pv::Tx_Result& refusal);
+
+// Completes a read with `value` at the access's width (an 8-byte read gets
+// it zero-extended).
+pv::Tx_Result returnReadData(pv::ReadTransaction& tx, uint64_t value);
+// The written value, its low 32 bits, least significant byte first.
+uint32_t writtenWord(const pv::WriteTransaction& tx);
+// The 16-bit id of the master that issued the write.
+uint16_t writingMasterId(const pv::WriteTransaction& tx);
+
+// Sends the block's name, `text` and, when given, the offset in lower-case
+// hexadecimal, then a line end, as one message.
+void sendRegisterMessage(KelvorComponent& block, const char* text, uint32_t offset,
+                         int severity = KelvorComponent::Warning);
+void sendRegisterMessage(KelvorComponent& block, const char* text, int severity = KelvorComponent::Warning);
+// "Set" for 0, "Clear" otherwise.
+const char* signalStateName(uint32_t state);
+// Prints the block's name, "::", the behaviour and " enter" or the given
+// tail on standard output, one line.
+void printBehaviourLine(KelvorComponent& block, const std::string& text);
+
+// The window's children in creation order: `busdecoder`, then
+// `pvbusslave` with "size" 4096.
+extern const KelvorComponent::ChildEntry registerWindowChildren[];
+// The same children as the block's factory lists them: `pvbusslave`
+// through the window filter.
+extern const ke::GeneratedChildFactory registerWindowChildFactories[];
+
+// The block's filter of its bus slave: "size" (0x9000000E) hidden.
+class RegisterWindowSizeFilter : public ParameterFilter {
+public:
+    RegisterWindowSizeFilter();
+    static ParameterFilter* make();
+};
+typedef RegisterWindowSizeFilter ParameterFilter_pvbusslave_of_PVBusSlave_to_Ravik_Host_System_CtrlRegs;
+typedef RegisterWindowSizeFilter ParameterFilter_pvbusslave_of_PVBusSlave_to_Ravik_Boot_InstructionRegs;
+typedef RegisterWindowSizeFilter ParameterFilter_pvbusslave_of_PVBusSlave_to_Ravik_Host_System_Id;
+
+// The internal wiring, once the children exist: `pvbus_s` to the
+// decoder's "pvbus_s"; "tmp_addressmap_control" connected to the decoder's
+// "pvbus_m_range" for one "mapRange"(0x000, 0xFFF, 0x000, 0xFFF) onto the
+// slave's "pvbus_s", then disconnected; the slave's "device" to `device`.
+void wireRegisterWindow(KelvorComponent& block, ke::Port& pvbus_s, Builtin__AddressablePortProtocol_03& addressMap,
+                        ke::Port& device);
+
+} // namespace IoT_Velmora_NMS
