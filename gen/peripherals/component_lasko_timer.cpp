@@ -6,7 +6,8 @@
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/peripherals/component_counter_module.h"
-#include "gen/peripherals/peripheral_window.h"
+#include "gen/registers/peripheral_properties.h"
+#include "gen/registers/register_window.h"
 
 #include <stdexcept>
 
@@ -16,24 +17,17 @@ namespace {
 
 typedef Component__Lasko_Timer T;
 
-const KelvorComponent::PropertyEntry properties[] = {
-    {"component_name", "Lasko_Timer", 0},
-    {"component_type", "Peripheral", 0},
-    {"description", "Qor Timer Module", 0},
-    {"version", "unreleased", 0},
-    {"default_view", "auto", 0},
-    {"deprecated", "0", 0},
-    {"executes_software", "0", 0},
-    {"hidden", "0", 0},
-    {"is_single_stepped", "0", 0},
-    {"resources_are_public", "0", 0},
-    {"dso_safe", "1", 0},
-    {"expose_extern_sub_component_tuvo", "1", 0},
-    {"has_tuvo", "1", 0},
-    {"has_implicit_clk_in", "1", 0},
-    {"documentation_file", "../Docs/Lasko_Timer.pdf", 0},
-    {nullptr, nullptr, 0},
-};
+// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes
+// of the register; writes are aligned words (pv::writeRegisterWord).
+const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
+                                       NarrowRead::AddressedBytes};
+
+const KelvorComponent::PropertyEntry* properties()
+{
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        peripheralProperties("Lasko_Timer", "Peripheral", "Qor Timer Module", "unreleased");
+    return table.data();
+}
 
 const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
 
@@ -46,7 +40,7 @@ const KelvorComponent::ChildEntry children[] = {
 
 const ke::GeneratedChildFactory childFactories[] = {
     {"clk_div", &ke::ClockDividerFactory_new, nullptr},
-    {"busslave", &pv::BusSlaveFactory::create, &WindowSizeFilter::make},
+    {"busslave", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
     {"counter", &CounterModule_GetFactory, nullptr},
     {nullptr, nullptr, nullptr},
 };
@@ -89,7 +83,7 @@ const ke::DebugTable debugTable = {"Lasko_Timer", nullptr, nullptr, nullptr, &T:
 
 Component__Lasko_Timer::Component__Lasko_Timer(const char* name, ke::SimulationContext* context,
                                                const ke::Params& params)
-    : KelvorComponent(name, context, params, properties, &debugTable)
+    : KelvorComponent(name, context, params, properties(), &debugTable)
 {
     takeParameterDescriptions(&Lasko_Timer_GetFactory);
     createChildren(children);
@@ -155,9 +149,10 @@ void Component__Lasko_Timer::writeIntClr(const ke::RegisterRow&, uint32_t value)
 
 pv::Tx_Result Component__Lasko_Timer::deviceRead(pv::ReadTransaction tx)
 {
-    if (!peripheralReadAdmitted(laskoAccessRule, tx))
-        return pv::Tx_Result(2);
-    return returnRegisterValue(laskoAccessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
+    pv::Tx_Result refusal;
+    if (!admitRead(accessRule, tx, *this, 0, refusal))
+        return refusal;
+    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
 }
 
 pv::Tx_Result Component__Lasko_Timer::deviceWrite(pv::WriteTransaction tx)

@@ -6,7 +6,8 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
-#include "gen/peripherals/peripheral_window.h"
+#include "gen/registers/peripheral_properties.h"
+#include "gen/registers/register_window.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -16,24 +17,17 @@ typedef Component__Lasko_Watchdog W;
 
 ke::ComponentFactory* clockTimerFactory() { return ke::SchedulerComponentFactory0_new<ke::ClockTimer>(); }
 
-const KelvorComponent::PropertyEntry properties[] = {
-    {"component_name", "Lasko_Watchdog", 0},
-    {"component_type", "Peripheral", 0},
-    {"description", "Qor Watchdog Module", 0},
-    {"version", "unreleased", 0},
-    {"default_view", "auto", 0},
-    {"deprecated", "0", 0},
-    {"executes_software", "0", 0},
-    {"hidden", "0", 0},
-    {"is_single_stepped", "0", 0},
-    {"resources_are_public", "0", 0},
-    {"dso_safe", "1", 0},
-    {"expose_extern_sub_component_tuvo", "1", 0},
-    {"has_tuvo", "1", 0},
-    {"has_implicit_clk_in", "1", 0},
-    {"documentation_file", "../Docs/Lasko_Watchdog.pdf", 0},
-    {nullptr, nullptr, 0},
-};
+// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes
+// of the register; writes are aligned words (pv::writeRegisterWord).
+const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
+                                       NarrowRead::AddressedBytes};
+
+const KelvorComponent::PropertyEntry* properties()
+{
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        peripheralProperties("Lasko_Watchdog", "Peripheral", "Qor Watchdog Module", "unreleased");
+    return table.data();
+}
 
 const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
 
@@ -44,7 +38,7 @@ const KelvorComponent::ChildEntry children[] = {
 };
 
 const ke::GeneratedChildFactory childFactories[] = {
-    {"busslave", &pv::BusSlaveFactory::create, &WindowSizeFilter::make},
+    {"busslave", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
     {"clocktimer", &clockTimerFactory, nullptr},
     {nullptr, nullptr, nullptr},
 };
@@ -105,7 +99,7 @@ const ke::DebugTable debugTable = {"Lasko_Watchdog", nullptr, W::parameterRows, 
 
 Component__Lasko_Watchdog::Component__Lasko_Watchdog(const char* name, ke::SimulationContext* context,
                                                      const ke::Params& params)
-    : KelvorComponent(name, context, params, properties, &debugTable)
+    : KelvorComponent(name, context, params, properties(), &debugTable)
 {
     simhalt = getParameters().getBoolDefault("simhalt", false);
     takeParameterDescriptions(&Lasko_Watchdog_GetFactory);
@@ -290,9 +284,10 @@ void Component__Lasko_Watchdog::resetIn(ke::Signal::State state)
 
 pv::Tx_Result Component__Lasko_Watchdog::deviceRead(pv::ReadTransaction tx)
 {
-    if (!peripheralReadAdmitted(laskoAccessRule, tx))
-        return pv::Tx_Result(2);
-    return returnRegisterValue(laskoAccessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
+    pv::Tx_Result refusal;
+    if (!admitRead(accessRule, tx, *this, 0, refusal))
+        return refusal;
+    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
 }
 
 pv::Tx_Result Component__Lasko_Watchdog::deviceWrite(pv::WriteTransaction tx)

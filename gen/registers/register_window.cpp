@@ -80,6 +80,23 @@ pv::Tx_Result returnReadData(pv::ReadTransaction& tx, uint64_t value)
     }
 }
 
+pv::Tx_Result returnRegisterRead(const RegisterAccessRule& rule, pv::ReadTransaction& tx, uint64_t value)
+{
+    if (rule.narrowRead == NarrowRead::AddressedBytes && accessBytes(tx) < 4)
+        return tx.setReturnData32(static_cast<uint32_t>(value));
+    return returnReadData(tx, value);
+}
+
+uint64_t writtenDoubleWord(const pv::WriteTransaction& tx)
+{
+    const pv::AccessBuffer* record = tx.record;
+    const uint32_t bytes = bytesOf(record) < 8 ? bytesOf(record) : 8;
+    uint64_t value = 0;
+    for (uint32_t i = 0; record != nullptr && record->data != nullptr && i < bytes; ++i)
+        value |= uint64_t(record->data[i]) << (8 * i);
+    return value;
+}
+
 uint32_t writtenWord(const pv::WriteTransaction& tx)
 {
     const pv::AccessBuffer* record = tx.record;
