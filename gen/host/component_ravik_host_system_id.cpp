@@ -1,6 +1,7 @@
 #include "gen/host/component_ravik_host_system_id.h"
 
 #include "framework/debug_table.h"
+#include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
@@ -98,7 +99,9 @@ Component__Ravik_Host_System_Id::Component__Ravik_Host_System_Id(const char* nam
     ports_.device.debugRead.bind<&Component__Ravik_Host_System_Id::read>(this);
     ports_.device.debugWrite.bind<&Component__Ravik_Host_System_Id::write>(this);
     publishPorts(externalPorts(ports_).data());
-    wireRegisterWindow(*this, ports_.pvbus_s, addressable_, ports_.device);
+    setInternalPorts(internalPorts_.data());
+    setAddressMapPort(addressable_);
+    wirePorts(registerWindowWiring);
     applyParameterValues();
 }
 
@@ -175,7 +178,7 @@ ke::ComponentFactory* Ravik_Host_System_Id_GetFactory()
 {
     return new (std::nothrow)
         ke::GeneratedComponentFactory<Component__Ravik_Host_System_Id>(targetInfo(), debugTable,
-                                                                       registerWindowChildFactories);
+                                                                       registerWindowChildren);
 }
 
 } // namespace IoT_Velmora_NMS

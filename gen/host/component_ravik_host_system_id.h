@@ -86,6 +86,8 @@ private:
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+    // The unpublished device port, which the window's wiring reaches by name.
+    std::array<PortEntry, 2> internalPorts_{{slavePort("device", ports_.device), PortEntry()}};
 };
 
 } // namespace IoT_Velmora_NMS

@@ -5,8 +5,6 @@
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
 #include "framework/node.h"
-#include "framework/port.h"
-#include "gen/ports/control_ports.h"
 
 #include <cstdio>
 #include <iostream>
@@ -32,7 +30,7 @@ void sendLevelled(KelvorComponent& block, const char* text, uint32_t level, uint
         block.message(ke::getRelativeHierarchicalName(block) + text, KelvorComponent::Warning);
 }
 
-const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
 } // namespace
 
@@ -131,44 +129,23 @@ void printBehaviourLine(KelvorComponent& block, const std::string& text)
     std::cout << ke::getRelativeHierarchicalName(block) << "::" << text << std::endl;
 }
 
-const KelvorComponent::ChildEntry registerWindowChildren[] = {
-    {"busdecoder", &pv::BusDecoderFactory::create, nullptr},
-    {"pvbusslave", &pv::BusSlaveFactory::create, windowSize},
-    {nullptr, nullptr, nullptr},
+const ke::FilterRow registerWindowSizeFilter[] = {
+    {"size", 0x9000000E, eslapi::TUVO_PARAM_INT, "Addressable range of device (0 means 2^64)",
+     std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), 0, "0", false},
+    {nullptr, 0, 0, nullptr, 0, 0, 0, nullptr, false},
 };
 
-const ke::GeneratedChildFactory registerWindowChildFactories[] = {
-    {"busdecoder", &pv::BusDecoderFactory::create, nullptr},
-    {"pvbusslave", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
-    {nullptr, nullptr, nullptr},
+const ke::ChildEntry registerWindowChildren[] = {
+    {"busdecoder", &pv::BusDecoderFactory::create},
+    {"pvbusslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
+    {nullptr, nullptr},
 };
 
-RegisterWindowSizeFilter::RegisterWindowSizeFilter()
-{
-    table_["size"] = eslapi::TUVOParameterInfo_t(0x9000000E, "size", eslapi::TUVO_PARAM_INT,
-                                                 "Addressable range of device (0 means 2^64)", 0,
-                                                 std::numeric_limits<int64_t>::min(),
-                                                 std::numeric_limits<int64_t>::max(), 0, "0");
-}
-
-ParameterFilter* RegisterWindowSizeFilter::make() { return new RegisterWindowSizeFilter(); }
-
-void wireRegisterWindow(KelvorComponent& block, ke::Port& pvbus_s, Builtin__AddressablePortProtocol_03& addressMap,
-                        ke::Port& device)
-{
-    ke::ComponentBase* decoder = block.findChild("busdecoder");
-    ke::ComponentBase* slave = block.findChild("pvbusslave");
-    if (decoder == nullptr || slave == nullptr)
-        return;
-    pvbus_s.connect(*decoder->findPort("pvbus_s"));
-    ke::Port& range = *decoder->findPort("pvbus_m_range");
-    addressMap.setName("tmp_addressmap_control");
-    addressMap.setParent(&block);
-    addressMap.connect(range);
-    if (ke::Port* window = addressMap.mapRange(0x000, 0xFFF, 0x000, 0xFFF))
-        window->connect(*slave->findPort("pvbus_s"));
-    addressMap.disconnect(range);
-    slave->findPort("device")->connect(device);
-}
+const KelvorComponent::Connection registerWindowWiring[] = {
+    {"pvbus_s", "busdecoder.pvbus_s", 1},
+    KelvorComponent::addressRange("busdecoder", 0x000, 0xFFF, 0x000, 0xFFF, "pvbusslave.pvbus_s"),
+    {"pvbusslave.device", "device", 1},
+    {nullptr, nullptr, 0},
+};
 
 } // namespace IoT_Velmora_NMS

@@ -10,20 +10,14 @@
 #include "bus/read_transaction.h"
 #include "bus/tx_result.h"
 #include "bus/write_transaction.h"
-#include "framework/generated_component_factory.h"
 #include "framework/kelvor/kelvor_component.h"
-#include "framework/parameter_filter.h"
+#include "framework/child_entry.h"
+#include "framework/table_parameter_filter.h"
 
 #include <cstdint>
 #include <string>
 
-namespace ke {
-class Port;
-}
-
 namespace IoT_Velmora_NMS {
-
-class Builtin__AddressablePortProtocol_03;
 
 // Widths as a mask: bit n set serves accesses of 2^n bytes.
 enum AccessWidthBits : uint8_t {
@@ -93,28 +87,18 @@ const char* signalStateName(uint32_t state);
 // tail on standard output, one line.
 void printBehaviourLine(KelvorComponent& block, const std::string& text);
 
-// The window's children in creation order: `busdecoder`, then
-// `pvbusslave` with "size" 4096.
-extern const KelvorComponent::ChildEntry registerWindowChildren[];
-// The same children as the block's factory lists them: `pvbusslave`
-// through the window filter.
-extern const ke::GeneratedChildFactory registerWindowChildFactories[];
+// The window's children in creation order, as the block makes them and
+// as its factory lists them: `busdecoder`, then `pvbusslave` with "size"
+// 4096, listed through the window's filter, which hides "size"
+// (0x9000000E). The filter is one table for every block with a window
+// (each names it ParameterFilter_pvbusslave_of_PVBusSlave_to_<block>).
+extern const ke::ChildEntry registerWindowChildren[];
+extern const ke::FilterRow registerWindowSizeFilter[];
 
-// The block's filter of its bus slave: "size" (0x9000000E) hidden.
-class RegisterWindowSizeFilter : public ParameterFilter {
-public:
-    RegisterWindowSizeFilter();
-    static ParameterFilter* make();
-};
-typedef RegisterWindowSizeFilter ParameterFilter_pvbusslave_of_PVBusSlave_to_Ravik_Host_System_CtrlRegs;
-typedef RegisterWindowSizeFilter ParameterFilter_pvbusslave_of_PVBusSlave_to_Ravik_Boot_InstructionRegs;
-typedef RegisterWindowSizeFilter ParameterFilter_pvbusslave_of_PVBusSlave_to_Ravik_Host_System_Id;
-
-// The internal wiring, once the children exist: `pvbus_s` to the
-// decoder's "pvbus_s"; "tmp_addressmap_control" connected to the decoder's
-// "pvbus_m_range" for one "mapRange"(0x000, 0xFFF, 0x000, 0xFFF) onto the
-// slave's "pvbus_s", then disconnected; the slave's "device" to `device`.
-void wireRegisterWindow(KelvorComponent& block, ke::Port& pvbus_s, Builtin__AddressablePortProtocol_03& addressMap,
-                        ke::Port& device);
+// The internal wiring (KelvorComponent::wirePorts), once the children
+// exist: `pvbus_s` to the decoder's "pvbus_s"; 0x000-0xFFF of the decoder
+// onto the slave's "pvbus_s" through the block's address-map port; the
+// slave's "device" to the block's internal port "device".
+extern const KelvorComponent::Connection registerWindowWiring[];
 
 } // namespace IoT_Velmora_NMS
