@@ -19,10 +19,9 @@ GeneratedComponentFactoryBase::GeneratedComponentFactoryBase(const eslapi::TUVOT
 
 namespace {
 
-// The descriptions of a debug table, made once per process and kept to its
-// end: a parent's factory shares its children's records by pointer, and
-// its own entries are copied onward into its ancestors' lists, all of
-// which outlive the factory that made them.
+// Each table is described once per process: the entries of every factory,
+// and the copies its parents make of them, point at these records, which
+// stay valid after the factory that made them is released.
 const std::vector<eslapi::TUVOParameterInfo_t>& describedOnce(const DebugTable& table)
 {
     static std::mutex lock;
