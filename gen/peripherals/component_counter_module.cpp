@@ -220,9 +220,8 @@ uint32_t Component__CounterModule::shiftFor(uint32_t prescaleCode)
 
 ke::ComponentFactory* CounterModule_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info = describedTargetInfo(
-        "CounterModule", "unreleased", "Internal component used by Dorvo Timer module", "Other");
-    return newDescribedFactory<Component__CounterModule>(info, debugTable, children);
+    static const eslapi::TUVOTargetInfo_t info = unreleasedTargetInfo("CounterModule", "Internal component used by Dorvo Timer module", "Other");
+    return newBoardFactory<Component__CounterModule>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

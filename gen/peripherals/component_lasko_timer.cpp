@@ -175,8 +175,8 @@ void Component__Lasko_Timer::onReset(int level)
 ke::ComponentFactory* Lasko_Timer_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Lasko_Timer", "unreleased", "Qor Timer Module", "Peripheral");
-    return newDescribedFactory<Component__Lasko_Timer>(info, debugTable, children);
+        unreleasedTargetInfo("Lasko_Timer", "Qor Timer Module", "Peripheral");
+    return newBoardFactory<Component__Lasko_Timer>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

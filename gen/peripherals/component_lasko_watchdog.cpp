@@ -302,8 +302,8 @@ pv::Tx_Result Component__Lasko_Watchdog::deviceDebugWrite(pv::WriteTransaction t
 ke::ComponentFactory* Lasko_Watchdog_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Lasko_Watchdog", "unreleased", "Qor Watchdog Module", "Peripheral");
-    return newDescribedFactory<Component__Lasko_Watchdog>(info, debugTable, children);
+        unreleasedTargetInfo("Lasko_Watchdog", "Qor Watchdog Module", "Peripheral");
+    return newBoardFactory<Component__Lasko_Watchdog>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

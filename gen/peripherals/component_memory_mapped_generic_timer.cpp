@@ -814,8 +814,8 @@ void Component__MemoryMappedGenericTimer::timerReset(ke::Signal::State state)
 ke::ComponentFactory* MemoryMappedGenericTimer_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("MemoryMappedGenericTimer", "unreleased", "Qor Generic Timer", "Peripheral");
-    return newDescribedFactory<Component__MemoryMappedGenericTimer>(info, debugTable, children);
+        unreleasedTargetInfo("MemoryMappedGenericTimer", "Qor Generic Timer", "Peripheral");
+    return newBoardFactory<Component__MemoryMappedGenericTimer>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

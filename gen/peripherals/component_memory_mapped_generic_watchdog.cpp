@@ -419,8 +419,8 @@ void Component__MemoryMappedGenericWatchdog::resetIn(ke::Signal::State state)
 ke::ComponentFactory* MemoryMappedGenericWatchdog_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("MemoryMappedGenericWatchdog", "unreleased", "Qor Generic Watchdog", "Peripheral");
-    return newDescribedFactory<Component__MemoryMappedGenericWatchdog>(info, debugTable, children);
+        unreleasedTargetInfo("MemoryMappedGenericWatchdog", "Qor Generic Watchdog", "Peripheral");
+    return newBoardFactory<Component__MemoryMappedGenericWatchdog>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS
