@@ -8,6 +8,7 @@
 #include "framework/scheduler_thread_parameters.h"
 #include "framework/scheduler_ticks.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,6 +22,7 @@ Component__SchedulerThread::Runnable::Runnable(Component__SchedulerThread& owner
     : owner_(owner), id_(id), argument_(argument), stackSize_(stackSize),
       name_(ke::getRelativeHierarchicalName(owner))
 {
+    setDebugAdaptorSettings(Component__SchedulerThread_TUVO);
 }
 
 Component__SchedulerThread::Runnable::~Runnable()
