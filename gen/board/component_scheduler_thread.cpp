@@ -22,7 +22,6 @@ Component__SchedulerThread::Runnable::Runnable(Component__SchedulerThread& owner
     : owner_(owner), id_(id), argument_(argument), stackSize_(stackSize),
       name_(ke::getRelativeHierarchicalName(owner))
 {
-    setDebugAdaptorSettings(Component__SchedulerThread_TUVO);
 }
 
 Component__SchedulerThread::Runnable::~Runnable()
@@ -50,6 +49,7 @@ Component__SchedulerThread::Component__SchedulerThread(const char* name, ke::Sim
                                                        const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
+    setDebugAdaptorSettings(Component__SchedulerThread_TUVO);
     ports_.control.waitTicks.bind<&Component__SchedulerThread::waitTicks>(this);
     ports_.control.setupThread.bind<&Component__SchedulerThread::setupThread>(this);
     publishPorts(externalPorts(ports_).data());
