@@ -10,7 +10,7 @@
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <iostream>
@@ -26,7 +26,7 @@ typedef Component__MemoryMappedGenericTimer G;
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("MemoryMappedGenericTimer", "Peripheral", "Qor Generic Timer", "unreleased");
+        generatedProperties({"MemoryMappedGenericTimer", "Peripheral", "Qor Generic Timer", "", "unreleased", nullptr});
     return table.data();
 }
 

@@ -9,7 +9,7 @@
 #include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <sstream>
@@ -24,7 +24,7 @@ typedef Component__MemoryMappedGenericWatchdog D;
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("MemoryMappedGenericWatchdog", "Peripheral", "Qor Generic Watchdog", "unreleased");
+        generatedProperties({"MemoryMappedGenericWatchdog", "Peripheral", "Qor Generic Watchdog", "", "unreleased", nullptr});
     return table.data();
 }
 
