@@ -12,6 +12,10 @@
 //     handler that the parent chain or the environment binds on "$control";
 //     with no such handler they are printed, and a fatal one ends the
 //     process;
+//   - configure: the children first, then the component's own debug
+//     adaptor (made from its settings row), its debug tables, the
+//     debug-protocol connection and the debug-interface map, with a
+//     parameter proxy per filtered child; terminate releases them;
 //   - the properties, the parameters, the MT-domain check of the
 //     properties, the debug-protocol port and the pointers the debug set-up
 //     fills (debug adaptor, Nerio instance, scheduler), and the default
@@ -34,6 +38,9 @@
 #include "framework/child_entry.h"
 #include "framework/parameter_filter.h"
 
+class ParameterFilter;
+class TUVOParameterProxy;
+
 namespace eslapi {
 class CAInterface;
 class TUVO;
@@ -53,6 +60,7 @@ class EventSourceBase;
 class SimulationContext;
 class SimulationEngine;
 class TUVOBase;
+struct DebugAdaptorSettings;
 struct DebugRegisterRow;
 struct DebugTable;
 struct DebugTableRecords;
@@ -126,6 +134,10 @@ public:
     typedef ke::ChildEntry ChildEntry;
     typedef ke::ChildValue ChildValue;
 
+    // The rows of a table as a factory lists its children, with the
+    // closing row; keep it as long as the factory.
+    static std::vector<ke::GeneratedChildFactory> describeChildren(const ChildEntry* table);
+
     // One row of the internal wiring, from the driving end: each end is
     // "child.port" or "child.port[index]", or a bare "port": an internal
     // port of the component's own table (setInternalPorts) or else one it
@@ -159,7 +171,8 @@ public:
     KelvorComponent(const char* name, ke::SimulationContext* context, const ke::Params& params,
                     const PropertyEntry* properties, const ke::DebugTable* debugTable = nullptr);
     // The debug adaptor is not deleted here (terminate does that); the
-    // Nerio instance is. Queued messages are dropped.
+    // Nerio instance and any parameter proxy left are. Queued messages are
+    // dropped.
     ~KelvorComponent() override;
 
     KelvorComponent(const KelvorComponent&) = delete;
@@ -182,7 +195,8 @@ public:
     // debug adaptor, null allowed) under the instance name, then each bound
     // child asked in child order through its own control port with an
     // empty prefix, its answers filed under "<instance name>." (a later
-    // value replaces an earlier one). Every run copies the map into `map`
+    // value replaces an earlier one); a filtered child that answers an
+    // "eslapi.TUVO2" under its own name gets its parameter proxy. Every run copies the map into `map`
     // under `prefix` as given, keys `map` holds already keeping their
     // values. Once terminate has deleted the debug objects it hands out
     // nothing, so that no caller is given a pointer to a deleted interface.
@@ -235,6 +249,11 @@ public:
     // ---- debug interface ----
 
     ke::TUVOBase* getDebugAdaptor() const { return debugAdaptor_; }
+    // One slot per filtered child, in child order: the proxy that the map's
+    // first run made for it, or null.
+    std::size_t getParameterProxyCount() const { return proxySlots_.size(); }
+    TUVOParameterProxy* getParameterProxy(std::size_t slot) const { return proxySlots_[slot].proxy; }
+    const ParameterFilter* getParameterFilter(std::size_t slot) const;
     // Stored by the component when it creates its debug object.
     void setDebugAdaptor(ke::TUVOBase* adaptor) { debugAdaptor_ = adaptor; }
     // The adaptor's "eslapi.STUVO2", or null.
@@ -373,8 +392,9 @@ protected:
     // Creates the children of a table: the filters first (kept for the
     // component's life), then all factories (one per accessor), then each
     // child from its share of the parameters with its values written over
-    // it in row order; the factories are released at the end, also when a
-    // child's constructor throws.
+    // it in row order, and for a row with a filter maker an empty proxy
+    // slot; the factories are released at the end, also when a child's
+    // constructor throws.
     void createChildren(const ChildEntry* table);
     // Writes one value row into a child's parameters (see ke::ChildValue).
     void writeChildValue(ke::Params& parameters, const ChildValue& value, const ParameterFilter* filter) const;
@@ -421,11 +441,15 @@ protected:
     virtual void onStep();
     // Clears the component's resource variables before its reset; nothing here.
     virtual void resetResources();
-    // Creates the debug adaptor at the end of configure; nothing here.
-    virtual void createDebugAdaptor();
     // Releases what the component holds for debuggers at the end of
-    // terminate: here the debug adaptor, which is then null.
+    // terminate: the parameter proxies in slot order, then the debug
+    // adaptor, each pointer then null.
     virtual void releaseDebugObjects();
+    // The proxy of a filtered child's debug interface.
+    virtual TUVOParameterProxy* makeParameterProxy(eslapi::TUVO* target, const ParameterFilter* filter);
+    // The row of the component's type that configure gives its adaptor
+    // (kept, not copied); without one the type name and version are empty.
+    void setDebugAdaptorSettings(const ke::DebugAdaptorSettings& settings) { adaptorSettings_ = &settings; }
 
     void configureChildren(const ke::Params& params);
     void initChildren() { callChildren(&ke::KEControlProtocol::init); }
@@ -445,6 +469,11 @@ private:
         ke::ComponentBase* component;
         std::unique_ptr<ke::KEControlProtocol> control;
     };
+    struct ProxySlot {
+        std::string child;
+        std::unique_ptr<ParameterFilter> filter;
+        TUVOParameterProxy* proxy;
+    };
 
     template <class P>
     static ke::Port* portElement(void* ports, uint32_t index)
@@ -455,6 +484,8 @@ private:
     static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
 
     const ke::DebugRegisterRow* findRegisterRow(uint32_t id) const;
+    ProxySlot* findProxySlot(const std::string& child);
+    void makeProxy(ProxySlot& slot, const TUVOMap& answers);
 
     void bindControlBehaviours();
     void buildDebugInterfaceMap();
@@ -490,6 +521,7 @@ private:
 
     ke::SimulationContext* simulationContext_;
     const ke::DebugTable* debugTable_;
+    const ke::DebugAdaptorSettings* adaptorSettings_ = nullptr;
     ke::TUVOBase* debugAdaptor_ = nullptr;
     ke::Params parameters_;
     std::map<std::string, std::string> properties_;
@@ -515,4 +547,5 @@ private:
     ke::Port* addressMapPort_ = nullptr;
     ke::Port* (*mapRangeCall_)(ke::Port&, uint64_t, uint64_t, uint64_t, uint64_t) = nullptr;
     bool addressMapPortNamed_ = false;
+    std::vector<ProxySlot> proxySlots_;
 };

@@ -1,6 +1,7 @@
 #include "gen/board/component_intel_strata_flash_j3.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <new>
 
@@ -25,6 +26,7 @@ Component__IntelStrataFlashJ3::Component__IntelStrataFlashJ3(const char* name, k
       enable_read_status_logic_(params.getBoolDefault("enable_read_status_logic", false))
 {
     takeParameterDescriptions(&IntelStrataFlashJ3_GetFactory);
+    setDebugAdaptorSettings(Component__IntelStrataFlashJ3_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

@@ -1,5 +1,6 @@
 #include "gen/host/component_ravik_boot_instruction_regs.h"
 
+#include "gen/debug_adaptor_rows.h"
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
@@ -91,6 +92,7 @@ Component__Ravik_Boot_InstructionRegs::Component__Ravik_Boot_InstructionRegs(con
     ports_.device.debugRead.bind<&Bir::debugRead>(this);
     ports_.device.debugWrite.bind<&Bir::write>(this);
     ports_.poreset.setValue.bind<&Bir::bir_reset>(this);
+    setDebugAdaptorSettings(Component__Ravik_Boot_InstructionRegs_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internalPorts_.data());
     setAddressMapPort(addressable_);

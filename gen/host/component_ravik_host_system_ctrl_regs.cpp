@@ -1,5 +1,6 @@
 #include "gen/host/component_ravik_host_system_ctrl_regs.h"
 
+#include "gen/debug_adaptor_rows.h"
 #include "bus/register_write_adapters.h"
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
@@ -202,6 +203,7 @@ Component__Ravik_Host_System_CtrlRegs::Component__Ravik_Host_System_CtrlRegs(con
         ports_.host_qelt_intr_input[i].setValue.bindWithIndex<&Regs::host_qelt_intr_input>(i, this);
     ports_.sysresetreq.setValue.bind<&Regs::sysresetreq>(this);
     ports_.poreset.setValue.bind<&Regs::poreset>(this);
+    setDebugAdaptorSettings(Component__Ravik_Host_System_CtrlRegs_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internalPorts_.data());
     setAddressMapPort(addressable_);

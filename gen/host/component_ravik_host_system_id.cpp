@@ -1,5 +1,6 @@
 #include "gen/host/component_ravik_host_system_id.h"
 
+#include "gen/debug_adaptor_rows.h"
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
@@ -98,6 +99,7 @@ Component__Ravik_Host_System_Id::Component__Ravik_Host_System_Id(const char* nam
     ports_.device.write.bind<&Component__Ravik_Host_System_Id::write>(this);
     ports_.device.debugRead.bind<&Component__Ravik_Host_System_Id::read>(this);
     ports_.device.debugWrite.bind<&Component__Ravik_Host_System_Id::write>(this);
+    setDebugAdaptorSettings(Component__Ravik_Host_System_Id_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internalPorts_.data());
     setAddressMapPort(addressable_);

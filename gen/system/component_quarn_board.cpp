@@ -19,6 +19,7 @@
 #include "gen/board/component_ps2_keyboard.h"
 #include "gen/board/component_wyvel_watchdog.h"
 #include "gen/system/component_ram_device.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
@@ -252,6 +253,7 @@ Component__Quarn_Board::Component__Quarn_Board(const char* name, ke::SimulationC
     ports_.mapper_control0.remap.bind<&Component__Quarn_Board::flashRemap>(this);
     ports_.mapper_control1.remap.bind<&Component__Quarn_Board::sramRemap>(this);
     ports_.state_signal.setValue.bind<&Component__Quarn_Board::mmcPresent>(this);
+    setDebugAdaptorSettings(Component__Quarn_Board_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     setAddressMapPort(addressable_);

@@ -9,6 +9,7 @@
 #include "framework/static_description.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/board/debug_memory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
@@ -103,6 +104,7 @@ Component__RAMDevice::Component__RAMDevice(const char* name, ke::SimulationConte
 {
     takeParameterDescriptions(&RAMDevice_GetFactory);
     createChildren(children);
+    setDebugAdaptorSettings(Component__RAMDevice_TUVO);
     publishPorts(externalPorts(ports_).data());
     static const Connection wiring[] = {
         {"pvbus", "bus_slave.pvbus_s", 1},

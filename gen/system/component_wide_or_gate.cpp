@@ -2,6 +2,7 @@
 
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
@@ -56,6 +57,7 @@ Component__WideOrGate::Component__WideOrGate(const char* name, ke::SimulationCon
     takeParameterDescriptions(&WideOrGate_GetFactory);
     for (int i = 0; i < 8; ++i)
         ports_.input[i].setValue.bindWithIndex<&Component__WideOrGate::setvalue>(i, this);
+    setDebugAdaptorSettings(Component__WideOrGate_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

@@ -1,6 +1,7 @@
 #include "gen/visualisation/component_visualisation_sdl2.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <new>
 
@@ -45,6 +46,7 @@ Component__Visualisation_sdl2::Component__Visualisation_sdl2(const char* name, k
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
     takeParameterDescriptions(&Visualisation_sdl2_GetFactory);
+    setDebugAdaptorSettings(Component__Visualisation_sdl2_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }
