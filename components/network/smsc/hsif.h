@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MsgInterface;
@@ -40,6 +41,9 @@ public:
     bool isVirtualEthernet() const { return virtualEthernet_; }
     bool loopback() const { return loopback_; }
     PktInterface* interface() const { return interface_.get(); }
+    // Puts an interface made elsewhere in place of the selected one (tests
+    // drive the holder against a recording interface this way).
+    void adoptInterface(std::unique_ptr<PktInterface> interface) { interface_ = std::move(interface); }
 
 private:
     struct LoopbackSlot {

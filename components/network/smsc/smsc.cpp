@@ -95,7 +95,7 @@ void SMSC::readParameters(const ke::Params& params)
         // bytes overflow.
         const uint32_t bounded = size < minCacheSize ? minCacheSize : size > maxCacheSize ? maxCacheSize : size;
         if (bounded != size)
-            messagef(Error, "cache_size %u is outside %u to %u; %u is used\n", size, minCacheSize, maxCacheSize,
+            messagef(Error, "cache_size %u is outside %u to %u; %u is used", size, minCacheSize, maxCacheSize,
                      bounded);
         size = bounded;
     }
@@ -163,7 +163,7 @@ void SMSC::interconnect()
         name = colon == std::string::npos ? value : value.substr(0, colon);
         arguments = colon == std::string::npos ? value : value.substr(colon + 1);
         if (name != "pipe" && name != "none" && name != "vep") {
-            message("ZOLVAR_SMSC_INTERFACE=" + value + " names no packet interface (pipe, none, vep); none is used\n",
+            message("ZOLVAR_SMSC_INTERFACE=" + value + " names no packet interface (pipe, none, vep); none is used",
                     Warning);
             name = "none";
         }
