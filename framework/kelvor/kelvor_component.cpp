@@ -524,9 +524,11 @@ void KelvorComponent::createChildren(const ChildEntry* table)
         }
     } factories;
 
+    // The filters (each with its empty proxy slot) before the first child.
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry)
         if (entry->makeFilter != nullptr)
-            childFilters_.emplace_back(entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()));
+            proxySlots_.push_back(
+                ProxySlot{entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()), nullptr});
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry) {
         if (entry->getFactory == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": child '" + entry->name + "' has no factory");
@@ -541,17 +543,14 @@ void KelvorComponent::createChildren(const ChildEntry* table)
         for (const ChildValue* v = entry->values; v != nullptr && v->key != nullptr; ++v)
             writeChildValue(parameters, *v, filter);
         addChild(entry->name, factories.find(entry->getFactory)->factory, parameters);
-        if (entry->makeFilter != nullptr)
-            proxySlots_.push_back(
-                ProxySlot{entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()), nullptr});
     }
 }
 
 const ParameterFilter* KelvorComponent::findChildFilter(const std::string& name) const
 {
-    for (const auto& f : childFilters_)
-        if (f.first == name)
-            return f.second.get();
+    for (const ProxySlot& slot : proxySlots_)
+        if (slot.child == name)
+            return slot.filter.get();
     return nullptr;
 }
 
@@ -610,15 +609,6 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         entry = value.text == nullptr ? "" : value.text;
         break;
     }
-}
-
-std::vector<ke::GeneratedChildFactory> KelvorComponent::describeChildren(const ChildEntry* table)
-{
-    std::vector<ke::GeneratedChildFactory> rows;
-    for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry)
-        rows.push_back(*entry);
-    rows.push_back(ke::GeneratedChildFactory{nullptr, nullptr, nullptr, nullptr});
-    return rows;
 }
 
 ke::ComponentBase* KelvorComponent::addChild(const std::string& name, ke::ComponentFactory* factory,

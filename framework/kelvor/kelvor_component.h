@@ -134,10 +134,6 @@ public:
     typedef ke::ChildEntry ChildEntry;
     typedef ke::ChildValue ChildValue;
 
-    // The rows of a table as a factory lists its children, with the
-    // closing row; keep it as long as the factory.
-    static std::vector<ke::GeneratedChildFactory> describeChildren(const ChildEntry* table);
-
     // One row of the internal wiring, from the driving end: each end is
     // "child.port" or "child.port[index]", or a bare "port": an internal
     // port of the component's own table (setInternalPorts) or else one it
@@ -392,9 +388,8 @@ protected:
     // Creates the children of a table: the filters first (kept for the
     // component's life), then all factories (one per accessor), then each
     // child from its share of the parameters with its values written over
-    // it in row order, and for a row with a filter maker an empty proxy
-    // slot; the factories are released at the end, also when a child's
-    // constructor throws.
+    // it in row order; the factories are released at the end, also when a
+    // child's constructor throws.
     void createChildren(const ChildEntry* table);
     // Writes one value row into a child's parameters (see ke::ChildValue).
     void writeChildValue(ke::Params& parameters, const ChildValue& value, const ParameterFilter* filter) const;
@@ -542,10 +537,9 @@ private:
     bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
-    std::vector<std::pair<std::string, std::unique_ptr<ParameterFilter>>> childFilters_;
+    std::vector<ProxySlot> proxySlots_;
     const PortEntry* internalPorts_ = nullptr;
     ke::Port* addressMapPort_ = nullptr;
     ke::Port* (*mapRangeCall_)(ke::Port&, uint64_t, uint64_t, uint64_t, uint64_t) = nullptr;
     bool addressMapPortNamed_ = false;
-    std::vector<ProxySlot> proxySlots_;
 };

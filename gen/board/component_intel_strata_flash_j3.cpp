@@ -25,8 +25,8 @@ Component__IntelStrataFlashJ3::Component__IntelStrataFlashJ3(const char* name, k
       size_(static_cast<uint64_t>(params.getIntInRange("size", 0x40000, 0x40000, 0x100000000))),
       enable_read_status_logic_(params.getBoolDefault("enable_read_status_logic", false))
 {
-    takeParameterDescriptions(&IntelStrataFlashJ3_GetFactory);
     setDebugAdaptorSettings(Component__IntelStrataFlashJ3_TUVO);
+    takeParameterDescriptions(&IntelStrataFlashJ3_GetFactory);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

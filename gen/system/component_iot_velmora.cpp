@@ -191,10 +191,10 @@ Component__IoT_Velmora::Component__IoT_Velmora(const char* name, ke::SimulationC
       disable_visualisation_(params.getBoolDefault("disable_visualisation", false)),
       internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__IoT_Velmora_TUVO);
     takeParameterDescriptions(&IoT_Velmora_GetFactory);
     createChildren(children);
     ports_.poreset_button_in.setValue.bind<&Component__IoT_Velmora::poresetButton>(this);
-    setDebugAdaptorSettings(Component__IoT_Velmora_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(netlist);

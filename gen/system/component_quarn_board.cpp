@@ -248,12 +248,12 @@ Component__Quarn_Board::Component__Quarn_Board(const char* name, ke::SimulationC
       cvm_size_(static_cast<uint32_t>(params.getIntInRange("cvm_size", 32, 4, 32))),
       internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__Quarn_Board_TUVO);
     takeParameterDescriptions(&Quarn_Board_GetFactory);
     createChildren(children);
     ports_.mapper_control0.remap.bind<&Component__Quarn_Board::flashRemap>(this);
     ports_.mapper_control1.remap.bind<&Component__Quarn_Board::sramRemap>(this);
     ports_.state_signal.setValue.bind<&Component__Quarn_Board::mmcPresent>(this);
-    setDebugAdaptorSettings(Component__Quarn_Board_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     setAddressMapPort(addressable_);

@@ -102,9 +102,9 @@ Component__RAMDevice::Component__RAMDevice(const char* name, ke::SimulationConte
       fill2_(static_cast<uint32_t>(params.getIntInRange("fill2", 0xCFDFDFDF, fullMin, fullMax))),
       enable_atomic_ops_(params.getBoolDefault("enable_atomic_ops", false))
 {
+    setDebugAdaptorSettings(Component__RAMDevice_TUVO);
     takeParameterDescriptions(&RAMDevice_GetFactory);
     createChildren(children);
-    setDebugAdaptorSettings(Component__RAMDevice_TUVO);
     publishPorts(externalPorts(ports_).data());
     static const Connection wiring[] = {
         {"pvbus", "bus_slave.pvbus_s", 1},

@@ -52,12 +52,12 @@ Component__WideOrGate::Component__WideOrGate(const char* name, ke::SimulationCon
       diagnostics_(static_cast<uint32_t>(params.getIntInRange("diagnostics", 0, 0, 4))),
       traceName_(ke::getRelativeHierarchicalName(*this))
 {
+    setDebugAdaptorSettings(Component__WideOrGate_TUVO);
     for (ke::Signal::State& s : inputState_)
         s = ke::Signal::Clear;
     takeParameterDescriptions(&WideOrGate_GetFactory);
     for (int i = 0; i < 8; ++i)
         ports_.input[i].setValue.bindWithIndex<&Component__WideOrGate::setvalue>(i, this);
-    setDebugAdaptorSettings(Component__WideOrGate_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

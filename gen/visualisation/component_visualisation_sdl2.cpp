@@ -45,8 +45,8 @@ Component__Visualisation_sdl2::Component__Visualisation_sdl2(const char* name, k
                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
-    takeParameterDescriptions(&Visualisation_sdl2_GetFactory);
     setDebugAdaptorSettings(Component__Visualisation_sdl2_TUVO);
+    takeParameterDescriptions(&Visualisation_sdl2_GetFactory);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,15 +352,8 @@ TEST_F(Configure, ProxiesComeInChildOrderAndOnlyForChildrenThatAnswer)
     EXPECT_EQ(nullptr, top->getParameterProxy(0));
 }
 
-TEST_F(Configure, TheFactoryDescribesTheChildrenFromTheSameRows)
-{
-    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, &makeLevelFilter}, {}};
-    const std::vector<ke::GeneratedChildFactory> children = KelvorComponent::describeChildren(rows);
-    ASSERT_EQ(2u, children.size());
-    EXPECT_STREQ("kid", children[0].name);
-    EXPECT_EQ(&kidFactory, children[0].getFactory);
-    EXPECT_EQ(&makeLevelFilter, children[0].makeFilter);
-    EXPECT_EQ(nullptr, children[1].name);
-}
+// The factory reads the constructor's rows themselves.
+static_assert(std::is_same<KelvorComponent::ChildEntry, ke::GeneratedChildFactory>::value,
+              "one row type for the constructor and the factory");
 
 } // namespace
