@@ -58,8 +58,6 @@ bool admitWrite(const RegisterAccessRule& rule, const pv::WriteTransaction& tx, 
 // Completes a read with `value` at the access's width (an 8-byte read gets
 // it zero-extended).
 pv::Tx_Result returnReadData(pv::ReadTransaction& tx, uint64_t value);
-// The written value, its low 32 bits, least significant byte first.
-uint32_t writtenWord(const pv::WriteTransaction& tx);
 // The 16-bit id of the master that issued the write.
 uint16_t writingMasterId(const pv::WriteTransaction& tx);
 
