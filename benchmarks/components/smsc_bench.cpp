@@ -20,15 +20,31 @@ void reportAllocations(benchmark::State& state, uint64_t before)
         static_cast<double>(busbench::heapAllocations() - before) / static_cast<double>(state.iterations());
 }
 
+// The device behaviours directly, or through the "pvbus" port.
+template <bool Bus>
+struct Driver {
+    explicit Driver(Rig& r) : rig(r) {}
+    uint32_t rd(uint32_t offset, uint32_t width = 1) { return Bus ? rig.busAccess(offset, width).value : rig.rd(offset, width); }
+    void wr(uint32_t offset, uint32_t value, uint32_t width = 1)
+    {
+        if (Bus)
+            rig.busWrite(offset, value, width);
+        else
+            rig.wr(offset, value, width);
+    }
+    Rig& rig;
+};
+
+template <bool Bus>
 void BM_SMSCTransmit(benchmark::State& state)
 {
-    Rig rig;
-    rig.enableTransmit();
+    Rig r;
+    Driver<Bus> rig(r);
+    r.enableTransmit();
+    r.bank(2);
     const std::vector<uint8_t> packet = Rig::packetFor(frameOf(64));
     // Warm: the first frame sizes the bridge's record.
-    rig.transmit(frameOf(64));
-    rig.bridge.frames.clear();
-    rig.bridge.frames.reserve(1);
+    r.bridge.keep = false;
     const uint64_t before = busbench::heapAllocations();
     for (auto _ : state) {
         rig.wr(MMU_COMMAND, 0x20);
@@ -45,17 +61,20 @@ void BM_SMSCTransmit(benchmark::State& state)
     }
     reportAllocations(state, before);
 }
-BENCHMARK(BM_SMSCTransmit);
+BENCHMARK_TEMPLATE(BM_SMSCTransmit, false)->Name("SMSCTransmit/device");
+BENCHMARK_TEMPLATE(BM_SMSCTransmit, true)->Name("SMSCTransmit/pvbus");
 
+template <bool Bus>
 void BM_SMSCReceive(benchmark::State& state)
 {
-    Rig rig;
+    Rig r;
+    Driver<Bus> rig(r);
     std::vector<uint8_t> bytes = frameOf(64);
-    rig.bank(2);
+    r.bank(2);
     const uint64_t before = busbench::heapAllocations();
     for (auto _ : state) {
         EthernetFrame frame(bytes.data(), 64);
-        rig.bridge.eth.sendToMaster(&frame);
+        r.bridge.eth.sendToMaster(&frame);
         rig.wr(POINTER, 0xC000 | 0x4000, 2);
         uint32_t sum = rig.rd(DATA, 4); // status and count
         for (int i = 0; i < 64 + 2; i += 2)
@@ -65,7 +84,8 @@ void BM_SMSCReceive(benchmark::State& state)
     }
     reportAllocations(state, before);
 }
-BENCHMARK(BM_SMSCReceive);
+BENCHMARK_TEMPLATE(BM_SMSCReceive, false)->Name("SMSCReceive/device");
+BENCHMARK_TEMPLATE(BM_SMSCReceive, true)->Name("SMSCReceive/pvbus");
 
 } // namespace
 

@@ -43,3 +43,26 @@ TEST(PacketDump, FramesAreNumberedWithSixteenBytesALine)
 }
 
 } // namespace
+
+#include "tests/components/network/smsc/smsc_rig.h"
+
+namespace {
+
+TEST(PacketDump, TheControllersReceivedFrame)
+{
+    smsctest::Rig rig;
+    EXPECT_EQ(dumped([] {}), "");
+    std::FILE* file = std::tmpfile();
+    PacketDump::setStream(file);
+    PacketDump::resetCounter();
+    const uint8_t bytes[] = {1, 2, 3};
+    rig.mmu().receive(3, 0, bytes);
+    PacketDump::setStream(nullptr);
+    std::rewind(file);
+    char text[128] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, file), 0u);
+    std::fclose(file);
+    EXPECT_STREQ(text, "\n#000001 Recv Packet len=0003\n0000  01 02 03\n");
+}
+
+} // namespace

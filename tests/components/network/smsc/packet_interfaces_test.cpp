@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -125,6 +126,58 @@ TEST(Loopback, The128thFrameIsRefused)
         ++count;
     }
     EXPECT_EQ(count, 127);
+}
+
+} // namespace
+
+namespace {
+
+// An interface that queues frames like the pipe does and announces them
+// from another thread.
+struct QueuedFrames : PktNone {
+    using PktNone::PktNone;
+    bool hasFrame() override { return !queue.empty(); }
+    uint32_t frameLength() override { return static_cast<uint32_t>(queue.front().size()); }
+    ReceivedFrame* takeFrame() override
+    {
+        record.length = frameLength();
+        record.bytes = queue.front().data();
+        record.status = 0x0800;
+        return &record;
+    }
+    void releaseFrame(ReceivedFrame*) override { queue.erase(queue.begin()); }
+    std::vector<std::vector<uint8_t>> queue;
+    ReceivedFrame record;
+};
+
+TEST(QueuedInterface, ArrivalOnAnotherThreadIsDeliveredOnTheSimulationThread)
+{
+    setenv("ZOLVAR_SMSC_INTERFACE", "none", 1);
+    Rig rig(enabledParams(8192));
+    unsetenv("ZOLVAR_SMSC_INTERFACE");
+    MsgInterface sink;
+    QueuedFrames* queued = new QueuedFrames(*rig.smsc, sink);
+    rig.smsc->hostInterface().adoptInterface(std::unique_ptr<PktInterface>(queued));
+    queued->queue.push_back(std::vector<uint8_t>(4000, 0x11)); // too long for a packet: dropped
+    queued->queue.push_back(frameOf(64));
+    std::thread receiver([&] { rig.smsc->packetArrived(queued); });
+    receiver.join();
+    EXPECT_EQ(queued->queue.size(), 2u) << "nothing runs on the receiving thread";
+    rig.env.scheduler.runCallbacks();
+    EXPECT_TRUE(queued->queue.empty());
+    std::vector<uint8_t> stored = rig.readReceived(4);
+    EXPECT_EQ(stored, (std::vector<uint8_t>{0x00, 0x08, 70, 0}));
+
+    // A full memory keeps the queue's frames for a later pass.
+    for (int i = 0; i < 30; ++i)
+        queued->queue.push_back(frameOf(64));
+    rig.smsc->deliverReceivedFrames();
+    EXPECT_EQ(queued->queue.size(), 7u) << "24 fit beside one transmit allocation";
+    rig.bank(2);
+    rig.wr(MMU_COMMAND, 0x80); // remove and release: the next pass takes one more
+    EXPECT_EQ(queued->queue.size(), 6u);
+    EXPECT_EQ(rig.selfCheck(), "");
+    rig.smsc->hostInterface().adoptInterface(nullptr);
 }
 
 } // namespace

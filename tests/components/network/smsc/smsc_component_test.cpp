@@ -193,3 +193,62 @@ TEST(SMSCComponent, AFullMemoryDropsLinkFrames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SMSCComponent, ADriverThroughTheBusPort)
+{
+    Rig rig;
+    auto rd = [&](uint32_t offset, uint32_t width = 1) {
+        Rig::Read r = rig.busAccess(offset, width);
+        EXPECT_EQ(r.result.status, 1u) << offset;
+        return r.value;
+    };
+    auto wr = [&](uint32_t offset, uint32_t value, uint32_t width = 1) {
+        EXPECT_EQ(rig.busWrite(offset, value, width).status, 1u) << offset;
+    };
+    // Probe.
+    EXPECT_EQ(rd(BANK + 1), 0x33u);
+    wr(BANK, 3);
+    EXPECT_EQ(rd(REVISION, 2), 0x3391u);
+    wr(BANK, 1);
+    EXPECT_EQ(rd(BASE, 2), 0x1800u);
+    EXPECT_EQ(rd(CONFIG, 2), 0xA0B1u);
+    wr(BANK, 0);
+    EXPECT_EQ(rd(MIR), 4u);
+    EXPECT_EQ(rig.busAccess(0x10, 4).result.status, 2u) << "outside the 16-byte window";
+
+    // Send 60 bytes.
+    wr(TCR, 0x01);
+    wr(BANK, 2);
+    wr(MMU_COMMAND, 0x20);
+    const uint32_t packet = rd(ALLOCATED);
+    wr(PNR, packet);
+    wr(POINTER, 0x4000, 2);
+    const std::vector<uint8_t> out = frameOf(60, 3);
+    for (uint8_t b : Rig::packetFor(out))
+        wr(DATA, b);
+    wr(MMU_COMMAND, 0xC0);
+    ASSERT_EQ(rig.bridge.frames.size(), 1u);
+    EXPECT_EQ(rig.bridge.frames[0], out);
+    EXPECT_EQ(rd(FIFO_PORTS), packet);
+
+    // Receive 64 bytes.
+    wr(INTERRUPT_MASK, 0x01);
+    const std::vector<uint8_t> in = frameOf(64, 5);
+    rig.bridge.deliver(in);
+    EXPECT_EQ(rig.intr.levels.back(), ke::Signal::Set);
+    EXPECT_NE(rd(INTERRUPT) & 1u, 0u);
+    wr(POINTER, 0xC000 | 0x4000, 2);
+    EXPECT_EQ(rd(DATA, 4), 70u << 16) << "status 0, count 70";
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 64; ++i)
+        data.push_back(static_cast<uint8_t>(rd(DATA)));
+    EXPECT_EQ(data, in);
+    EXPECT_EQ(rd(DATA, 2), 0x4000u) << "pad and control";
+    wr(MMU_COMMAND, 0x80);
+    EXPECT_EQ(rig.intr.levels.back(), ke::Signal::Clear);
+    EXPECT_EQ(rig.selfCheck(), "");
+}
+
+} // namespace

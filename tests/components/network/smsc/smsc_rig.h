@@ -4,6 +4,9 @@
 // accesses through the device behaviours and the diagnostic log captured.
 
 #include "bus/access_buffer.h"
+#include "bus/access_descriptor.h"
+#include "bus/pvbusmaster_t.h"
+#include "bus/request_head.h"
 #include "bus/read_transaction.h"
 #include "bus/transaction_attributes.h"
 #include "bus/write_transaction.h"
@@ -54,7 +57,12 @@ struct FakeBridge {
         state.setValue.bind<&FakeBridge::onSet>(this);
         state.getValue.bind<&FakeBridge::onGet>(this);
     }
-    void onFrame(EthernetFrame* frame) { frames.emplace_back(frame->data, frame->data + frame->length); }
+    void onFrame(EthernetFrame* frame)
+    {
+        ++count;
+        if (keep)
+            frames.emplace_back(frame->data, frame->data + frame->length);
+    }
     void onSet(uint64_t value) { log.push_back("set " + std::to_string(value)); }
     uint64_t onGet()
     {
@@ -71,6 +79,8 @@ struct FakeBridge {
     VirtualEthernet eth;
     ke::ValueStatePort64 state;
     std::vector<std::vector<uint8_t>> frames;
+    bool keep = true; // false: count only (benchmarks)
+    uint64_t count = 0;
     std::vector<std::string> log;
     uint64_t macItem = 0;
 };
@@ -101,11 +111,14 @@ struct Rig {
             smsc->statePort().connect(bridge.state);
         }
         smsc->interruptPort().connect(intr.port);
+        master.init(0, "tester", nullptr, nullptr);
+        master.connect(*smsc->findPort("pvbus"));
         smsc->getControlPort().interconnect();
         smsc->getControlPort().reset(0);
     }
     ~Rig()
     {
+        master.disconnectAll();
         smsc.reset();
         SMSC::setDiagnosticSink(previousSink);
     }
@@ -114,15 +127,15 @@ struct Rig {
         pv::Tx_Result result;
         uint32_t value;
     };
+    // One access record and attribute set, reused as a bus slave reuses
+    // its own, so the device behaviours dominate what benchmarks measure.
     Read access(uint32_t offset, uint32_t width)
     {
-        pv::AccessBuffer record;
-        record.setBeatSize(width);
+        record_.setBeatSize(width);
         uint8_t data[16] = {};
-        record.data = data;
-        pv::TransactionAttributes attributes;
+        record_.data = data;
         Read r;
-        r.result = smsc->read(0, pv::ReadTransaction(offset, &record, &attributes));
+        r.result = smsc->read(0, pv::ReadTransaction(offset, &record_, &attributes_));
         r.value = 0;
         std::memcpy(&r.value, data, width < 4 ? width : 4);
         return r;
@@ -130,13 +143,37 @@ struct Rig {
     uint32_t rd(uint32_t offset, uint32_t width = 1) { return access(offset, width).value; }
     pv::Tx_Result wr(uint32_t offset, uint32_t value, uint32_t width = 1)
     {
-        pv::AccessBuffer record;
-        record.setBeatSize(width);
+        record_.setBeatSize(width);
         uint8_t data[16] = {};
         std::memcpy(data, &value, width < 4 ? width : 4);
-        record.data = data;
+        record_.data = data;
+        return smsc->write(0, pv::WriteTransaction(offset, &record_, &attributes_));
+    }
+    // The same accesses through the "pvbus" port, as a bus master makes them.
+    Read busAccess(uint32_t offset, uint32_t width)
+    {
         pv::TransactionAttributes attributes;
-        return smsc->write(0, pv::WriteTransaction(offset, &record, &attributes));
+        pv::RequestHead head;
+        uint8_t data[16] = {};
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
+        descriptor.data = data;
+        Read r;
+        r.result = master.read(attributes, head, offset, descriptor);
+        r.value = 0;
+        std::memcpy(&r.value, data, width < 4 ? width : 4);
+        return r;
+    }
+    pv::Tx_Result busWrite(uint32_t offset, uint32_t value, uint32_t width = 1)
+    {
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        uint8_t data[16] = {};
+        std::memcpy(data, &value, width < 4 ? width : 4);
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = width == 1 ? 0 : width == 2 ? 1 : 2;
+        descriptor.data = data;
+        return master.write(attributes, head, offset, descriptor);
     }
     void bank(uint32_t n) { wr(BANK, n); }
     SMSCcore& core() { return smsc->core(); }
@@ -164,11 +201,12 @@ struct Rig {
     {
         const uint32_t length = static_cast<uint32_t>(frame.size());
         const uint32_t count = (length + 6) & ~1u;
-        std::vector<uint8_t> p = {0, 0, static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
-        p.insert(p.end(), frame.begin(), frame.end());
-        if (length % 2 == 0)
-            p.push_back(0);
-        p.push_back(length % 2 ? 0x20 : 0x00);
+        std::vector<uint8_t> p(count, 0);
+        p[2] = static_cast<uint8_t>(count);
+        p[3] = static_cast<uint8_t>(count >> 8);
+        for (uint32_t i = 0; i < length; ++i)
+            p[4 + i] = frame[i];
+        p[count - 1] = length % 2 ? 0x20 : 0x00;
         return p;
     }
     // Allocate, fill, enqueue with transmit enabled: the driver's send.
@@ -196,6 +234,9 @@ struct Rig {
     }
 
     fakeenv::Environment env;
+    pv::pvbusmaster_t master;
+    pv::AccessBuffer record_;
+    pv::TransactionAttributes attributes_;
     FakeBridge bridge;
     InterruptPeer intr;
     std::unique_ptr<SMSC> smsc;
