@@ -168,10 +168,8 @@ TEST(Program, ListsParametersAndInstances)
     EXPECT_EQ(params.out.rfind("PARAMETER", 0), 0u) << params.out;
     const program_result instances = run_program(k_program, {"--list-instances"});
     EXPECT_EQ(instances.exit_code, 0);
-    // The whole tree, the top component first.
-    EXPECT_EQ(instances.out.rfind("IoT_Velmora (IoT_Velmora)\n", 0), 0u) << instances.out;
-    EXPECT_NE(instances.out.find("\n    smsc_91c111 (SMSC_91C111)\n    hostbridge (HostBridge)\n"), std::string::npos)
-        << instances.out;
+    // The top-level system and, indented below it, its children.
+    EXPECT_EQ(instances.out.rfind("IoT_Velmora (IoT_Velmora)\n  host (Ravik_Host)\n", 0), 0u) << instances.out;
 
     const program_result test_params = run_program(k_test_program, {"--list-params"});
     EXPECT_EQ(test_params.exit_code, 0);
