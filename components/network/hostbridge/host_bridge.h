@@ -1,10 +1,12 @@
 #pragma once
-// The host network bridge, so far its ports "eth" and "state" from the
-// ethernet controller, which carry no behaviour yet. The link to the
-// host's network comes with the bridge itself.
+// The host network bridge, so far its ports "eth" (the link's frames) and
+// "state" (the link-state items) from the ethernet controller, with no
+// behaviour bound yet: the controller sees both unbound and sends into
+// nothing. The link to the host's network comes with the bridge itself.
 
+#include "components/network/hostbridge/virtual_ethernet.h"
 #include "framework/component.h"
-#include "framework/port.h"
+#include "framework/value_state_port64.h"
 
 #include <string>
 
@@ -18,6 +20,6 @@ public:
     ~HostBridge() override;
 
 private:
-    ke::Port eth_;
-    ke::Port state_;
+    VirtualEthernet eth_;
+    ke::ValueStatePort64 state_;
 };

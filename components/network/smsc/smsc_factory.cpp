@@ -1,12 +1,12 @@
 #include "components/network/smsc/smsc_factory.h"
 
-#include "components/network/smsc/smsc_91c111.h"
+#include "components/network/smsc/default_mac_address.h"
+#include "components/network/smsc/smsc.h"
 
 #include <cstdio>
 
 #include "framework/static_description.h"
 #include "framework/tuvo_text.h"
-#include "host/host_mac_addresses.h"
 
 namespace {
 
@@ -32,12 +32,8 @@ const ke::StaticDescription described({"SMSC_91C111", "1.00", "SMSC 91C111 ether
 // without one the address ends in 00 02.
 void rewriteMacAddressDefault()
 {
-    uint8_t mac[6] = {0x00, 0x02, 0xf7, 0xef, 0x00, 0x02};
-    uint8_t host[1][6];
-    if (getHostMACAddresses(host, 1)) {
-        mac[4] = host[0][4];
-        mac[5] = host[0][5];
-    }
+    uint8_t mac[6];
+    defaultMacAddress(mac);
     char text[18];
     std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     ke::copyTUVOText(macAddressRow.defaultText, sizeof macAddressRow.defaultText, text);
@@ -58,5 +54,5 @@ ke::ComponentFactory* SMSC_Factory::create() { return new SMSC_Factory(); }
 ke::ComponentBase* SMSC_Factory::instantiate(const std::string& name, ke::SimulationContext* context,
                                     const ke::Params& params)
 {
-    return new SMSC_91C111(name, context, params);
+    return new SMSC(name, context, params);
 }

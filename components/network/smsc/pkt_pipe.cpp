@@ -1,0 +1,3 @@
+#include "components/network/smsc/pkt_pipe.h"
+
+bool PktPipe::initialise(const char*, bool) { return false; }
