@@ -5,6 +5,7 @@
 #include "gen/board/component_clock_timer_thread64.h"
 
 #include <stdexcept>
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -52,6 +53,7 @@ Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::S
     ports_.timer_control.remaining.bind<&Component__ClockTimerThread::timerRemaining>(this);
     ports_.timer_callback64.signal.bind<&Component__ClockTimerThread::onChildSignal>(this);
 
+    setDebugAdaptorSettings(Component__ClockTimerThread_TUVO);
     publishPorts(externalPorts(ports_).data());
     wirePorts(wiring);
     findPortByPath("timer.timer_callback")->connect(ports_.timer_callback64);

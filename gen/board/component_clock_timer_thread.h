@@ -14,7 +14,6 @@
 namespace ke {
 class ComponentFactory;
 struct DebugTable;
-struct GeneratedChildFactory;
 } // namespace ke
 
 namespace IoT_Velmora_NMS {

@@ -8,6 +8,7 @@
 #include "gen/board/component_scheduler_thread_event.h"
 
 #include <stdexcept>
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -62,6 +63,7 @@ Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, k
     ports_.thread_control.threadProc.bind<&Component__ClockTimerThread64::threadLoop>(this);
     ports_.timer_callback_internal.signal.bind<&Component__ClockTimerThread64::onTimerExpired>(this);
 
+    setDebugAdaptorSettings(Component__ClockTimerThread64_TUVO);
     publishPorts(externalPorts(ports_).data());
     wirePorts(wiring);
     ports_.thread_control.connect(*findPortByPath("thread.control"));

@@ -16,7 +16,6 @@
 namespace ke {
 class ComponentFactory;
 struct DebugTable;
-struct GeneratedChildFactory;
 } // namespace ke
 
 namespace IoT_Velmora_NMS {

@@ -4,6 +4,7 @@
 #include "gen/board/component_iot_velmora.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 namespace IoT_Velmora_NMS {
@@ -25,6 +26,7 @@ Component__IoT_Velmora::Component__IoT_Velmora(const char* name, ke::SimulationC
                                                const ke::Params& params)
     : KelvorComponent(name, context, params, k_properties)
 {
+    setDebugAdaptorSettings(Component__IoT_Velmora_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

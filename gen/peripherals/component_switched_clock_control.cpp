@@ -1,6 +1,7 @@
 #include "gen/peripherals/component_switched_clock_control.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__SwitchedClockControl::Component__SwitchedClockControl(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__SwitchedClockControl_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

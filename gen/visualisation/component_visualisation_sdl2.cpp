@@ -1,6 +1,7 @@
 #include "gen/visualisation/component_visualisation_sdl2.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Visualisation_sdl2::Component__Visualisation_sdl2(const char* name, k
                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Visualisation_sdl2_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 
