@@ -84,10 +84,15 @@ struct Recording : ::testing::Test {
 
 TEST_F(Recording, TheHeaderLinesAfterInit)
 {
-    const std::string file = path("events.rec");
+    // The file named as a user gives it: relative to the working folder.
+    char previous[4096];
+    ASSERT_NE(nullptr, getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, chdir(folder.c_str()));
     const std::time_t started = 1797290640;
     recording.setRecordingEnabled(true);
-    recording.writeHeader(file, "vis_dashboard.recorder", 100000000, started);
+    recording.writeHeader("events.rec", "vis_dashboard.recorder", 100000000, started);
+    const std::string written = readFile("events.rec");
+    ASSERT_EQ(0, chdir(previous));
     std::string date = std::ctime(&started);
     date.pop_back();
     ASSERT_EQ(24u, date.size());
@@ -95,13 +100,14 @@ TEST_F(Recording, TheHeaderLinesAfterInit)
               "comment. Feel free to edit this file.\n"
               "# E record: E eventType, keysym, rel_x, rel_y, abs_x, abs_y, button, region_name\n"
               "H 0x00000000, vis_dashboard.recorder, " +
-                  date + ", " + file +
-                  " # version, instance, date, original_filename\n"
+                  date +
+                  ", events.rec # version, instance, date, original_filename\n"
                   "T 100000000 # timebase 1/N seconds for 1Hz master clock\n",
-              readFile(file));
+              written);
     EXPECT_TRUE(recording.isRecordingEnabled());
     EXPECT_TRUE(sink.messages.empty());
     // A second header truncates the file.
+    const std::string file = path("events.rec");
     recording.writeHeader(file, "x", 7, started);
     EXPECT_EQ(0u, readFile(file).find("# This is"));
     EXPECT_EQ(std::string::npos, readFile(file).find("T 100000000"));

@@ -201,7 +201,10 @@ TEST_F(RecorderScenario, ARecordingReplaysAtItsStampsInOrder)
     EXPECT_EQ(uint64_t(times[0] * 1e8) - 1, stamps[0]);
     EXPECT_EQ(stamps[1], stamps[2]);
     EXPECT_GT(stamps[3], 3ull * 0x40000000u) << "beyond three recording periods";
-    EXPECT_EQ(0u, lines[8].find("Z ")) << lines[8];
+    unsigned long long end = 0;
+    ASSERT_EQ(1, std::sscanf(lines[8].c_str(), "Z %llu # simulation terminated", &end)) << lines[8];
+    EXPECT_GE(end, stamps[3]);
+    EXPECT_LE(end, 4100000000ull) << "41 s of 10 ns";
 
     // The second run replays: stamps are ticks of the playback clock.
     const uint64_t start = sc_core::sc_time_stamp().value();
@@ -225,9 +228,15 @@ TEST_F(RecorderScenario, ARecordingReplaysAtItsStampsInOrder)
 TEST_F(RecorderScenario, ARecordAtZeroIsEmittedDuringReset)
 {
     writeFile("f.rec", "T 1000\nE 0 0 KEYDOWN 0x1c 0 0 0 0 0 NULL\nE 5 0 KEYUP 0x1c 0 0 0 0 0 NULL\n");
-    Instance& play = make(files("", path("f.rec")));
+    Instance& play = make(files("", path("f.rec"), "1"));
     play.partner->parent.reset(0);
     ASSERT_EQ(1u, play.partner->pulled.size()) << "before the simulation runs";
+    // Verbose 1: one PLAY line per event handed out.
+    const auto played = play.partner->texts(Info, ": PLAY[");
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ("recorder0: PLAY[  0]: i=         0 E          0          0 KEYDOWN         0x1c    0    0    0    0 0 "
+              "NULL\n",
+              played[0]);
     EXPECT_EQ(28, play.partner->pulled[0].event.keysym);
     runTo(0.01);
     ASSERT_EQ(2u, play.partner->pulled.size());

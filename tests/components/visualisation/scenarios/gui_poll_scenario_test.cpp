@@ -19,6 +19,7 @@
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 #include "framework/tuvo_types.h"
+#include "gen/ports/dashboard_ports.h"
 #include "tests/framework/fake_environment.h"
 
 namespace {
@@ -93,7 +94,8 @@ protected:
     std::unique_ptr<GUIPoll> poll;
     // idle reaches the component from its parent, as the simulation controller sends it.
     std::unique_ptr<ke::KEControlProtocol> parent;
-    GUIPollCallback gui;
+    // The dashboard's port class: the two pair by behaviour name.
+    IoT_Velmora_NMS::GUIPollCallback_03 gui;
     std::vector<std::thread::id> calls;
 };
 
