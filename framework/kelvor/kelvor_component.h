@@ -12,6 +12,10 @@
 //     handler that the parent chain or the environment binds on "$control";
 //     with no such handler they are printed, and a fatal one ends the
 //     process;
+//   - configure: the children first, then the component's own debug
+//     adaptor (made from its settings row), its debug tables, the
+//     debug-protocol connection and the debug-interface map, with a
+//     parameter proxy per filtered child; terminate releases them;
 //   - the properties, the parameters, the MT-domain check of the
 //     properties, the debug-protocol port and the pointers the debug set-up
 //     fills (debug adaptor, Nerio instance, scheduler), and the default
@@ -163,7 +167,8 @@ public:
     KelvorComponent(const char* name, ke::SimulationContext* context, const ke::Params& params,
                     const PropertyEntry* properties, const ke::DebugTable* debugTable = nullptr);
     // The debug adaptor is not deleted here (terminate does that); the
-    // Nerio instance is. Queued messages are dropped.
+    // Nerio instance and any parameter proxy left are. Queued messages are
+    // dropped.
     ~KelvorComponent() override;
 
     KelvorComponent(const KelvorComponent&) = delete;
