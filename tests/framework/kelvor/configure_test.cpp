@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,7 +285,7 @@ TEST_F(Configure, ASecondConfigureReachesTheChildrenAgainAndKeepsTheAdaptors)
 
 TEST_F(Configure, AFilteredChildIsSeenThroughItsProxy)
 {
-    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, nullptr, &makeLevelFilter}, {}};
+    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, &makeLevelFilter, nullptr}, {}};
     compose(rows);
     ASSERT_EQ(1u, top->getParameterProxyCount());
     EXPECT_NE(nullptr, dynamic_cast<const LevelFilter*>(top->getParameterFilter(0)));
@@ -314,10 +316,10 @@ TEST_F(Configure, AFilteredChildIsSeenThroughItsProxy)
 
 TEST_F(Configure, ProxiesComeInChildOrderAndOnlyForChildrenThatAnswer)
 {
-    const KelvorComponent::ChildEntry rows[] = {{"second", &kidFactory, nullptr, &makeLevelFilter},
+    const KelvorComponent::ChildEntry rows[] = {{"second", &kidFactory, &makeLevelFilter, nullptr},
                                                 {"plain", &nodeFactory, nullptr},
-                                                {"deaf", &unboundFactory, nullptr, &makeLevelFilter},
-                                                {"first", &kidFactory, nullptr, &makeLevelFilter},
+                                                {"deaf", &unboundFactory, &makeLevelFilter, nullptr},
+                                                {"first", &kidFactory, &makeLevelFilter, nullptr},
                                                 {}};
     compose(rows);
     ASSERT_EQ(3u, top->getParameterProxyCount());
@@ -352,9 +354,11 @@ TEST_F(Configure, ProxiesComeInChildOrderAndOnlyForChildrenThatAnswer)
 
 TEST_F(Configure, TheFactoryDescribesTheChildrenFromTheSameRows)
 {
-    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, nullptr, &makeLevelFilter}, {}};
-    const std::vector<ke::GeneratedChildFactory> children = KelvorComponent::describeChildren(rows);
-    ASSERT_EQ(2u, children.size());
+    // One row type serves the constructor and the factory: the factory lists the rows as given.
+    static_assert(std::is_same<KelvorComponent::ChildEntry, ke::GeneratedChildFactory>::value,
+                  "one child row for both");
+    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, &makeLevelFilter, nullptr}, {}};
+    const ke::GeneratedChildFactory* children = rows;
     EXPECT_STREQ("kid", children[0].name);
     EXPECT_EQ(&kidFactory, children[0].getFactory);
     EXPECT_EQ(&makeLevelFilter, children[0].makeFilter);

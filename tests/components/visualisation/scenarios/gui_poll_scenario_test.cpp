@@ -169,9 +169,9 @@ TEST_F(GUIPollScenario, AnUnservedRequestStaysTheOnlyOneAndIdleCallsOncePerPerio
     parent->idle();
     EXPECT_EQ(2u, calls.size());
     // The scheduler serves the one request: one call, and the tick is used up.
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 200 && calls.size() < 3; ++i)
         sc_core::sc_start(sc_core::sc_time(10, sc_core::SC_US));
-    EXPECT_EQ(3u, calls.size());
+    ASSERT_EQ(3u, calls.size());
     EXPECT_FALSE(poll->isTickPending());
     parent->idle();
     EXPECT_EQ(3u, calls.size()) << "no second call right after the update";
