@@ -249,7 +249,7 @@ void KelvorComponent::makeProxy(ProxySlot& slot, const TUVOMap& answers)
         return;
     eslapi::CAInterface* found = own->second->ObtainInterface("eslapi.TUVO2", 0, nullptr);
     if (found != nullptr)
-        slot.proxy = makeParameterProxy(static_cast<eslapi::TUVO*>(found), slot.filter);
+        slot.proxy = makeParameterProxy(static_cast<eslapi::TUVO*>(found), slot.filter.get());
 }
 
 TUVOParameterProxy* KelvorComponent::makeParameterProxy(eslapi::TUVO* target, const ParameterFilter* filter)
@@ -259,7 +259,7 @@ TUVOParameterProxy* KelvorComponent::makeParameterProxy(eslapi::TUVO* target, co
 
 const ParameterFilter* KelvorComponent::getParameterFilter(std::size_t slot) const
 {
-    return proxySlots_[slot].filter;
+    return proxySlots_[slot].filter.get();
 }
 
 void KelvorComponent::populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix)
@@ -407,6 +407,15 @@ void KelvorComponent::takeParameterDescriptions(ke::ComponentFactory* (*getFacto
         ke::ComponentFactory* factory;
         ~Release() { factory->release(); }
     } release{factory};
+    // A generated factory answers its own rows without describing its
+    // children, which every construction would otherwise repeat (and
+    // whose filtered copies live to the end of the process).
+    if (auto* generated = dynamic_cast<ke::GeneratedComponentFactoryBase*>(factory)) {
+        if (generated->ownParameters() != nullptr)
+            parameterDescriptions_.insert(parameterDescriptions_.end(), generated->ownParameters(),
+                                          generated->ownParameters() + generated->ownParameterCount());
+        return;
+    }
     const ke::InstanceInfo* own = factory->getInstanceInfo(std::string());
     if (own == nullptr || own->parameters == nullptr)
         return;
@@ -524,9 +533,11 @@ void KelvorComponent::createChildren(const ChildEntry* table)
         }
     } factories;
 
+    // The filters (each with its empty proxy slot) before the first child.
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry)
         if (entry->makeFilter != nullptr)
-            childFilters_.emplace_back(entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()));
+            proxySlots_.push_back(
+                ProxySlot{entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()), nullptr});
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry) {
         if (entry->getFactory == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": child '" + entry->name + "' has no factory");
@@ -541,16 +552,14 @@ void KelvorComponent::createChildren(const ChildEntry* table)
         for (const ChildValue* v = entry->values; v != nullptr && v->key != nullptr; ++v)
             writeChildValue(parameters, *v, filter);
         addChild(entry->name, factories.find(entry->getFactory)->factory, parameters);
-        if (filter != nullptr)
-            proxySlots_.push_back(ProxySlot{entry->name, filter, nullptr});
     }
 }
 
 const ParameterFilter* KelvorComponent::findChildFilter(const std::string& name) const
 {
-    for (const auto& f : childFilters_)
-        if (f.first == name)
-            return f.second.get();
+    for (const ProxySlot& slot : proxySlots_)
+        if (slot.child == name)
+            return slot.filter.get();
     return nullptr;
 }
 

@@ -466,7 +466,7 @@ private:
     };
     struct ProxySlot {
         std::string child;
-        const ParameterFilter* filter; // the child's, in childFilters_
+        std::unique_ptr<ParameterFilter> filter;
         TUVOParameterProxy* proxy;
     };
 
@@ -537,10 +537,9 @@ private:
     bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
-    std::vector<std::pair<std::string, std::unique_ptr<ParameterFilter>>> childFilters_;
+    std::vector<ProxySlot> proxySlots_;
     const PortEntry* internalPorts_ = nullptr;
     ke::Port* addressMapPort_ = nullptr;
     ke::Port* (*mapRangeCall_)(ke::Port&, uint64_t, uint64_t, uint64_t, uint64_t) = nullptr;
     bool addressMapPortNamed_ = false;
-    std::vector<ProxySlot> proxySlots_;
 };

@@ -12,6 +12,7 @@
 #include "gen/onchip/component_ravik_soc.h"
 #include "gen/system/component_quarn_board.h"
 #include "gen/system/component_wide_or_gate.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "gen/visualisation/component_visualisation_sdl2.h"
 #include "gen/debug_adaptor_rows.h"

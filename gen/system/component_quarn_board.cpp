@@ -19,6 +19,7 @@
 #include "gen/board/component_ps2_keyboard.h"
 #include "gen/board/component_wyvel_watchdog.h"
 #include "gen/system/component_ram_device.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"

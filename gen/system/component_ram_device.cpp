@@ -9,6 +9,7 @@
 #include "framework/static_description.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/board/debug_memory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"

@@ -285,7 +285,7 @@ TEST_F(Configure, ASecondConfigureReachesTheChildrenAgainAndKeepsTheAdaptors)
 
 TEST_F(Configure, AFilteredChildIsSeenThroughItsProxy)
 {
-    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, &makeLevelFilter, nullptr}, {}};
+    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, &makeLevelFilter}, {}};
     compose(rows);
     ASSERT_EQ(1u, top->getParameterProxyCount());
     EXPECT_NE(nullptr, dynamic_cast<const LevelFilter*>(top->getParameterFilter(0)));
@@ -316,10 +316,10 @@ TEST_F(Configure, AFilteredChildIsSeenThroughItsProxy)
 
 TEST_F(Configure, ProxiesComeInChildOrderAndOnlyForChildrenThatAnswer)
 {
-    const KelvorComponent::ChildEntry rows[] = {{"second", &kidFactory, &makeLevelFilter, nullptr},
+    const KelvorComponent::ChildEntry rows[] = {{"second", &kidFactory, &makeLevelFilter},
                                                 {"plain", &nodeFactory, nullptr},
-                                                {"deaf", &unboundFactory, &makeLevelFilter, nullptr},
-                                                {"first", &kidFactory, &makeLevelFilter, nullptr},
+                                                {"deaf", &unboundFactory, &makeLevelFilter},
+                                                {"first", &kidFactory, &makeLevelFilter},
                                                 {}};
     compose(rows);
     ASSERT_EQ(3u, top->getParameterProxyCount());
@@ -352,17 +352,8 @@ TEST_F(Configure, ProxiesComeInChildOrderAndOnlyForChildrenThatAnswer)
     EXPECT_EQ(nullptr, top->getParameterProxy(0));
 }
 
-TEST_F(Configure, TheFactoryDescribesTheChildrenFromTheSameRows)
-{
-    // One row type serves the constructor and the factory: the factory lists the rows as given.
-    static_assert(std::is_same<KelvorComponent::ChildEntry, ke::GeneratedChildFactory>::value,
-                  "one child row for both");
-    const KelvorComponent::ChildEntry rows[] = {{"kid", &kidFactory, &makeLevelFilter, nullptr}, {}};
-    const ke::GeneratedChildFactory* children = rows;
-    EXPECT_STREQ("kid", children[0].name);
-    EXPECT_EQ(&kidFactory, children[0].getFactory);
-    EXPECT_EQ(&makeLevelFilter, children[0].makeFilter);
-    EXPECT_EQ(nullptr, children[1].name);
-}
+// The factory reads the constructor's rows themselves.
+static_assert(std::is_same<KelvorComponent::ChildEntry, ke::GeneratedChildFactory>::value,
+              "one row type for the constructor and the factory");
 
 } // namespace
