@@ -70,7 +70,9 @@ endfunction()
 # and component symbol to the program's copy when dlopen (RTLD_NOW) loads
 # it, and objects crossing the boundary are of one build.
 set(VELMORA_PLUGIN_HOST_LIBRARIES velmora_host velmora_framework velmora_text velmora_json velmora_trace
-  velmora_debug velmora_checkpoint velmora_kelvor velmora_bus velmora_clocks)
+  velmora_debug velmora_checkpoint velmora_kelvor velmora_bus velmora_clocks
+  # the widget kit's classes are exported by the program
+  velmora_visualisation_backend velmora_visualisation_widgets)
 function(velmora_export_plugin_symbols name)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   set(whole "")

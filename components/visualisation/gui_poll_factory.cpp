@@ -1,5 +1,8 @@
 #include "components/visualisation/gui_poll_factory.h"
 
+#include <new>
+
+#include "components/visualisation/gui_poll.h"
 #include "framework/static_description.h"
 #include "host/build_version.h"
 
@@ -24,7 +27,12 @@ GUIPollFactory::GUIPollFactory() { described.publish(*this); }
 
 ke::ComponentFactory* GUIPollFactory::create() { return new GUIPollFactory(); }
 
-ke::ComponentBase* GUIPollFactory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* GUIPollFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                               const ke::Params& params)
 {
-    return nullptr;
+    try {
+        return new GUIPoll(name, context, params);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }

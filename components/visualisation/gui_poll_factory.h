@@ -1,7 +1,6 @@
 #pragma once
 // The factory of the GUI poll component ("GUIPoll"): one instance-information entry with its
-// parameters. The component itself is not built yet: instantiate answers
-// null.
+// parameters.
 
 #include <string>
 
@@ -16,6 +15,7 @@ public:
     // A new factory holding one reference, its entry appended.
     static ke::ComponentFactory* create();
 
+    // A new GUIPoll, or null when it cannot be allocated.
     ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
                                    const ke::Params& params) override;
 

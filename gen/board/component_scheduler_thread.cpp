@@ -52,6 +52,7 @@ Component__SchedulerThread::Component__SchedulerThread(const char* name, ke::Sim
     setDebugAdaptorSettings(Component__SchedulerThread_TUVO);
     ports_.control.waitTicks.bind<&Component__SchedulerThread::waitTicks>(this);
     ports_.control.setupThread.bind<&Component__SchedulerThread::setupThread>(this);
+    setDebugAdaptorSettings(Component__SchedulerThread_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

@@ -15,6 +15,7 @@
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "gen/visualisation/component_visualisation_sdl2.h"
+#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <new>

@@ -21,6 +21,7 @@
 #include "gen/system/component_ram_device.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <new>

@@ -11,6 +11,7 @@
 #include "gen/board/debug_memory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <new>

@@ -4,6 +4,7 @@
 #include "framework/generated_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <cstdio>

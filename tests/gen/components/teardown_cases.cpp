@@ -430,10 +430,10 @@ void watchVisEventRecorder(ke::ComponentBase* component, PortWatch& w)
     auto& p = dynamic_cast<Component__VisEventRecorder&>(*component).getPorts();
     w.add("ticks", p.ticks);
     w.add("control", p.control);
-    w.add("playback_callback", p.playback_callback);
-    w.add("recording_callback", p.recording_callback);
-    w.add("timer_control", p.timer_control);
-    w.add("clk_rate_control", p.clk_rate_control);
+    w.add("playbackTimerPort", p.playbackTimerPort);
+    w.add("recordingTimerPort", p.recordingTimerPort);
+    w.add("recordingTimerControl", p.recordingTimerControl);
+    w.add("playbackRateControl", p.playbackRateControl);
 }
 
 void watchVisualisation_sdl2(ke::ComponentBase* component, PortWatch& w)

@@ -1,0 +1,289 @@
+#include "components/visualisation/vis_event_recording.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "components/visualisation/vis_event_recording_sink.h"
+
+namespace {
+
+constexpr int Error = -1;
+constexpr int Info = 1;
+
+// Formatted records and read lines are cut at this many characters.
+constexpr size_t lineLimit = 4095;
+
+const char* const typeNames[] = {"None", "KEYDOWN", "KEYUP", "MOUSEBUTTONDOWN", "MOUSEBUTTONUP", "MOUSEMOTION", "QUIT"};
+constexpr int32_t typeCount = sizeof(typeNames) / sizeof(typeNames[0]);
+
+const char* skipBlanks(const char* p)
+{
+    while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+// C base-0 notation; no digits reads as 0 and consumes nothing, overflow
+// gives all ones.
+uint64_t readUnsigned64(const char*& p)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(p, &end, 0);
+    p = end;
+    return value;
+}
+
+// The same, saturating at the ends of the signed 32-bit range.
+int32_t readSigned32(const char*& p)
+{
+    char* end = nullptr;
+    const long long value = std::strtoll(p, &end, 0);
+    p = end;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+bool isNameCharacter(char c, bool underscore)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || (underscore && c == '_');
+}
+
+std::string readRun(const char*& p, bool underscore)
+{
+    const char* start = p;
+    while (isNameCharacter(*p, underscore))
+        ++p;
+    return std::string(start, p);
+}
+
+} // namespace
+
+VisEventRecording::VisEventRecording(VisEventRecordingSink& sink, const std::string& instanceName)
+    : sink_(sink), instanceName_(instanceName)
+{
+}
+
+void VisEventRecording::say(int severity, const char* format, ...)
+{
+    char buffer[lineLimit * 2 + 512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    sink_.recordingMessage(severity, buffer);
+}
+
+// ---- region names ----
+
+void VisEventRecording::registerVisRegion(VisRegion* region, const char* name)
+{
+    const std::string text = name != nullptr ? name : "";
+    regionByName_[text] = region;
+    nameByRegion_[reinterpret_cast<uintptr_t>(region)] = text;
+}
+
+VisRegion* VisEventRecording::regionByName(const std::string& name, bool* known) const
+{
+    const auto it = regionByName_.find(name);
+    if (known != nullptr)
+        *known = it != regionByName_.end();
+    return it != regionByName_.end() ? it->second : nullptr;
+}
+
+std::string VisEventRecording::nameByRegion(const VisRegion* region) const
+{
+    const auto it = nameByRegion_.find(reinterpret_cast<uintptr_t>(region));
+    return it != nameByRegion_.end() ? it->second : std::string("NULL");
+}
+
+// ---- the writer ----
+
+const char* VisEventRecording::eventTypeName(int32_t type)
+{
+    return type >= 0 && type < typeCount ? typeNames[type] : nullptr;
+}
+
+std::string VisEventRecording::formatEventRecord(uint64_t timestamp, uint64_t instructionCount,
+                                                 const VisEvent& event, const char* suffix)
+{
+    const char* type = eventTypeName(event.eventType);
+    if (type == nullptr) {
+        say(Error, "%s: formatEventRecord(): unknown type %d\n", instanceName_.c_str(), event.eventType);
+        type = typeNames[0];
+    }
+    const std::string region = nameByRegion(event.region);
+    char buffer[lineLimit + 1];
+    std::snprintf(buffer, sizeof buffer, "E %10llu %10llu %-15s 0x%02x %4d %4d %4d %4d %d %s%s",
+                  static_cast<unsigned long long>(timestamp), static_cast<unsigned long long>(instructionCount),
+                  type, static_cast<uint32_t>(event.keysym), event.rel_x, event.rel_y, event.abs_x, event.abs_y,
+                  event.button, region.c_str(), suffix);
+    return buffer;
+}
+
+void VisEventRecording::appendToFile(const std::string& path, const std::string& text, const char* mode)
+{
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (file == nullptr) {
+        say(Error, "%s: appendToFile(): error while opening file '%s' for mode '%s', disabling recording\n",
+            instanceName_.c_str(), path.c_str(), mode);
+        recordingEnabled_ = false;
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    if (sink_.recordingVerbosity() != 0)
+        say(Info, "%s: REC: %s", instanceName_.c_str(), text.c_str());
+}
+
+void VisEventRecording::writeHeader(const std::string& path, const std::string& relativeInstanceName,
+                                    uint64_t timeBase, std::time_t startedAt)
+{
+    char dateBuffer[64];
+    const char* date = std::ctime(&startedAt);
+    std::snprintf(dateBuffer, sizeof dateBuffer, "%s", date != nullptr ? date : "");
+    int dateWidth = static_cast<int>(std::strlen(dateBuffer)) - 1;
+    if (dateWidth < 0)
+        dateWidth = 0;
+    char line[lineLimit + 1];
+    appendToFile(path,
+                 "# This is a VisEventRecording recording file. See VisEventRecorder.ponto for details. This line "
+                 "is a comment. Feel free to edit this file.\n",
+                 "wb");
+    appendToFile(path, "# E record: E eventType, keysym, rel_x, rel_y, abs_x, abs_y, button, region_name\n", "ab");
+    std::snprintf(line, sizeof line, "H 0x%08x, %s, %*.*s, %s # version, instance, date, original_filename\n", 0u,
+                  relativeInstanceName.c_str(), dateWidth, dateWidth, dateBuffer, path.c_str());
+    appendToFile(path, line, "ab");
+    std::snprintf(line, sizeof line, "T %llu # timebase 1/N seconds for 1Hz master clock\n",
+                  static_cast<unsigned long long>(timeBase));
+    appendToFile(path, line, "ab");
+}
+
+void VisEventRecording::writeEnd(const std::string& path, uint64_t timestamp)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "Z %10llu # simulation terminated\n", static_cast<unsigned long long>(timestamp));
+    appendToFile(path, line, "ab");
+}
+
+// ---- the reader ----
+
+void VisEventRecording::initPlayback(const std::string& path)
+{
+    playbackEnabled_ = !path.empty();
+    if (!playbackEnabled_)
+        return;
+    say(Info, "%s: playback from file '%s' enabled\n", instanceName_.c_str(), path.c_str());
+    playback_.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        say(Error, "%s: initPlayback(): error while opening file '%s' for reading, disabling playback\n",
+            instanceName_.c_str(), path.c_str());
+        playbackEnabled_ = false;
+        return;
+    }
+    char buffer[lineLimit + 1];
+    int line = 0;
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        ++line;
+        dispatchLine(path, line, buffer);
+    }
+    std::fclose(file);
+    if (sink_.recordingVerbosity() >= 2) {
+        for (size_t i = 0; i < playback_.size(); ++i) {
+            const PlaybackRecord& r = playback_[i];
+            say(Info, "%s: PLAYINIT[%3d]: %s\n", instanceName_.c_str(), static_cast<int>(i),
+                formatEventRecord(r.timestamp, r.instructionCount, r.event, "").c_str());
+        }
+    }
+}
+
+void VisEventRecording::dispatchLine(const std::string& file, int line, char* text)
+{
+    text[std::strcspn(text, "#\n")] = '\0';
+    size_t length = std::strlen(text);
+    while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1])))
+        text[--length] = '\0';
+    const char* p = skipBlanks(text);
+    switch (*p) {
+    case '\0':
+    case 'H':
+    case 'Z':
+        return;
+    case 'T':
+        parseTimeBaseRecord(file, line, p + 1);
+        return;
+    case 'E':
+        parseEventRecord(file, line, p + 1);
+        return;
+    default: {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const int shown = std::isprint(c) ? c : '?';
+        say(Error,
+            "%s:%d: unknown '%c'-record (ASCII 0x%02X) in VisEventRecorder recording file (see "
+            "VisEventRecord.ponto for details)\n",
+            file.c_str(), line, shown, static_cast<unsigned>(shown));
+        return;
+    }
+    }
+}
+
+void VisEventRecording::parseTimeBaseRecord(const std::string& file, int line, const char* text)
+{
+    // 64 bits: a recording made with a time base of 2^32 or more replays at its rate.
+    const char* p = text;
+    const uint64_t value = readUnsigned64(p);
+    if (*p != '\0') {
+        say(Error, "%s:%d: syntax error in time base (T) record '%s'\n", file.c_str(), line, text);
+        return;
+    }
+    sink_.setPlaybackTimeBase(value);
+    if (sink_.recordingVerbosity() != 0)
+        say(Info, "%s:%d: setting playback time base to %llu\n", file.c_str(), line,
+            static_cast<unsigned long long>(value));
+}
+
+int32_t VisEventRecording::eventTypeFromName(const std::string& file, int line, const std::string& name)
+{
+    for (int32_t i = 0; i < typeCount; ++i) {
+        if (name == typeNames[i])
+            return i;
+    }
+    say(Error, "%s:%d: unknown event type '%s' in E record\n", file.c_str(), line, name.c_str());
+    return 0;
+}
+
+void VisEventRecording::parseEventRecord(const std::string& file, int line, const char* text)
+{
+    PlaybackRecord record{};
+    const char* p = text;
+    record.timestamp = readUnsigned64(p);
+    record.instructionCount = readUnsigned64(p);
+    if (!playback_.empty() && record.timestamp < playback_.back().timestamp)
+        say(Error, "%s:%d: timestamp goes backwards in time in event (E) record '%s'\n", file.c_str(), line, text);
+    p = skipBlanks(p);
+    record.event.eventType = eventTypeFromName(file, line, readRun(p, false));
+    int32_t* const fields[] = {&record.event.keysym, &record.event.rel_x, &record.event.rel_y,
+                               &record.event.abs_x,  &record.event.abs_y, &record.event.button};
+    for (int32_t* field : fields)
+        *field = readSigned32(p);
+    p = skipBlanks(p);
+    const std::string region = readRun(p, true);
+    if (region.empty() || *p != '\0') {
+        say(Error, "%s:%d: syntax error in event (E) record '%s'\n", file.c_str(), line, text);
+        return;
+    }
+    bool known = false;
+    record.event.region = regionByName(region, &known);
+    if (!known)
+        say(Error, "%s:%d: unknown region name '%s' in E record\n", file.c_str(), line, region.c_str());
+    playback_.push_back(record);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The event recording file: region name tables, the writer of every record
+// and the reader that turns a playback file into the playback list. Plain
+// 8-bit text, one record per line ended by LF; '#' starts a comment:
+//
+//   H 0x00000000, <instance>, <ctime date>, <file> # version, instance, date, original_filename
+//   T <N> # timebase 1/N seconds for 1Hz master clock
+//   E <time> <count> <type> 0x<keysym> <rel_x> <rel_y> <abs_x> <abs_y> <button> <region>
+//   Z <time> # simulation terminated
+//
+// Every line is written by its own open, write and close, so a recording is
+// on disk after each event. Messages go to the owner's sink.
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "components/visualisation/vis_event.h"
+
+class VisEventRecordingSink;
+
+class VisEventRecording {
+public:
+    // One E record as read back.
+    struct PlaybackRecord {
+        uint64_t timestamp;
+        uint64_t instructionCount;
+        VisEvent event;
+    };
+
+    // `instanceName` begins the messages about the recording.
+    VisEventRecording(VisEventRecordingSink& sink, const std::string& instanceName);
+
+    // ---- region names ----
+
+    // Sets the name's region and the region's name, replacing earlier ones.
+    void registerVisRegion(VisRegion* region, const char* name);
+    // Null when the name is unknown (`known` tells it apart from "NULL").
+    VisRegion* regionByName(const std::string& name, bool* known = nullptr) const;
+    // "NULL" when the region has no name.
+    std::string nameByRegion(const VisRegion* region) const;
+
+    // ---- the writer ----
+
+    // The name of event type 0 to 6, null for any other.
+    static const char* eventTypeName(int32_t type);
+    // An E record with `suffix` ("\n" for the file, "" for a message), cut
+    // at 4095 characters. An unknown type is reported and written "None".
+    std::string formatEventRecord(uint64_t timestamp, uint64_t instructionCount, const VisEvent& event,
+                                  const char* suffix);
+    // Open in `mode` ("wb" or "ab"), write, close. A failed open is reported
+    // and clears recordingEnabled.
+    void appendToFile(const std::string& path, const std::string& text, const char* mode);
+    // The two comment lines, H and T: the first line creates the file. Each
+    // line tries the file again when an earlier one failed.
+    void writeHeader(const std::string& path, const std::string& relativeInstanceName, uint64_t timeBase,
+                     std::time_t startedAt);
+    void writeEnd(const std::string& path, uint64_t timestamp);
+
+    bool isRecordingEnabled() const { return recordingEnabled_; }
+    void setRecordingEnabled(bool enabled) { recordingEnabled_ = enabled; }
+
+    // ---- the reader ----
+
+    // Empty `path`: playback stays off and nothing is read. Otherwise the
+    // list is emptied and refilled from the file; a file that cannot be
+    // opened is reported and disables playback.
+    void initPlayback(const std::string& path);
+    // The text after the letter E of line `line`; appends what it reads
+    // unless the record is malformed.
+    void parseEventRecord(const std::string& file, int line, const char* text);
+    // The text after the letter T; a valid number goes to the sink.
+    void parseTimeBaseRecord(const std::string& file, int line, const char* text);
+    // The index of `name` among the type names (exact case), else 0 after
+    // an error naming the file and line.
+    int32_t eventTypeFromName(const std::string& file, int line, const std::string& name);
+
+    bool isPlaybackEnabled() const { return playbackEnabled_; }
+    void setPlaybackEnabled(bool enabled) { playbackEnabled_ = enabled; }
+    const std::vector<PlaybackRecord>& playbackList() const { return playback_; }
+
+private:
+    void say(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void dispatchLine(const std::string& file, int line, char* text);
+
+    VisEventRecordingSink& sink_;
+    std::string instanceName_;
+    std::map<std::string, VisRegion*> regionByName_;
+    std::map<uint64_t, std::string> nameByRegion_;
+    std::vector<PlaybackRecord> playback_;
+    bool recordingEnabled_ = false;
+    bool playbackEnabled_ = false;
+};
