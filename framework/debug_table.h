@@ -25,6 +25,7 @@
 namespace ke {
 
 class ComponentBase;
+class RegisterMap;
 
 // Where one member of a component lives.
 typedef void* (*MemberAddress)(ComponentBase& component);
@@ -164,6 +165,9 @@ struct DebugTable {
     // Between the component's name and the read-only write warning; null
     // for none.
     const char* readOnlySeparator;
+    // A register map (framework/register_map.h) whose rows the debug view
+    // shows in place of `registers`; null for none.
+    const RegisterMap* registerMap = nullptr;
 };
 
 constexpr int64_t fullRangeMinimum = std::numeric_limits<int64_t>::min();

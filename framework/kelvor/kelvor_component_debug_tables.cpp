@@ -9,6 +9,7 @@
 #include "framework/debug_table.h"
 #include "framework/kelvor/debug_table_records.h"
 #include "framework/node.h"
+#include "framework/register_map.h"
 
 #include <cstdio>
 #include <vector>
@@ -37,6 +38,9 @@ uint64_t loadHeldValue(const ke::HeldValue& held, ke::ComponentBase& component)
 
 uint32_t KelvorComponent::extendedTargetFeaturesRegisterId() const
 {
+    const ke::RegisterMap* map = debugTable_ != nullptr ? debugTable_->registerMap : nullptr;
+    if (map != nullptr && map->size() != 0)
+        return map->begin()->offset + 1;
     const ke::DebugRegisterRow* rows = debugTable_ != nullptr ? debugTable_->registers : nullptr;
     return rows != nullptr && rows->name != nullptr ? rows->id + 1 : 0;
 }
@@ -83,6 +87,28 @@ void KelvorComponent::makeDebugTableRecords(ke::DebugTableRecords& records)
         if (row->access == ke::RegisterAccess::ReadWrite)
             h.writeValue = ke::RegisterWriteDelegate::bind<&KelvorComponent::registerDebugWrite>(this);
         else if (row->access == ke::RegisterAccess::ReadOnly)
+            h.writeValue = ke::RegisterWriteDelegate::bind<&KelvorComponent::reportReadOnlyRegisterWrite>(this);
+        hooks.push_back(h);
+    }
+    // A register map's rows: read through registerRead, written through
+    // registerWrite unless the debugger may not write the register.
+    const ke::RegisterMap* map = debugTable_ != nullptr ? debugTable_->registerMap : nullptr;
+    for (const ke::RegisterRow* row = map != nullptr ? map->begin() : nullptr; map != nullptr && row != map->end();
+         ++row) {
+        ke::TUVORegisterDescription d;
+        d.name = row->name;
+        d.groups = ownGroup;
+        d.registerId = row->offset;
+        d.bitWidth = row->bitWidth;
+        d.description = row->description != nullptr ? row->description : "";
+        d.hasHookEntry = true;
+        registers.push_back(d);
+
+        ke::TUVORegisterHooks h;
+        h.readValue = ke::RegisterReadDelegate::bind<&KelvorComponent::registerDebugRead>(this);
+        if (row->debuggerWritable)
+            h.writeValue = ke::RegisterWriteDelegate::bind<&KelvorComponent::registerDebugWrite>(this);
+        else
             h.writeValue = ke::RegisterWriteDelegate::bind<&KelvorComponent::reportReadOnlyRegisterWrite>(this);
         hooks.push_back(h);
     }

@@ -10,4 +10,11 @@ eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName)
                                     false);
 }
 
+eslapi::TUVOTargetInfo_t describedTargetInfo(const char* typeName, const char* version, const char* description,
+                                             const char* category)
+{
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", version, description, category, 0, false, 0, nullptr, 0,
+                                    nullptr, false);
+}
+
 } // namespace IoT_Velmora_NMS

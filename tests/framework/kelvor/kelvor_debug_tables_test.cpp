@@ -18,6 +18,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/instance_info.h"
 #include "framework/kelvor/debug_table_records.h"
+#include "framework/register_map.h"
 #include "tests/framework/debug/debug_test_support.h"
 
 namespace {
@@ -100,6 +101,23 @@ const ke::DebugRegisterRow offsetRegisters[] = {
 const ke::DebugTable boardTable = {"Quarn_Board", boardRegisters, boardParameters, nullptr};
 const ke::DebugTable emptyTable = {"Empty", nullptr, nullptr, nullptr};
 const ke::DebugTable offsetTable = {"Offset", offsetRegisters, nullptr, ": "};
+
+// A register map in place of register rows: a writable register, one the
+// bus writes but a debugger may not, a constant.
+const ke::RegisterRow mapRows[] = {
+    {0x0, "CTRL", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 0>},
+    {0x4, "UP", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 1>, nullptr, nullptr,
+     false},
+    {0x10, "PID0", 32, ke::RegisterMapAccess::ReadOnly, 0x78, nullptr, nullptr, nullptr, false},
+};
+const ke::RegisterMap boardMap(mapRows);
+const ke::RegisterRow describedRows[] = {
+    {0x8, "LOAD", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 0>, nullptr, nullptr,
+     true, 0, ke::RegisterReset::Value, "Load value"},
+};
+const ke::RegisterMap describedMap(describedRows);
+const ke::DebugTable describedTable = {"Quarn_Board", nullptr, nullptr, nullptr, &describedMap};
+const ke::DebugTable mapTable = {"Quarn_Board", nullptr, nullptr, nullptr, &boardMap};
 
 const eslapi::TUVOTargetInfo_t& boardTarget()
 {
@@ -508,6 +526,45 @@ TEST_F(ThroughDebugObject, ReadOnlyWriteWarnsAndChangesNothing)
     ASSERT_EQ(board.getQueuedMessages().size(), 1u);
     EXPECT_EQ(board.getQueuedMessages()[0].text, "boardWrite access error: Read only register - 0x8\n");
     EXPECT_EQ(board.getQueuedMessages()[0].severity, 0);
+}
+
+TEST_F(ThroughDebugObject, ARegisterMapsRowsAreTheViewsRegisters)
+{
+    Board mapped(&mapTable);
+    ke::DebugTableRecords records;
+    mapped.makeDebugTableRecords(records);
+    ASSERT_EQ(records.registers.size(), 5u) << "three rows, ETFR, the closing record";
+    const char* names[] = {"CTRL", "UP", "PID0", "ETFR"};
+    const uint32_t ids[] = {0x0, 0x4, 0x10, 1};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(records.registers[i].name, names[i]);
+        EXPECT_EQ(records.registers[i].registerId, ids[i]);
+    }
+    EXPECT_STREQ(records.registers[2].groups, "Default");
+    EXPECT_STREQ(records.registers[2].description, "");
+    EXPECT_EQ(records.registers[2].bitWidth, 32u);
+
+    mapped.configure();
+    // The debugger names registers by their number in the view.
+    eslapi::TUVORegisterValue_t writes[] = {registerValue(0, 0x1234), registerValue(1, 0x99)};
+    ASSERT_EQ(mapped.adaptor.TUVORegWrite(2, writes, &count, 0), 0u);
+    EXPECT_EQ(mapped.writes, (std::vector<std::string>{"0=4660"})) << "UP is refused to the debugger";
+    ASSERT_EQ(mapped.getQueuedMessages().size(), 1u);
+    EXPECT_EQ(mapped.getQueuedMessages()[0].text, "boardWrite access error: Read only register - 0x4\n");
+    eslapi::TUVORegisterValue_t pid[] = {registerValue(2)};
+    ASSERT_EQ(mapped.adaptor.TUVORegRead(1, pid, &count, 0), 0u);
+    EXPECT_EQ(word(pid[0]), 0x80000010u) << "read through registerRead";
+}
+
+TEST(KelvorDebugTables, ARegisterRowsDescriptionIsTheViewsText)
+{
+    Board described(&describedTable);
+    ke::DebugTableRecords records;
+    described.makeDebugTableRecords(records);
+    ASSERT_EQ(records.registers.size(), 3u);
+    EXPECT_STREQ(records.registers[0].description, "Load value");
+    EXPECT_EQ(described.extendedTargetFeaturesRegisterId(), 9u);
 }
 
 TEST(KelvorDebugTables, DebugRegisterHooksUseTheLow32BitsAndZeroExtend)

@@ -1,0 +1,63 @@
+#include "framework/register_map.h"
+
+namespace ke {
+
+const RegisterRow* RegisterMap::find(uint32_t offset) const
+{
+    for (const RegisterRow& row : *this)
+        if (row.offset == offset)
+            return &row;
+    return nullptr;
+}
+
+uint32_t* RegisterMap::storage(ComponentBase& component, const RegisterRow& row)
+{
+    return row.value != nullptr ? static_cast<uint32_t*>(row.value(component)) : nullptr;
+}
+
+uint32_t RegisterMap::readRow(ComponentBase& component, const RegisterRow& row) const
+{
+    if (row.access == RegisterMapAccess::WriteOnly)
+        return 0;
+    if (row.read != nullptr)
+        return row.read(component, row);
+    if (const uint32_t* stored = storage(component, row))
+        return *stored;
+    return row.resetValue;
+}
+
+void RegisterMap::writeRow(ComponentBase& component, const RegisterRow& row, uint32_t value) const
+{
+    if (row.write != nullptr) {
+        row.write(component, row, value);
+        return;
+    }
+    uint32_t* stored = storage(component, row);
+    if (row.access == RegisterMapAccess::ReadWrite && stored != nullptr)
+        *stored = value;
+}
+
+bool RegisterMap::read(ComponentBase& component, uint32_t offset, uint32_t& value) const
+{
+    const RegisterRow* row = find(offset);
+    value = row != nullptr ? readRow(component, *row) : 0;
+    return row != nullptr;
+}
+
+bool RegisterMap::write(ComponentBase& component, uint32_t offset, uint32_t value) const
+{
+    const RegisterRow* row = find(offset);
+    if (row != nullptr)
+        writeRow(component, *row, value);
+    return row != nullptr;
+}
+
+void RegisterMap::reset(ComponentBase& component) const
+{
+    for (const RegisterRow& row : *this)
+        if (row.reset == RegisterReset::Value)
+            if (uint32_t* stored = storage(component, row))
+                *stored = row.resetValue;
+}
+
+} // namespace ke

@@ -1,0 +1,118 @@
+// The register-map engine: dispatch by offset (handlers, storage,
+// constants, write-only and read-only rules), register arrays through the
+// row's index, and the reset values with kept registers.
+#include "framework/register_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/component_with_ports.h"
+
+namespace {
+
+class Block : public ke::ComponentWithPorts {
+public:
+    Block() : ke::ComponentWithPorts("block") {}
+
+    uint32_t readCounter(const ke::RegisterRow& row)
+    {
+        calls.push_back(std::string("read ") + row.name);
+        return 0x100 + row.index;
+    }
+    void writeControl(const ke::RegisterRow& row, uint32_t value)
+    {
+        calls.push_back(std::string("write ") + row.name + "[" + std::to_string(row.index) + "]=" +
+                        std::to_string(value));
+        lanes[row.index] = value & 0xF;
+    }
+
+    uint32_t load = 0x11;
+    uint32_t status = 0x22;
+    uint32_t lanes[2] = {0x33, 0x44};
+    uint32_t kept = 0x55;
+    std::vector<std::string> calls;
+};
+
+const ke::RegisterRow rows[] = {
+    {0x000, "LOAD", 32, ke::RegisterMapAccess::ReadWrite, 0x7, ke::memberAddress<&Block::load>},
+    {0x004, "STATUS", 32, ke::RegisterMapAccess::ReadOnly, 0, ke::memberAddress<&Block::status>},
+    {0x008, "COUNT", 32, ke::RegisterMapAccess::ReadOnly, 0, nullptr, ke::registerReader<&Block::readCounter>},
+    {0x00C, "SET", 32, ke::RegisterMapAccess::WriteOnly, 0},
+    {0x010, "LANE0", 32, ke::RegisterMapAccess::ReadWrite, 0x1, ke::elementAddress<&Block::lanes, 0>, nullptr,
+     ke::registerWriter<&Block::writeControl>, true, 0},
+    {0x014, "LANE1", 32, ke::RegisterMapAccess::ReadWrite, 0x1, ke::elementAddress<&Block::lanes, 1>, nullptr,
+     ke::registerWriter<&Block::writeControl>, false, 1},
+    {0x018, "KEPT", 32, ke::RegisterMapAccess::ReadWrite, 0x9, ke::memberAddress<&Block::kept>, nullptr, nullptr,
+     true, 0, ke::RegisterReset::Kept},
+    {0xFE0, "PID0", 32, ke::RegisterMapAccess::ReadOnly, 0x78},
+};
+const ke::RegisterMap registerMap(rows);
+
+TEST(RegisterMap, ReadsByOffset)
+{
+    Block b;
+    struct Case {
+        uint32_t offset;
+        bool found;
+        uint32_t value;
+    } cases[] = {
+        {0x000, true, 0x11},  // stored
+        {0x004, true, 0x22},  // stored, read-only
+        {0x008, true, 0x100}, // handler
+        {0x00C, true, 0},     // write-only reads 0
+        {0x014, true, 0x44},  // array element
+        {0xFE0, true, 0x78},  // a constant: its reset value
+        {0x020, false, 0},    // no row
+        {0x002, false, 0},    // offsets are exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        uint32_t value = 0xDEAD;
+        EXPECT_EQ(c.found, registerMap.read(b, c.offset, value));
+        EXPECT_EQ(c.value, value);
+    }
+    EXPECT_EQ((std::vector<std::string>{"read COUNT"}), b.calls);
+}
+
+TEST(RegisterMap, WritesByOffset)
+{
+    Block b;
+    EXPECT_TRUE(registerMap.write(b, 0x000, 0xAB));
+    EXPECT_EQ(0xABu, b.load);
+    EXPECT_TRUE(registerMap.write(b, 0x004, 0xAB));
+    EXPECT_EQ(0x22u, b.status) << "read-only storage is not written without a handler";
+    EXPECT_TRUE(registerMap.write(b, 0xFE0, 0xAB));
+    uint32_t value = 0;
+    registerMap.read(b, 0xFE0, value);
+    EXPECT_EQ(0x78u, value);
+    EXPECT_TRUE(registerMap.write(b, 0x014, 0x123));
+    EXPECT_EQ(0x3u, b.lanes[1]) << "the handler decides what is stored";
+    EXPECT_EQ(0x33u, b.lanes[0]);
+    EXPECT_FALSE(registerMap.write(b, 0x100, 1));
+    EXPECT_EQ((std::vector<std::string>{"write LANE1[1]=291"}), b.calls);
+}
+
+TEST(RegisterMap, ResetPutsStoredRegistersAtTheirResetValuesAndKeepsKeptOnes)
+{
+    Block b;
+    registerMap.reset(b);
+    EXPECT_EQ(0x7u, b.load);
+    EXPECT_EQ(0u, b.status);
+    EXPECT_EQ(1u, b.lanes[0]);
+    EXPECT_EQ(1u, b.lanes[1]);
+    EXPECT_EQ(0x55u, b.kept);
+    EXPECT_TRUE(b.calls.empty()) << "reset calls no handler";
+}
+
+TEST(RegisterMap, RowsInTableOrder)
+{
+    ASSERT_EQ(8u, registerMap.size());
+    EXPECT_STREQ("LOAD", registerMap.begin()->name);
+    EXPECT_EQ(&rows[5], registerMap.find(0x014));
+    EXPECT_FALSE(registerMap.find(0x014)->debuggerWritable);
+    EXPECT_EQ(nullptr, registerMap.find(0x01C));
+}
+
+} // namespace
