@@ -14,11 +14,15 @@ struct DebugTable;
 
 namespace IoT_Velmora_NMS {
 
-// `typeName`, the build's version text, nothing else.
-eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName);
+// `typeName`, the build's version text, the description and the category.
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
+                                         const char* classification = "");
 // A described type: its name, version, description and category.
 eslapi::TUVOTargetInfo_t describedTargetInfo(const char* typeName, const char* version, const char* description,
                                              const char* category);
+
+// `typeName` with the version "unreleased" of the clock-tree components.
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description);
 
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.
@@ -28,8 +32,14 @@ ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0);
 }
 
-// The same with the parameters of C's debug table and its children (null
-// for none); all three must outlive the factory.
+// The same with the parameters of C's debug table and its children (a
+// table ended by a null name, or null); all three must outlive the factory.
+template <class C>
+ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
+                                      const ke::GeneratedChildFactory* children)
+{
+    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
+}
 template <class C>
 ke::ComponentFactory* newDescribedFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
                                           const ke::GeneratedChildFactory* children)
