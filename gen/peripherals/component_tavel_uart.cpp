@@ -736,7 +736,7 @@ void Component__Tavel_Uart::onReset(int level)
     rxEnabled_ = (cr_ & CR_RXE) != 0;
     updateBaudRate();
 
-    files_.openFiles(getHierarchicalName(), outFile_, inFile_);
+    files_.openFiles(getName(), outFile_, inFile_);
     files_.resetTag();
     configureToggle();
     commands_.reset();
