@@ -4,6 +4,7 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/registers/peripheral_properties.h"
 
 #include <algorithm>
 
@@ -16,13 +17,12 @@ ke::ComponentFactory* clockTimerFactory()
     return ke::SchedulerComponentFactory0_new<ke::ClockTimer>();
 }
 
-const KelvorComponent::PropertyEntry properties[] = {
-    {"component_name", "CounterModule", 0},
-    {"component_type", "Other", 0},
-    {"description", "Internal component used by Dorvo Timer module", 0},
-    {"version", "unreleased", 0},
-    {nullptr, nullptr, 0},
-};
+const KelvorComponent::PropertyEntry* properties()
+{
+    static const std::vector<KelvorComponent::PropertyEntry> table = peripheralProperties(
+        "CounterModule", "Other", "Internal component used by Dorvo Timer module", "unreleased");
+    return table.data();
+}
 
 const KelvorComponent::ChildEntry children[] = {
     {"timer", &clockTimerFactory, nullptr},
@@ -47,7 +47,7 @@ const ke::DebugTable debugTable = {"CounterModule", nullptr, nullptr, nullptr};
 
 Component__CounterModule::Component__CounterModule(const char* name, ke::SimulationContext* context,
                                                    const ke::Params& params)
-    : KelvorComponent(name, context, params, properties, &debugTable)
+    : KelvorComponent(name, context, params, properties(), &debugTable)
 {
     takeParameterDescriptions(&CounterModule_GetFactory);
     createChildren(children);

@@ -179,10 +179,10 @@ TEST(MTWrappers, FurtherMembersStayUnconnected)
     {
         WrapperProbe probe = wrap("MemoryMappedGenericTimer", "host:GenericTimer32k");
         auto& m = mirrorsOf<IoT_Velmora_NMS::Component__MemoryMappedGenericTimer>(probe);
-        std::vector<ke::Port*> devices{&m.ctl_device};
-        for (auto& d : m.el0_devices)
+        std::vector<ke::Port*> devices{&m.ctlbase_device};
+        for (auto& d : m.base_device)
             devices.push_back(&d);
-        for (auto& d : m.base_devices)
+        for (auto& d : m.el0base_device)
             devices.push_back(&d);
         EXPECT_EQ(17u, devices.size());
         for (ke::Port* port : devices)

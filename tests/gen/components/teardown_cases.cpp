@@ -126,9 +126,9 @@ void watchLasko_Watchdog(ke::ComponentBase* component, PortWatch& w)
     w.add("clk_in", p.clk_in);
     w.add("pvbus_s", p.pvbus_s);
     w.add("reset_in", p.reset_in);
-    w.add("timer_callback", p.timer_callback);
+    w.add("timer_signal", p.timer_signal);
     w.add("device", p.device);
-    w.add("timer_control", p.timer_control);
+    w.add("clocktimer_control", p.clocktimer_control);
 }
 
 void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
@@ -140,9 +140,9 @@ void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
     w.add("cntpsirq", p.cntpsirq);
     w.add("timer_reset", p.timer_reset);
     w.add("cntvalueb", p.cntvalueb);
-    w.add("ctl_device", p.ctl_device);
-    w.add("el0_devices", p.el0_devices);
-    w.add("base_devices", p.base_devices);
+    w.add("ctlbase_device", p.ctlbase_device);
+    w.add("base_device", p.base_device);
+    w.add("el0base_device", p.el0base_device);
 }
 
 void watchMemoryMappedGenericWatchdog(ke::ComponentBase* component, PortWatch& w)
