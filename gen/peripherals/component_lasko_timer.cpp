@@ -29,18 +29,18 @@ const KelvorComponent::PropertyEntry* properties()
     return table.data();
 }
 
-const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
 const KelvorComponent::ChildEntry children[] = {
     {"clk_div", &ke::ClockDividerFactory_new, nullptr},
-    {"busslave", &pv::BusSlaveFactory::create, windowSize},
+    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
     {"counter", &CounterModule_GetFactory, nullptr},
     {nullptr, nullptr, nullptr},
 };
 
 const ke::GeneratedChildFactory childFactories[] = {
     {"clk_div", &ke::ClockDividerFactory_new, nullptr},
-    {"busslave", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
+    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
     {"counter", &CounterModule_GetFactory, nullptr},
     {nullptr, nullptr, nullptr},
 };

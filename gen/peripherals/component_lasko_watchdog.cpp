@@ -29,16 +29,16 @@ const KelvorComponent::PropertyEntry* properties()
     return table.data();
 }
 
-const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
 const KelvorComponent::ChildEntry children[] = {
-    {"busslave", &pv::BusSlaveFactory::create, windowSize},
+    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
     {"clocktimer", &clockTimerFactory, nullptr},
     {nullptr, nullptr, nullptr},
 };
 
 const ke::GeneratedChildFactory childFactories[] = {
-    {"busslave", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
+    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
     {"clocktimer", &clockTimerFactory, nullptr},
     {nullptr, nullptr, nullptr},
 };

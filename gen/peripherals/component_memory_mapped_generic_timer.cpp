@@ -34,9 +34,9 @@ const RegisterAccessRule frameRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes4 
 const RegisterAccessRule controlRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes4, 2, false, nullptr, 0, nullptr, 0,
                                         NarrowRead::LowBits};
 
-const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, windowSize}
+#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize}
 const KelvorComponent::ChildEntry children[] = {
     VELMORA_WINDOW("busctlbase"), VELMORA_WINDOW("busbase0"),  VELMORA_WINDOW("busbase1"),
     VELMORA_WINDOW("busbase2"),   VELMORA_WINDOW("busbase3"),  VELMORA_WINDOW("busbase4"),
@@ -47,7 +47,7 @@ const KelvorComponent::ChildEntry children[] = {
 };
 #undef VELMORA_WINDOW
 
-#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make}
+#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>}
 const ke::GeneratedChildFactory childFactories[] = {
     VELMORA_WINDOW("busctlbase"), VELMORA_WINDOW("busbase0"),  VELMORA_WINDOW("busbase1"),
     VELMORA_WINDOW("busbase2"),   VELMORA_WINDOW("busbase3"),  VELMORA_WINDOW("busbase4"),

@@ -32,17 +32,17 @@ const RegisterAccessRule controlRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes
 const RegisterAccessRule refreshRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes4, 2, false, nullptr, 0, nullptr, 0,
                                         NarrowRead::LowBits};
 
-const KelvorComponent::ParameterSetting windowSize[] = {{"size", "4096"}, {nullptr, nullptr}};
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
 const KelvorComponent::ChildEntry children[] = {
-    {"busctlbase", &pv::BusSlaveFactory::create, windowSize},
-    {"busrefbase", &pv::BusSlaveFactory::create, windowSize},
+    {"busctlbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
+    {"busrefbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
     {nullptr, nullptr, nullptr},
 };
 
 const ke::GeneratedChildFactory childFactories[] = {
-    {"busctlbase", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
-    {"busrefbase", &pv::BusSlaveFactory::create, &RegisterWindowSizeFilter::make},
+    {"busctlbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
+    {"busrefbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
     {nullptr, nullptr, nullptr},
 };
 

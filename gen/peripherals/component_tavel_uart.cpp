@@ -1,13 +1,13 @@
 #include "gen/peripherals/component_tavel_uart.h"
 
-#include "bus/access_buffer.h"
 #include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/checkpoint/serialization_interface.h"
 #include "framework/component_registry.h"
 #include "framework/debug_table.h"
-#include "framework/parameter_filter.h"
+#include "framework/child_entry.h"
+#include "framework/table_parameter_filter.h"
 #include "framework/register_map.h"
 #include "framework/simulation_context.h"
 #include "framework/trace/toggle_zul_config.h"
@@ -16,23 +16,12 @@
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/peripherals/tavel_uart_pattern.h"
 #include "gen/peripherals/tavel_uart_timing.h"
+#include "gen/registers/register_window.h"
 #include "host/build_version.h"
 
 #include <vector>
 
 namespace IoT_Velmora_NMS {
-
-// The window size is the UART's: "size" is fixed and kept out of the
-// UART's published parameters.
-class ParameterFilter_busslave_of_PVBusSlave_to_Tavel_Uart : public ParameterFilter {
-public:
-    ParameterFilter_busslave_of_PVBusSlave_to_Tavel_Uart()
-    {
-        table_["size"] = eslapi::TUVOParameterInfo_t(0x9000000E, "size", eslapi::TUVO_PARAM_INT,
-                                                     "Addressable range of device (0 means 2^64)", 0,
-                                                     ke::fullRangeMinimum, ke::fullRangeMaximum, 0, "0");
-    }
-};
 
 namespace {
 
@@ -41,9 +30,7 @@ using ke::RegisterMapAccess;
 
 constexpr uint32_t kWindowSize = 4096;
 
-ke::ComponentFactory* busSlaveFactory() { return pv::BusSlaveFactory::create(); }
 ke::ComponentFactory* clockDividerFactory() { return ke::ClockDividerFactory_new(); }
-ParameterFilter* makeBusSlaveFilter() { return new ParameterFilter_busslave_of_PVBusSlave_to_Tavel_Uart(); }
 
 const KelvorComponent::PropertyEntry properties[] = {
     {"component_name", "Tavel_Uart", 0},
@@ -66,23 +53,32 @@ const KelvorComponent::PropertyEntry properties[] = {
     {nullptr, nullptr, 0},
 };
 
-const KelvorComponent::ParameterSetting busSlaveSettings[] = {
-    {"size", "4096"},
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", kWindowSize), ke::endOfValues()};
+
+// The window's "size" is the UART's own: fixed, and hidden from its
+// parameters by the register windows' filter table.
+const ke::ChildEntry children[] = {
+    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
+    {"clk_divider", &clockDividerFactory},
+    {"timer", &ClockTimerThread_GetFactory},
     {nullptr, nullptr},
 };
 
-const KelvorComponent::ChildEntry children[] = {
-    {"busslave", &busSlaveFactory, busSlaveSettings},
-    {"clk_divider", &clockDividerFactory, nullptr},
-    {"timer", &ClockTimerThread_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
+// Reads of 1, 2 and 4 bytes aligned to their width get the addressed bytes
+// of the word; others abort. Writes are never refused (any width).
+const RegisterAccessRule readRule = {bytes1 | bytes2 | bytes4, 0, 2, false, nullptr, 0, nullptr, 0,
+                                     NarrowRead::AddressedBytes};
 
-const ke::GeneratedChildFactory childFactories[] = {
-    {"busslave", &busSlaveFactory, &makeBusSlaveFilter},
-    {"clk_divider", &clockDividerFactory, nullptr},
-    {"timer", &ClockTimerThread_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+
+const KelvorComponent::Connection wiring[] = {
+    {"clk_in_ref", "clk_divider.clk_in", 1},
+    {"clk_divider.clk_out", "timer.clk_in", 1},
+    {"timer.timer_callback", "timer_signal", 1},
+    {"pvbus", "busslave.pvbus_s", 1},
+    {"busslave.device", "device", 1},
+    {"divider_rate", "clk_divider.rate", 1},
+    {"divided_clock", "clk_divider.clk_out", 1},
+    {nullptr, nullptr, 0},
 };
 
 
@@ -215,36 +211,23 @@ Component__Tavel_Uart::Component__Tavel_Uart(const char* name, ke::SimulationCon
     ports_.device.debugRead.bind<&C::deviceDebugRead>(this);
     ports_.device.debugWrite.bind<&C::deviceDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
-    wireInternalPorts();
+    internalPortTable_ = internalPorts(ports_);
+    setInternalPorts(internalPortTable_.data());
+    wirePorts(wiring);
     applyParameterValues();
 }
 
 Component__Tavel_Uart::~Component__Tavel_Uart() = default;
 
-void Component__Tavel_Uart::wireInternalPorts()
+std::array<KelvorComponent::PortEntry, 5> Component__Tavel_Uart::internalPorts(Ports& ports)
 {
-    // From the driving end; the UART's internal ports are not published, so
-    // they are named here by member.
-    const struct {
-        const char* source;
-        ke::Port* ownSource;
-        const char* target;
-        ke::Port* ownTarget;
-    } wiring[] = {
-        {"clk_in_ref", nullptr, "clk_divider.clk_in", nullptr},
-        {"clk_divider.clk_out", nullptr, "timer.clk_in", nullptr},
-        {"timer.timer_callback", nullptr, nullptr, &ports_.timer_signal},
-        {"pvbus", nullptr, "busslave.pvbus_s", nullptr},
-        {"busslave.device", nullptr, nullptr, &ports_.device},
-        {nullptr, &ports_.divider_rate, "clk_divider.rate", nullptr},
-        {nullptr, &ports_.divided_clock, "clk_divider.clk_out", nullptr},
-    };
-    for (const auto& w : wiring) {
-        ke::Port* source = w.ownSource != nullptr ? w.ownSource : findPortByPath(w.source);
-        ke::Port* target = w.ownTarget != nullptr ? w.ownTarget : findPortByPath(w.target);
-        source->connect(*target);
-    }
+    return {{slavePort("timer_signal", ports.timer_signal),
+             slavePort("device", ports.device),
+             masterPort("divider_rate", ports.divider_rate),
+             slavePort("divided_clock", ports.divided_clock),
+             PortEntry()}};
 }
+
 
 std::string Component__Tavel_Uart::relativeName() const
 {
@@ -411,10 +394,10 @@ uint32_t Component__Tavel_Uart::readPeriphID2(const ke::RegisterRow&) { return p
 
 pv::Tx_Result Component__Tavel_Uart::deviceRead(pv::ReadTransaction tx)
 {
-    const uint32_t width = tx.record != nullptr ? tx.record->accessSize : 0;
-    if (width > 2 || (tx.address & ((1u << width) - 1)) != 0)
-        return pv::Tx_Result(2);
-    return tx.setReturnData32(registerRead(static_cast<uint32_t>(tx.address) & ~3u));
+    pv::Tx_Result refusal;
+    if (!admitRead(readRule, tx, *this, 0, refusal))
+        return refusal;
+    return returnRegisterRead(readRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
 }
 
 pv::Tx_Result Component__Tavel_Uart::deviceWrite(pv::WriteTransaction tx)
@@ -880,7 +863,7 @@ ke::ComponentFactory* Tavel_Uart_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
         describedTargetInfo("Tavel_Uart", ke::buildVersionText, "Qor Varnex UART(Tavel)", "SystemIP");
-    return newDescribedFactory<Component__Tavel_Uart>(info, Component__Tavel_Uart::debugTable, childFactories);
+    return newDescribedFactory<Component__Tavel_Uart>(info, Component__Tavel_Uart::debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -171,7 +171,8 @@ private:
     static const ke::DebugParameterRow parameterRows[];
     static const ke::RegisterRow registerRows[];
 
-    void wireInternalPorts();
+    // The ports the wiring names without their being published.
+    static std::array<PortEntry, 5> internalPorts(Ports& ports);
 
     // ---- phases ----
     void onInit() override;
@@ -247,6 +248,7 @@ private:
     std::string relativeName() const;
 
     Ports ports_;
+    std::array<PortEntry, 5> internalPortTable_;
 
     // Parameters.
     uint32_t clockRate_ = 14745600;
