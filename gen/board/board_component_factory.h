@@ -1,7 +1,6 @@
 #pragma once
 // What the generated factory accessors share: the target record of a type
-// (with the build's version, or the name, version, description and category
-// its description gives) and the factory itself.
+// and the factory itself.
 
 #include "framework/generated_component_factory.h"
 #include "framework/tuvo_types.h"
@@ -17,12 +16,11 @@ namespace IoT_Velmora_NMS {
 // `typeName`, the build's version text, the description and the category.
 eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
                                          const char* classification = "");
-// A described type: its name, version, description and category.
-eslapi::TUVOTargetInfo_t describedTargetInfo(const char* typeName, const char* version, const char* description,
-                                             const char* category);
 
-// `typeName` with the version "unreleased" of the clock-tree components.
-eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description);
+// `typeName` with the version "unreleased" of the clock-tree components,
+// timers and watchdogs.
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description,
+                                              const char* classification = "");
 
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.
@@ -33,16 +31,10 @@ ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
 }
 
 // The same with the parameters of C's debug table and its children (a
-// table ended by a null name, or null); all three must outlive the factory.
+// table ended by a null name, or null); both must outlive the factory.
 template <class C>
 ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
                                       const ke::GeneratedChildFactory* children)
-{
-    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
-}
-template <class C>
-ke::ComponentFactory* newDescribedFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
-                                          const ke::GeneratedChildFactory* children)
 {
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
 }

@@ -2,6 +2,7 @@
 
 #include "components/clocks/clock_timer.h"
 #include "components/clocks/scheduler_component_factory0.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/registers/peripheral_properties.h"
@@ -24,14 +25,10 @@ const KelvorComponent::PropertyEntry* properties()
     return table.data();
 }
 
-const KelvorComponent::ChildEntry children[] = {
-    {"timer", &clockTimerFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-const ke::GeneratedChildFactory childFactories[] = {
-    {"timer", &clockTimerFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+// The constructor makes it and the factory lists it.
+const ke::ChildEntry children[] = {
+    {"timer", &clockTimerFactory},
+    {nullptr, nullptr},
 };
 
 const KelvorComponent::Connection wiring[] = {
@@ -223,9 +220,8 @@ uint32_t Component__CounterModule::shiftFor(uint32_t prescaleCode)
 
 ke::ComponentFactory* CounterModule_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info = describedTargetInfo(
-        "CounterModule", "unreleased", "Internal component used by Dorvo Timer module", "Other");
-    return newDescribedFactory<Component__CounterModule>(info, debugTable, childFactories);
+    static const eslapi::TUVOTargetInfo_t info = unreleasedTargetInfo("CounterModule", "Internal component used by Dorvo Timer module", "Other");
+    return newBoardFactory<Component__CounterModule>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -3,7 +3,9 @@
 #include "bus/access_buffer.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/registers/peripheral_properties.h"
@@ -36,27 +38,35 @@ const RegisterAccessRule controlRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize}
-const KelvorComponent::ChildEntry children[] = {
+// The constructor makes them and the factory lists them, whatever num_timers says.
+#define VELMORA_WINDOW(name) \
+    {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize}
+const ke::ChildEntry children[] = {
     VELMORA_WINDOW("busctlbase"), VELMORA_WINDOW("busbase0"),  VELMORA_WINDOW("busbase1"),
     VELMORA_WINDOW("busbase2"),   VELMORA_WINDOW("busbase3"),  VELMORA_WINDOW("busbase4"),
     VELMORA_WINDOW("busbase5"),   VELMORA_WINDOW("busbase6"),  VELMORA_WINDOW("busbase7"),
     VELMORA_WINDOW("busbase8"),   VELMORA_WINDOW("busbase9"),  VELMORA_WINDOW("busbase10"),
     VELMORA_WINDOW("busbase11"),  VELMORA_WINDOW("busbase12"), VELMORA_WINDOW("busbase13"),
-    VELMORA_WINDOW("busbase14"),  VELMORA_WINDOW("busbase15"), {nullptr, nullptr, nullptr},
+    VELMORA_WINDOW("busbase14"),  VELMORA_WINDOW("busbase15"), {nullptr, nullptr},
 };
 #undef VELMORA_WINDOW
 
-#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>}
-const ke::GeneratedChildFactory childFactories[] = {
-    VELMORA_WINDOW("busctlbase"), VELMORA_WINDOW("busbase0"),  VELMORA_WINDOW("busbase1"),
-    VELMORA_WINDOW("busbase2"),   VELMORA_WINDOW("busbase3"),  VELMORA_WINDOW("busbase4"),
-    VELMORA_WINDOW("busbase5"),   VELMORA_WINDOW("busbase6"),  VELMORA_WINDOW("busbase7"),
-    VELMORA_WINDOW("busbase8"),   VELMORA_WINDOW("busbase9"),  VELMORA_WINDOW("busbase10"),
-    VELMORA_WINDOW("busbase11"),  VELMORA_WINDOW("busbase12"), VELMORA_WINDOW("busbase13"),
-    VELMORA_WINDOW("busbase14"),  VELMORA_WINDOW("busbase15"), {nullptr, nullptr, nullptr},
+// Child by child: the control frame, then the full view of frames 0 to 7,
+// then their EL0 views (busbase8 to busbase15).
+#define VELMORA_FULL(k) {"pvbus_base_s[" #k "]", "busbase" #k ".pvbus_s", 1}, {"busbase" #k ".device", "base_device[" #k "]", 1}
+#define VELMORA_EL0(k, child)                                                                                     \
+    {"pvbus_el0base_s[" #k "]", "busbase" #child ".pvbus_s", 1}, {"busbase" #child ".device", "el0base_device[" #k "]", 1}
+const KelvorComponent::Connection wiring[] = {
+    {"pvbus_ctlbase_s", "busctlbase.pvbus_s", 1},
+    {"busctlbase.device", "ctlbase_device", 1},
+    VELMORA_FULL(0), VELMORA_FULL(1), VELMORA_FULL(2), VELMORA_FULL(3),
+    VELMORA_FULL(4), VELMORA_FULL(5), VELMORA_FULL(6), VELMORA_FULL(7),
+    VELMORA_EL0(0, 8), VELMORA_EL0(1, 9), VELMORA_EL0(2, 10), VELMORA_EL0(3, 11),
+    VELMORA_EL0(4, 12), VELMORA_EL0(5, 13), VELMORA_EL0(6, 14), VELMORA_EL0(7, 15),
+    {nullptr, nullptr, 0},
 };
-#undef VELMORA_WINDOW
+#undef VELMORA_FULL
+#undef VELMORA_EL0
 
 std::string hex(uint64_t value)
 {
@@ -221,19 +231,8 @@ Component__MemoryMappedGenericTimer::Component__MemoryMappedGenericTimer(const c
         ports_.el0base_device[n].debugWrite.bindWithIndex<&G::el0baseDebugWrite>(n, this);
     }
     publishPorts(externalPorts(ports_).data());
-    // Child by child: the control frame, then the full views, then the EL0 views.
-    ports_.pvbus_ctlbase_s.connect(*findPortByPath("busctlbase.pvbus_s"));
-    findPortByPath("busctlbase.device")->connect(ports_.ctlbase_device);
-    for (uint32_t k = 0; k < FrameCount; ++k) {
-        const std::string child = "busbase" + std::to_string(k);
-        ports_.pvbus_base_s[k].connect(*findPortByPath(child + ".pvbus_s"));
-        findPortByPath(child + ".device")->connect(ports_.base_device[k]);
-    }
-    for (uint32_t k = 0; k < FrameCount; ++k) {
-        const std::string child = "busbase" + std::to_string(FrameCount + k);
-        ports_.pvbus_el0base_s[k].connect(*findPortByPath(child + ".pvbus_s"));
-        findPortByPath(child + ".device")->connect(ports_.el0base_device[k]);
-    }
+    setInternalPorts(internalPorts_.data());
+    wirePorts(wiring);
     applyParameterValues();
 }
 
@@ -815,8 +814,8 @@ void Component__MemoryMappedGenericTimer::timerReset(ke::Signal::State state)
 ke::ComponentFactory* MemoryMappedGenericTimer_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("MemoryMappedGenericTimer", "unreleased", "Qor Generic Timer", "Peripheral");
-    return newDescribedFactory<Component__MemoryMappedGenericTimer>(info, debugTable, childFactories);
+        unreleasedTargetInfo("MemoryMappedGenericTimer", "Qor Generic Timer", "Peripheral");
+    return newBoardFactory<Component__MemoryMappedGenericTimer>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -3,7 +3,9 @@
 #include "bus/access_buffer.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
@@ -34,16 +36,19 @@ const RegisterAccessRule refreshRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-const KelvorComponent::ChildEntry children[] = {
+// The constructor makes them and the factory lists them.
+const ke::ChildEntry children[] = {
     {"busctlbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
     {"busrefbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
-    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr},
 };
 
-const ke::GeneratedChildFactory childFactories[] = {
-    {"busctlbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
-    {"busrefbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
-    {nullptr, nullptr, nullptr},
+const KelvorComponent::Connection wiring[] = {
+    {"ctl_pvbus_s", "busctlbase.pvbus_s", 1},
+    {"busctlbase.device", "ctl_device", 1},
+    {"ref_pvbus_s", "busrefbase.pvbus_s", 1},
+    {"busrefbase.device", "ref_device", 1},
+    {nullptr, nullptr, 0},
 };
 
 std::string hex(uint64_t value)
@@ -146,10 +151,8 @@ Component__MemoryMappedGenericWatchdog::Component__MemoryMappedGenericWatchdog(c
     ports_.ref_device.debugRead.bind<&D::refDebugRead>(this);
     ports_.ref_device.debugWrite.bind<&D::refDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
-    ports_.ctl_pvbus_s.connect(*findPortByPath("busctlbase.pvbus_s"));
-    findPortByPath("busctlbase.device")->connect(ports_.ctl_device);
-    ports_.ref_pvbus_s.connect(*findPortByPath("busrefbase.pvbus_s"));
-    findPortByPath("busrefbase.device")->connect(ports_.ref_device);
+    setInternalPorts(internalPorts_.data());
+    wirePorts(wiring);
     applyParameterValues();
 }
 
@@ -416,8 +419,8 @@ void Component__MemoryMappedGenericWatchdog::resetIn(ke::Signal::State state)
 ke::ComponentFactory* MemoryMappedGenericWatchdog_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("MemoryMappedGenericWatchdog", "unreleased", "Qor Generic Watchdog", "Peripheral");
-    return newDescribedFactory<Component__MemoryMappedGenericWatchdog>(info, debugTable, childFactories);
+        unreleasedTargetInfo("MemoryMappedGenericWatchdog", "Qor Generic Watchdog", "Peripheral");
+    return newBoardFactory<Component__MemoryMappedGenericWatchdog>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

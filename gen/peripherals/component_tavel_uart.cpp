@@ -565,9 +565,8 @@ void Component__Tavel_Uart::onDisconnect()
 
 ke::ComponentFactory* Tavel_Uart_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Tavel_Uart", ke::buildVersionText, "Qor Varnex UART(Tavel)", "SystemIP");
-    return newDescribedFactory<Component__Tavel_Uart>(info, Component__Tavel_Uart::debugTable, children);
+    static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("Tavel_Uart", "Qor Varnex UART(Tavel)", "SystemIP");
+    return newBoardFactory<Component__Tavel_Uart>(info, Component__Tavel_Uart::debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS
