@@ -3,6 +3,7 @@
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
@@ -83,6 +84,7 @@ Component__Ravik_Boot_InstructionRegs::Component__Ravik_Boot_InstructionRegs(con
                                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Boot_InstructionRegs_TUVO);
     takeParameterDescriptions(&Ravik_Boot_InstructionRegs_GetFactory);
     createChildren(registerWindowChildren);
     resetResources();

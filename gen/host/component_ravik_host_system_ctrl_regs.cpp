@@ -5,6 +5,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/node.h"
 #include "framework/register_map.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
@@ -192,6 +193,7 @@ Component__Ravik_Host_System_CtrlRegs::Component__Ravik_Host_System_CtrlRegs(con
                                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Host_System_CtrlRegs_TUVO);
     takeParameterDescriptions(&Ravik_Host_System_CtrlRegs_GetFactory);
     createChildren(registerWindowChildren);
     ports_.device.read.bind<&Regs::read>(this);

@@ -6,6 +6,7 @@
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/peripherals/component_counter_module.h"
 #include "gen/registers/peripheral_properties.h"
@@ -81,6 +82,7 @@ Component__Lasko_Timer::Component__Lasko_Timer(const char* name, ke::SimulationC
                                                const ke::Params& params)
     : KelvorComponent(name, context, params, properties(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Lasko_Timer_TUVO);
     takeParameterDescriptions(&Lasko_Timer_GetFactory);
     createChildren(children);
     counter_ = dynamic_cast<Component__CounterModule*>(findChild("counter"));
