@@ -4,17 +4,21 @@
 #include "bus/slave/bus_slave_factory.h"
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/checkpoint/serialization_interface.h"
+#include "framework/ca_interface_registry.h"
 #include "framework/component_registry.h"
+#include "framework/debug/tuvo_base.h"
 #include "framework/debug_table.h"
 #include "framework/child_entry.h"
 #include "framework/table_parameter_filter.h"
 #include "framework/register_map.h"
 #include "framework/simulation_context.h"
+#include "framework/trace/component_trace.h"
 #include "framework/trace/toggle_zul_config.h"
 #include "framework/typed_interface.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/board/component_clock_timer_thread.h"
+#include "gen/peripherals/tavel_uart_checkpoint_record.h"
 #include "gen/peripherals/tavel_uart_pattern.h"
 #include "gen/peripherals/tavel_uart_timing.h"
 #include "gen/registers/register_window.h"
@@ -459,9 +463,18 @@ void Component__Tavel_Uart::onInit()
                                   "at which it receives the control character that flushes the buffer.",
                                   0, 8, 0);
     traceLineBufferedOut.addField("buffer", "The line buffer.", 5, 0, 260);
-    registerTraceSource(&traceCharacterIn);
-    registerTraceSource(&traceCharacterOut);
-    registerTraceSource(&traceLineBufferedOut);
+    // The sources stay the UART's own: listed with the component trace, not
+    // handed over to it.
+    if (ke::TUVOBase* adaptor = getDebugAdaptor()) {
+        eslapi::CAInterface* found = adaptor->ObtainInterface("ke.ComponentTrace", 0, nullptr);
+        if (auto* trace = static_cast<ke::ComponentTrace*>(found)) {
+            trace->registerEventSource(&traceCharacterIn);
+            trace->registerEventSource(&traceCharacterOut);
+            trace->registerEventSource(&traceLineBufferedOut);
+        }
+    }
+
+    createCheckpointRecord();
 
     const bool r1p5 = revision_ == "r1p5";
     const bool small = revision_ == "r1p3" || revision_ == "r1p4";
@@ -554,7 +567,28 @@ void Component__Tavel_Uart::configureToggle()
 void Component__Tavel_Uart::onTerminate()
 {
     files_.closeFiles();
+    releaseCheckpointRecord();
     terminateChildren();
+}
+
+void Component__Tavel_Uart::createCheckpointRecord()
+{
+    releaseCheckpointRecord();
+    ke::TUVOBase* adaptor = getDebugAdaptor();
+    if (adaptor == nullptr)
+        return;
+    checkpoint_.reset(
+        new TavelUartCheckpointRecord(*this, adaptor->ObtainInterface("eslapi.CAInterface", 0, nullptr)));
+    adaptor->getInterfaceRegistry().RegisterInterface(TavelUartCheckpointRecord::kInterfaceName, 0,
+                                                      checkpoint_.get());
+}
+
+void Component__Tavel_Uart::releaseCheckpointRecord()
+{
+    // Nobody may find the record once it is gone.
+    if (checkpoint_ != nullptr && getDebugAdaptor() != nullptr)
+        getDebugAdaptor()->getInterfaceRegistry().UnregisterInterface(TavelUartCheckpointRecord::kInterfaceName);
+    checkpoint_.reset();
 }
 
 void Component__Tavel_Uart::onDisconnect()

@@ -39,6 +39,7 @@ class ToggleZULConfig;
 namespace IoT_Velmora_NMS {
 
 class Component__ClockTimerThread;
+class TavelUartCheckpointRecord;
 
 // A new factory on every call (null when it cannot be allocated); the caller
 // releases it.
@@ -161,6 +162,7 @@ public:
     const std::string& getLineBuffer() const { return lineBuffer_.text(); }
     TavelUartCommandChannel& getCommandChannel() { return commands_; }
     Component__ClockTimerThread* getTimer() const { return timer_; }
+    TavelUartCheckpointRecord* getCheckpointRecord() const { return checkpoint_.get(); }
 
     // The three trace sources, in construction order.
     ke::EventSource<uint64_t, unsigned char, bool> traceCharacterOut;
@@ -233,6 +235,9 @@ private:
     void transmitStep(uint8_t lines);
     void lineCharacter(uint32_t value, bool overflow);
     void configureToggle();
+    // The checkpoint object of this init, registered with the debug adaptor.
+    void createCheckpointRecord();
+    void releaseCheckpointRecord();
     void endSimulation();
     uint8_t readLines();
 
@@ -303,6 +308,7 @@ private:
     TavelUartFiles files_;
     TavelUartCommandChannel commands_;
     std::unique_ptr<ToggleInterface::ToggleZULConfig> toggle_;
+    std::unique_ptr<TavelUartCheckpointRecord> checkpoint_;
     Component__ClockTimerThread* timer_ = nullptr;
 };
 

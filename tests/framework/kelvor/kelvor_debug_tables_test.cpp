@@ -569,12 +569,12 @@ TEST_F(ThroughDebugObject, ARegisterMapsRowsAreTheViewsRegisters)
     mapped.configure();
     // The debugger names registers by their number in the view.
     eslapi::TUVORegisterValue_t writes[] = {registerValue(0, 0x1234), registerValue(1, 0x99)};
-    ASSERT_EQ(mapped.adaptor.TUVORegWrite(2, writes, &count, 0), 0u);
+    ASSERT_EQ(mapped.getDebugAdaptor()->TUVORegWrite(2, writes, &count, 0), 0u);
     EXPECT_EQ(mapped.writes, (std::vector<std::string>{"0=4660"})) << "UP is refused to the debugger";
     ASSERT_EQ(mapped.getQueuedMessages().size(), 1u);
     EXPECT_EQ(mapped.getQueuedMessages()[0].text, "boardWrite access error: Read only register - 0x4\n");
     eslapi::TUVORegisterValue_t pid[] = {registerValue(2)};
-    ASSERT_EQ(mapped.adaptor.TUVORegRead(1, pid, &count, 0), 0u);
+    ASSERT_EQ(mapped.getDebugAdaptor()->TUVORegRead(1, pid, &count, 0), 0u);
     EXPECT_EQ(word(pid[0]), 0x80000010u) << "read through registerRead";
 }
 

@@ -3,7 +3,11 @@
 #include "tests/gen/peripherals/tavel_uart_rig.h"
 
 #include "framework/checkpoint/json_serialization.h"
+#include "framework/ca_interface_registry.h"
 #include "framework/component_factory.h"
+#include "framework/debug/tuvo_base.h"
+#include "framework/trace/component_trace.h"
+#include "gen/peripherals/tavel_uart_checkpoint_record.h"
 #include "framework/instance_info.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +126,32 @@ TEST(TavelUartCheckpoint, AnArrayLongerThanTheFifoIsRefusedByName)
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], "uart0: checkpoint array \"in\" holds 17 entries, more than the FIFO depth 16\n");
     EXPECT_TRUE(fresh.uart->getReceiveFifo().empty()) << "emptied, not appended to";
+}
+
+TEST(TavelUartCheckpoint, InitRegistersTheRecordWithTheDebugAdaptorAndTerminateRemovesIt)
+{
+    UartRig r(ke::Params(), true, true);
+    ke::TUVOBase* adaptor = r.uart->getDebugAdaptor();
+    ASSERT_NE(adaptor, nullptr);
+    ASSERT_NE(r.uart->getCheckpointRecord(), nullptr);
+    EXPECT_EQ(adaptor->getInterfaceRegistry().ObtainInterface("CheckpointInterface0", 0, nullptr),
+              static_cast<eslapi::CAInterface*>(r.uart->getCheckpointRecord()));
+    auto* trace = static_cast<ke::ComponentTrace*>(adaptor->ObtainInterface("ke.ComponentTrace", 0, nullptr));
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->getTraceSourceCount() >= 3u, true);
+    // A second init replaces the record.
+    r.control->port.init();
+    EXPECT_EQ(adaptor->getInterfaceRegistry().ObtainInterface("CheckpointInterface0", 0, nullptr),
+              static_cast<eslapi::CAInterface*>(r.uart->getCheckpointRecord()));
+    r.control->port.terminate();
+    EXPECT_EQ(r.uart->getCheckpointRecord(), nullptr);
+}
+
+TEST(TavelUartCheckpoint, WithoutADebugAdaptorThereIsNoRecord)
+{
+    UartRig r;
+    EXPECT_EQ(r.uart->getDebugAdaptor(), nullptr);
+    EXPECT_EQ(r.uart->getCheckpointRecord(), nullptr);
 }
 
 TEST(TavelUartParameters, DefaultsAndTheFifteenDescriptions)

@@ -56,7 +56,10 @@ struct SerialSink {
 };
 
 struct UartRig {
-    explicit UartRig(const ke::Params& params = ke::Params(), bool reset = true) : clock(14745600)
+    // With `configure` the phases start with configure, which gives the UART
+    // its debug adaptor.
+    explicit UartRig(const ke::Params& params = ke::Params(), bool reset = true, bool configure = false)
+        : clock(14745600)
     {
         uart.reset(new Uart("top:uart0", &env.context, params));
         clockOut.connect(uart->getPorts().clk_in_ref);
@@ -65,6 +68,8 @@ struct UartRig {
         sink.port.connect(uart->getPorts().serial_out);
         control.reset(new periphtest::ControlDriver(*uart));
         bus.reset(new periphtest::BusProbe(uart->getPorts().pvbus));
+        if (configure)
+            control->port.configure(params);
         control->port.init();
         if (reset)
             control->port.reset(0);
