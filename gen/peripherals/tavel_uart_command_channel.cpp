@@ -274,7 +274,8 @@ void TavelUartCommandChannel::dumpCommand(const std::string&, const std::string&
                 ResourceReadResult result;
                 const int32_t code = adapter.resource_read(instance.instId, result, resource.rscId);
                 if (code != E_ok) {
-                    printf("%s=(read error: %s)\n", name.c_str(), nerioErrorCodeName(static_cast<NerioErrorCode>(code)));
+                    printf("%s=(read error: %s)\n", name.c_str(),
+                           nerioErrorCodeName(static_cast<NerioErrorCode>(code)));
                     continue;
                 }
                 if (!result.data.empty()) {

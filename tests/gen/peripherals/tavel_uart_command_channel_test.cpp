@@ -117,7 +117,8 @@ TEST_F(CommandChannel, TimeWithoutNerioSeesNoInstances)
 {
     host.nerio = nullptr;
     fakeNow = 1001.0;
-    EXPECT_EQ(run("time:x"), "\ntime:x: elapsed time 1.000000 s (0.0 min, instrs=         0, MIPS= 0.000, numCores=0)\n");
+    EXPECT_EQ(run("time:x"),
+              "\ntime:x: elapsed time 1.000000 s (0.0 min, instrs=         0, MIPS= 0.000, numCores=0)\n");
 }
 
 TEST_F(CommandChannel, HaltPrintsAndRequestsOneStop)

@@ -161,7 +161,8 @@ TEST(TavelUartDataPath, WriteWithFifosOffFillsTheHoldingRegister)
 {
     UartRig r;
     r.send("a");
-    EXPECT_EQ(r.read(Uart::UARTFR) & (Uart::FR_BUSY | Uart::FR_TXFF | Uart::FR_TXFE), 0u + Uart::FR_BUSY + Uart::FR_TXFF);
+    EXPECT_EQ(r.read(Uart::UARTFR) & (Uart::FR_BUSY | Uart::FR_TXFF | Uart::FR_TXFE),
+              0u + Uart::FR_BUSY + Uart::FR_TXFF);
     EXPECT_EQ(r.sink.sent, "") << "disabled: the character waits";
     r.write(Uart::UARTCR, 0x0301);
     EXPECT_EQ(r.sink.sent, "");
