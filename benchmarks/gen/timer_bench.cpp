@@ -180,8 +180,11 @@ void write(ke::Port& port, uint64_t address, uint32_t value)
 }
 
 // Runs one simulated second per iteration and reports the events per second.
+// A first simulated second runs the expiries the set-up leaves due (the
+// clock timers' start) uncounted.
 void runSeconds(benchmark::State& state, BenchEnvironment& env)
 {
+    sc_core::sc_start(1, sc_core::SC_SEC);
     env.scheduler.events = 0;
     uint64_t seconds = 0;
     for (auto _ : state) {
@@ -263,12 +266,13 @@ void GenericTimerArmedSecond(benchmark::State& state)
     runSeconds(state, env);
     control.terminate();
 }
-// Nine iterations: the whole run stays inside the ten seconds armed.
+// Eight iterations after the first second: the run stays inside the ten
+// seconds armed.
 BENCHMARK(GenericTimerArmedSecond)
     ->ArgName("hz")
     ->Arg(1000000)
     ->Arg(1000000000)
-    ->Iterations(9)
+    ->Iterations(8)
     ->Repetitions(5)
     ->Unit(benchmark::kNanosecond);
 
@@ -296,7 +300,7 @@ BENCHMARK(GenericWatchdogArmedSecond)
     ->ArgName("hz")
     ->Arg(1000000)
     ->Arg(1000000000)
-    ->Iterations(9)
+    ->Iterations(8)
     ->Repetitions(5)
     ->Unit(benchmark::kNanosecond);
 

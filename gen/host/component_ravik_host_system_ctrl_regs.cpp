@@ -5,8 +5,8 @@
 #include "framework/generated_component_factory.h"
 #include "framework/node.h"
 #include "framework/register_map.h"
+#include "gen/system/generated_properties.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <cstdio>
@@ -171,8 +171,8 @@ const ke::DebugTable debugTable = {"Ravik_Host_System_CtrlRegs", nullptr, parame
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("Ravik_Host_System_CtrlRegs", "Peripheral", "Ravik Host Base System Control Registers",
-                             "unreleased");
+        generatedProperties({"Ravik_Host_System_CtrlRegs", "Peripheral", "Ravik Host Base System Control Registers", "",
+                             "unreleased", nullptr});
     return table;
 }
 

@@ -4,9 +4,9 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
-#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/debug_adaptor_rows.h"
+#include "gen/system/generated_properties.h"
 
 #include <algorithm>
 
@@ -21,8 +21,7 @@ ke::ComponentFactory* clockTimerFactory()
 
 const KelvorComponent::PropertyEntry* properties()
 {
-    static const std::vector<KelvorComponent::PropertyEntry> table = peripheralProperties(
-        "CounterModule", "Other", "Internal component used by Dorvo Timer module", "unreleased");
+    static const std::vector<KelvorComponent::PropertyEntry> table = generatedProperties({"CounterModule", "Other", "Internal component used by Dorvo Timer module", "", "unreleased", nullptr});
     return table.data();
 }
 

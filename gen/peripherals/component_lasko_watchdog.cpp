@@ -7,9 +7,9 @@
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/debug_adaptor_rows.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 namespace IoT_Velmora_NMS {
@@ -28,7 +28,7 @@ const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, fals
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("Lasko_Watchdog", "Peripheral", "Qor Watchdog Module", "unreleased");
+        generatedProperties({"Lasko_Watchdog", "Peripheral", "Qor Watchdog Module", "", "unreleased", nullptr});
     return table.data();
 }
 

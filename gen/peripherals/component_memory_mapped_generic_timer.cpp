@@ -1,15 +1,16 @@
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
 
 #include "bus/access_buffer.h"
+#include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
 #include "framework/node.h"
-#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/debug_adaptor_rows.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <iostream>
@@ -25,7 +26,7 @@ typedef Component__MemoryMappedGenericTimer G;
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("MemoryMappedGenericTimer", "Peripheral", "Qor Generic Timer", "unreleased");
+        generatedProperties({"MemoryMappedGenericTimer", "Peripheral", "Qor Generic Timer", "", "unreleased", nullptr});
     return table.data();
 }
 
@@ -299,7 +300,7 @@ pv::Tx_Result Component__MemoryMappedGenericTimer::frameWrite(uint32_t n, pv::Wr
 {
     const uint32_t offset = static_cast<uint32_t>(tx.address);
     const uint32_t bytes = accessBytes(tx);
-    const uint64_t value = writtenDoubleWord(tx);
+    const uint64_t value = pv::writtenRegisterValue64(tx);
     if (diagnostics >= 4)
         std::cout << frameName(n) << " " << bytes << "-byte write of 0x" << hex(value) << " at offset 0x"
                   << hex(offset) << "\n";
@@ -642,7 +643,7 @@ pv::Tx_Result Component__MemoryMappedGenericTimer::ctlbaseWrite(pv::WriteTransac
 {
     const uint32_t offset = static_cast<uint32_t>(tx.address);
     const bool nonSecure = nonSecureAccess(tx.attributes);
-    const uint32_t value = writtenWord(tx);
+    const uint32_t value = pv::writtenRegisterValue(tx);
     if (diagnostics > 3)
         std::cout << ke::getRelativeHierarchicalName(*this) << ": CNTCTLBase " << accessBytes(tx) << "-byte "
                   << securityName(nonSecure) << " write of 0x" << hex(value) << " at offset 0x" << hex(offset)

@@ -1,14 +1,15 @@
 #include "gen/peripherals/component_memory_mapped_generic_watchdog.h"
 
 #include "bus/access_buffer.h"
+#include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/debug_adaptor_rows.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <sstream>
@@ -23,7 +24,7 @@ typedef Component__MemoryMappedGenericWatchdog D;
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("MemoryMappedGenericWatchdog", "Peripheral", "Qor Generic Watchdog", "unreleased");
+        generatedProperties({"MemoryMappedGenericWatchdog", "Peripheral", "Qor Generic Watchdog", "", "unreleased", nullptr});
     return table.data();
 }
 
@@ -207,7 +208,7 @@ pv::Tx_Result Component__MemoryMappedGenericWatchdog::frameWrite(Frame frame, pv
     const bool control = frame == Frame::Control;
     const uint32_t offset = static_cast<uint32_t>(tx.address);
     const uint32_t bytes = accessBytes(tx);
-    const uint64_t value = writtenDoubleWord(tx);
+    const uint64_t value = pv::writtenRegisterValue64(tx);
     const uint64_t shown = bytes >= 8 ? value : value & ((uint64_t(1) << (8 * bytes)) - 1);
     diagnostic(std::string(frameText(control)) + " write at offset 0x" + hex(offset) + ", width=" +
                std::to_string(widthCode(bytes)) + ", data=0x" + hex(shown));
