@@ -1,5 +1,7 @@
 #include "framework/checkpoint/base_checkpoint.h"
 
+#include <array>
+
 #include "framework/checkpoint/json_serialization.h"
 #include "framework/checkpoint/stream_transfer.h"
 #include "framework/tuvo.h"
@@ -41,23 +43,28 @@ BaseCheckpoint::BaseCheckpoint(eslapi::CAInterface* owner)
     message_->addField("message", "Message contents.", ke::KEEventFieldType::TypeString, 0, 1024);
     eslapi::CAInterface* trace = ObtainInterface("ke.ComponentTrace", 0, nullptr);
     if (trace) {
-        ke::ComponentTrace* componentTrace = static_cast<ke::ComponentTrace*>(trace);
-        componentTrace->registerEventSource(saveStart_);
-        componentTrace->registerEventSource(saveEnd_);
-        componentTrace->registerEventSource(restoreStart_);
-        componentTrace->registerEventSource(restoreEnd_);
-        componentTrace->registerEventSource(message_);
+        trace_ = static_cast<ke::ComponentTrace*>(trace);
+        for (ke::EventSourceBase* source : sources())
+            trace_->registerEventSource(source);
     }
 }
 
 BaseCheckpoint::~BaseCheckpoint()
 {
     clearTable();
+    if (trace_)
+        for (ke::EventSourceBase* source : sources())
+            trace_->unregisterEventSource(source);
     delete saveStart_;
     delete saveEnd_;
     delete restoreStart_;
     delete restoreEnd_;
     delete message_;
+}
+
+std::array<ke::EventSourceBase*, 5> BaseCheckpoint::sources() const
+{
+    return {saveStart_, saveEnd_, restoreStart_, restoreEnd_, message_};
 }
 
 eslapi::CAInterface* BaseCheckpoint::ObtainInterface(const char* ifName, uint32_t minRev, uint32_t* actualRev)

@@ -14,6 +14,11 @@
 #include "framework/checkpoint/serialization_interface.h"
 #include "framework/trace/event_source.h"
 
+namespace ke {
+class ComponentTrace;
+}
+
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,10 +69,13 @@ private:
     void header(SerializationInterface* serializer, const char* streamName, std::string& component);
     void clearTable();
     static void emit(ke::EventSource<>* source);
+    std::array<ke::EventSourceBase*, 5> sources() const;
 
     int32_t mode_ = 0;
     StreamProvider* streams_ = nullptr;
     eslapi::CAInterface* owner_;
+    // Where the five sources are listed; they leave it with this object.
+    ke::ComponentTrace* trace_ = nullptr;
     std::map<std::string, SerializationInterface*> streamTable_;
     ke::EventSource<>* saveStart_;
     ke::EventSource<>* saveEnd_;

@@ -378,6 +378,19 @@ TEST(BaseCheckpoint, SourcesAreRegisteredInOrderAndNamedAsTheComponentSays)
     EXPECT_EQ(1024, message->getField(0)->getMaxSize());
 }
 
+TEST(BaseCheckpoint, ItsSourcesLeaveTheComponentTraceWithIt)
+{
+    FakeDebugObject debug("Clock");
+    debug.trace.registerOwnedEventSource(new ke::EventSource<>("OWN", "The component's own source"));
+    {
+        TestCheckpoint checkpoint(&debug);
+        EXPECT_EQ(6u, debug.trace.getTraceSourceCount());
+    }
+    ASSERT_EQ(1u, debug.trace.getTraceSourceCount());
+    EXPECT_STREQ("OWN", debug.trace.getTraceSource(0)->getName());
+    EXPECT_EQ(nullptr, debug.trace.getTraceSourceByName("CHECKPOINT_MESSAGE"));
+}
+
 TEST(BaseCheckpoint, WithoutDebugInterfaceTheComponentNameIsEmpty)
 {
     struct TraceOnly : eslapi::CAInterface {
