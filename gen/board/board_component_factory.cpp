@@ -4,10 +4,10 @@
 
 namespace IoT_Velmora_NMS {
 
-eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName)
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description, const char* category)
 {
-    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, "", "", 0, false, 0, nullptr, 0, nullptr,
-                                    false);
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, description, category, 0, false, 0,
+                                    nullptr, 0, nullptr, false);
 }
 
 } // namespace IoT_Velmora_NMS

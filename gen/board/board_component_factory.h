@@ -9,8 +9,9 @@
 
 namespace IoT_Velmora_NMS {
 
-// `typeName`, the build's version text, nothing else.
-eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName);
+// `typeName`, the build's version text, the description and category.
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
+                                         const char* category = "");
 
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.
@@ -18,6 +19,14 @@ template <class C>
 ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
 {
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0);
+}
+// The same with the parameters of a debug table and children (both must
+// outlive it).
+template <class C>
+ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
+                                      const ke::GeneratedChildFactory* children)
+{
+    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
 }
 
 } // namespace IoT_Velmora_NMS
