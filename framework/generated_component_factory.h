@@ -5,6 +5,7 @@
 // one. The entry list is built on first use; instantiate allocates the
 // component through the component base's allocator.
 
+#include "framework/child_entry.h"
 #include "framework/component_base.h"
 #include "framework/component_factory_base.h"
 #include "framework/tuvo_types.h"
@@ -24,13 +25,6 @@ struct DebugTable;
 // the closing record (id 0, empty name, boolean, run-time, range 0 to all
 // ones, default text "0"), which no count includes.
 std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& table);
-
-// One child of a generated composition, as its factory lists it.
-struct GeneratedChildFactory {
-    const char* name;                  // instance name below the parent
-    ComponentFactory* (*getFactory)(); // the child type's X_GetFactory
-    ParameterFilter* (*makeFilter)();  // the parent's filter for it, or null
-};
 
 class GeneratedComponentFactoryBase : public ComponentFactoryBase {
 public:

@@ -15,6 +15,7 @@
 #include "framework/mt_domain_config.h"
 #include "framework/scheduler_interface.h"
 #include "framework/simulation_context.h"
+#include "host/bool_text.h"
 #include "framework/trace/component_trace.h"
 #include "host/zv_printf_helper.h"
 
@@ -481,6 +482,9 @@ void KelvorComponent::createChildren(const ChildEntry* table)
         }
     } factories;
 
+    for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry)
+        if (entry->makeFilter != nullptr)
+            childFilters_.emplace_back(entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()));
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry) {
         if (entry->getFactory == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": child '" + entry->name + "' has no factory");
@@ -491,9 +495,75 @@ void KelvorComponent::createChildren(const ChildEntry* table)
     }
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry) {
         ke::Params parameters = childParameters(entry->name);
-        for (const ParameterSetting* s = entry->settings; s != nullptr && s->key != nullptr; ++s)
-            parameters[s->key] = s->value == nullptr ? "" : s->value;
+        const ParameterFilter* filter = findChildFilter(entry->name);
+        for (const ChildValue* v = entry->values; v != nullptr && v->key != nullptr; ++v)
+            writeChildValue(parameters, *v, filter);
         addChild(entry->name, factories.find(entry->getFactory)->factory, parameters);
+    }
+}
+
+const ParameterFilter* KelvorComponent::findChildFilter(const std::string& name) const
+{
+    for (const auto& f : childFilters_)
+        if (f.first == name)
+            return f.second.get();
+    return nullptr;
+}
+
+void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& value,
+                                      const ParameterFilter* filter) const
+{
+    ke::Params::Entry entry = parameters[value.key];
+    switch (value.source) {
+    case ke::ChildValueSource::FilterDefault:
+        if (filter != nullptr) {
+            std::string given;
+            if (!parameters.get(value.key, given))
+                filter->applyFixedValue(entry, value.key);
+        }
+        return;
+    case ke::ChildValueSource::Constant:
+        break;
+    case ke::ChildValueSource::ParentParameter: {
+        const eslapi::TUVOParameterInfo_t* own = nullptr;
+        for (const eslapi::TUVOParameterInfo_t& d : parameterDescriptions_)
+            if (value.text == std::string(d.name))
+                own = &d;
+        if (own == nullptr)
+            throw std::invalid_argument(hierarchicalName_ + ": a child value is bound to '" + value.text +
+                                        "', which is no parameter of the component");
+        switch (value.form) {
+        case ke::ChildValueForm::Text:
+            entry = parameters_.getString(own->name, own->defaultText);
+            return;
+        case ke::ChildValueForm::Bool:
+            entry = parameters_.getBoolDefault(own->name, ke::stringToBool(own->defaultText));
+            return;
+        case ke::ChildValueForm::U64:
+            entry = static_cast<unsigned long long>(
+                parameters_.getIntInRange(own->name, own->defaultValue, own->minValue, own->maxValue));
+            return;
+        case ke::ChildValueForm::Signed:
+            entry = static_cast<long long>(
+                parameters_.getIntInRange(own->name, own->defaultValue, own->minValue, own->maxValue));
+            return;
+        }
+        return;
+    }
+    }
+    switch (value.form) {
+    case ke::ChildValueForm::U64:
+        entry = static_cast<unsigned long long>(value.number);
+        break;
+    case ke::ChildValueForm::Signed:
+        entry = static_cast<long long>(value.number);
+        break;
+    case ke::ChildValueForm::Bool:
+        entry = value.number != 0;
+        break;
+    case ke::ChildValueForm::Text:
+        entry = value.text == nullptr ? "" : value.text;
+        break;
     }
 }
 
@@ -519,6 +589,11 @@ ke::ComponentBase* KelvorComponent::findChild(const std::string& name) const
 ke::Port* KelvorComponent::findPortByPath(const std::string& path)
 {
     const PortPath parsed = parsePortPath(path);
+    if (parsed.child.empty())
+        for (const PortEntry* e = internalPorts_; e != nullptr && e->name != nullptr; ++e)
+            if (parsed.port == e->name && (e->count == 0 ? parsed.index < 0 : parsed.index >= 0))
+                if (e->count == 0 || parsed.index < static_cast<int64_t>(e->count))
+                    return e->element(e->ports, e->count == 0 ? 0 : static_cast<uint32_t>(parsed.index));
     ke::ComponentBase* owner = this;
     if (!parsed.child.empty()) {
         owner = findChild(parsed.child);
@@ -550,8 +625,30 @@ void KelvorComponent::connectPorts(const std::string& source, const std::string&
 
 void KelvorComponent::wirePorts(const Connection* table)
 {
-    for (const Connection* entry = table; entry != nullptr && entry->source != nullptr; ++entry)
-        connectPorts(entry->source, entry->target == nullptr ? "" : entry->target, entry->count);
+    for (const Connection* entry = table; entry != nullptr && entry->source != nullptr; ++entry) {
+        if (entry->range)
+            mapAddressRange(*entry);
+        else
+            connectPorts(entry->source, entry->target == nullptr ? "" : entry->target, entry->count);
+    }
+}
+
+void KelvorComponent::mapAddressRange(const Connection& row)
+{
+    if (addressMapPort_ == nullptr || mapRangeCall_ == nullptr)
+        throw std::logic_error(hierarchicalName_ + ": an address range is wired without an address-map port");
+    if (!addressMapPortNamed_) {
+        addressMapPort_->setName("tmp_addressmap_control");
+        addressMapPort_->setParent(this);
+        addressMapPortNamed_ = true;
+    }
+    ke::Port* control = findPortByPath(std::string(row.source) + ".pvbus_m_range");
+    addressMapPort_->connect(*control);
+    ke::Port* mapped = mapRangeCall_(*addressMapPort_, row.first, row.last, row.targetFirst, row.targetLast);
+    ke::Port* target = findPortByPath(row.target == nullptr ? "" : row.target);
+    if (mapped != nullptr)
+        mapped->connect(*target);
+    addressMapPort_->disconnect(*control);
 }
 
 // ---- phases ----

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/checkpoint/serializable.h"
@@ -30,6 +31,8 @@
 #include "framework/tuvo_types.h"
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
+#include "framework/child_entry.h"
+#include "framework/parameter_filter.h"
 
 namespace eslapi {
 class CAInterface;
@@ -117,32 +120,36 @@ public:
         return PortEntry{name, SlavePort, static_cast<uint32_t>(N), ports, &portElement<P>};
     }
 
-    // A value written over a child's parameters before the child is made
-    // (booleans as "1"/"0", integers in decimal). A null key ends a list.
-    struct ParameterSetting {
-        const char* key;
-        const char* value;
-    };
+    // One child, in creation order (framework/child_entry.h): its instance
+    // name, factory accessor, the parent's filter for it and the values
+    // written over its share of the parameters. A null name ends a table.
+    typedef ke::ChildEntry ChildEntry;
+    typedef ke::ChildValue ChildValue;
 
-    // One child, in creation order: its instance name, the accessor of its
-    // factory and the settings over its share of the parameters (null for
-    // none). A null name ends the table.
-    struct ChildEntry {
-        const char* name;
-        ke::ComponentFactory* (*getFactory)();
-        const ParameterSetting* settings;
-    };
-
-    // One connection of the internal wiring, from the driving end: each end
-    // is "child.port" or "child.port[index]", or a bare "port" for a port
-    // the component published itself. With count n > 1 the connection is
-    // made n times, every indexed end stepping its index by one. A null
-    // source ends the table.
+    // One row of the internal wiring, from the driving end: each end is
+    // "child.port" or "child.port[index]", or a bare "port": an internal
+    // port of the component's own table (setInternalPorts) or else one it
+    // published. With count n > 1 the connection is made n times, every
+    // indexed end stepping its index by one. A range row (addressRange)
+    // maps [first, last] of the decoder child `source` onto [targetFirst,
+    // targetLast] and connects the port the decoder answers to `target`.
+    // A null source ends the table.
     struct Connection {
         const char* source;
         const char* target;
         uint32_t count;
+        bool range = false;
+        uint64_t first = 0;
+        uint64_t last = 0;
+        uint64_t targetFirst = 0;
+        uint64_t targetLast = 0;
     };
+
+    static constexpr Connection addressRange(const char* decoder, uint64_t first, uint64_t last, uint64_t targetFirst,
+                                             uint64_t targetLast, const char* target)
+    {
+        return Connection{decoder, target, 1, true, first, last, targetFirst, targetLast};
+    }
 
     // `name` is the parent's hierarchical name, ":" and the instance name.
     // `properties` may be null. The MT-domain properties are checked here,
@@ -329,6 +336,8 @@ public:
 
     std::size_t getChildCount() const { return childSlots_.size(); }
     ke::ComponentBase* getChild(std::size_t index) const { return childSlots_[index].component; }
+    // The filter the component keeps for child `name` (its row's), or null.
+    const ParameterFilter* findChildFilter(const std::string& name) const;
     // The child of that instance name, or null.
     ke::ComponentBase* findChild(const std::string& name) const;
     // The control port reserved for child `index`, connected to its "$control".
@@ -361,11 +370,14 @@ protected:
     // Publishes every entry of a table ended by an entry with a null name.
     void publishPorts(const PortEntry* table);
 
-    // Creates the children of a table: all factories first (one per
-    // accessor), then each child from its share of the parameters with the
-    // settings written over it; the factories are released at the end, also
-    // when a child's constructor throws.
+    // Creates the children of a table: the filters first (kept for the
+    // component's life), then all factories (one per accessor), then each
+    // child from its share of the parameters with its values written over
+    // it in row order; the factories are released at the end, also when a
+    // child's constructor throws.
     void createChildren(const ChildEntry* table);
+    // Writes one value row into a child's parameters (see ke::ChildValue).
+    void writeChildValue(ke::Params& parameters, const ChildValue& value, const ParameterFilter* filter) const;
     // Creates one child as `name` through `factory` and makes it a
     // subcomponent (which joins its "$control", see connectChildControl).
     ke::ComponentBase* addChild(const std::string& name, ke::ComponentFactory* factory,
@@ -375,6 +387,22 @@ protected:
 
     // Makes the connections of a table, in order; see Connection.
     void wirePorts(const Connection* table);
+    // The ports the wiring reaches by bare name without their being
+    // published, ended by an entry with a null name. Kept, not copied.
+    void setInternalPorts(const PortEntry* table) { internalPorts_ = table; }
+    // The port through which range rows call the decoder's mapRange: named
+    // "tmp_addressmap_control" and given this component as parent before
+    // the first range, connected to "<decoder>.pvbus_m_range" around each
+    // call only.
+    template <class P>
+    void setAddressMapPort(P& port)
+    {
+        addressMapPort_ = &port;
+        mapRangeCall_ = [](ke::Port& p, uint64_t first, uint64_t last, uint64_t targetFirst, uint64_t targetLast) {
+            return static_cast<P&>(p).mapRange(first, last, targetFirst, targetLast);
+        };
+    }
+    void mapAddressRange(const Connection& row);
     void connectPorts(const std::string& source, const std::string& target, uint32_t count = 1);
     // The port an end of a connection names (the null port, after the
     // lookup's report, when the child lacks it).
@@ -482,4 +510,9 @@ private:
     bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
+    std::vector<std::pair<std::string, std::unique_ptr<ParameterFilter>>> childFilters_;
+    const PortEntry* internalPorts_ = nullptr;
+    ke::Port* addressMapPort_ = nullptr;
+    ke::Port* (*mapRangeCall_)(ke::Port&, uint64_t, uint64_t, uint64_t, uint64_t) = nullptr;
+    bool addressMapPortNamed_ = false;
 };

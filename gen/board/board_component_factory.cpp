@@ -4,10 +4,16 @@
 
 namespace IoT_Velmora_NMS {
 
-eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description, const char* category)
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description, const char* classification)
 {
-    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, description, category, 0, false, 0,
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, description, classification, 0, false, 0,
                                     nullptr, 0, nullptr, false);
+}
+
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description)
+{
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", "unreleased", description, "", 0, false, 0, nullptr, 0, nullptr,
+                                    false);
 }
 
 } // namespace IoT_Velmora_NMS

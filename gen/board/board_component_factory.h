@@ -7,11 +7,18 @@
 
 #include <new>
 
+namespace ke {
+struct DebugTable;
+}
+
 namespace IoT_Velmora_NMS {
 
-// `typeName`, the build's version text, the description and category.
+// `typeName`, the build's version text, the description and the category.
 eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
-                                         const char* category = "");
+                                         const char* classification = "");
+
+// `typeName` with the version "unreleased" of the clock-tree components.
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description);
 
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.
@@ -20,8 +27,9 @@ ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
 {
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0);
 }
-// The same with the parameters of a debug table and children (both must
-// outlive it).
+
+// The same with the parameters of C's debug table and its children (a
+// table ended by a null name, or null); both must outlive the factory.
 template <class C>
 ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
                                       const ke::GeneratedChildFactory* children)

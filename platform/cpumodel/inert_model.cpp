@@ -120,12 +120,7 @@ InertModel::InertModel(const char* name, ke::SimulationContext* context, const k
     : KelvorComponent(name, context, params, model.properties()), model_(model)
 {
     getParameterDescriptions() = model.parameters();
-    std::vector<ChildEntry> children;
-    for (const ke::GeneratedChildFactory* child = model.children(); child != nullptr && child->name != nullptr;
-         ++child)
-        children.push_back(ChildEntry{child->name, child->getFactory, nullptr});
-    children.push_back(ChildEntry{nullptr, nullptr, nullptr});
-    createChildren(children.data());
+    createChildren(model.children());
     makePorts();
 }
 

@@ -499,9 +499,11 @@ protected:
         params["b.speed"] = "2";
         params["b.mode"] = "user";
         top.reset(new Device("top", nullptr, params));
-        static const KelvorComponent::ParameterSetting bSettings[] = {{"mode", "fixed"}, {nullptr, nullptr}};
-        const KelvorComponent::ChildEntry children[] = {
-            {"a", &getDeviceFactory, nullptr}, {"plain", &getPlainFactory, nullptr}, {"b", &getDeviceFactory, bSettings}, {}};
+        static const ke::ChildValue bValues[] = {ke::fixedText("mode", "fixed"), ke::endOfValues()};
+        const KelvorComponent::ChildEntry children[] = {{"a", &getDeviceFactory, nullptr, nullptr},
+                                                        {"plain", &getPlainFactory, nullptr, nullptr},
+                                                        {"b", &getDeviceFactory, nullptr, bValues},
+                                                        {}};
         top->createChildren(children);
         env.reset(new Environment(*top));
     }
