@@ -82,14 +82,10 @@ const ke::DebugParameterRow Component__MMC::parameterRows[] = {
 
 namespace {
 
-const KelvorComponent::ChildEntry children[] = {
-    {"timer", &ClockTimerThread_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-const ke::GeneratedChildFactory childFactories[] = {
-    {"timer", &ClockTimerThread_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+// Read by the constructor and the factory alike.
+const ke::ChildEntry children[] = {
+    {"timer", &ClockTimerThread_GetFactory, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
 };
 
 const KelvorComponent::Connection wiring[] = {
@@ -375,7 +371,7 @@ ke::Signal::State Component__MMC::getCardPresent() { return imagePresent_ ? ke::
 ke::ComponentFactory* MMC_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("MMC", "Generic Multimedia Card", "SystemIP");
-    return newBoardFactory<Component__MMC>(info, Component__MMC::debugTable, childFactories);
+    return newBoardFactory<Component__MMC>(info, Component__MMC::debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

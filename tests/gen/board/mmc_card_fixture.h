@@ -10,6 +10,7 @@
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 #include "gen/board/component_mmc.h"
+#include "tests/framework/fake_environment.h"
 #include "tests/host/image_files.h"
 
 #include <cstdint>
@@ -117,13 +118,14 @@ public:
 };
 
 // A card named board.msd_mmc with the given parameters, connected to the
-// three peers.
+// three peers; its context is the fake environment's unless one is given.
 class Card {
 public:
     explicit Card(const ke::Params& params, ke::SimulationContext* context = nullptr)
     {
         ke::ComponentFactory* factory = IoT_Velmora_NMS::MMC_GetFactory();
-        card.reset(static_cast<Component__MMC*>(factory->instantiate("top.board:msd_mmc", context, params)));
+        card.reset(static_cast<Component__MMC*>(
+            factory->instantiate("top.board:msd_mmc", context != nullptr ? context : &fake.context, params)));
         factory->release();
         env.port.connect(*card->findPort("$control"));
         host.port.connect(*card->findPort("mmc"));
@@ -154,6 +156,7 @@ public:
         return taken;
     }
 
+    fakeenv::Environment fake;
     Environment env;
     CardInterface host;
     PresencePeer presence;
