@@ -23,23 +23,19 @@ const char kDescription[] =
 const ke::DebugTable Component__ClockTimerThread::debugTable = {"ClockTimerThread", nullptr, nullptr, nullptr};
 
 const KelvorComponent::ChildEntry Component__ClockTimerThread::children[] = {
-    {"timer", &ClockTimerThread64_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-const ke::GeneratedChildFactory Component__ClockTimerThread::childFactories[] = {
-    {"timer", &ClockTimerThread64_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+    {"timer", &ClockTimerThread64_GetFactory},
+    {nullptr, nullptr},
 };
 
 const KelvorComponent::Connection Component__ClockTimerThread::wiring[] = {
     {"clk_in", "timer.clk_in", 1},
+    {"timer.timer_callback", "timer_callback64", 1},
     {nullptr, nullptr, 0},
 };
 
 Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::SimulationContext* context,
                                                          const ke::Params& params)
-    : KelvorComponent(name, context, params, nullptr, &debugTable)
+    : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
     createChildren(children);
     timer_ = dynamic_cast<Component__ClockTimerThread64*>(findChild("timer"));
@@ -53,8 +49,8 @@ Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::S
     ports_.timer_callback64.signal.bind<&Component__ClockTimerThread::onChildSignal>(this);
 
     publishPorts(externalPorts(ports_).data());
+    setInternalPorts(internal_.data());
     wirePorts(wiring);
-    findPortByPath("timer.timer_callback")->connect(ports_.timer_callback64);
     applyParameterValues();
 }
 
@@ -89,7 +85,7 @@ ke::ComponentFactory* ClockTimerThread_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("ClockTimerThread", kDescription, "Clocking");
     return newBoardFactory<Component__ClockTimerThread>(info, Component__ClockTimerThread::debugTable,
-                                                        Component__ClockTimerThread::childFactories);
+                                                        Component__ClockTimerThread::children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -45,9 +45,14 @@ public:
                  PortEntry()}};
     }
 
+    // The unpublished ports the wiring names, ended by an empty entry.
+    static std::array<PortEntry, 2> internalPorts(Ports& ports)
+    {
+        return {{slavePort("timer_callback64", ports.timer_callback64), PortEntry()}};
+    }
+
     static const ke::DebugTable debugTable;
     static const ChildEntry children[];
-    static const ke::GeneratedChildFactory childFactories[];
     static const Connection wiring[];
 
     Component__ClockTimerThread(const char* name, ke::SimulationContext* context, const ke::Params& params);
@@ -65,6 +70,7 @@ private:
     uint64_t onChildSignal();
 
     Ports ports_;
+    std::array<PortEntry, 2> internal_;
     Component__ClockTimerThread64* timer_ = nullptr;
 };
 

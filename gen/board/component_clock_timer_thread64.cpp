@@ -26,28 +26,25 @@ const char kDescription[] =
 const ke::DebugTable Component__ClockTimerThread64::debugTable = {"ClockTimerThread64", nullptr, nullptr, nullptr};
 
 const KelvorComponent::ChildEntry Component__ClockTimerThread64::children[] = {
-    {"timer", &ke::SchedulerComponentFactory0_new<ke::ClockTimer64>, nullptr},
-    {"thread", &SchedulerThread_GetFactory, nullptr},
-    {"thread_event", &SchedulerThreadEvent_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-const ke::GeneratedChildFactory Component__ClockTimerThread64::childFactories[] = {
-    {"timer", &ke::SchedulerComponentFactory0_new<ke::ClockTimer64>, nullptr},
-    {"thread", &SchedulerThread_GetFactory, nullptr},
-    {"thread_event", &SchedulerThreadEvent_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+    {"timer", &ke::SchedulerComponentFactory0_new<ke::ClockTimer64>},
+    {"thread", &SchedulerThread_GetFactory},
+    {"thread_event", &SchedulerThreadEvent_GetFactory},
+    {nullptr, nullptr},
 };
 
 const KelvorComponent::Connection Component__ClockTimerThread64::wiring[] = {
     {"clk_in", "thread.clk_in", 1},
     {"clk_in", "timer.clk_in", 1},
+    {"thread_control", "thread.control", 1},
+    {"thread_event_control", "thread_event.control", 1},
+    {"timer.timer_callback", "timer_callback_internal", 1},
+    {"timer_control_internal", "timer.timer_control", 1},
     {nullptr, nullptr, 0},
 };
 
 Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, ke::SimulationContext* context,
                                                              const ke::Params& params)
-    : KelvorComponent(name, context, params, nullptr, &debugTable)
+    : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
     createChildren(children);
     eventComponent_ = dynamic_cast<Component__SchedulerThreadEvent*>(findChild("thread_event"));
@@ -63,11 +60,8 @@ Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, k
     ports_.timer_callback_internal.signal.bind<&Component__ClockTimerThread64::onTimerExpired>(this);
 
     publishPorts(externalPorts(ports_).data());
+    setInternalPorts(internal_.data());
     wirePorts(wiring);
-    ports_.thread_control.connect(*findPortByPath("thread.control"));
-    ports_.thread_event_control.connect(*findPortByPath("thread_event.control"));
-    findPortByPath("timer.timer_callback")->connect(ports_.timer_callback_internal);
-    ports_.timer_control_internal.connect(*findPortByPath("timer.timer_control"));
     applyParameterValues();
 }
 
@@ -121,7 +115,7 @@ ke::ComponentFactory* ClockTimerThread64_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("ClockTimerThread64", kDescription, "Clocking");
     return newBoardFactory<Component__ClockTimerThread64>(info, Component__ClockTimerThread64::debugTable,
-                                                          Component__ClockTimerThread64::childFactories);
+                                                          Component__ClockTimerThread64::children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -50,9 +50,18 @@ public:
                  PortEntry()}};
     }
 
+    // The unpublished ports the wiring names, ended by an empty entry.
+    static std::array<PortEntry, 5> internalPorts(Ports& ports)
+    {
+        return {{masterPort("thread_control", ports.thread_control),
+                 masterPort("thread_event_control", ports.thread_event_control),
+                 slavePort("timer_callback_internal", ports.timer_callback_internal),
+                 masterPort("timer_control_internal", ports.timer_control_internal),
+                 PortEntry()}};
+    }
+
     static const ke::DebugTable debugTable;
     static const ChildEntry children[];
-    static const ke::GeneratedChildFactory childFactories[];
     static const Connection wiring[];
 
     Component__ClockTimerThread64(const char* name, ke::SimulationContext* context, const ke::Params& params);
@@ -72,6 +81,7 @@ private:
     void threadLoop(uint32_t id, void* argument);
 
     Ports ports_;
+    std::array<PortEntry, 5> internal_;
     Component__SchedulerThreadEvent* eventComponent_ = nullptr;
     SchedulerThreadEventControl_03* event_ = nullptr; // the child thread_event's own port
     bool signalPending_ = false;

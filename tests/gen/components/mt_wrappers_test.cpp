@@ -168,9 +168,8 @@ TEST(MTWrappers, FurtherMembersStayUnconnected)
     {
         WrapperProbe probe = wrap("ClockSelector", "host:c0ClkSel");
         auto& m = mirrorsOf<IoT_Velmora_NMS::Component__ClockSelector>(probe);
-        ke::Port* further[] = {&m.clk_rate_control, &m.clk_divided0, &m.clk_divided1, &m.clk_divided2,
-                               &m.clk_divided3,     &m.clk_divided4, &m.clk_divided5, &m.clk_divided6,
-                               &m.clk_divided7,     &m.clk_divided8, &m.clk_divided9, &m.clk_divided10};
+        ke::Port* further[] = {&m.divider_rate, &m.source0, &m.source1, &m.source2, &m.source3, &m.source4,
+                               &m.source5,      &m.source6, &m.source7, &m.source8, &m.source9, &m.source10};
         for (ke::Port* port : further)
             EXPECT_FALSE(portHasLinks(*port));
         for (auto& input : m.clk_in)
