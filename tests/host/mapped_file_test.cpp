@@ -278,6 +278,22 @@ TEST(MappedFile, EvictionDrawsFromItsOwnSequence)
     EXPECT_EQ(left[0], left[1]);
 }
 
+TEST(MappedFile, TheProcessRandSequenceIsLeftAlone)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("big.dat", 40 * MiB);
+    std::srand(7);
+    const int first = std::rand();
+    std::srand(7);
+    {
+        MappedFile file(path, "msd_mmc");
+        uint8_t* block = nullptr;
+        for (uint64_t w = 0; w < 20; ++w)
+            ASSERT_TRUE(file.accessBlock(w * 2 * MiB, 512, &block)); // four evictions
+    }
+    EXPECT_EQ(std::rand(), first);
+}
+
 TEST(MappedFile, NumberTexts)
 {
     EXPECT_EQ(MappedFile::toHexString(0), "0x0");

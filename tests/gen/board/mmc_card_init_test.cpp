@@ -132,6 +132,16 @@ TEST(MMCInit, CardTypesImagesAndRegisters)
     }
 }
 
+TEST(MMCInit, PresenceIsClearUntilInitOpensTheImage)
+{
+    imagefiles::Folder folder;
+    Card card(imageParams(folder.make("img.dat", 1 << 20)));
+    EXPECT_EQ(card.presence.port.getValue(), ke::Signal::Clear);
+    card.env.port.init();
+    EXPECT_EQ(card.presence.port.getValue(), ke::Signal::Set);
+    EXPECT_TRUE(card.presence.driven.empty()) << "driven only at reset";
+}
+
 TEST(MMCInit, UnrecognisedTypeGoesOnAsAnSDCard)
 {
     imagefiles::Folder folder;
