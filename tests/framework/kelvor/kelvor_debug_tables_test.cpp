@@ -371,6 +371,28 @@ TEST(KelvorDebugTables, FactoryDescribesTheRowsThenTheUncountedClosingRecord)
     factory->release();
 }
 
+// A parent lists an unfiltered child's entries by pointer and releases the
+// child's factory: the descriptions must outlive it.
+TEST(KelvorDebugTables, ParentDescriptionKeepsTheChildsRowsAfterItsFactoryIsReleased)
+{
+    static const eslapi::TUVOTargetInfo_t parent(0, "Holder", "", "1.0", "", "", 0, 0, 0, nullptr, 0, nullptr, 0);
+    static const ke::ChildEntry children[] = {{"board", &boardFactory}, {nullptr, nullptr}};
+    ke::ComponentFactory* factory = new ke::GeneratedComponentFactory<Board>(parent, emptyTable, children);
+    const ke::InstanceInfo* child = factory->getInstanceInfo(std::string("board"));
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->parameterCount, 9u);
+    EXPECT_STREQ(child->parameters[0].name, "simhalt");
+    EXPECT_STREQ(child->parameters[7].name, "diagnostics");
+    EXPECT_STREQ(child->parameters[8].defaultText, "mmc.dat");
+    factory->release();
+    // Described once: a second factory of the type shares the records.
+    ke::ComponentFactory* first = boardFactory();
+    ke::ComponentFactory* second = boardFactory();
+    EXPECT_EQ(first->getInstanceInfo(std::string())->parameters, second->getInstanceInfo(std::string())->parameters);
+    first->release();
+    second->release();
+}
+
 TEST(KelvorDebugTables, ConstructorStoresEveryParameterThroughTheWriteAccessors)
 {
     ke::Params params;

@@ -76,6 +76,11 @@ struct StackCase {
     int used;
 };
 
+void PrintTo(const StackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SchedulerThreadStack : public SchedulerThreadScenario, public ::testing::WithParamInterface<StackCase> {};
 
 TEST_P(SchedulerThreadStack, TheRunnableAsksItsStackAndTheSchedulerRoundsIt)
@@ -182,6 +187,11 @@ struct WaitCase {
     uint64_t expectedTicks;
     bool waits;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SchedulerThreadWait : public SchedulerThreadScenario, public ::testing::WithParamInterface<WaitCase> {};
 
