@@ -3,6 +3,7 @@
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/board/component_clock_timer_thread64.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <stdexcept>
 
@@ -48,6 +49,7 @@ Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::S
     ports_.timer_control.remaining.bind<&Component__ClockTimerThread::timerRemaining>(this);
     ports_.timer_callback64.signal.bind<&Component__ClockTimerThread::onChildSignal>(this);
 
+    setDebugAdaptorSettings(Component__ClockTimerThread_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(wiring);

@@ -6,6 +6,7 @@
 #include "gen/board/board_component_factory.h"
 #include "gen/board/component_scheduler_thread.h"
 #include "gen/board/component_scheduler_thread_event.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <stdexcept>
 
@@ -59,6 +60,7 @@ Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, k
     ports_.thread_control.threadProc.bind<&Component__ClockTimerThread64::threadLoop>(this);
     ports_.timer_callback_internal.signal.bind<&Component__ClockTimerThread64::onTimerExpired>(this);
 
+    setDebugAdaptorSettings(Component__ClockTimerThread64_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(wiring);

@@ -1,6 +1,7 @@
 #include "gen/board/component_intel_strata_flash_j3.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <new>
 
@@ -24,6 +25,7 @@ Component__IntelStrataFlashJ3::Component__IntelStrataFlashJ3(const char* name, k
       size_(static_cast<uint64_t>(params.getIntInRange("size", 0x40000, 0x40000, 0x100000000))),
       enable_read_status_logic_(params.getBoolDefault("enable_read_status_logic", false))
 {
+    setDebugAdaptorSettings(Component__IntelStrataFlashJ3_TUVO);
     takeParameterDescriptions(&IntelStrataFlashJ3_GetFactory);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();

@@ -6,6 +6,7 @@
 #include "gen/board/board_component_factory.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/board/mmc_card_tables.h"
+#include "gen/debug_adaptor_rows.h"
 #include "host/mapped_file.h"
 
 #include <cstring>
@@ -108,6 +109,7 @@ Component__MMC::Component__MMC(const char* name, ke::SimulationContext* context,
     ports_.mmc.Tx_done.bind<&Component__MMC::Tx_done>(this);
     ports_.card_present.getValue.bind<&Component__MMC::getCardPresent>(this);
     ports_.timer_callback.signal.bind<&Component__MMC::onTimerSignal>(this);
+    setDebugAdaptorSettings(Component__MMC_TUVO);
     publishPorts(externalPorts(ports_).data());
     wirePorts(wiring);
     if (findChild("timer") != nullptr) {

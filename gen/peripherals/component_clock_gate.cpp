@@ -7,6 +7,7 @@
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/peripherals/divider_ratio.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -39,6 +40,7 @@ Component__ClockGate::Component__ClockGate(const char* name, ke::SimulationConte
     takeParameterDescriptions(&ClockGate_GetFactory);
     createChildren(children);
     ports_.clk_enable.setValue.bind<&Component__ClockGate::enable>(this);
+    setDebugAdaptorSettings(Component__ClockGate_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(wiring);

@@ -8,6 +8,7 @@
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/peripherals/divider_ratio.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -76,6 +77,7 @@ Component__ClockSelector::Component__ClockSelector(const char* name, ke::Simulat
     createChildren(children);
     ports_.clk_sel.setValue.bind<&Component__ClockSelector::selectBySignal>(this);
     ports_.clk_sel_num.setValue.bind<&Component__ClockSelector::selectByNumber>(this);
+    setDebugAdaptorSettings(Component__ClockSelector_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(wiring);

@@ -1,6 +1,7 @@
 #include "gen/peripherals/component_counter_module.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__CounterModule::Component__CounterModule(const char* name, ke::Simulat
                                                    const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__CounterModule_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

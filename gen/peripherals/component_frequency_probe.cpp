@@ -8,6 +8,7 @@
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/peripherals/divider_ratio.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -59,6 +60,7 @@ Component__FrequencyProbe::Component__FrequencyProbe(const char* name, ke::Simul
     takeParameterDescriptions(&FrequencyProbe_GetFactory);
     ports_.clk_in.setClock.bind<&Component__FrequencyProbe::setClock>(this);
     ports_.freq_changed.getValue.bind<&Component__FrequencyProbe::getValue>(this);
+    setDebugAdaptorSettings(Component__FrequencyProbe_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

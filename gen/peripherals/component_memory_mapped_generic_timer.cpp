@@ -1,6 +1,7 @@
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__MemoryMappedGenericTimer::Component__MemoryMappedGenericTimer(const c
                                                                          const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__MemoryMappedGenericTimer_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

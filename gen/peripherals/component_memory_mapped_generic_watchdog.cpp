@@ -1,6 +1,7 @@
 #include "gen/peripherals/component_memory_mapped_generic_watchdog.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__MemoryMappedGenericWatchdog::Component__MemoryMappedGenericWatchdog(c
                                                                                const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__MemoryMappedGenericWatchdog_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

@@ -6,6 +6,7 @@
 #include "gen/peripherals/component_clock_gate.h"
 #include "gen/peripherals/component_clock_selector.h"
 #include "gen/peripherals/divider_ratio.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -41,6 +42,7 @@ Component__SwitchedClockControl::Component__SwitchedClockControl(const char* nam
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
     createChildren(children);
+    setDebugAdaptorSettings(Component__SwitchedClockControl_TUVO);
     publishPorts(externalPorts(ports_).data());
     wirePorts(wiring);
     applyParameterValues();

@@ -1,6 +1,7 @@
 #include "gen/peripherals/component_tavel_uart.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Tavel_Uart::Component__Tavel_Uart(const char* name, ke::SimulationCon
                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Tavel_Uart_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

@@ -12,6 +12,7 @@
 #include "gen/onchip/component_ravik_soc.h"
 #include "gen/system/component_quarn_board.h"
 #include "gen/system/component_wide_or_gate.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "gen/visualisation/component_visualisation_sdl2.h"
 #include "host/build_version.h"
@@ -190,6 +191,7 @@ Component__IoT_Velmora::Component__IoT_Velmora(const char* name, ke::SimulationC
       disable_visualisation_(params.getBoolDefault("disable_visualisation", false)),
       internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__IoT_Velmora_TUVO);
     takeParameterDescriptions(&IoT_Velmora_GetFactory);
     createChildren(children);
     ports_.poreset_button_in.setValue.bind<&Component__IoT_Velmora::poresetButton>(this);

@@ -19,6 +19,7 @@
 #include "gen/board/component_ps2_keyboard.h"
 #include "gen/board/component_wyvel_watchdog.h"
 #include "gen/system/component_ram_device.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
@@ -247,6 +248,7 @@ Component__Quarn_Board::Component__Quarn_Board(const char* name, ke::SimulationC
       cvm_size_(static_cast<uint32_t>(params.getIntInRange("cvm_size", 32, 4, 32))),
       internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__Quarn_Board_TUVO);
     takeParameterDescriptions(&Quarn_Board_GetFactory);
     createChildren(children);
     ports_.mapper_control0.remap.bind<&Component__Quarn_Board::flashRemap>(this);

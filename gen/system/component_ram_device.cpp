@@ -9,6 +9,7 @@
 #include "framework/static_description.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/board/debug_memory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
@@ -101,6 +102,7 @@ Component__RAMDevice::Component__RAMDevice(const char* name, ke::SimulationConte
       fill2_(static_cast<uint32_t>(params.getIntInRange("fill2", 0xCFDFDFDF, fullMin, fullMax))),
       enable_atomic_ops_(params.getBoolDefault("enable_atomic_ops", false))
 {
+    setDebugAdaptorSettings(Component__RAMDevice_TUVO);
     takeParameterDescriptions(&RAMDevice_GetFactory);
     createChildren(children);
     publishPorts(externalPorts(ports_).data());

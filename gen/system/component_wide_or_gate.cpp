@@ -2,6 +2,7 @@
 
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
@@ -51,6 +52,7 @@ Component__WideOrGate::Component__WideOrGate(const char* name, ke::SimulationCon
       diagnostics_(static_cast<uint32_t>(params.getIntInRange("diagnostics", 0, 0, 4))),
       traceName_(ke::getRelativeHierarchicalName(*this))
 {
+    setDebugAdaptorSettings(Component__WideOrGate_TUVO);
     for (ke::Signal::State& s : inputState_)
         s = ke::Signal::Clear;
     takeParameterDescriptions(&WideOrGate_GetFactory);

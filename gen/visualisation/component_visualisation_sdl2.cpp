@@ -1,6 +1,7 @@
 #include "gen/visualisation/component_visualisation_sdl2.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <new>
 
@@ -44,6 +45,7 @@ Component__Visualisation_sdl2::Component__Visualisation_sdl2(const char* name, k
                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
+    setDebugAdaptorSettings(Component__Visualisation_sdl2_TUVO);
     takeParameterDescriptions(&Visualisation_sdl2_GetFactory);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
