@@ -91,6 +91,8 @@ const ke::ChildEntry children[] = {
 
 const KelvorComponent::Connection wiring[] = {
     {"clk_in", "timer.clk_in", 1},
+    {"timer.timer_callback", "timer_callback", 1},
+    {"timer_control", "timer.timer_control", 1},
     {nullptr, nullptr, 0},
 };
 
@@ -99,7 +101,7 @@ const KelvorComponent::Connection wiring[] = {
 const ke::DebugTable Component__MMC::debugTable = {"MMC", registerRows, parameterRows, nullptr};
 
 Component__MMC::Component__MMC(const char* name, ke::SimulationContext* context, const ke::Params& params)
-    : KelvorComponent(name, context, params, nullptr, &debugTable)
+    : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
     takeParameterDescriptions(&MMC_GetFactory);
     createChildren(children);
@@ -111,13 +113,11 @@ Component__MMC::Component__MMC(const char* name, ke::SimulationContext* context,
     ports_.timer_callback.signal.bind<&Component__MMC::onTimerSignal>(this);
     setDebugAdaptorSettings(Component__MMC_TUVO);
     publishPorts(externalPorts(ports_).data());
+    setInternalPorts(internal_.data());
     wirePorts(wiring);
-    if (findChild("timer") != nullptr) {
-        ports_.timer_control.connect(*findPortByPath("timer.timer_control"));
-        ke::Port* callback = findPortByPath("timer.timer_callback");
-        callback->connect(ports_.timer_callback);
-        timerCallbackOfTimer_ = dynamic_cast<TimerCallback_03*>(callback);
-    }
+    // With fast access the card runs its timer handler through the timer's
+    // own callback connector.
+    timerCallbackOfTimer_ = dynamic_cast<TimerCallback_03*>(findPortByPath("timer.timer_callback"));
     applyParameterValues();
 }
 

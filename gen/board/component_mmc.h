@@ -56,6 +56,13 @@ public:
                  PortEntry()}};
     }
 
+    // The unpublished ports the wiring names, ended by an empty entry.
+    static std::array<PortEntry, 3> internalPorts(Ports& ports)
+    {
+        return {{slavePort("timer_callback", ports.timer_callback), masterPort("timer_control", ports.timer_control),
+                 PortEntry()}};
+    }
+
     static const ke::DebugTable debugTable;
 
     Component__MMC(const char* name, ke::SimulationContext* context, const ke::Params& params);
@@ -150,6 +157,7 @@ private:
     void dumpBlock(uint64_t offset, uint32_t length, const uint8_t* data);
 
     Ports ports_;
+    std::array<PortEntry, 3> internal_;
     TimerCallback_03* timerCallbackOfTimer_ = nullptr;
 
     // Parameters.
