@@ -168,7 +168,9 @@ TEST(Program, ListsParametersAndInstances)
     EXPECT_EQ(params.out.rfind("PARAMETER", 0), 0u) << params.out;
     const program_result instances = run_program(k_program, {"--list-instances"});
     EXPECT_EQ(instances.exit_code, 0);
-    EXPECT_EQ(instances.out, "IoT_Velmora (IoT_Velmora)\n");
+    EXPECT_EQ(instances.out.rfind("IoT_Velmora (IoT_Velmora)\n  host (Ravik_Host)\n", 0), 0u) << instances.out;
+    EXPECT_NE(instances.out.find("\n    msd_mmc (MMC)\n      timer (ClockTimerThread)\n"), std::string::npos)
+        << instances.out;
 
     const program_result test_params = run_program(k_test_program, {"--list-params"});
     EXPECT_EQ(test_params.exit_code, 0);
