@@ -38,6 +38,7 @@ Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::S
                                                          const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__ClockTimerThread_TUVO);
     createChildren(children);
     timer_ = dynamic_cast<Component__ClockTimerThread64*>(findChild("timer"));
     if (timer_ == nullptr)
@@ -49,7 +50,6 @@ Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::S
     ports_.timer_control.remaining.bind<&Component__ClockTimerThread::timerRemaining>(this);
     ports_.timer_callback64.signal.bind<&Component__ClockTimerThread::onChildSignal>(this);
 
-    setDebugAdaptorSettings(Component__ClockTimerThread_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(wiring);

@@ -47,6 +47,7 @@ Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, k
                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__ClockTimerThread64_TUVO);
     createChildren(children);
     eventComponent_ = dynamic_cast<Component__SchedulerThreadEvent*>(findChild("thread_event"));
     if (eventComponent_ == nullptr)
@@ -60,7 +61,6 @@ Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, k
     ports_.thread_control.threadProc.bind<&Component__ClockTimerThread64::threadLoop>(this);
     ports_.timer_callback_internal.signal.bind<&Component__ClockTimerThread64::onTimerExpired>(this);
 
-    setDebugAdaptorSettings(Component__ClockTimerThread64_TUVO);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internal_.data());
     wirePorts(wiring);

@@ -17,9 +17,9 @@ Component__SchedulerThreadEvent::Component__SchedulerThreadEvent(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
+    setDebugAdaptorSettings(Component__SchedulerThreadEvent_TUVO);
     ports_.control.wait.bind<&Component__SchedulerThreadEvent::wait>(this);
     ports_.control.notify.bind<&Component__SchedulerThreadEvent::notify>(this);
-    setDebugAdaptorSettings(Component__SchedulerThreadEvent_TUVO);
     publishPorts(externalPorts(ports_).data());
     applyParameterValues();
 }

@@ -3,10 +3,10 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/peripherals/component_clock_gate.h"
 #include "gen/peripherals/component_clock_selector.h"
 #include "gen/peripherals/divider_ratio.h"
-#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -41,8 +41,8 @@ Component__SwitchedClockControl::Component__SwitchedClockControl(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
-    createChildren(children);
     setDebugAdaptorSettings(Component__SwitchedClockControl_TUVO);
+    createChildren(children);
     publishPorts(externalPorts(ports_).data());
     wirePorts(wiring);
     applyParameterValues();
