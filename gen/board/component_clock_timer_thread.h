@@ -4,7 +4,6 @@
 // behaviours it calls directly. Counts are zero-extended on the way in;
 // "remaining" answers the low 32 bits.
 
-#include "framework/child_entry.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"

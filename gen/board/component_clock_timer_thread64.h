@@ -6,7 +6,6 @@
 // re-arms the inner timer with the answer. The flag beside the event keeps
 // an expiry that comes while nobody waits.
 
-#include "framework/child_entry.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"
