@@ -168,6 +168,7 @@ TEST(Program, ListsParametersAndInstances)
     EXPECT_EQ(params.out.rfind("PARAMETER", 0), 0u) << params.out;
     const program_result instances = run_program(k_program, {"--list-instances"});
     EXPECT_EQ(instances.exit_code, 0);
+    // The whole tree below the top; its first child first.
     EXPECT_EQ(instances.out.rfind("IoT_Velmora (IoT_Velmora)\n  host (Ravik_Host)\n", 0), 0u) << instances.out;
     EXPECT_NE(instances.out.find("\n    msd_mmc (MMC)\n      timer (ClockTimerThread)\n"), std::string::npos)
         << instances.out;

@@ -172,9 +172,9 @@ TEST(ClockTimerThread64Unconnected, NothingOnTimerCallbackIsReportedAndNotReArme
 {
     RealScheduler scheduler;
     scheduler.start();
+    TestClock clock(kClockHz); // outlives the timer that observes it
     Component__ClockTimerThread64 timer("top:ctt", &scheduler.env.context, ke::Params());
     Driver driver(timer);
-    TestClock clock(kClockHz);
     clock.attach(*timer.findPort("clk_in"));
     IoT_Velmora_NMS::TimerControl64_03 control;
     control.connect(*timer.findPort("timer_control"));
