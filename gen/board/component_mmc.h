@@ -1,17 +1,31 @@
 #pragma once
-// The MMC card. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The MMC card: an SD or SDHC memory card whose contents are a host image
+// file. It answers the card interface's commands on "mmc", keeps the card
+// registers and state machine, and moves 512-byte blocks between the
+// mapped image and the interface: reads are offered through Rx, writes
+// land in the image through Tx. Each block can wait its block time on the
+// "timer" child, or move at once ("p_fast_access"). "card_present" tells
+// whether an image is present.
 
+#include "components/board/mmc_types.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/device_ports.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class MappedFile;
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugParameterRow;
+struct DebugRegisterRow;
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -27,7 +41,10 @@ public:
         MMC_Protocol_03 mmc;
         StateSignal_03 card_present;
         ClockSignal_03 clk_in;
+        // Internal: from the timer child's "timer_callback", and to its
+        // "timer_control".
         TimerCallback_03 timer_callback;
+        TimerControl_03 timer_control;
     };
 
     // The external ports in publication order, ended by an empty entry.
@@ -39,13 +56,152 @@ public:
                  PortEntry()}};
     }
 
+    // The unpublished ports the wiring names, ended by an empty entry.
+    static std::array<PortEntry, 3> internalPorts(Ports& ports)
+    {
+        return {{slavePort("timer_callback", ports.timer_callback), masterPort("timer_control", ports.timer_control),
+                 PortEntry()}};
+    }
+
+    static const ke::DebugTable debugTable;
+
     Component__MMC(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__MMC() override;
 
     Ports& getPorts() { return ports_; }
 
+    // ---- the card protocol ("mmc") ----
+    mmc_resp_t cmd(mmc_cmd_t number, uint32_t argument, void* response);
+    const char* cmd_name(mmc_cmd_t number);
+    void Rx_rdy();
+    void Tx_done();
+
+    // ---- "card_present" ----
+    ke::Signal::State getCardPresent();
+
+    // True when CSD bit 13 or 12 is set, or an image is present and it is
+    // read-only.
+    bool isWriteProtected() const;
+
+    // ---- register maintenance ----
+    // A status report: READY_FOR_DATA set, (state at command << 9) | status
+    // into `out`, then the reported error bits cleared.
+    void cardStatus(uint32_t* out);
+    void setStatusBits(uint32_t bits) { status_ |= bits; }
+    void setCid(const uint32_t words[4]);
+    void setCsd(const uint32_t words[4]);
+    // The SD size fields of a capacity in bytes at the read block length
+    // exponent: the size field (at most 4095) and the multiplier field,
+    // which it answers; either out pointer may be null.
+    uint32_t encodeCapacity(uint64_t capacity, uint32_t* size, uint32_t* multiplier) const;
+
+    // ---- what the debug view and tests read ----
+    uint32_t getOcr() const { return ocr_; }
+    const uint32_t* getCid() const { return cid_; }
+    const uint32_t* getCsd() const { return csd_; }
+    uint16_t getRca() const { return rca_; }
+    uint32_t getBlockLength() const { return blockLength_; }
+    uint32_t getBlockCount() const { return blockCount_; }
+    uint32_t getStatus() const { return status_; }
+    uint32_t getState() const { return state_; }
+    uint32_t getCardType() const { return cardType_; }
+    uint32_t getReadBlockLengthExponent() const { return readBlockLengthExponent_; }
+    bool isImagePresent() const { return imagePresent_; }
+    bool isSectorAddressing() const { return sectorAddressing_ != 0; }
+    bool isApplicationCommand() const { return applicationCommand_; }
+    uint32_t getTransferMode() const { return transferMode_; }
+    const uint8_t* getExtCsd() const { return extCsd_; }
+    const MappedFile* getImageFile() const { return image_.get(); }
+
+protected:
+    void onInit() override;
+    void onReset(int level) override;
+    void onTerminate() override;
+    void resetResources() override;
+
 private:
+    static const ke::DebugRegisterRow registerRows[];
+    static const ke::DebugParameterRow parameterRows[];
+
+    // Decoding and its operations (component_mmc_commands.cpp).
+    mmc_resp_t decode(uint32_t number, uint32_t argument, uint32_t* response);
+    mmc_resp_t stopTransmission(uint32_t argument, uint32_t* response);
+    mmc_resp_t sendStatus(uint32_t argument, uint32_t* response);
+
+    // The card (component_mmc.cpp).
+    void commonReset();
+    void buildCsd();
+    void buildCid();
+    void buildExtCsd();
+    void setState(uint32_t state);
+    bool checkTransition(uint32_t expected, uint32_t state, uint32_t command);
+    void reportBackingStore();
+    std::string name() const;
+    bool diagnostics(uint32_t level) const { return diagnostics_ >= level; }
+
+    // The transfer engine (component_mmc_transfer.cpp).
+    bool checkAddress(uint64_t address);
+    void resetTransfer();
+    void startTimer(uint32_t ticks);
+    void stopTimer();
+    void flushBlock();
+    uint32_t onTimerSignal();
+    mmc_resp_t startReadBlock(uint32_t command, uint32_t argument, uint32_t* response);
+    void advanceReadState();
+    void sendBuffer(const uint8_t* data, uint32_t length);
+    mmc_resp_t startWriteBlock(uint32_t command, uint32_t argument, uint32_t* response);
+    void advanceWriteToCardState();
+    // A block the image file cannot give ends the transfer like one beyond
+    // the card.
+    void endTransferWithoutBlock();
+    void dumpBlock(uint64_t offset, uint32_t length, const uint8_t* data);
+
     Ports ports_;
+    std::array<PortEntry, 3> internal_;
+    TimerCallback_03* timerCallbackOfTimer_ = nullptr;
+
+    // Parameters.
+    uint32_t diagnostics_ = 0;
+    std::string mmcFile_;
+    std::string prodName_;
+    uint64_t prodRev_ = 0;
+    uint64_t manid_ = 0;
+    uint64_t oemId_ = 0;
+    uint64_t sernum_ = 0;
+    bool fastAccess_ = true;
+    bool forceSectorAddressing_ = false;
+    std::string cardTypeText_;
+    uint64_t maxBlockCount_ = 0;
+
+    // Card registers (the debug registers).
+    uint32_t ocr_ = 0;
+    uint32_t cid_[4] = {};
+    uint32_t csd_[4] = {};
+    uint16_t rca_ = 0;
+    uint16_t dsr_ = 0;
+    uint32_t blockLength_ = 0;
+    uint32_t status_ = 0;
+    uint32_t blockCount_ = 0;
+    uint8_t extCsd_[512] = {};
+
+    // Card state.
+    bool imagePresent_ = false;
+    uint32_t cardType_ = 0;
+    uint32_t state_ = 0;
+    uint32_t stateAtCommand_ = 0;
+    uint32_t readBlockLengthExponent_ = 11;
+    std::unique_ptr<MappedFile> image_;
+    uint64_t backingSize_ = 0;
+    uint64_t cardSize_ = 0;
+    uint32_t sectorAddressing_ = 0;
+    uint32_t transferMode_ = 2;
+    uint32_t blocksRemaining_ = 0;
+    uint8_t* dataPointer_ = nullptr;
+    uint64_t address_ = 0;
+    bool bufferMode_ = false;
+    const uint8_t* buffer_ = nullptr;
+    uint64_t bufferLength_ = 0;
+    bool applicationCommand_ = false;
 };
 
 } // namespace IoT_Velmora_NMS

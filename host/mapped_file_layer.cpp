@@ -1,0 +1,53 @@
+#include "host/mapped_file_layer.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+uint64_t MappedFileLayer::granularity() { return static_cast<uint64_t>(sysconf(_SC_PAGESIZE)); }
+
+int MappedFileLayer::fileStatus(const char* path, uint64_t* size)
+{
+    struct stat status;
+    if (::stat(path, &status) != 0)
+        return -1;
+    *size = static_cast<uint64_t>(status.st_size);
+    return 0;
+}
+
+int MappedFileLayer::openFile(const char* path, bool writable)
+{
+    return ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+}
+
+int MappedFileLayer::createMapping(int file, uint64_t size)
+{
+    // The views are made from a descriptor of their own, which the mapping
+    // stands for; a mapping of nothing fails as mmap would.
+    if (size == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+}
+
+void* MappedFileLayer::mapView(int mapping, bool writable, uint64_t offset, uint64_t length)
+{
+    void* view = ::mmap(nullptr, static_cast<size_t>(length), writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                        MAP_SHARED, mapping, static_cast<off_t>(offset));
+    return view == MAP_FAILED ? nullptr : view;
+}
+
+int MappedFileLayer::unmapView(void* address, uint64_t length) { return ::munmap(address, static_cast<size_t>(length)); }
+
+int MappedFileLayer::closeDescriptor(int descriptor) { return ::close(descriptor); }
+
+int MappedFileLayer::lastError() { return errno; }
+
+MappedFileLayer& MappedFileLayer::system()
+{
+    static MappedFileLayer layer;
+    return layer;
+}

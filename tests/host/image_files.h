@@ -1,0 +1,102 @@
+#pragma once
+// Card image files for tests: real files in a private folder (removed with
+// it), big ones sparse, each byte of the written part its offset's pattern
+// byte; a read-only image has mode 0444, and a body that must open it as
+// a user without write permission runs in a child process that drops to
+// uid 65534 when the tests run as root.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace imagefiles {
+
+// The byte the pattern gives offset `offset`.
+inline uint8_t patternByte(uint64_t offset) { return static_cast<uint8_t>((offset >> 9) * 7 + offset); }
+
+class Folder {
+public:
+    Folder()
+    {
+        const char* dir = std::getenv("TMPDIR");
+        std::string stem = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/images.XXXXXX";
+        std::vector<char> name(stem.begin(), stem.end());
+        name.push_back('\0');
+        if (::mkdtemp(name.data()) != nullptr) {
+            path_ = name.data();
+            ::chmod(path_.c_str(), 0755); // reachable by the dropped child
+        }
+    }
+    ~Folder()
+    {
+        for (const std::string& file : files_)
+            ::unlink(file.c_str());
+        ::rmdir(path_.c_str());
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // A file of `size` bytes; its first `patterned` bytes hold the pattern,
+    // the rest is a hole.
+    std::string make(const std::string& name, uint64_t size, uint64_t patterned = 0, mode_t mode = 0644)
+    {
+        const std::string file = path_ + "/" + name;
+        files_.push_back(file);
+        const int fd = ::open(file.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
+        if (fd < 0)
+            return file;
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(patterned < size ? patterned : size));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = patternByte(i);
+        if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            bytes.clear();
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+            bytes.clear();
+        ::close(fd);
+        ::chmod(file.c_str(), mode);
+        return file;
+    }
+    std::string missing(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+// `length` bytes of the file at `offset`, read with pread.
+inline std::vector<uint8_t> readBytes(const std::string& file, uint64_t offset, std::size_t length)
+{
+    std::vector<uint8_t> bytes(length);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    const ssize_t got = fd < 0 ? -1 : ::pread(fd, bytes.data(), length, static_cast<off_t>(offset));
+    if (fd >= 0)
+        ::close(fd);
+    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return bytes;
+}
+
+// Runs `body` (answering an exit code) in a child that cannot write
+// read-only files: as root it becomes uid and gid 65534 first. The
+// parent answers the child's exit code, or -1 when it did not exit.
+template <class Body>
+int runWithoutWritePermission(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace imagefiles

@@ -1,0 +1,306 @@
+#include "host/mapped_file.h"
+#include "host/mapped_file_layer.h"
+#include "tests/host/image_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/mman.h>
+
+namespace {
+
+using imagefiles::patternByte;
+
+constexpr uint64_t MiB = 0x100000;
+
+// The system's calls, counted; unmapping can be made to fail (the view then
+// stays mapped until the layer itself goes).
+class CountingLayer : public MappedFileLayer {
+public:
+    ~CountingLayer() override
+    {
+        for (const auto& view : kept)
+            ::munmap(view.first, view.second);
+    }
+    void* mapView(int mapping, bool writable, uint64_t offset, uint64_t length) override
+    {
+        ++maps;
+        return MappedFileLayer::mapView(mapping, writable, offset, length);
+    }
+    int unmapView(void* address, uint64_t length) override
+    {
+        ++unmaps;
+        if (failUnmap) {
+            kept.emplace_back(address, static_cast<size_t>(length));
+            errno = EINVAL;
+            return -1;
+        }
+        return MappedFileLayer::unmapView(address, length);
+    }
+    int closeDescriptor(int descriptor) override
+    {
+        ++closes;
+        return MappedFileLayer::closeDescriptor(descriptor);
+    }
+
+    int maps = 0;
+    int unmaps = 0;
+    int closes = 0;
+    bool failUnmap = false;
+    std::vector<std::pair<void*, size_t>> kept;
+};
+
+// The permissions /proc/self/maps shows for the mapping holding `address`.
+std::string mappingPermissions(const void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    while (std::getline(maps, line)) {
+        unsigned long long from = 0, to = 0;
+        char perms[8] = {};
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s", &from, &to, perms) == 3 && a >= from && a < to)
+            return perms;
+    }
+    return "";
+}
+
+bool holdsPattern(const uint8_t* block, uint64_t offset, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (block[i] != patternByte(offset + i))
+            return false;
+    return true;
+}
+
+TEST(MappedFile, OpeningAnswersStatusAndText)
+{
+    imagefiles::Folder folder;
+    struct Case {
+        const char* what;
+        std::string path;
+        int32_t status;
+        const char* error;
+        bool connected;
+        uint64_t size;
+    } cases[] = {
+        {"missing", folder.missing("missing.dat"), 1, "no image file connected", false, 0},
+        {"empty", folder.make("empty.dat", 0), -1, "CreateFileMapping failed (22)", false, 0},
+        {"3 MiB", folder.make("three.dat", 3 * MiB, 4096), 0, "", true, 3 * MiB},
+    };
+    for (const Case& c : cases) {
+        CountingLayer layer;
+        {
+            MappedFile file(c.path, "msd_mmc", layer);
+            EXPECT_EQ(file.getStatus(), c.status) << c.what;
+            EXPECT_EQ(file.getErrorText(), c.error) << c.what;
+            EXPECT_EQ(file.isConnected(), c.connected) << c.what;
+            EXPECT_EQ(file.getSize(), c.size) << c.what;
+            EXPECT_FALSE(file.isReadOnly()) << c.what;
+            EXPECT_EQ(file.getPath().empty(), !c.connected) << c.what;
+            EXPECT_EQ(file.getName(), "msd_mmc");
+        }
+        // The empty file was closed (file and mapping descriptors) when its
+        // mapping failed; the good one at destruction.
+        EXPECT_EQ(layer.closes, c.status == 1 ? 0 : c.status == -1 ? 1 : 2) << c.what;
+    }
+}
+
+TEST(MappedFile, ReadOnlyFileIsMappedWithReadAccessOnly)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("ro.dat", 3 * MiB, 8192, 0444);
+    // Exit codes: 0 all well, others name the first check that failed.
+    const int code = imagefiles::runWithoutWritePermission([&]() {
+        MappedFile file(path, "msd_mmc");
+        if (file.getStatus() != 0 || !file.isConnected())
+            return 1;
+        if (!file.isReadOnly())
+            return 2;
+        uint8_t* block = nullptr;
+        if (!file.accessBlock(0x1000, 512, &block) || !holdsPattern(block, 0x1000, 512))
+            return 3;
+        if (mappingPermissions(block).compare(0, 4, "r--s") != 0)
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(MappedFile, ThreeMebibytesGetTwoMebibyteWindows)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("three.dat", 3 * MiB, 3 * MiB);
+    CountingLayer layer;
+    MappedFile file(path, "msd_mmc", layer);
+    EXPECT_EQ(file.getWindowSize(), 2 * MiB);
+    struct Step {
+        uint64_t offset;
+        uint64_t base;
+        uint64_t length;
+        int maps;
+    } steps[] = {
+        {0x1FFE00, 0, 0x200000, 1},        // the block ending at 2 MiB: the window at 0
+        {0x200000, 0x200000, 0x100000, 2}, // the file's last, shorter window
+        {0x2FFE00, 0x200000, 0x100000, 2}, // its last block
+        {0x10, 0, 0x200000, 2},            // still mapped: made current, nothing mapped
+        {0x1FFF01, 0, 0x200000, 2},        // not a multiple: the block holding it
+    };
+    for (const Step& s : steps) {
+        uint8_t* block = nullptr;
+        ASSERT_TRUE(file.accessBlock(s.offset, 512, &block)) << std::hex << s.offset;
+        const uint64_t start = s.offset & ~uint64_t(511);
+        EXPECT_EQ(block, file.getWindowAddress() + (start - s.base)) << std::hex << s.offset;
+        EXPECT_EQ(file.getWindowBase(), s.base) << std::hex << s.offset;
+        EXPECT_EQ(file.getWindowLength(), s.length) << std::hex << s.offset;
+        EXPECT_TRUE(holdsPattern(block, start, 512)) << std::hex << s.offset;
+        EXPECT_EQ(layer.maps, s.maps) << std::hex << s.offset;
+    }
+}
+
+TEST(MappedFile, SmallFileGetsOneWindowOfItsSizeRoundedToPages)
+{
+    imagefiles::Folder folder;
+    const uint64_t page = MappedFileLayer::system().granularity();
+    // Four pages: bases aligned to the window; three pages: the mask still
+    // gives a base at most a window below the offset.
+    struct Case {
+        uint64_t pages;
+        uint64_t base;
+    } cases[] = {{4, 4 * page}, {3, (3 * page) & (~(3 * page) + 1)}};
+    for (const Case& c : cases) {
+        const uint64_t size = c.pages * page + 1024;
+        const std::string path = folder.make("small" + std::to_string(c.pages) + ".dat", size, size);
+        MappedFile file(path, "msd_mmc");
+        EXPECT_EQ(file.getWindowSize(), c.pages * page);
+        uint8_t* block = nullptr;
+        ASSERT_TRUE(file.accessBlock(c.pages * page, 512, &block)) << "the window holding the last bytes";
+        EXPECT_EQ(file.getWindowBase(), c.base) << c.pages;
+        EXPECT_EQ(file.getWindowLength(), size - c.base) << c.pages;
+        EXPECT_TRUE(holdsPattern(block, c.pages * page, 512));
+    }
+}
+
+TEST(MappedFile, PastTheEndGivesNullWithStatusZero)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("three.dat", 3 * MiB);
+    MappedFile file(path, "msd_mmc");
+    for (uint64_t offset : {3 * MiB, 3 * MiB + 0x1000, 3 * MiB + 0xFFE00}) {
+        uint8_t* block = reinterpret_cast<uint8_t*>(1);
+        EXPECT_FALSE(file.accessBlock(offset, 512, &block)) << std::hex << offset;
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(file.getStatus(), 0) << std::hex << offset;
+        EXPECT_EQ(file.getErrorText(), "");
+    }
+}
+
+TEST(MappedFile, TheSeventeenthWindowEvictsOne)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("big.dat", 40 * MiB); // sparse
+    CountingLayer layer;
+    {
+        MappedFile file(path, "msd_mmc", layer);
+        uint8_t* block = nullptr;
+        for (uint64_t w = 0; w < 16; ++w)
+            ASSERT_TRUE(file.accessBlock(w * 2 * MiB, 512, &block));
+        EXPECT_EQ(file.getWindowCount(), 16u);
+        EXPECT_EQ(layer.unmaps, 0);
+        ASSERT_TRUE(file.accessBlock(16 * 2 * MiB + 0x400, 512, &block));
+        EXPECT_EQ(file.getWindowCount(), 16u);
+        EXPECT_EQ(layer.unmaps, 1);
+        EXPECT_EQ(file.getWindowBase(), 32 * MiB);
+        EXPECT_TRUE(file.hasWindow(32 * MiB));
+        int gone = 0;
+        for (uint64_t w = 0; w < 16; ++w)
+            gone += file.hasWindow(w * 2 * MiB) ? 0 : 1;
+        EXPECT_EQ(gone, 1);
+        // Writes through the block reach the file at once.
+        block[0] = 0xA5;
+        block[511] = 0x5A;
+        const std::vector<uint8_t> stored = imagefiles::readBytes(path, 32 * MiB + 0x400, 512);
+        ASSERT_EQ(stored.size(), 512u);
+        EXPECT_EQ(stored[0], 0xA5);
+        EXPECT_EQ(stored[511], 0x5A);
+    }
+    // Destruction unmaps the sixteen left and closes both descriptors.
+    EXPECT_EQ(layer.unmaps, 17);
+    EXPECT_EQ(layer.closes, 2);
+}
+
+TEST(MappedFile, FailedUnmapKeepsTheWindowAndDeletionStillEnds)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("three.dat", 3 * MiB);
+    CountingLayer layer;
+    {
+        MappedFile file(path, "msd_mmc", layer);
+        uint8_t* block = nullptr;
+        ASSERT_TRUE(file.accessBlock(0x200000, 512, &block));
+        layer.failUnmap = true;
+        EXPECT_FALSE(file.unmapWindow(0x200000));
+        EXPECT_EQ(file.getStatus(), -1);
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "unmap (0x%016llX, 0x100000) failed (22).",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(file.getWindowAddress())));
+        EXPECT_EQ(file.getErrorText(), expected);
+        EXPECT_TRUE(file.hasWindow(0x200000));
+        EXPECT_EQ(file.getWindowBase(), 0x200000u) << "still current";
+    }
+    // Both windows were tried once each, dropped, and the file closed.
+    EXPECT_EQ(layer.unmaps, 3);
+    EXPECT_EQ(layer.closes, 2);
+}
+
+TEST(MappedFile, EvictionDrawsFromItsOwnSequence)
+{
+    // Another object's eviction, or the process's rand, changes nothing:
+    // two objects used alike evict alike.
+    imagefiles::Folder folder;
+    const std::string path = folder.make("big.dat", 40 * MiB);
+    std::set<uint64_t> left[2];
+    for (int run = 0; run < 2; ++run) {
+        std::srand(12345u + static_cast<unsigned>(run));
+        MappedFile file(path, "msd_mmc");
+        uint8_t* block = nullptr;
+        for (uint64_t w = 0; w < 20; ++w)
+            ASSERT_TRUE(file.accessBlock(w * 2 * MiB, 512, &block));
+        for (uint64_t w = 0; w < 20; ++w)
+            if (file.hasWindow(w * 2 * MiB))
+                left[run].insert(w);
+        EXPECT_EQ(left[run].size(), 16u);
+    }
+    EXPECT_EQ(left[0], left[1]);
+}
+
+TEST(MappedFile, TheProcessRandSequenceIsLeftAlone)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("big.dat", 40 * MiB);
+    std::srand(7);
+    const int first = std::rand();
+    std::srand(7);
+    {
+        MappedFile file(path, "msd_mmc");
+        uint8_t* block = nullptr;
+        for (uint64_t w = 0; w < 20; ++w)
+            ASSERT_TRUE(file.accessBlock(w * 2 * MiB, 512, &block)); // four evictions
+    }
+    EXPECT_EQ(std::rand(), first);
+}
+
+TEST(MappedFile, NumberTexts)
+{
+    EXPECT_EQ(MappedFile::toHexString(0), "0x0");
+    EXPECT_EQ(MappedFile::toHexString(0x200000), "0x200000");
+    EXPECT_EQ(MappedFile::toHexString(0xFFFFFFFFFFFFFFFFull), "0xffffffffffffffff");
+    EXPECT_EQ(MappedFile::toDecimalString(-1), "-1");
+    EXPECT_EQ(MappedFile::toDecimalString(22), "22");
+}
+
+} // namespace
