@@ -216,6 +216,10 @@ TEST(Program, ListsParametersAndInstances)
         "    odun_kmi0 (Odun_KMI)\n"
         "    msd_config (Fenrik_MCI)\n"
         "    msd_mmc (MMC)\n"
+        "      timer (ClockTimerThread)\n"
+        "        timer (ClockTimerThread64)\n"
+        "          thread (SchedulerThread)\n"
+        "          thread_event (SchedulerThreadEvent)\n"
         "    smsc_91c111 (SMSC_91C111)\n"
         "    hostbridge (HostBridge)\n";
     EXPECT_TRUE(contains(instances.out, board_subtree + "  resetOrGate")) << instances.out;
