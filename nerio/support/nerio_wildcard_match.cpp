@@ -10,7 +10,7 @@ namespace {
 // Matches the single-byte element at pattern[p] against c. Returns the
 // element's length in the pattern, or 0 when it does not match (a
 // malformed element never matches).
-size_t matchElement(const char* pattern, size_t length, size_t p, unsigned char c)
+size_t matchElement(const char* pattern, size_t length, size_t p, unsigned char c, WildcardClasses classes)
 {
     const char head = pattern[p];
     if (head == '?')
@@ -20,7 +20,7 @@ size_t matchElement(const char* pattern, size_t length, size_t p, unsigned char 
             return 0;
         return static_cast<unsigned char>(pattern[p + 1]) == c ? 2 : 0;
     }
-    if (head != '[')
+    if (head != '[' || classes == WildcardClasses::None)
         return static_cast<unsigned char>(head) == c ? 1 : 0;
 
     size_t i = p + 1;
@@ -54,7 +54,7 @@ size_t matchElement(const char* pattern, size_t length, size_t p, unsigned char 
 
 // Each '*' is retried from the last star only: the same answers as trying
 // every split recursively, without exponential time on hostile patterns.
-bool match(const char* pattern, size_t patternLength, const char* text, size_t textLength)
+bool match(const char* pattern, size_t patternLength, const char* text, size_t textLength, WildcardClasses classes)
 {
     size_t p = 0;
     size_t t = 0;
@@ -70,7 +70,7 @@ bool match(const char* pattern, size_t patternLength, const char* text, size_t t
             if (t == textLength)
                 return true;
         } else if (t < textLength) {
-            const size_t step = matchElement(pattern, patternLength, p, static_cast<unsigned char>(text[t]));
+            const size_t step = matchElement(pattern, patternLength, p, static_cast<unsigned char>(text[t]), classes);
             if (step != 0) {
                 p += step;
                 ++t;
@@ -86,16 +86,16 @@ bool match(const char* pattern, size_t patternLength, const char* text, size_t t
 
 } // namespace
 
-bool wildcardMatch(const std::string& pattern, const std::string& text)
+bool wildcardMatch(const std::string& pattern, const std::string& text, WildcardClasses classes)
 {
-    return match(pattern.data(), pattern.size(), text.data(), text.size());
+    return match(pattern.data(), pattern.size(), text.data(), text.size(), classes);
 }
 
-bool wildcardMatch(const char* pattern, const char* text)
+bool wildcardMatch(const char* pattern, const char* text, WildcardClasses classes)
 {
     if (!pattern || !text)
         return false;
-    return match(pattern, std::strlen(pattern), text, std::strlen(text));
+    return match(pattern, std::strlen(pattern), text, std::strlen(text), classes);
 }
 
 } // namespace r0main

@@ -134,6 +134,13 @@ TEST(NerioStringUtilsTest, WildcardMatch)
     EXPECT_TRUE(wildcardMatch(stars, as));
     EXPECT_TRUE(wildcardMatch(stars + "*b", as + "b"));
     EXPECT_FALSE(wildcardMatch("*[!a]*[!a]*?" + stars, as));
+
+    // Without classes '[' is an ordinary character.
+    const WildcardClasses none = WildcardClasses::None;
+    EXPECT_TRUE(wildcardMatch("[ab]*", "[ab]c", none));
+    EXPECT_FALSE(wildcardMatch("[ab]*", "ac", none));
+    EXPECT_TRUE(wildcardMatch("x[*", "x[yz", none));
+    EXPECT_TRUE(wildcardMatch("\\[?", "[a", none));
 }
 
 std::string formatted(const char* format, ...)

@@ -6,7 +6,7 @@
 #include "framework/component_factory.h"
 #include "framework/mt_domain_config.h"
 #include "framework/params.h"
-#include "tests/gen/port_links.h"
+#include "tests/gen/components/port_links.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 #include <string>
 
 using namespace IoT_Velmora_NMS;
-using gentest::portHasLinks;
-using gentest::portsLinked;
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "components/clocks/clock_divider.h"
 #include "components/clocks/frequency_multiplier.h"
 #include "tests/framework/fake_environment.h"
-#include "tests/gen/port_links.h"
+#include "tests/gen/components/port_links.h"
 
 namespace {
 
@@ -630,12 +630,12 @@ TEST(IoTVelmora, EveryConnectionOfTheNetlistIsMade)
             ke::Port* target = port(row.target, i);
             ASSERT_NE(source, nullptr);
             ASSERT_NE(target, nullptr);
-            EXPECT_TRUE(gentest::portsLinked(*source, *target) || gentest::portsLinked(*target, *source));
+            EXPECT_TRUE(portsLinked(*source, *target) || portsLinked(*target, *source));
         }
     }
     // Ports of one kind that no row joins are not linked.
-    EXPECT_FALSE(gentest::portsLinked(*port("board.clk50Hz", 0), *port("host.REFCLK", 0)));
-    EXPECT_FALSE(gentest::portsLinked(*port("se.ext_interrupts[0]", 0), *port("host.ICI0_shared_interrupts[1]", 0)));
+    EXPECT_FALSE(portsLinked(*port("board.clk50Hz", 0), *port("host.REFCLK", 0)));
+    EXPECT_FALSE(portsLinked(*port("se.ext_interrupts[0]", 0), *port("host.ICI0_shared_interrupts[1]", 0)));
 }
 
 TEST(IoTVelmora, FactoryListsTheTreeWithoutHiddenParameters)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,31 +19,14 @@
 #include "framework/params.h"
 #include "framework/tuvo_types.h"
 #include "tests/framework/fake_environment.h"
+#include "tests/host/threads_named.h"
 
 namespace {
 
 using namespace vyt_test;
 using Clock = std::chrono::steady_clock;
 
-// Threads of this process named `name`.
-int threadsNamed(const std::string& name)
-{
-    int count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr)
-        return -1;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string line;
-        std::getline(comm, line);
-        if (line == name)
-            ++count;
-    }
-    closedir(dir);
-    return count;
-}
+using hosttest::threadsNamed;
 
 class RealtimeClockTimerScenario : public ::testing::Test {
 protected:

@@ -3,7 +3,6 @@
 
 #include "tests/gen/scheduler_test_support.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,31 +20,14 @@
 #include "framework/tuvo_types.h"
 #include "gen/ports/dashboard_ports.h"
 #include "tests/framework/fake_environment.h"
+#include "tests/host/threads_named.h"
 
 namespace {
 
 using namespace vyt_test;
 using Clock = std::chrono::steady_clock;
 
-// Threads of this process named `name`.
-int threadsNamed(const std::string& name)
-{
-    int count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    if (dir == nullptr)
-        return -1;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string line;
-        std::getline(comm, line);
-        if (line == name)
-            ++count;
-    }
-    closedir(dir);
-    return count;
-}
+using hosttest::threadsNamed;
 
 class GUIPollScenario : public ::testing::Test {
 protected:
