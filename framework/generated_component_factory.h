@@ -33,7 +33,8 @@ public:
     GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target,
                                   const eslapi::TUVOParameterInfo_t* parameters, uint32_t parameterCount,
                                   const GeneratedChildFactory* children = nullptr);
-    // The parameter descriptions made from the component's debug table.
+    // The parameter descriptions made from the component's debug table,
+    // once per table and process (see the source).
     GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target, const DebugTable& table,
                                   const GeneratedChildFactory* children = nullptr);
 

@@ -72,6 +72,7 @@ struct RegisterRow {
     bool debuggerWritable = true;    // false: a debugger write is refused (the read-only warning)
     uint32_t index = 0;              // which element of a register array (core n, system n)
     RegisterReset reset = RegisterReset::Value;
+    const char* description = nullptr; // the debug view's text; null shows ""
 };
 
 class RegisterMap {

@@ -1,9 +1,14 @@
 #pragma once
 // The parameters with which a scheduler thread is set up ("setupThread").
-// Its fields come with the scheduler-thread components.
+
+#include <cstdint>
 
 namespace ke {
 
-struct SchedulerThreadParameters {};
+struct SchedulerThreadParameters {
+    // Bytes of stack wanted for the thread; the scheduler gives at least its
+    // own minimum, rounded up to whole pages.
+    uint64_t stackSize;
+};
 
 } // namespace ke

@@ -100,7 +100,7 @@ void KelvorComponent::makeDebugTableRecords(ke::DebugTableRecords& records)
         d.groups = ownGroup;
         d.registerId = row->offset;
         d.bitWidth = row->bitWidth;
-        d.description = "";
+        d.description = row->description != nullptr ? row->description : "";
         d.hasHookEntry = true;
         registers.push_back(d);
 

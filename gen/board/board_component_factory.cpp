@@ -4,10 +4,17 @@
 
 namespace IoT_Velmora_NMS {
 
-eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName)
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description, const char* classification)
 {
-    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, "", "", 0, false, 0, nullptr, 0, nullptr,
-                                    false);
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, description, classification, 0, false, 0,
+                                    nullptr, 0, nullptr, false);
+}
+
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description,
+                                              const char* classification)
+{
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", "unreleased", description, classification, 0, false, 0,
+                                    nullptr, 0, nullptr, false);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -1,16 +1,26 @@
 #pragma once
-// What the board-level factory accessors share: the target record of a
-// type that carries the build's version, and the factory itself.
+// What the generated factory accessors share: the target record of a type
+// and the factory itself.
 
 #include "framework/generated_component_factory.h"
 #include "framework/tuvo_types.h"
 
 #include <new>
 
+namespace ke {
+struct DebugTable;
+}
+
 namespace IoT_Velmora_NMS {
 
-// `typeName`, the build's version text, nothing else.
-eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName);
+// `typeName`, the build's version text, the description and the category.
+eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
+                                         const char* classification = "");
+
+// `typeName` with the version "unreleased" of the clock-tree components,
+// timers and watchdogs.
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description,
+                                              const char* classification = "");
 
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.
@@ -18,6 +28,15 @@ template <class C>
 ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
 {
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0);
+}
+
+// The same with the parameters of C's debug table and its children (a
+// table ended by a null name, or null); both must outlive the factory.
+template <class C>
+ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
+                                      const ke::GeneratedChildFactory* children)
+{
+    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
 }
 
 } // namespace IoT_Velmora_NMS

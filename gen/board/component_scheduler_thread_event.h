@@ -1,6 +1,8 @@
 #pragma once
-// The event on which a scheduler thread waits. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// An auto-reset event scheduler threads wait on: "notify" releases every
+// thread waiting at that moment, in the same time step; a notification
+// nobody waits for is not kept. Its thread signal exists from "init" to
+// "terminate".
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/timer_ports.h"
@@ -9,7 +11,11 @@
 
 namespace ke {
 class ComponentFactory;
+struct DebugTable;
+namespace v1_scheduler {
+class ThreadSignal;
 }
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -32,13 +38,25 @@ public:
                  PortEntry()}};
     }
 
+    static const ke::DebugTable debugTable;
+
     Component__SchedulerThreadEvent(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__SchedulerThreadEvent() override;
 
     Ports& getPorts() { return ports_; }
+    ke::v1_scheduler::ThreadSignal* getThreadSignal() const { return signal_; }
 
 private:
+    void wait();
+    void notify();
+    void deleteThreadSignal();
+
+    void onInit() override;
+    void onTerminate() override;
+
     Ports ports_;
+    ke::v1_scheduler::SchedulerInterfaceForComponents* scheduler_ = nullptr;
+    ke::v1_scheduler::ThreadSignal* signal_ = nullptr;
 };
 
 } // namespace IoT_Velmora_NMS

@@ -1,24 +1,311 @@
 #include "gen/peripherals/component_lasko_watchdog.h"
 
+#include "bus/register_write_adapters.h"
+#include "bus/slave/bus_slave_factory.h"
+#include "components/clocks/clock_timer.h"
+#include "components/clocks/scheduler_component_factory0.h"
+#include "framework/child_entry.h"
+#include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/system/generated_properties.h"
+#include "gen/registers/register_window.h"
 
 namespace IoT_Velmora_NMS {
 
+namespace {
+
+typedef Component__Lasko_Watchdog W;
+
+ke::ComponentFactory* clockTimerFactory() { return ke::SchedulerComponentFactory0_new<ke::ClockTimer>(); }
+
+// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes
+// of the register; writes are aligned words (pv::writeRegisterWord).
+const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
+                                       NarrowRead::AddressedBytes};
+
+const KelvorComponent::PropertyEntry* properties()
+{
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        generatedProperties({"Lasko_Watchdog", "Peripheral", "Qor Watchdog Module", "", "unreleased", nullptr});
+    return table.data();
+}
+
+const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
+
+// The constructor makes them and the factory lists them.
+const ke::ChildEntry children[] = {
+    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
+    {"clocktimer", &clockTimerFactory},
+    {nullptr, nullptr},
+};
+
+const KelvorComponent::Connection wiring[] = {
+    {"pvbus_s", "busslave.pvbus_s", 1},
+    {"busslave.device", "device", 1},
+    {"clk_in", "clocktimer.clk_in", 1},
+    {"clocktimer.timer_callback", "timer_signal", 1},
+    {"clocktimer_control", "clocktimer.timer_control", 1},
+    {nullptr, nullptr, 0},
+};
+
+} // namespace
+
+const ke::RegisterRow W::registerRows[] = {
+    {LASKO_WDOG_Load, "LASKO_WDOG_Load", 32, ke::RegisterMapAccess::ReadWrite, 0xFFFFFFFFu, ke::memberAddress<&W::load>,
+     nullptr, ke::registerWriter<&W::writeLoad>},
+    {LASKO_WDOG_VALUE, "LASKO_WDOG_VALUE", 32, ke::RegisterMapAccess::ReadOnly, 0xFFFFFFFFu, nullptr,
+     ke::registerReader<&W::readValue>},
+    {LASKO_WDOG_CONTROL, "LASKO_WDOG_CONTROL", 32, ke::RegisterMapAccess::ReadWrite, 0, nullptr,
+     ke::registerReader<&W::readControl>, ke::registerWriter<&W::writeControl>},
+    {LASKO_WDOG_INT_CLR, "LASKO_WDOG_INT_CLR", 32, ke::RegisterMapAccess::WriteOnly, 0, nullptr, nullptr,
+     ke::registerWriter<&W::writeIntClr>},
+    {LASKO_WDOG_RAW_INT_STATUS, "LASKO_WDOG_RAW_INT_STATUS", 32, ke::RegisterMapAccess::ReadOnly, 0,
+     ke::memberAddress<&W::interruptStatus>},
+    {LASKO_WDOG_MASKED_INT_STATUS, "LASKO_WDOG_MASKED_INT_STATUS", 32, ke::RegisterMapAccess::ReadOnly, 0, nullptr,
+     ke::registerReader<&W::readMaskedStatus>},
+    {LASKO_WDOG_LOCK, "LASKO_WDOG_LOCK", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::memberAddress<&W::lock>, nullptr,
+     ke::registerWriter<&W::writeLock>},
+    {LASKO_WDOG_TEST_CONTROL, "LASKO_WDOG_TEST_CONTROL", 32, ke::RegisterMapAccess::ReadWrite, 0,
+     ke::memberAddress<&W::testControl>, nullptr, ke::registerWriter<&W::writeTestControl>},
+    {LASKO_WDOG_TEST_OUTPUT, "LASKO_WDOG_TEST_OUTPUT", 32, ke::RegisterMapAccess::WriteOnly, 0, nullptr, nullptr,
+     ke::registerWriter<&W::writeTestOutput>},
+};
+const ke::RegisterMap W::registerMap(W::registerRows);
+
+// Read-only constants, not shown to debuggers; every other offset reads 0.
+const ke::RegisterRow W::identificationRows[] = {
+    {0xFD0, "LASKO_WDOG_PID4", 32, ke::RegisterMapAccess::ReadOnly, 0x04},
+    {0xFE0, "LASKO_WDOG_PID0", 32, ke::RegisterMapAccess::ReadOnly, 0x24},
+    {0xFE4, "LASKO_WDOG_PID1", 32, ke::RegisterMapAccess::ReadOnly, 0xB8},
+    {0xFE8, "LASKO_WDOG_PID2", 32, ke::RegisterMapAccess::ReadOnly, 0x1B},
+    {0xFEC, "LASKO_WDOG_PID3", 32, ke::RegisterMapAccess::ReadOnly, 0x00},
+    {0xFF0, "LASKO_WDOG_CID0", 32, ke::RegisterMapAccess::ReadOnly, 0x0D},
+    {0xFF4, "LASKO_WDOG_CID1", 32, ke::RegisterMapAccess::ReadOnly, 0xF0},
+    {0xFF8, "LASKO_WDOG_CID2", 32, ke::RegisterMapAccess::ReadOnly, 0x05},
+    {0xFFC, "LASKO_WDOG_CID3", 32, ke::RegisterMapAccess::ReadOnly, 0xB1},
+};
+const ke::RegisterMap W::identificationMap(W::identificationRows);
+
+const ke::DebugParameterRow W::parameterRows[] = {
+    {0x10000023, "simhalt", ke::parameterMember<&W::simhalt>(), "Halt on reset.", 0, "false",
+     ke::fullRangeMinimum, ke::fullRangeMaximum, true, false},
+    {0, nullptr, {}, nullptr, 0, nullptr, 0, 0, false, false},
+};
+
+namespace {
+const ke::DebugTable debugTable = {"Lasko_Watchdog", nullptr, W::parameterRows, nullptr, &W::registerMap};
+}
+
 Component__Lasko_Watchdog::Component__Lasko_Watchdog(const char* name, ke::SimulationContext* context,
                                                      const ke::Params& params)
-    : KelvorComponent(name, context, params, nullptr)
+    : KelvorComponent(name, context, params, properties(), &debugTable)
 {
     setDebugAdaptorSettings(Component__Lasko_Watchdog_TUVO);
+    simhalt = getParameters().getBoolDefault("simhalt", false);
+    takeParameterDescriptions(&Lasko_Watchdog_GetFactory);
+    createChildren(children);
+    ports_.reset_in.setValue.bind<&W::resetIn>(this);
+    ports_.timer_signal.signal.bind<&W::timerSignal>(this);
+    ports_.device.read.bind<&W::deviceRead>(this);
+    ports_.device.write.bind<&W::deviceWrite>(this);
+    ports_.device.debugRead.bind<&W::deviceDebugRead>(this);
+    ports_.device.debugWrite.bind<&W::deviceDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
+    setInternalPorts(internalPorts_.data());
+    wirePorts(wiring);
+    applyParameterValues();
 }
 
 Component__Lasko_Watchdog::~Component__Lasko_Watchdog() = default;
 
+// ---- registers ----
+
+uint32_t Component__Lasko_Watchdog::registerRead(uint32_t offset)
+{
+    uint32_t value = 0;
+    if (!registerMap.read(*this, offset, value))
+        identificationMap.read(*this, offset, value);
+    return value;
+}
+
+void Component__Lasko_Watchdog::registerWrite(uint32_t offset, uint32_t value)
+{
+    // Locked, only the lock register takes writes.
+    if (lock != 0 && offset != LASKO_WDOG_LOCK)
+        return;
+    registerMap.write(*this, offset, value);
+}
+
+uint32_t Component__Lasko_Watchdog::readValue(const ke::RegisterRow&)
+{
+    return ports_.clocktimer_control.remaining();
+}
+
+uint32_t Component__Lasko_Watchdog::readControl(const ke::RegisterRow&)
+{
+    return (resetEnable << 1) | interruptEnable;
+}
+
+uint32_t Component__Lasko_Watchdog::readMaskedStatus(const ke::RegisterRow&)
+{
+    return interruptStatus & interruptEnable;
+}
+
+void Component__Lasko_Watchdog::writeLoad(const ke::RegisterRow&, uint32_t value)
+{
+    load = value;
+    reloadCounter();
+}
+
+void Component__Lasko_Watchdog::writeControl(const ke::RegisterRow&, uint32_t value)
+{
+    const uint32_t newInterruptEnable = value & ControlInterruptEnable;
+    const uint32_t newResetEnable = (value & ControlResetEnable) >> 1;
+    if (newInterruptEnable == 0)
+        ports_.clocktimer_control.cancel();
+    else if (interruptEnable == 0)
+        reloadCounter();
+    interruptEnable = newInterruptEnable;
+    resetEnable = newResetEnable;
+    updateInterrupt();
+    updateReset();
+}
+
+void Component__Lasko_Watchdog::writeIntClr(const ke::RegisterRow&, uint32_t)
+{
+    interruptStatus = 0;
+    resetStatus = 0;
+    if (interruptEnable != 0)
+        reloadCounter();
+    updateInterrupt();
+    updateReset();
+}
+
+void Component__Lasko_Watchdog::writeLock(const ke::RegisterRow&, uint32_t value)
+{
+    lock = value == UnlockValue ? 0u : 1u;
+}
+
+void Component__Lasko_Watchdog::writeTestControl(const ke::RegisterRow&, uint32_t value)
+{
+    const uint32_t was = testControl;
+    testControl = value & 1u;
+    // Entering test mode sets both statuses; the outputs follow only at a
+    // TEST_OUTPUT write.
+    if (testControl == 1 && was == 0) {
+        interruptStatus = 1;
+        resetStatus = 1;
+    }
+}
+
+void Component__Lasko_Watchdog::writeTestOutput(const ke::RegisterRow&, uint32_t value)
+{
+    if (testControl == 1) {
+        if ((value & ControlInterruptEnable) != 0)
+            interruptEnable = 1;
+        if ((value & ControlResetEnable) != 0)
+            resetEnable = 1;
+    }
+    updateInterrupt();
+    updateReset();
+}
+
+// ---- behaviour ----
+
+void Component__Lasko_Watchdog::reloadCounter()
+{
+    if (load != 0) {
+        ports_.clocktimer_control.set(load);
+        return;
+    }
+    ports_.clocktimer_control.cancel();
+    interruptStatus = 1;
+    updateInterrupt();
+}
+
+uint32_t Component__Lasko_Watchdog::timerSignal()
+{
+    if (interruptStatus == 1) {
+        resetStatus = 1;
+        updateReset();
+    } else {
+        interruptStatus = 1;
+        updateInterrupt();
+    }
+    return load;
+}
+
+void Component__Lasko_Watchdog::updateInterrupt()
+{
+    if (!ports_.irq_out.setValue.isUnbound())
+        ports_.irq_out.setValue(interruptStatus == 1 && interruptEnable == 1 ? ke::Signal::Set : ke::Signal::Clear);
+}
+
+void Component__Lasko_Watchdog::updateReset()
+{
+    const bool asserted = resetStatus == 1 && resetEnable == 1;
+    if (simhalt) {
+        if (asserted)
+            haltSimulation();
+        return;
+    }
+    if (!ports_.reset_out.setValue.isUnbound())
+        ports_.reset_out.setValue(asserted ? ke::Signal::Set : ke::Signal::Clear);
+}
+
+void Component__Lasko_Watchdog::reset(int level)
+{
+    resetChildren(level);
+    load = 0xFFFFFFFFu;
+    interruptStatus = 0;
+    interruptEnable = 0;
+    resetStatus = 0;
+    resetEnable = 0;
+    lock = 0;
+    testControl = 0;
+    // The counter runs after reset although the interrupt is disabled.
+    ports_.clocktimer_control.set(0xFFFFFFFFu);
+    updateInterrupt();
+    updateReset();
+}
+
+void Component__Lasko_Watchdog::onReset(int level) { reset(level); }
+
+void Component__Lasko_Watchdog::resetIn(ke::Signal::State state)
+{
+    if (state == ke::Signal::Set)
+        reset(1);
+}
+
+// ---- bus ----
+
+pv::Tx_Result Component__Lasko_Watchdog::deviceRead(pv::ReadTransaction tx)
+{
+    pv::Tx_Result refusal;
+    if (!admitRead(accessRule, tx, *this, 0, refusal))
+        return refusal;
+    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
+}
+
+pv::Tx_Result Component__Lasko_Watchdog::deviceWrite(pv::WriteTransaction tx)
+{
+    return pv::writeRegisterWord(tx, *this);
+}
+
+pv::Tx_Result Component__Lasko_Watchdog::deviceDebugRead(pv::ReadTransaction tx) { return ports_.device.read(tx); }
+
+pv::Tx_Result Component__Lasko_Watchdog::deviceDebugWrite(pv::WriteTransaction tx)
+{
+    return ports_.device.write(tx);
+}
+
 ke::ComponentFactory* Lasko_Watchdog_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("Lasko_Watchdog");
-    return newBoardFactory<Component__Lasko_Watchdog>(info);
+    static const eslapi::TUVOTargetInfo_t info =
+        unreleasedTargetInfo("Lasko_Watchdog", "Qor Watchdog Module", "Peripheral");
+    return newBoardFactory<Component__Lasko_Watchdog>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -1,22 +1,27 @@
 #pragma once
-// The watchdog. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The Lasko watchdog: a 32-bit down-counter on "clk_in" that raises its
+// interrupt when it reaches zero and, when the interrupt is still pending
+// at the next zero, its reset request (or, with "simhalt", stops the
+// simulation). The count is never stepped: the child clock timer
+// "clocktimer" is armed with the load value and the value read is the ticks
+// it has left.
 
 #include "framework/kelvor/kelvor_component.h"
+#include "framework/register_map.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
+struct DebugParameterRow;
 }
 
 namespace IoT_Velmora_NMS {
 
-// A new factory on every call (null when it cannot be allocated); the caller
-// releases it.
 ke::ComponentFactory* Lasko_Watchdog_GetFactory();
 
 class Component__Lasko_Watchdog : public KelvorComponent {
@@ -29,9 +34,9 @@ public:
         ClockSignal_03 clk_in;
         PVBus_03 pvbus_s;
         Signal_03 reset_in;
-        TimerCallback_03 timer_callback;
+        TimerCallback_03 timer_signal;
         PVDevice_03 device;
-        TimerControl_03 timer_control;
+        TimerControl_03 clocktimer_control;
     };
 
     // The external ports in publication order, ended by an empty entry.
@@ -45,13 +50,81 @@ public:
                  PortEntry()}};
     }
 
+    enum Offset : uint32_t {
+        LASKO_WDOG_Load = 0x000,
+        LASKO_WDOG_VALUE = 0x004,
+        LASKO_WDOG_CONTROL = 0x008,
+        LASKO_WDOG_INT_CLR = 0x00C,
+        LASKO_WDOG_RAW_INT_STATUS = 0x010,
+        LASKO_WDOG_MASKED_INT_STATUS = 0x014,
+        LASKO_WDOG_LOCK = 0xC00,
+        LASKO_WDOG_TEST_CONTROL = 0xF00,
+        LASKO_WDOG_TEST_OUTPUT = 0xF04,
+    };
+    static constexpr uint32_t ControlInterruptEnable = 1u << 0;
+    static constexpr uint32_t ControlResetEnable = 1u << 1;
+    // What target software writes to LASKO_WDOG_LOCK to open the register
+    // file; any other value closes it.
+    static constexpr uint32_t UnlockValue = 0x1ACCE551u;
+
     Component__Lasko_Watchdog(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Lasko_Watchdog() override;
 
     Ports& getPorts() { return ports_; }
 
+    uint32_t registerRead(uint32_t offset) override;
+    void registerWrite(uint32_t offset, uint32_t value) override;
+    // The watchdog reset: the level to the children, the registers to their
+    // reset values, the counter running from 0xFFFFFFFF, both outputs updated.
+    void reset(int level);
+
+    static const ke::RegisterMap registerMap;
+    static const ke::RegisterMap identificationMap;
+    static const ke::DebugParameterRow parameterRows[];
+
+    // The state; reset values from construction on.
+    uint32_t load = 0xFFFFFFFFu;
+    uint32_t interruptStatus = 0;
+    uint32_t interruptEnable = 0;
+    uint32_t resetStatus = 0;
+    uint32_t resetEnable = 0;
+    uint32_t lock = 0;
+    uint32_t testControl = 0;
+    bool simhalt = false;
+
 private:
+    static const ke::RegisterRow registerRows[];
+    static const ke::RegisterRow identificationRows[];
+
+    void onReset(int level) override;
+    void resetIn(ke::Signal::State state);
+    // The clock timer's expiry: the ticks until the next one.
+    uint32_t timerSignal();
+
+    // Restarts the count from load; load 0 stops it and raises the status.
+    void reloadCounter();
+    void updateInterrupt();
+    void updateReset();
+
+    uint32_t readValue(const ke::RegisterRow& row);
+    uint32_t readControl(const ke::RegisterRow& row);
+    uint32_t readMaskedStatus(const ke::RegisterRow& row);
+    void writeLoad(const ke::RegisterRow& row, uint32_t value);
+    void writeControl(const ke::RegisterRow& row, uint32_t value);
+    void writeIntClr(const ke::RegisterRow& row, uint32_t value);
+    void writeLock(const ke::RegisterRow& row, uint32_t value);
+    void writeTestControl(const ke::RegisterRow& row, uint32_t value);
+    void writeTestOutput(const ke::RegisterRow& row, uint32_t value);
+
+    pv::Tx_Result deviceRead(pv::ReadTransaction tx);
+    pv::Tx_Result deviceWrite(pv::WriteTransaction tx);
+    pv::Tx_Result deviceDebugRead(pv::ReadTransaction tx);
+    pv::Tx_Result deviceDebugWrite(pv::WriteTransaction tx);
+
     Ports ports_;
+    std::array<PortEntry, 4> internalPorts_{{slavePort("timer_signal", ports_.timer_signal),
+                                             slavePort("device", ports_.device),
+                                             masterPort("clocktimer_control", ports_.clocktimer_control), PortEntry()}};
 };
 
 } // namespace IoT_Velmora_NMS

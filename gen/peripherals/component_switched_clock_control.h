@@ -1,6 +1,9 @@
 #pragma once
-// The switched clock control. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The switched clock control: a pure composition. Candidate 0 is refClk_in,
+// candidate 1 sysClk_in through clkDiv1 (rated by clkDivSys), candidate 2
+// xClk_in through clkDiv2 (rated by clkDivExt); clkSel chooses one in
+// clkSelect, whose output passes clkGate to clk_out; clkEnable gates it
+// and the gate's halt drives halt.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/host_ports.h"
@@ -10,7 +13,8 @@
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -48,6 +52,10 @@ public:
                  masterPort("halt", ports.halt),
                  PortEntry()}};
     }
+
+    static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+    static const Connection wiring[];
 
     Component__SwitchedClockControl(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__SwitchedClockControl() override;

@@ -78,6 +78,13 @@ pv::Tx_Result returnReadData(pv::ReadTransaction& tx, uint64_t value)
     }
 }
 
+pv::Tx_Result returnRegisterRead(const RegisterAccessRule& rule, pv::ReadTransaction& tx, uint64_t value)
+{
+    if (rule.narrowRead == NarrowRead::AddressedBytes && accessBytes(tx) < 4)
+        return tx.setReturnData32(static_cast<uint32_t>(value));
+    return returnReadData(tx, value);
+}
+
 uint16_t writingMasterId(const pv::WriteTransaction& tx)
 {
     return tx.attributes != nullptr ? static_cast<uint16_t>(tx.attributes->identifier) : uint16_t(0xFFFF);

@@ -27,6 +27,12 @@ enum AccessWidthBits : uint8_t {
     bytes8 = 1u << 3,
 };
 
+// What a read narrower than the 32-bit register gets.
+enum class NarrowRead : uint8_t {
+    LowBits,        // the register's low bits, whatever the byte offset
+    AddressedBytes, // the bytes of the word that lie at the accessed address
+};
+
 struct RegisterAccessRule {
     uint8_t readWidths;
     uint8_t writeWidths;
@@ -41,6 +47,7 @@ struct RegisterAccessRule {
     // The same for a read of a width the rule does not serve.
     const char* unsupportedReadText;
     uint32_t unsupportedReadLevel;
+    NarrowRead narrowRead = NarrowRead::LowBits;
 };
 
 // The bytes of an access (0 without data).
@@ -58,6 +65,10 @@ bool admitWrite(const RegisterAccessRule& rule, const pv::WriteTransaction& tx, 
 // Completes a read with `value` at the access's width (an 8-byte read gets
 // it zero-extended).
 pv::Tx_Result returnReadData(pv::ReadTransaction& tx, uint64_t value);
+// Completes a read with a register's value by the rule's narrow-read form:
+// the low bits at the access's width (returnReadData) or the addressed
+// bytes of the 32-bit word.
+pv::Tx_Result returnRegisterRead(const RegisterAccessRule& rule, pv::ReadTransaction& tx, uint64_t value);
 // The 16-bit id of the master that issued the write.
 uint16_t writingMasterId(const pv::WriteTransaction& tx);
 

@@ -108,6 +108,12 @@ const ke::RegisterRow mapRows[] = {
     {0x10, "PID0", 32, ke::RegisterMapAccess::ReadOnly, 0x78, nullptr, nullptr, nullptr, false},
 };
 const ke::RegisterMap boardMap(mapRows);
+const ke::RegisterRow describedRows[] = {
+    {0x8, "LOAD", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 0>, nullptr, nullptr,
+     true, 0, ke::RegisterReset::Value, "Load value"},
+};
+const ke::RegisterMap describedMap(describedRows);
+const ke::DebugTable describedTable = {"Quarn_Board", nullptr, nullptr, nullptr, &describedMap};
 const ke::DebugTable mapTable = {"Quarn_Board", nullptr, nullptr, nullptr, &boardMap};
 
 const eslapi::TUVOTargetInfo_t& boardTarget()
@@ -380,6 +386,28 @@ TEST(KelvorDebugTables, FactoryDescribesTheRowsThenTheUncountedClosingRecord)
     factory->release();
 }
 
+// A parent lists an unfiltered child's entries by pointer and releases the
+// child's factory: the descriptions must outlive it.
+TEST(KelvorDebugTables, ParentDescriptionKeepsTheChildsRowsAfterItsFactoryIsReleased)
+{
+    static const eslapi::TUVOTargetInfo_t parent(0, "Holder", "", "1.0", "", "", 0, 0, 0, nullptr, 0, nullptr, 0);
+    static const ke::ChildEntry children[] = {{"board", &boardFactory}, {nullptr, nullptr}};
+    ke::ComponentFactory* factory = new ke::GeneratedComponentFactory<Board>(parent, emptyTable, children);
+    const ke::InstanceInfo* child = factory->getInstanceInfo(std::string("board"));
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->parameterCount, 9u);
+    EXPECT_STREQ(child->parameters[0].name, "simhalt");
+    EXPECT_STREQ(child->parameters[7].name, "diagnostics");
+    EXPECT_STREQ(child->parameters[8].defaultText, "mmc.dat");
+    factory->release();
+    // Described once: a second factory of the type shares the records.
+    ke::ComponentFactory* first = boardFactory();
+    ke::ComponentFactory* second = boardFactory();
+    EXPECT_EQ(first->getInstanceInfo(std::string())->parameters, second->getInstanceInfo(std::string())->parameters);
+    first->release();
+    second->release();
+}
+
 TEST(KelvorDebugTables, ConstructorStoresEveryParameterThroughTheWriteAccessors)
 {
     ke::Params params;
@@ -548,6 +576,16 @@ TEST_F(ThroughDebugObject, ARegisterMapsRowsAreTheViewsRegisters)
     eslapi::TUVORegisterValue_t pid[] = {registerValue(2)};
     ASSERT_EQ(mapped.getDebugAdaptor()->TUVORegRead(1, pid, &count, 0), 0u);
     EXPECT_EQ(word(pid[0]), 0x80000010u) << "read through registerRead";
+}
+
+TEST(KelvorDebugTables, ARegisterRowsDescriptionIsTheViewsText)
+{
+    Board described(&describedTable);
+    ke::DebugTableRecords records;
+    described.makeDebugTableRecords(records);
+    ASSERT_EQ(records.registers.size(), 3u);
+    EXPECT_STREQ(records.registers[0].description, "Load value");
+    EXPECT_EQ(described.extendedTargetFeaturesRegisterId(), 9u);
 }
 
 TEST(KelvorDebugTables, DebugRegisterHooksUseTheLow32BitsAndZeroExtend)

@@ -168,9 +168,8 @@ TEST(MTWrappers, FurtherMembersStayUnconnected)
     {
         WrapperProbe probe = wrap("ClockSelector", "host:c0ClkSel");
         auto& m = mirrorsOf<IoT_Velmora_NMS::Component__ClockSelector>(probe);
-        ke::Port* further[] = {&m.clk_rate_control, &m.clk_divided0, &m.clk_divided1, &m.clk_divided2,
-                               &m.clk_divided3,     &m.clk_divided4, &m.clk_divided5, &m.clk_divided6,
-                               &m.clk_divided7,     &m.clk_divided8, &m.clk_divided9, &m.clk_divided10};
+        ke::Port* further[] = {&m.divider_rate, &m.source0, &m.source1, &m.source2, &m.source3, &m.source4,
+                               &m.source5,      &m.source6, &m.source7, &m.source8, &m.source9, &m.source10};
         for (ke::Port* port : further)
             EXPECT_FALSE(portHasLinks(*port));
         for (auto& input : m.clk_in)
@@ -179,10 +178,10 @@ TEST(MTWrappers, FurtherMembersStayUnconnected)
     {
         WrapperProbe probe = wrap("MemoryMappedGenericTimer", "host:GenericTimer32k");
         auto& m = mirrorsOf<IoT_Velmora_NMS::Component__MemoryMappedGenericTimer>(probe);
-        std::vector<ke::Port*> devices{&m.ctl_device};
-        for (auto& d : m.el0_devices)
+        std::vector<ke::Port*> devices{&m.ctlbase_device};
+        for (auto& d : m.base_device)
             devices.push_back(&d);
-        for (auto& d : m.base_devices)
+        for (auto& d : m.el0base_device)
             devices.push_back(&d);
         EXPECT_EQ(17u, devices.size());
         for (ke::Port* port : devices)

@@ -64,18 +64,18 @@ void watchClockSelector(ke::ComponentBase* component, PortWatch& w)
     w.add("clk_out", p.clk_out);
     w.add("clk_sel", p.clk_sel);
     w.add("clk_sel_num", p.clk_sel_num);
-    w.add("clk_rate_control", p.clk_rate_control);
-    w.add("clk_divided0", p.clk_divided0);
-    w.add("clk_divided1", p.clk_divided1);
-    w.add("clk_divided2", p.clk_divided2);
-    w.add("clk_divided3", p.clk_divided3);
-    w.add("clk_divided4", p.clk_divided4);
-    w.add("clk_divided5", p.clk_divided5);
-    w.add("clk_divided6", p.clk_divided6);
-    w.add("clk_divided7", p.clk_divided7);
-    w.add("clk_divided8", p.clk_divided8);
-    w.add("clk_divided9", p.clk_divided9);
-    w.add("clk_divided10", p.clk_divided10);
+    w.add("divider_rate", p.divider_rate);
+    w.add("source0", p.source0);
+    w.add("source1", p.source1);
+    w.add("source2", p.source2);
+    w.add("source3", p.source3);
+    w.add("source4", p.source4);
+    w.add("source5", p.source5);
+    w.add("source6", p.source6);
+    w.add("source7", p.source7);
+    w.add("source8", p.source8);
+    w.add("source9", p.source9);
+    w.add("source10", p.source10);
 }
 
 void watchCounterModule(ke::ComponentBase* component, PortWatch& w)
@@ -126,9 +126,9 @@ void watchLasko_Watchdog(ke::ComponentBase* component, PortWatch& w)
     w.add("clk_in", p.clk_in);
     w.add("pvbus_s", p.pvbus_s);
     w.add("reset_in", p.reset_in);
-    w.add("timer_callback", p.timer_callback);
+    w.add("timer_signal", p.timer_signal);
     w.add("device", p.device);
-    w.add("timer_control", p.timer_control);
+    w.add("clocktimer_control", p.clocktimer_control);
 }
 
 void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
@@ -140,9 +140,9 @@ void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
     w.add("cntpsirq", p.cntpsirq);
     w.add("timer_reset", p.timer_reset);
     w.add("cntvalueb", p.cntvalueb);
-    w.add("ctl_device", p.ctl_device);
-    w.add("el0_devices", p.el0_devices);
-    w.add("base_devices", p.base_devices);
+    w.add("ctlbase_device", p.ctlbase_device);
+    w.add("base_device", p.base_device);
+    w.add("el0base_device", p.el0base_device);
 }
 
 void watchMemoryMappedGenericWatchdog(ke::ComponentBase* component, PortWatch& w)
