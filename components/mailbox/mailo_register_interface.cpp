@@ -120,7 +120,7 @@ void register_interface::prefixTraceSourceNames(const std::string& prefix)
 bool register_interface::admit(int widthCode, uint64_t address)
 {
     if (widthCode < 0) {
-        warning << "Unsupported accesswidth" << std::endl;
+        message("Unsupported accesswidth", Warning);
         return false;
     }
     if (widthCode > 2)
@@ -131,12 +131,12 @@ bool register_interface::admit(int widthCode, uint64_t address)
 
 void register_interface::reportReserved()
 {
-    warning << "Mailov2 " << getHierarchicalName() << " : register is Reserved" << std::endl;
+    message("Mailov2 " + getHierarchicalName() + " : register is Reserved", Warning);
 }
 
 void register_interface::reportAborted()
 {
-    warning << "Mailov2 " << getHierarchicalName() << " : access to register is Aborted" << std::endl;
+    message("Mailov2 " + getHierarchicalName() + " : access to register is Aborted", Warning);
 }
 
 bool register_interface::readRegister(uint64_t address, pv::ReadTransaction& t)

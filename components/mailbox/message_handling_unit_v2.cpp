@@ -27,8 +27,9 @@ MessageHandlingUnitV2::MessageHandlingUnitV2(const std::string& name, ke::Simula
     uint32_t channels = 0;
     if (params["NUM_CH"].getUInt32(channels) && channels > maxChannels) {
         // Compositions pass values nothing checks; the frames hold 124 channels.
-        warning << "Mailov2 " << getHierarchicalName() << ": NUM_CH " << channels << " exceeds " << maxChannels
-                << ", using " << maxChannels << std::endl;
+        message("Mailov2 " + getHierarchicalName() + ": NUM_CH " + std::to_string(channels) + " exceeds " +
+                    std::to_string(maxChannels) + ", using " + std::to_string(maxChannels),
+                Warning);
         channels = maxChannels;
         frameParams["NUM_CH"] = std::to_string(maxChannels);
     }
