@@ -43,6 +43,7 @@ MessageHandlingUnitV2::MessageHandlingUnitV2(const std::string& name, ke::Simula
     publishMasterPort("wakerequest", &wakerequest);
     publishMasterPort("mailo_combined_irq", &mailo_combined_irq);
     publishMasterPort("snd_combined_irq", &snd_combined_irq);
+    publishSlavePort("qchannel_mailo_pwr", &qchannel_mailo_pwr);
     for (uint32_t i = 0; i < maxChannels; ++i)
         publishMasterPortArrayElement("mailo_irq", &mailo_irq[i], i);
     for (uint32_t i = 0; i < maxChannels; ++i)

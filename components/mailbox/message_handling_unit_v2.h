@@ -17,6 +17,7 @@
 #include "components/mailbox/mailov2_snd_register_handler.h"
 #include "framework/component_with_scheduler_access.h"
 #include "framework/debug/tuvo_interface.h"
+#include "framework/pchannel.h"
 #include "framework/signal.h"
 
 namespace ke {
@@ -62,6 +63,7 @@ public:
     ke::Signal int_access_r2nr;
     ke::Signal int_access_nr2r;
     ke::Signal wakerequest;
+    ke::PChannel qchannel_mailo_pwr;
     ke::Signal mailo_irq[maxChannels];
     ke::Signal mailo_combined_irq;
     ke::Signal snd_combined_irq;

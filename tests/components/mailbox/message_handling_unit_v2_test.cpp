@@ -45,6 +45,10 @@ TEST(MessageHandlingUnitV2, PortsFromResetSndToTheLastSenderLine)
     ASSERT_FALSE(ports.empty());
     EXPECT_NE(ports.find("reset_snd"), ports.end());
     EXPECT_NE(ports.find("mailo_snd_irq[123]"), ports.end());
+    // Nothing is bound on the power channel: a request gets the port's own answer.
+    auto found = ports.find("qchannel_mailo_pwr");
+    ASSERT_NE(found, ports.end());
+    EXPECT_EQ(u.unit->qchannel_mailo_pwr.prequest(8), 1u);
 }
 
 TEST(MessageHandlingUnitV2, LinesAboveNumChStayStill)
