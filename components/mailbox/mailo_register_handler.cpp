@@ -88,12 +88,4 @@ void register_handler::populateTUVORegisters(zv::TUVOInterface& debug)
     }
 }
 
-void register_handler::resetRows()
-{
-    for (int16_t slot : slots_)
-        if (slot >= 0)
-            if (uint32_t* stored = ke::RegisterMap::storage(*this, rowAt(static_cast<std::size_t>(slot))))
-                *stored = ke::RegisterMap::resetValueOf(rowAt(static_cast<std::size_t>(slot)));
-}
-
 } // namespace MailoBase

@@ -61,9 +61,6 @@ public:
     // "Default": id = offset, 32 bits, mode 1 read-only, 2 write-only, else 0.
     void populateTUVORegisters(zv::TUVOInterface& debug);
 
-    // Every row the frame has takes its reset value.
-    void resetRows();
-
     const ke::RegisterMap& registerMap() const { return map_; }
 
 protected:

@@ -96,3 +96,24 @@ TEST(MessageHandlingUnitV2, FactoryBuildsTheUnitAndOneReleaseFreesIt)
     delete unit;
     factory->release();
 }
+
+TEST(MessageHandlingUnitV2, DebugViewDeclaresEachFramesRowsInOffsetOrderUnderDefault)
+{
+    Unit u(unitParams(1, 1));
+    const auto& entries = u.unit->debugView().getRegisterEntries();
+    // Sender: 5 channel rows, 4 combined, 7 access rows with mailo_cfg, 11 identification; receiver: 6 + 4 + 4 + 11.
+    ASSERT_EQ(entries.size(), 27u + 25u);
+    EXPECT_EQ(entries.front()->name, "ch_st");
+    EXPECT_EQ(entries[1]->name, "ch_set");
+    EXPECT_EQ(entries[26]->name, "component_id_3");
+    EXPECT_EQ(entries[27]->name, "ch_st");
+    EXPECT_EQ(entries[28]->name, "ch_st_msk");
+    for (const auto& e : entries)
+        EXPECT_EQ(e->group, "Default");
+
+    // Each register reaches its own frame with its offset.
+    u.unit->receiverFrame().ch_st[0] = 0x42;
+    uint64_t words[1] = {0};
+    EXPECT_EQ(u.unit->debugView().RegisterRead(27, words, false), eslapi::TUVO_STATUS_OK);
+    EXPECT_EQ(words[0], 0x42u);
+}
