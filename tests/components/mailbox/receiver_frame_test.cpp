@@ -118,3 +118,28 @@ TEST(MailoReceiver, ResetKeepsAnAssertedLineAndDropsReady)
     EXPECT_EQ(u.sndRead(0xF8C), 0u);
     EXPECT_EQ(u.unit->senderFrame().state(*u.unit->senderFrame().find(0x000)), MailoBase::AccessState::Reserved);
 }
+
+TEST(MailoReceiver, EveryRequestIsAnsweredAtOnce)
+{
+    Unit u(unitParams(1, 1));
+    mailotest::Line ready;
+    u.unit->receiverFrame().access_ready_out.connect(ready.port);
+    u.sndWrite(0xF88, 1);
+    u.sndWrite(0xF88, 1);
+    EXPECT_EQ(ready.calls, 2);
+    EXPECT_EQ(ready.state, ke::Signal::Set);
+    u.sndWrite(0xF88, 0);
+    EXPECT_EQ(ready.state, ke::Signal::Clear);
+}
+
+TEST(MailoReceiver, DebuggerClearOnlyStores)
+{
+    Receiver u;
+    u.post(0x3);
+    uint32_t bits = 0x1;
+    EXPECT_EQ(u.frame().debugRegWrite(0x008, &bits), 0);
+    EXPECT_EQ(u.frame().ch_clr[0], 0x1u);
+    EXPECT_EQ(u.recRead(0x000), 0x3u);
+    EXPECT_EQ(u.recIrq[0].state, ke::Signal::Set);
+    EXPECT_EQ(u.sndRead(0x000), 0x3u);
+}
