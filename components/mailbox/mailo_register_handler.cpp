@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/debug/tuvo_interface.h"
+#include "framework/debug/register_rows_declaration.h"
 
 namespace MailoBase {
 
@@ -75,17 +75,14 @@ int register_handler::writeDelegate(uint32_t tag, const void* value, bool)
 
 void register_handler::populateTUVORegisters(zv::TUVOInterface& debug)
 {
-    debug.beginRegisterGroup("Default",
-                             zv::TUVOInterface::readDelegate<register_handler, &register_handler::readDelegate>(this),
-                             zv::TUVOInterface::writeDelegate<register_handler, &register_handler::writeDelegate>(this),
-                             0);
-    for (int16_t slot : slots_) {
-        if (slot < 0)
-            continue;
-        const ke::RegisterRow& row = rowAt(static_cast<std::size_t>(slot));
-        debug.addRegister(row.name, row.offset, 32, row.description != nullptr ? row.description : "",
-                          ke::registerDebugMode(row.access), 0, 0, -1);
-    }
+    zv::declareRegisterRows(
+        debug, "Default", map_,
+        zv::TUVOInterface::readDelegate<register_handler, &register_handler::readDelegate>(this),
+        zv::TUVOInterface::writeDelegate<register_handler, &register_handler::writeDelegate>(this),
+        [](const void* frame, const ke::RegisterRow& row) {
+            return static_cast<const register_handler*>(frame)->find(row.offset) == &row;
+        },
+        this);
 }
 
 } // namespace MailoBase
