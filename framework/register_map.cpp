@@ -17,7 +17,7 @@ uint32_t* RegisterMap::storage(ComponentBase& component, const RegisterRow& row)
 
 uint32_t RegisterMap::readRow(ComponentBase& component, const RegisterRow& row) const
 {
-    if (row.access == RegisterMapAccess::WriteOnly)
+    if (!registerReadable(row.access))
         return 0;
     if (row.read != nullptr)
         return row.read(component, row);
@@ -32,9 +32,31 @@ void RegisterMap::writeRow(ComponentBase& component, const RegisterRow& row, uin
         row.write(component, row, value);
         return;
     }
+    if (row.store != RegisterStore::Plain) {
+        store(component, row, value);
+        return;
+    }
     uint32_t* stored = storage(component, row);
-    if (row.access == RegisterMapAccess::ReadWrite && stored != nullptr)
+    if (registerWritable(row.access) && stored != nullptr)
         *stored = value;
+}
+
+void RegisterMap::store(ComponentBase& component, const RegisterRow& row, uint32_t value)
+{
+    uint32_t* stored = storage(component, row);
+    if (stored == nullptr)
+        return;
+    switch (row.store) {
+    case RegisterStore::Masked:
+        *stored = (value & row.mask) | (*stored & ~row.mask);
+        break;
+    case RegisterStore::Field:
+        *stored = value & row.mask;
+        break;
+    case RegisterStore::Plain:
+        *stored = value;
+        break;
+    }
 }
 
 bool RegisterMap::read(ComponentBase& component, uint32_t offset, uint32_t& value) const
@@ -57,7 +79,7 @@ void RegisterMap::reset(ComponentBase& component) const
     for (const RegisterRow& row : *this)
         if (row.reset == RegisterReset::Value)
             if (uint32_t* stored = storage(component, row))
-                *stored = row.resetValue;
+                *stored = resetValueOf(row);
 }
 
 } // namespace ke

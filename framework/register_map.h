@@ -29,10 +29,28 @@ namespace ke {
 class ComponentBase;
 struct RegisterRow;
 
-enum class RegisterMapAccess : uint8_t {
-    ReadWrite, // reads the value; a write without handler stores it
-    ReadOnly,  // reads the value; a write without handler changes nothing
-    WriteOnly, // reads 0; a write without handler changes nothing
+// Held as the numbers register tables are written with; any value other
+// than ReadOnly and WriteOnly behaves as ReadWrite.
+enum class RegisterMapAccess : uint32_t {
+    ReadOnly = 0,  // reads the value; a write without handler changes nothing
+    WriteOnly = 1, // reads 0; a write without handler changes nothing
+    ReadWrite = 2, // reads the value; a write without handler stores it
+};
+
+constexpr bool registerReadable(RegisterMapAccess access) { return access != RegisterMapAccess::WriteOnly; }
+constexpr bool registerWritable(RegisterMapAccess access) { return access != RegisterMapAccess::ReadOnly; }
+// The debug view's access mode of a hand-written component's register:
+// 1 read-only, 2 write-only, 0 any other.
+constexpr uint32_t registerDebugMode(RegisterMapAccess access)
+{
+    return access == RegisterMapAccess::ReadOnly ? 1 : access == RegisterMapAccess::WriteOnly ? 2 : 0;
+}
+
+// How a write reaches a stored register.
+enum class RegisterStore : uint8_t {
+    Plain,  // a read-write register takes the value whole; others keep theirs
+    Masked, // (v AND mask) OR (old AND NOT mask), whatever the access; reset unmasked
+    Field,  // v AND mask, the implemented bits, whatever the access; reset AND mask
 };
 
 // What putting the map at its reset values does to a register.
@@ -76,6 +94,8 @@ struct RegisterRow {
     // What a debugger reads in place of the register, so that its read
     // consumes nothing (a data register's last value); none by default.
     HeldValue heldCopy = {nullptr, 0};
+    uint32_t mask = 0xFFFFFFFF;          // Masked: the bits a write may change; Field: the implemented bits
+    RegisterStore store = RegisterStore::Plain;
 };
 
 class RegisterMap {
@@ -84,6 +104,8 @@ public:
     constexpr explicit RegisterMap(const RegisterRow (&rows)[N]) : rows_(rows), count_(N)
     {
     }
+    // Rows built elsewhere (a table generated per channel).
+    constexpr RegisterMap(const RegisterRow* rows, std::size_t count) : rows_(rows), count_(count) {}
 
     std::size_t size() const { return count_; }
     const RegisterRow* begin() const { return rows_; }
@@ -102,8 +124,18 @@ public:
     uint32_t readRow(ComponentBase& component, const RegisterRow& row) const;
     void writeRow(ComponentBase& component, const RegisterRow& row, uint32_t value) const;
 
-    // Every stored register whose reset rule is Value takes its reset value.
+    // Every stored register whose reset rule is Value takes its reset value
+    // (AND mask for a Field row).
     void reset(ComponentBase& component) const;
+
+    // The row's store rule applied to its storage, the access not consulted:
+    // what a write handler calls when it keeps the written value.
+    static void store(ComponentBase& component, const RegisterRow& row, uint32_t value);
+    // The value a row takes at reset.
+    static uint32_t resetValueOf(const RegisterRow& row)
+    {
+        return row.store == RegisterStore::Field ? row.resetValue & row.mask : row.resetValue;
+    }
 
     // The row's storage in `component`, or null.
     static uint32_t* storage(ComponentBase& component, const RegisterRow& row);

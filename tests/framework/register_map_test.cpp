@@ -116,3 +116,71 @@ TEST(RegisterMap, RowsInTableOrder)
 }
 
 } // namespace
+
+// ---- the kit's store rules: masked rows, rows of implemented bits, handlers ----
+
+namespace {
+
+class KitBlock : public ke::ComponentWithPorts {
+public:
+    KitBlock() : ke::ComponentWithPorts("kit") {}
+    void keepHigh(const ke::RegisterRow& row, uint32_t value) { ke::RegisterMap::store(*this, row, value & 0xFF00); }
+    uint32_t word = 0;
+};
+
+ke::RegisterRow kitRow(ke::RegisterStore store, ke::RegisterMapAccess access, uint32_t reset, uint32_t mask,
+                       ke::RegisterWriteHandler write = nullptr)
+{
+    return {0x0, "R", 32, access, reset, ke::memberAddress<&KitBlock::word>, nullptr, write, true, 0,
+            ke::RegisterReset::Value, nullptr, {}, mask, store};
+}
+
+} // namespace
+
+TEST(RegisterMapKit, StoreRulesFromResetThroughWrites)
+{
+    using S = ke::RegisterStore;
+    const ke::RegisterMapAccess RW = ke::RegisterMapAccess::ReadWrite, RO = ke::RegisterMapAccess::ReadOnly;
+    struct Case {
+        const char* what;
+        ke::RegisterRow row;
+        std::vector<std::pair<uint32_t, uint32_t>> writes; // value written, value read after
+        uint32_t afterReset;
+    } cases[] = {
+        {"masked, mask 0 ignores writes", kitRow(S::Masked, RW, 0x5, 0x0), {{0xFFFFFFFF, 0x5}, {0, 0x5}}, 0x5},
+        {"masked, reset unmasked, bit 4 kept", kitRow(S::Masked, RW, 0x10, 0x1), {{0, 0x10}, {1, 0x11}, {0, 0x10}},
+         0x10},
+        {"field keeps implemented bits, reset masked", kitRow(S::Field, RW, 0xFFFFFFFE, 0x1),
+         {{0xFFFFFFFF, 1}, {2, 0}}, 0},
+        {"read-only row written directly changes", kitRow(S::Masked, RO, 0, 0xFF), {{0x1234, 0x34}}, 0},
+        {"handler decides what is stored",
+         kitRow(S::Masked, RW, 0, 0xFFFFFFFF, ke::registerWriter<&KitBlock::keepHigh>), {{0x1234, 0x1200}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ke::RegisterRow rows[] = {c.row};
+        const ke::RegisterMap map(rows);
+        KitBlock b;
+        b.word = 0xDEAD;
+        map.reset(b);
+        EXPECT_EQ(map.readRow(b, rows[0]), c.afterReset);
+        for (const auto& w : c.writes) {
+            map.writeRow(b, rows[0], w.first);
+            EXPECT_EQ(map.readRow(b, rows[0]), w.second) << "after writing " << w.first;
+        }
+    }
+}
+
+TEST(RegisterMapKit, AccessValuesOtherThanReadOnlyAndWriteOnlyBehaveAsReadWrite)
+{
+    const auto odd = static_cast<ke::RegisterMapAccess>(7);
+    EXPECT_TRUE(ke::registerReadable(odd));
+    EXPECT_TRUE(ke::registerWritable(odd));
+    EXPECT_EQ(ke::registerDebugMode(odd), 0u);
+    EXPECT_EQ(ke::registerDebugMode(ke::RegisterMapAccess::ReadOnly), 1u);
+    EXPECT_EQ(ke::registerDebugMode(ke::RegisterMapAccess::WriteOnly), 2u);
+    EXPECT_EQ(ke::registerDebugMode(ke::RegisterMapAccess::ReadWrite), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(ke::RegisterMapAccess::ReadOnly), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(ke::RegisterMapAccess::WriteOnly), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(ke::RegisterMapAccess::ReadWrite), 2u);
+}
