@@ -4,12 +4,11 @@
 
 namespace pv {
 
-namespace {
-
-// The written value at the access's width, least significant byte first;
-// at most the low 32 bits.
-uint32_t writtenValue(const AccessBuffer& record)
+uint32_t writtenRegisterValue(const WriteTransaction& tx)
 {
+    if (tx.record == nullptr)
+        return 0;
+    const AccessBuffer& record = *tx.record;
     const uint32_t bytes = record.beatBytes() < 4 ? record.beatBytes() : 4;
     uint32_t value = 0;
     for (uint32_t i = 0; record.data != nullptr && i < bytes; ++i)
@@ -17,19 +16,17 @@ uint32_t writtenValue(const AccessBuffer& record)
     return value;
 }
 
-} // namespace
-
 Tx_Result writeRegisterWord(const WriteTransaction& tx, void* component, RegisterWriteFunction write)
 {
     if (tx.record == nullptr || tx.record->accessSize != 2 || (tx.address & 3) != 0)
         return Tx_Result(2);
-    write(component, static_cast<uint32_t>(tx.address), writtenValue(*tx.record));
+    write(component, static_cast<uint32_t>(tx.address), writtenRegisterValue(tx));
     return Tx_Result(1);
 }
 
 Tx_Result writeRegisterAnyWidth(const WriteTransaction& tx, void* component, RegisterWriteFunction write)
 {
-    write(component, static_cast<uint32_t>(tx.address), tx.record != nullptr ? writtenValue(*tx.record) : 0);
+    write(component, static_cast<uint32_t>(tx.address), writtenRegisterValue(tx));
     return Tx_Result(1);
 }
 

@@ -15,6 +15,11 @@ endif()
 # target can include as "host/build_version.h".
 set(VELMORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(VELMORA_MODELLING_TOOL_VERSION "1.0")
+# The build number the top-level system reports as its distribution number
+# (sixteen hexadecimal digits) and the reference manual its components name.
+set(VELMORA_DISTRIBUTION_NUMBER "0000000000000100" CACHE STRING "sixteen hexadecimal digits")
+set(VELMORA_DOCUMENTATION_FILE "../../../doc/IoT_Velmora_Reference_Manual.pdf" CACHE STRING
+  "the reference manual, relative to the program")
 configure_file(${PROJECT_SOURCE_DIR}/host/build_version.h.in ${VELMORA_GENERATED_DIR}/host/build_version.h @ONLY)
 
 # Adds each listed folder that already holds a CMakeLists.txt.

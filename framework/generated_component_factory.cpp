@@ -3,7 +3,9 @@
 #include "framework/debug_table.h"
 #include "framework/parameter_filter.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace ke {
 
@@ -15,14 +17,32 @@ GeneratedComponentFactoryBase::GeneratedComponentFactoryBase(const eslapi::TUVOT
 {
 }
 
+namespace {
+
+// Each table is described once per process: the entries of every factory,
+// and the copies its parents make of them, point at these records, which
+// stay valid after the factory that made them is released.
+const std::vector<eslapi::TUVOParameterInfo_t>& describedOnce(const DebugTable& table)
+{
+    static std::mutex lock;
+    static std::map<const DebugTable*, std::vector<eslapi::TUVOParameterInfo_t>> described;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = described.find(&table);
+    if (it == described.end())
+        it = described.emplace(&table, describeParameters(table)).first;
+    return it->second;
+}
+
+} // namespace
+
 GeneratedComponentFactoryBase::GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target,
                                                              const DebugTable& table,
                                                              const GeneratedChildFactory* children)
-    : target_(target), parameters_(nullptr), parameterCount_(0), children_(children),
-      tableDescriptions_(describeParameters(table))
+    : target_(target), parameters_(nullptr), parameterCount_(0), children_(children)
 {
-    parameters_ = tableDescriptions_.data();
-    parameterCount_ = static_cast<uint32_t>(tableDescriptions_.size() - 1);
+    const std::vector<eslapi::TUVOParameterInfo_t>& descriptions = describedOnce(table);
+    parameters_ = descriptions.data();
+    parameterCount_ = static_cast<uint32_t>(descriptions.size() - 1);
 }
 
 std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& table)

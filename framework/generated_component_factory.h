@@ -49,7 +49,6 @@ private:
     const eslapi::TUVOParameterInfo_t* parameters_;
     uint32_t parameterCount_;
     const GeneratedChildFactory* children_;
-    std::vector<eslapi::TUVOParameterInfo_t> tableDescriptions_;
     bool built_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "components/flash/flash_loader_component_factory.h"
 
+#include "components/flash/flash_loader_component.h"
+
 #include "framework/static_description.h"
 
 namespace {
@@ -27,8 +29,8 @@ FlashLoaderComponentFactory::FlashLoaderComponentFactory() { described.publish(*
 
 ke::ComponentFactory* FlashLoaderComponentFactory::create() { return new FlashLoaderComponentFactory(); }
 
-ke::ComponentBase* FlashLoaderComponentFactory::instantiate(const std::string&, ke::SimulationContext*,
-                                                            const ke::Params&)
+ke::ComponentBase* FlashLoaderComponentFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                    const ke::Params& params)
 {
-    return nullptr;
+    return new FlashLoaderComponent(name, context, params);
 }

@@ -7,9 +7,12 @@
 //   Register{Read,Write}StringDelegate (register id, text, side effects)
 //   Parameter{Read,Write}Delegate       (id, 64-bit value, the hook record)
 //   Parameter{Read,Write}StringDelegate (id, text, the hook record)
+//   Memory{Read,Write}Delegate  (space id, block index, offset, units,
+//                                64-bit words, side effects, access record)
 // Members bound to a parameter delegate take (id, value) only: the bound
 // form drops the record.
 
+#include "framework/debug/tuvo_memory_block.h"
 #include "framework/debug/tuvo_parameter_hooks.h"
 #include "framework/debug/tuvo_register_hooks.h"
 
@@ -31,5 +34,7 @@ typedef TUVOParameterGetValueHook ParameterReadDelegate;
 typedef TUVOParameterGetStringHook ParameterReadStringDelegate;
 typedef TUVOParameterSetValueHook ParameterWriteDelegate;
 typedef TUVOParameterSetStringHook ParameterWriteStringDelegate;
+typedef TUVOMemoryReadUnitsHook MemoryReadDelegate;
+typedef TUVOMemoryWriteUnitsHook MemoryWriteDelegate;
 
 } // namespace ke

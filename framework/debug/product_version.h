@@ -7,7 +7,7 @@
 
 namespace ke {
 
-inline const char* productVersionText()
+constexpr const char* productVersionText()
 {
     return modellingToolVersionText;
 }

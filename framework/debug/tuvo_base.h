@@ -62,6 +62,9 @@ public:
     bool isSimulationRunning();
     CallbackObj& getCallbackObj() { return callbackObj; }
     ComponentTrace& getComponentTrace() { return componentTrace; }
+    // The interfaces the adaptor answers besides its own (a component's
+    // checkpoint object, for one).
+    eslapi::CAInterfaceRegistry& getInterfaceRegistry() { return interfaceRegistry; }
 
     // ---- eslapi::TUVO ----
     eslapi::CAInterface* ObtainInterface(const char* ifName, uint32_t minRev, uint32_t* actualRev) override;

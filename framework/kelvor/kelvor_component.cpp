@@ -7,12 +7,17 @@
 #include "framework/component_factory.h"
 #include "framework/debug/ca_nerio_interface.h"
 #include "framework/debug/component_interface_lookup.h"
+#include "framework/debug/debug_adaptor_settings.h"
+#include "framework/debug/generated_component_tuvo.h"
 #include "framework/debug/sim_execution_control_protocol_kelvor.h"
 #include "framework/debug/tuvo_base.h"
+#include "framework/debug/tuvo_parameter_proxy.h"
+#include "framework/generated_component_factory.h"
 #include "framework/instantiate_component.h"
 #include "framework/message_handler.h"
 #include "framework/mt_domain_check.h"
 #include "framework/mt_domain_config.h"
+#include "framework/parameter_filter.h"
 #include "framework/scheduler_interface.h"
 #include "framework/simulation_context.h"
 #include "host/bool_text.h"
@@ -20,6 +25,9 @@
 #include "host/zv_printf_helper.h"
 
 namespace {
+
+// The row of a component that was given none.
+const ke::DebugAdaptorSettings unnamedAdaptor = {"", "", nullptr};
 
 std::string instanceNameOf(const char* name)
 {
@@ -159,6 +167,8 @@ void KelvorComponent::bindDebugProtocolBehaviours()
 
 KelvorComponent::~KelvorComponent()
 {
+    for (ProxySlot& slot : proxySlots_)
+        delete slot.proxy;
     formatter_.reset();
     messageQueue_.clear();
 }
@@ -217,7 +227,39 @@ void KelvorComponent::buildDebugInterfaceMap()
             slot.control->populateTUVOMap(answers, std::string());
         for (const auto& entry : answers)
             own[childPrefix_ + entry.first] = entry.second;
+        if (ProxySlot* proxy = findProxySlot(slot.name))
+            makeProxy(*proxy, answers);
     }
+}
+
+KelvorComponent::ProxySlot* KelvorComponent::findProxySlot(const std::string& child)
+{
+    for (ProxySlot& slot : proxySlots_)
+        if (slot.child == child)
+            return &slot;
+    return nullptr;
+}
+
+void KelvorComponent::makeProxy(ProxySlot& slot, const TUVOMap& answers)
+{
+    // Only a child that answered for itself, with an interface that serves
+    // the debug interface, gets one; otherwise the slot stays as it is.
+    const auto own = answers.find(slot.child);
+    if (own == answers.end() || own->second == nullptr)
+        return;
+    eslapi::CAInterface* found = own->second->ObtainInterface("eslapi.TUVO2", 0, nullptr);
+    if (found != nullptr)
+        slot.proxy = makeParameterProxy(static_cast<eslapi::TUVO*>(found), slot.filter.get());
+}
+
+TUVOParameterProxy* KelvorComponent::makeParameterProxy(eslapi::TUVO* target, const ParameterFilter* filter)
+{
+    return new TUVOParameterProxy(target, filter);
+}
+
+const ParameterFilter* KelvorComponent::getParameterFilter(std::size_t slot) const
+{
+    return proxySlots_[slot].filter.get();
 }
 
 void KelvorComponent::populateChildrenTUVOMap(TUVOMap& map, const std::string& prefix)
@@ -482,9 +524,11 @@ void KelvorComponent::createChildren(const ChildEntry* table)
         }
     } factories;
 
+    // The filters (each with its empty proxy slot) before the first child.
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry)
         if (entry->makeFilter != nullptr)
-            childFilters_.emplace_back(entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()));
+            proxySlots_.push_back(
+                ProxySlot{entry->name, std::unique_ptr<ParameterFilter>(entry->makeFilter()), nullptr});
     for (const ChildEntry* entry = table; entry != nullptr && entry->name != nullptr; ++entry) {
         if (entry->getFactory == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": child '" + entry->name + "' has no factory");
@@ -504,9 +548,9 @@ void KelvorComponent::createChildren(const ChildEntry* table)
 
 const ParameterFilter* KelvorComponent::findChildFilter(const std::string& name) const
 {
-    for (const auto& f : childFilters_)
-        if (f.first == name)
-            return f.second.get();
+    for (const ProxySlot& slot : proxySlots_)
+        if (slot.child == name)
+            return slot.filter.get();
     return nullptr;
 }
 
@@ -671,20 +715,35 @@ void KelvorComponent::onDisconnect() { disconnectChildren(); }
 void KelvorComponent::onTerminate() { terminateChildren(); }
 void KelvorComponent::onStep() { stepChildren(); }
 void KelvorComponent::resetResources() {}
-void KelvorComponent::createDebugAdaptor() {}
 
 void KelvorComponent::releaseDebugObjects()
 {
+    for (ProxySlot& slot : proxySlots_) {
+        delete slot.proxy;
+        slot.proxy = nullptr;
+    }
     delete debugAdaptor_;
     debugAdaptor_ = nullptr;
 }
 
 void KelvorComponent::controlConfigure(const ke::Params& params)
 {
+    // The children first, so that every adaptor and map below exists before
+    // this component's own.
     onConfigure(params);
-    createDebugAdaptor();
-    if (debugAdaptor_ != nullptr && debugTable_ != nullptr)
-        declareDebugTables();
+    // A second configure keeps the adaptor, its tables and the map.
+    if (debugAdaptor_ != nullptr)
+        return;
+    ke::ComponentBase* engine = simulationContext_ != nullptr ? simulationContext_->getSimulationEngine() : nullptr;
+    debugAdaptor_ = new ke::GeneratedComponentTUVO(this, engine,
+                                                   adaptorSettings_ != nullptr ? *adaptorSettings_ : unnamedAdaptor,
+                                                   extendedTargetFeaturesRegisterId());
+    declareDebugTables();
+    debugAdaptor_->tuvoProtocol.connect(tuvoProtocol_);
+    // Only the map this fills lasts.
+    TUVOMap scratch;
+    populateTUVOMap(scratch, std::string());
+    debugAdaptor_->markRegisterMapStale();
 }
 
 void KelvorComponent::controlInit()

@@ -12,6 +12,10 @@
 //     handler that the parent chain or the environment binds on "$control";
 //     with no such handler they are printed, and a fatal one ends the
 //     process;
+//   - configure: the children first, then the component's own debug
+//     adaptor (made from its settings row), its debug tables, the
+//     debug-protocol connection and the debug-interface map, with a
+//     parameter proxy per filtered child; terminate releases them;
 //   - the properties, the parameters, the MT-domain check of the
 //     properties, the debug-protocol port and the pointers the debug set-up
 //     fills (debug adaptor, Nerio instance, scheduler), and the default
@@ -34,6 +38,9 @@
 #include "framework/child_entry.h"
 #include "framework/parameter_filter.h"
 
+class ParameterFilter;
+class TUVOParameterProxy;
+
 namespace eslapi {
 class CAInterface;
 class TUVO;
@@ -53,6 +60,7 @@ class EventSourceBase;
 class SimulationContext;
 class SimulationEngine;
 class TUVOBase;
+struct DebugAdaptorSettings;
 struct DebugRegisterRow;
 struct DebugTable;
 struct DebugTableRecords;
@@ -159,7 +167,8 @@ public:
     KelvorComponent(const char* name, ke::SimulationContext* context, const ke::Params& params,
                     const PropertyEntry* properties, const ke::DebugTable* debugTable = nullptr);
     // The debug adaptor is not deleted here (terminate does that); the
-    // Nerio instance is. Queued messages are dropped.
+    // Nerio instance and any parameter proxy left are. Queued messages are
+    // dropped.
     ~KelvorComponent() override;
 
     KelvorComponent(const KelvorComponent&) = delete;
@@ -182,7 +191,8 @@ public:
     // debug adaptor, null allowed) under the instance name, then each bound
     // child asked in child order through its own control port with an
     // empty prefix, its answers filed under "<instance name>." (a later
-    // value replaces an earlier one). Every run copies the map into `map`
+    // value replaces an earlier one); a filtered child that answers an
+    // "eslapi.TUVO2" under its own name gets its parameter proxy. Every run copies the map into `map`
     // under `prefix` as given, keys `map` holds already keeping their
     // values. Once terminate has deleted the debug objects it hands out
     // nothing, so that no caller is given a pointer to a deleted interface.
@@ -235,6 +245,11 @@ public:
     // ---- debug interface ----
 
     ke::TUVOBase* getDebugAdaptor() const { return debugAdaptor_; }
+    // One slot per filtered child, in child order: the proxy that the map's
+    // first run made for it, or null.
+    std::size_t getParameterProxyCount() const { return proxySlots_.size(); }
+    TUVOParameterProxy* getParameterProxy(std::size_t slot) const { return proxySlots_[slot].proxy; }
+    const ParameterFilter* getParameterFilter(std::size_t slot) const;
     // Stored by the component when it creates its debug object.
     void setDebugAdaptor(ke::TUVOBase* adaptor) { debugAdaptor_ = adaptor; }
     // The adaptor's "eslapi.STUVO2", or null.
@@ -421,11 +436,15 @@ protected:
     virtual void onStep();
     // Clears the component's resource variables before its reset; nothing here.
     virtual void resetResources();
-    // Creates the debug adaptor at the end of configure; nothing here.
-    virtual void createDebugAdaptor();
     // Releases what the component holds for debuggers at the end of
-    // terminate: here the debug adaptor, which is then null.
+    // terminate: the parameter proxies in slot order, then the debug
+    // adaptor, each pointer then null.
     virtual void releaseDebugObjects();
+    // The proxy of a filtered child's debug interface.
+    virtual TUVOParameterProxy* makeParameterProxy(eslapi::TUVO* target, const ParameterFilter* filter);
+    // The row of the component's type that configure gives its adaptor
+    // (kept, not copied); without one the type name and version are empty.
+    void setDebugAdaptorSettings(const ke::DebugAdaptorSettings& settings) { adaptorSettings_ = &settings; }
 
     void configureChildren(const ke::Params& params);
     void initChildren() { callChildren(&ke::KEControlProtocol::init); }
@@ -445,6 +464,11 @@ private:
         ke::ComponentBase* component;
         std::unique_ptr<ke::KEControlProtocol> control;
     };
+    struct ProxySlot {
+        std::string child;
+        std::unique_ptr<ParameterFilter> filter;
+        TUVOParameterProxy* proxy;
+    };
 
     template <class P>
     static ke::Port* portElement(void* ports, uint32_t index)
@@ -455,6 +479,8 @@ private:
     static void forgetNerioInstance(nerio::r0main::NerioInstance*) {}
 
     const ke::DebugRegisterRow* findRegisterRow(uint32_t id) const;
+    ProxySlot* findProxySlot(const std::string& child);
+    void makeProxy(ProxySlot& slot, const TUVOMap& answers);
 
     void bindControlBehaviours();
     void buildDebugInterfaceMap();
@@ -490,6 +516,7 @@ private:
 
     ke::SimulationContext* simulationContext_;
     const ke::DebugTable* debugTable_;
+    const ke::DebugAdaptorSettings* adaptorSettings_ = nullptr;
     ke::TUVOBase* debugAdaptor_ = nullptr;
     ke::Params parameters_;
     std::map<std::string, std::string> properties_;
@@ -510,7 +537,7 @@ private:
     bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;
-    std::vector<std::pair<std::string, std::unique_ptr<ParameterFilter>>> childFilters_;
+    std::vector<ProxySlot> proxySlots_;
     const PortEntry* internalPorts_ = nullptr;
     ke::Port* addressMapPort_ = nullptr;
     ke::Port* (*mapRangeCall_)(ke::Port&, uint64_t, uint64_t, uint64_t, uint64_t) = nullptr;

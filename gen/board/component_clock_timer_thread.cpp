@@ -2,6 +2,7 @@
 
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/component_clock_timer_thread64.h"
 
 #include <stdexcept>
@@ -37,6 +38,7 @@ Component__ClockTimerThread::Component__ClockTimerThread(const char* name, ke::S
                                                          const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__ClockTimerThread_TUVO);
     createChildren(children);
     timer_ = dynamic_cast<Component__ClockTimerThread64*>(findChild("timer"));
     if (timer_ == nullptr)

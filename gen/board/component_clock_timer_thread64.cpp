@@ -4,6 +4,7 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/component_scheduler_thread.h"
 #include "gen/board/component_scheduler_thread_event.h"
 
@@ -46,6 +47,7 @@ Component__ClockTimerThread64::Component__ClockTimerThread64(const char* name, k
                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__ClockTimerThread64_TUVO);
     createChildren(children);
     eventComponent_ = dynamic_cast<Component__SchedulerThreadEvent*>(findChild("thread_event"));
     if (eventComponent_ == nullptr)

@@ -1,12 +1,14 @@
 #pragma once
-// The NOR flash device. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The NOR flash device. Its ports, published by name, and its two
+// parameters; children and behaviour come with the component itself.
 
+#include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/device_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
@@ -44,7 +46,12 @@ public:
 
     Ports& getPorts() { return ports_; }
 
+    static const ke::DebugParameterRow parameterRows[];
+    static const ke::DebugTable debugTable;
+
 private:
+    uint64_t size_;
+    bool enable_read_status_logic_;
     Ports ports_;
 };
 

@@ -8,6 +8,7 @@
 #include "framework/scheduler_thread_parameters.h"
 #include "framework/scheduler_ticks.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +49,7 @@ Component__SchedulerThread::Component__SchedulerThread(const char* name, ke::Sim
                                                        const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
+    setDebugAdaptorSettings(Component__SchedulerThread_TUVO);
     ports_.control.waitTicks.bind<&Component__SchedulerThread::waitTicks>(this);
     ports_.control.setupThread.bind<&Component__SchedulerThread::setupThread>(this);
     publishPorts(externalPorts(ports_).data());

@@ -6,6 +6,7 @@
 #include "framework/scheduler_interface.h"
 #include "framework/thread_signal.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -16,6 +17,7 @@ Component__SchedulerThreadEvent::Component__SchedulerThreadEvent(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
+    setDebugAdaptorSettings(Component__SchedulerThreadEvent_TUVO);
     ports_.control.wait.bind<&Component__SchedulerThreadEvent::wait>(this);
     ports_.control.notify.bind<&Component__SchedulerThreadEvent::notify>(this);
     publishPorts(externalPorts(ports_).data());

@@ -1,6 +1,7 @@
 #include "gen/enclave/component_ravik_se.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Ravik_SE::Component__Ravik_SE(const char* name, ke::SimulationContext
                                          const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Ravik_SE_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

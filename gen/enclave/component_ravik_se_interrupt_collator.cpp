@@ -1,6 +1,7 @@
 #include "gen/enclave/component_ravik_se_interrupt_collator.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Ravik_SE_Interrupt_Collator::Component__Ravik_SE_Interrupt_Collator(c
                                                                                const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Ravik_SE_Interrupt_Collator_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

@@ -1,6 +1,7 @@
 #include "gen/extsys/component_ravik_external_system.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Ravik_External_System::Component__Ravik_External_System(const char* n
                                                                    const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Ravik_External_System_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

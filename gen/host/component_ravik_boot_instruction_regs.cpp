@@ -1,9 +1,11 @@
 #include "gen/host/component_ravik_boot_instruction_regs.h"
 
+#include "bus/register_write_adapters.h"
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/register_window.h"
 
 #include <string>
@@ -60,8 +62,9 @@ const ke::DebugTable debugTable = {"Ravik_Boot_InstructionRegs", nullptr, parame
 
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
-    static const std::vector<KelvorComponent::PropertyEntry> table = peripheralProperties(
-        "Ravik_Boot_InstructionRegs", "Peripheral", "Ravik Boot Instruction Registers", "unreleased");
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        generatedProperties({"Ravik_Boot_InstructionRegs", "Peripheral", "Ravik Boot Instruction Registers", "",
+                             "unreleased", nullptr});
     return table;
 }
 
@@ -83,6 +86,7 @@ Component__Ravik_Boot_InstructionRegs::Component__Ravik_Boot_InstructionRegs(con
                                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Boot_InstructionRegs_TUVO);
     takeParameterDescriptions(&Ravik_Boot_InstructionRegs_GetFactory);
     createChildren(registerWindowChildren);
     resetResources();
@@ -196,7 +200,7 @@ pv::Tx_Result Component__Ravik_Boot_InstructionRegs::write(pv::WriteTransaction 
     pv::Tx_Result refusal;
     if (!admitWrite(accessRule, tx, refusal))
         return refusal;
-    registerWrite(static_cast<uint32_t>(tx.address), writtenWord(tx), writingMasterId(tx));
+    registerWrite(static_cast<uint32_t>(tx.address), pv::writtenRegisterValue(tx), writingMasterId(tx));
     return consumePendingAbort(pv::Tx_Result(1));
 }
 

@@ -1,6 +1,7 @@
 #include "gen/host/component_ravik_host.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Ravik_Host::Component__Ravik_Host(const char* name, ke::SimulationCon
                                              const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Ravik_Host_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

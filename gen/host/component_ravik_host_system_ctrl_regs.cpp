@@ -5,7 +5,8 @@
 #include "framework/generated_component_factory.h"
 #include "framework/node.h"
 #include "framework/register_map.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/register_window.h"
 
 #include <cstdio>
@@ -170,8 +171,8 @@ const ke::DebugTable debugTable = {"Ravik_Host_System_CtrlRegs", nullptr, parame
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("Ravik_Host_System_CtrlRegs", "Peripheral", "Ravik Host Base System Control Registers",
-                             "unreleased");
+        generatedProperties({"Ravik_Host_System_CtrlRegs", "Peripheral", "Ravik Host Base System Control Registers", "",
+                             "unreleased", nullptr});
     return table;
 }
 
@@ -192,6 +193,7 @@ Component__Ravik_Host_System_CtrlRegs::Component__Ravik_Host_System_CtrlRegs(con
                                                                              const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Host_System_CtrlRegs_TUVO);
     takeParameterDescriptions(&Ravik_Host_System_CtrlRegs_GetFactory);
     createChildren(registerWindowChildren);
     ports_.device.read.bind<&Regs::read>(this);

@@ -3,7 +3,8 @@
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/register_window.h"
 
 #include <vector>
@@ -70,8 +71,9 @@ const ke::DebugTable debugTable = {"Ravik_Host_System_Id", nullptr, parameterRow
 
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
-    static const std::vector<KelvorComponent::PropertyEntry> table = peripheralProperties(
-        "Ravik_Host_System_Id", "Peripheral", "Ravik Host System ID Register", "unreleased");
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        generatedProperties({"Ravik_Host_System_Id", "Peripheral", "Ravik Host System ID Register", "",
+                             "unreleased", nullptr});
     return table;
 }
 
@@ -91,6 +93,7 @@ Component__Ravik_Host_System_Id::Component__Ravik_Host_System_Id(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Ravik_Host_System_Id_TUVO);
     takeParameterDescriptions(&Ravik_Host_System_Id_GetFactory);
     createChildren(registerWindowChildren);
     resetResources();

@@ -1,6 +1,7 @@
 #include "gen/onchip/component_dummy_peripheral.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__DummyPeripheral::Component__DummyPeripheral(const char* name, ke::Sim
                                                        const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__DummyPeripheral_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

@@ -1,6 +1,7 @@
 #include "gen/onchip/component_labeller.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Labeller::Component__Labeller(const char* name, ke::SimulationContext
                                          const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Labeller_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

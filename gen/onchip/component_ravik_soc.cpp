@@ -1,6 +1,7 @@
 #include "gen/onchip/component_ravik_soc.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Ravik_SoC::Component__Ravik_SoC(const char* name, ke::SimulationConte
                                            const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Ravik_SoC_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

@@ -1,6 +1,7 @@
 #include "gen/onchip/component_zic_adaptor.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__Zic_adaptor::Component__Zic_adaptor(const char* name, ke::SimulationC
                                                const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__Zic_adaptor_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

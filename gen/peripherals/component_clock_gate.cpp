@@ -6,6 +6,7 @@
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/peripherals/divider_ratio.h"
 
 namespace IoT_Velmora_NMS {
@@ -36,6 +37,7 @@ Component__ClockGate::Component__ClockGate(const char* name, ke::SimulationConte
                                            const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable), internal_(internalPorts(ports_))
 {
+    setDebugAdaptorSettings(Component__ClockGate_TUVO);
     takeParameterDescriptions(&ClockGate_GetFactory);
     createChildren(children);
     ports_.clk_enable.setValue.bind<&Component__ClockGate::enable>(this);

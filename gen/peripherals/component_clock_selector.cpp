@@ -7,6 +7,7 @@
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/peripherals/divider_ratio.h"
 
 namespace IoT_Velmora_NMS {
@@ -72,6 +73,7 @@ Component__ClockSelector::Component__ClockSelector(const char* name, ke::Simulat
       sources_{{&ports_.source0, &ports_.source1, &ports_.source2, &ports_.source3, &ports_.source4, &ports_.source5,
                 &ports_.source6, &ports_.source7, &ports_.source8, &ports_.source9, &ports_.source10}}
 {
+    setDebugAdaptorSettings(Component__ClockSelector_TUVO);
     takeParameterDescriptions(&ClockSelector_GetFactory);
     createChildren(children);
     ports_.clk_sel.setValue.bind<&Component__ClockSelector::selectBySignal>(this);

@@ -4,6 +4,7 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/peripheral_properties.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ Component__CounterModule::Component__CounterModule(const char* name, ke::Simulat
                                                    const ke::Params& params)
     : KelvorComponent(name, context, params, properties(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__CounterModule_TUVO);
     takeParameterDescriptions(&CounterModule_GetFactory);
     createChildren(children);
     ports_.timer_callback_handler.signal.bind<&Component__CounterModule::onTimerSignal>(this);

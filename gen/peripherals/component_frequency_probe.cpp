@@ -7,6 +7,7 @@
 #include "framework/frequency_source.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/peripherals/divider_ratio.h"
 
 namespace IoT_Velmora_NMS {
@@ -56,6 +57,7 @@ Component__FrequencyProbe::Component__FrequencyProbe(const char* name, ke::Simul
                                                      const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable), observer_(ke::getRelativeHierarchicalName(*this))
 {
+    setDebugAdaptorSettings(Component__FrequencyProbe_TUVO);
     takeParameterDescriptions(&FrequencyProbe_GetFactory);
     ports_.clk_in.setClock.bind<&Component__FrequencyProbe::setClock>(this);
     ports_.freq_changed.getValue.bind<&Component__FrequencyProbe::getValue>(this);

@@ -5,6 +5,7 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/peripherals/component_counter_module.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
@@ -85,6 +86,7 @@ Component__Lasko_Timer::Component__Lasko_Timer(const char* name, ke::SimulationC
                                                const ke::Params& params)
     : KelvorComponent(name, context, params, properties(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Lasko_Timer_TUVO);
     takeParameterDescriptions(&Lasko_Timer_GetFactory);
     createChildren(children);
     counter_ = dynamic_cast<Component__CounterModule*>(findChild("counter"));

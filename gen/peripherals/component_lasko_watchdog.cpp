@@ -6,6 +6,7 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
@@ -101,6 +102,7 @@ Component__Lasko_Watchdog::Component__Lasko_Watchdog(const char* name, ke::Simul
                                                      const ke::Params& params)
     : KelvorComponent(name, context, params, properties(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__Lasko_Watchdog_TUVO);
     simhalt = getParameters().getBoolDefault("simhalt", false);
     takeParameterDescriptions(&Lasko_Watchdog_GetFactory);
     createChildren(children);

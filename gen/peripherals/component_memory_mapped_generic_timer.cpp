@@ -6,6 +6,7 @@
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
@@ -198,6 +199,7 @@ Component__MemoryMappedGenericTimer::Component__MemoryMappedGenericTimer(const c
                                                                          const ke::Params& params)
     : KelvorComponent(name, context, params, properties(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__MemoryMappedGenericTimer_TUVO);
     takeParameterDescriptions(&MemoryMappedGenericTimer_GetFactory);
     createChildren(children);
     ports_.timer_reset.setValue.bind<&G::timerReset>(this);

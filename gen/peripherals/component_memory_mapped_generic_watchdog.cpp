@@ -5,6 +5,7 @@
 #include "bus/transaction_attributes.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
@@ -131,6 +132,7 @@ Component__MemoryMappedGenericWatchdog::Component__MemoryMappedGenericWatchdog(c
                                                                                const ke::Params& params)
     : KelvorComponent(name, context, params, properties(), &debugTable)
 {
+    setDebugAdaptorSettings(Component__MemoryMappedGenericWatchdog_TUVO);
     takeParameterDescriptions(&MemoryMappedGenericWatchdog_GetFactory);
     createChildren(children);
     ports_.reset_in.setValue.bind<&D::resetIn>(this);

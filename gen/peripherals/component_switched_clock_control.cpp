@@ -3,6 +3,7 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/peripherals/component_clock_gate.h"
 #include "gen/peripherals/component_clock_selector.h"
 #include "gen/peripherals/divider_ratio.h"
@@ -40,6 +41,7 @@ Component__SwitchedClockControl::Component__SwitchedClockControl(const char* nam
                                                                  const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr, &debugTable)
 {
+    setDebugAdaptorSettings(Component__SwitchedClockControl_TUVO);
     createChildren(children);
     publishPorts(externalPorts(ports_).data());
     wirePorts(wiring);

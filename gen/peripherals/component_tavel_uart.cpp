@@ -13,6 +13,7 @@
 #include "framework/trace/toggle_zul_config.h"
 #include "framework/typed_interface.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/peripherals/tavel_uart_pattern.h"
 #include "gen/peripherals/tavel_uart_timing.h"
@@ -202,6 +203,7 @@ Component__Tavel_Uart::Component__Tavel_Uart(const char* name, ke::SimulationCon
       commands_(*this),
       toggle_(new ToggleInterface::ToggleZULConfig())
 {
+    setDebugAdaptorSettings(Component__Tavel_Uart_TUVO);
     takeParameterDescriptions(&Tavel_Uart_GetFactory);
     createChildren(children);
     timer_ = dynamic_cast<Component__ClockTimerThread*>(findChild("timer"));

@@ -1,6 +1,7 @@
 #include "gen/visualisation/component_vis_event_recorder.h"
 
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -8,6 +9,7 @@ Component__VisEventRecorder::Component__VisEventRecorder(const char* name, ke::S
                                                          const ke::Params& params)
     : KelvorComponent(name, context, params, nullptr)
 {
+    setDebugAdaptorSettings(Component__VisEventRecorder_TUVO);
     publishPorts(externalPorts(ports_).data());
 }
 

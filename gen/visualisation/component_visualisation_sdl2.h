@@ -1,7 +1,8 @@
 #pragma once
-// The dashboard display. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The dashboard display. Its ports, published by name, and its nine
+// settings; children and behaviour come with the component itself.
 
+#include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/dashboard_ports.h"
 #include "gen/ports/device_ports.h"
@@ -10,6 +11,8 @@
 #include "gen/ports/timer_ports.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace ke {
 class ComponentFactory;
@@ -133,7 +136,19 @@ public:
 
     Ports& getPorts() { return ports_; }
 
+    static const ke::DebugParameterRow parameterRows[];
+    static const ke::DebugTable debugTable;
+
 private:
+    std::string cluster0_name_;
+    std::string css_spec_;
+    bool disable_visualisation_ = false;
+    uint32_t display_object_ = 0;
+    bool display_poreset_button_ = false;
+    std::string mcp_name_;
+    uint32_t num_cps_ = 1;
+    bool per_core_clock_ = false;
+    std::string scp_name_;
     Ports ports_;
 };
 

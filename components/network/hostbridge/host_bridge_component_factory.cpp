@@ -1,5 +1,7 @@
 #include "components/network/hostbridge/host_bridge_component_factory.h"
 
+#include "components/network/hostbridge/host_bridge.h"
+
 #include "framework/static_description.h"
 
 namespace {
@@ -27,8 +29,8 @@ HostBridgeComponentFactory::HostBridgeComponentFactory() { described.publish(*th
 
 ke::ComponentFactory* HostBridgeComponentFactory::create() { return new HostBridgeComponentFactory(); }
 
-ke::ComponentBase* HostBridgeComponentFactory::instantiate(const std::string&, ke::SimulationContext*,
-                                                           const ke::Params&)
+ke::ComponentBase* HostBridgeComponentFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                    const ke::Params& params)
 {
-    return nullptr;
+    return new HostBridge(name, context, params);
 }

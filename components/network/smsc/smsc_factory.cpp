@@ -1,5 +1,7 @@
 #include "components/network/smsc/smsc_factory.h"
 
+#include "components/network/smsc/smsc_91c111.h"
+
 #include <cstdio>
 
 #include "framework/static_description.h"
@@ -53,7 +55,8 @@ SMSC_Factory::SMSC_Factory()
 
 ke::ComponentFactory* SMSC_Factory::create() { return new SMSC_Factory(); }
 
-ke::ComponentBase* SMSC_Factory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* SMSC_Factory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                    const ke::Params& params)
 {
-    return nullptr;
+    return new SMSC_91C111(name, context, params);
 }

@@ -27,7 +27,7 @@ class Board : public KelvorComponent {
 public:
     explicit Board(const ke::DebugTable* table, const ke::Params& params = ke::Params(),
                    ke::ComponentFactory* (*factory)() = nullptr)
-        : KelvorComponent("top:board", nullptr, params, nullptr, table), adaptor("board", nullptr)
+        : KelvorComponent("top:board", nullptr, params, nullptr, table)
     {
         if (factory != nullptr) {
             takeParameterDescriptions(factory);
@@ -36,7 +36,8 @@ public:
     }
     // The factory form: descriptions from a factory of the class.
     Board(const char* name, ke::SimulationContext* context, const ke::Params& params);
-    ~Board() override { setDebugAdaptor(nullptr); }
+    // Terminate deletes the adaptor that configure made.
+    ~Board() override { getControlPort().terminate(); }
 
     uint32_t registerRead(uint32_t offset) override
     {
@@ -63,10 +64,6 @@ public:
     uint8_t held = 0x5a;
     std::vector<uint32_t> reads;
     std::vector<std::string> writes;
-    ke::TUVOBase adaptor;
-
-protected:
-    void createDebugAdaptor() override { setDebugAdaptor(&adaptor); }
 };
 
 const ke::DebugParameterRow boardParameters[] = {
@@ -132,7 +129,7 @@ ke::ComponentFactory* boardFactory()
 }
 
 Board::Board(const char* name, ke::SimulationContext* context, const ke::Params& params)
-    : KelvorComponent(name, context, params, nullptr, &boardTable), adaptor(name, nullptr)
+    : KelvorComponent(name, context, params, nullptr, &boardTable)
 {
     takeParameterDescriptions(&boardFactory);
     applyParameterValues();
@@ -416,7 +413,7 @@ protected:
     void SetUp() override
     {
         board.configure();
-        recorder.listenTo(board.adaptor);
+        recorder.listenTo(adaptor());
     }
 
     static eslapi::TUVOParameterValue_t value(uint32_t id, uint32_t type, int64_t number = 0, const char* text = "")
@@ -446,6 +443,8 @@ protected:
         return w;
     }
 
+    ke::TUVOBase& adaptor() { return *board.getDebugAdaptor(); }
+
     Board board{&boardTable};
     debugtest::Recorder recorder;
     eslapi::TUVOFactoryErrorMessage_t error;
@@ -457,7 +456,7 @@ TEST_F(ThroughDebugObject, ParameterGetsAndSetsReachTheAccessors)
     board.u32 = 0xFFFFFFFF;
     board.s32 = -2;
     eslapi::TUVOParameterValue_t values[] = {value(0x1000000b, 3), value(0x100000a1, 3), value(0x10000019, 1)};
-    ASSERT_EQ(board.adaptor.TUVOGetParameterValues(3, &count, values), 0u);
+    ASSERT_EQ(adaptor().TUVOGetParameterValues(3, &count, values), 0u);
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(values[0].integerValue, 0xFFFFFFFF);
     EXPECT_EQ(values[1].integerValue, -2);
@@ -465,7 +464,7 @@ TEST_F(ThroughDebugObject, ParameterGetsAndSetsReachTheAccessors)
 
     eslapi::TUVOParameterValue_t set[] = {value(0x10000000, 3, 7), value(0x10000023, 2, 1),
                                           value(0x10000019, 1, 0, "sd.img")};
-    ASSERT_EQ(board.adaptor.TUVOSetParameters(3, set, &error), 0u);
+    ASSERT_EQ(adaptor().TUVOSetParameters(3, set, &error), 0u);
     EXPECT_EQ(board.diagnostics, 4u);
     EXPECT_TRUE(board.halt);
     EXPECT_EQ(board.file, "sd.img");
@@ -476,14 +475,14 @@ TEST_F(ThroughDebugObject, IdZeroAndOtherKindsAreRefusedWithoutACall)
 {
     const std::string out = printed([&] {
         eslapi::TUVOParameterValue_t closing[] = {value(0, 3)};
-        EXPECT_EQ(board.adaptor.TUVOGetParameterValues(1, &count, closing), 1u);
-        EXPECT_EQ(board.adaptor.TUVOSetParameters(1, closing, &error), 1u);
+        EXPECT_EQ(adaptor().TUVOGetParameterValues(1, &count, closing), 1u);
+        EXPECT_EQ(adaptor().TUVOSetParameters(1, closing, &error), 1u);
         eslapi::TUVOParameterValue_t textForNumber[] = {value(0x1000000b, 1, 0, "5")};
-        EXPECT_EQ(board.adaptor.TUVOGetParameterValues(1, &count, textForNumber), 1u);
-        EXPECT_EQ(board.adaptor.TUVOSetParameters(1, textForNumber, &error), 1u);
+        EXPECT_EQ(adaptor().TUVOGetParameterValues(1, &count, textForNumber), 1u);
+        EXPECT_EQ(adaptor().TUVOSetParameters(1, textForNumber, &error), 1u);
         eslapi::TUVOParameterValue_t numberForText[] = {value(0x10000019, 3, 5)};
-        EXPECT_EQ(board.adaptor.TUVOGetParameterValues(1, &count, numberForText), 1u);
-        EXPECT_EQ(board.adaptor.TUVOSetParameters(1, numberForText, &error), 1u);
+        EXPECT_EQ(adaptor().TUVOGetParameterValues(1, &count, numberForText), 1u);
+        EXPECT_EQ(adaptor().TUVOSetParameters(1, numberForText, &error), 1u);
     });
     EXPECT_EQ(out, "") << "no accessor was reached";
     EXPECT_EQ(board.u32, 0u);
@@ -494,25 +493,25 @@ TEST_F(ThroughDebugObject, IdZeroAndOtherKindsAreRefusedWithoutACall)
 TEST_F(ThroughDebugObject, RegistersGoThroughTheirHooks)
 {
     eslapi::TUVORegisterValue_t ctrl[] = {registerValue(0)};
-    ASSERT_EQ(board.adaptor.TUVORegRead(1, ctrl, &count, 0), 0u);
+    ASSERT_EQ(adaptor().TUVORegRead(1, ctrl, &count, 0), 0u);
     EXPECT_EQ(word(ctrl[0]), 0x80000000u) << "registerRead, zero-extended";
     EXPECT_EQ(board.reads, (std::vector<uint32_t>{0}));
 
     board.reads.clear();
     eslapi::TUVORegisterValue_t write[] = {registerValue(0, 0x1234)};
-    ASSERT_EQ(board.adaptor.TUVORegWrite(1, write, &count, 0), 0u);
+    ASSERT_EQ(adaptor().TUVORegWrite(1, write, &count, 0), 0u);
     EXPECT_EQ(board.writes, (std::vector<std::string>{"0=4660"}));
 
     eslapi::TUVORegisterValue_t etfr[] = {registerValue(3)};
     etfr[0].bytes[0] = 'x';
-    ASSERT_EQ(board.adaptor.TUVORegRead(1, etfr, &count, 0), 0u);
+    ASSERT_EQ(adaptor().TUVORegRead(1, etfr, &count, 0), 0u);
     EXPECT_EQ(etfr[0].bytes[0], 0) << "an empty text";
 }
 
 TEST_F(ThroughDebugObject, HeldCopyReadLeavesTheRegisterAlone)
 {
     eslapi::TUVORegisterValue_t data[] = {registerValue(1)};
-    ASSERT_EQ(board.adaptor.TUVORegRead(1, data, &count, 1), 0u);
+    ASSERT_EQ(adaptor().TUVORegRead(1, data, &count, 1), 0u);
     EXPECT_EQ(word(data[0]), 0x5au);
     EXPECT_TRUE(board.reads.empty());
 }
@@ -520,7 +519,7 @@ TEST_F(ThroughDebugObject, HeldCopyReadLeavesTheRegisterAlone)
 TEST_F(ThroughDebugObject, ReadOnlyWriteWarnsAndChangesNothing)
 {
     eslapi::TUVORegisterValue_t id[] = {registerValue(2, 0xabc)};
-    ASSERT_EQ(board.adaptor.TUVORegWrite(1, id, &count, 0), 0u);
+    ASSERT_EQ(adaptor().TUVORegWrite(1, id, &count, 0), 0u);
     EXPECT_TRUE(board.writes.empty());
     EXPECT_EQ(board.regs[2], 0x33u);
     ASSERT_EQ(board.getQueuedMessages().size(), 1u);
@@ -548,12 +547,12 @@ TEST_F(ThroughDebugObject, ARegisterMapsRowsAreTheViewsRegisters)
     mapped.configure();
     // The debugger names registers by their number in the view.
     eslapi::TUVORegisterValue_t writes[] = {registerValue(0, 0x1234), registerValue(1, 0x99)};
-    ASSERT_EQ(mapped.adaptor.TUVORegWrite(2, writes, &count, 0), 0u);
+    ASSERT_EQ(mapped.getDebugAdaptor()->TUVORegWrite(2, writes, &count, 0), 0u);
     EXPECT_EQ(mapped.writes, (std::vector<std::string>{"0=4660"})) << "UP is refused to the debugger";
     ASSERT_EQ(mapped.getQueuedMessages().size(), 1u);
     EXPECT_EQ(mapped.getQueuedMessages()[0].text, "boardWrite access error: Read only register - 0x4\n");
     eslapi::TUVORegisterValue_t pid[] = {registerValue(2)};
-    ASSERT_EQ(mapped.adaptor.TUVORegRead(1, pid, &count, 0), 0u);
+    ASSERT_EQ(mapped.getDebugAdaptor()->TUVORegRead(1, pid, &count, 0), 0u);
     EXPECT_EQ(word(pid[0]), 0x80000010u) << "read through registerRead";
 }
 

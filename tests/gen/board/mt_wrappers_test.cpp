@@ -127,8 +127,8 @@ TEST(MTWrappers, TopLevelConnectsNothing)
 {
     auto wrapper = makeWrapper<MT::Component__IoT_Velmora>(&IoT_Velmora_GetFactory, "IoT_Velmora");
     ASSERT_NE(nullptr, wrapper->getComponent());
-    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().signal0));
-    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().signal1));
+    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().poreset_button_out));
+    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().poreset_button_in));
 }
 
 TEST(MTWrappers, WrapperWithoutAComponentIsRefusedNamingTheInstance)

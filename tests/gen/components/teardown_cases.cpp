@@ -2,7 +2,7 @@
 // the teardown runs through them backwards, arrays last element first.
 #include "teardown_watch.h"
 
-#include "gen/board/component_wide_or_gate.h"
+#include "gen/system/component_wide_or_gate.h"
 #include "gen/enclave/component_ravik_se.h"
 #include "gen/enclave/component_ravik_se_chassis_ctrl_regs.h"
 #include "gen/enclave/component_ravik_se_interrupt_collator.h"

@@ -12,7 +12,7 @@
 #include "framework/params.h"
 #include "framework/tuvo_types.h"
 #include "gen/enclave/component_ravik_se_interrupt_collator.h"
-#include "gen/board/component_wide_or_gate.h"
+#include "gen/system/component_wide_or_gate.h"
 #include "gen/onchip/component_dummy_peripheral.h"
 
 #include <gtest/gtest.h>

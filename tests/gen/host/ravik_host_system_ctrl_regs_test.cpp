@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "framework/debug/tuvo_base.h"
 #include "framework/instance_info.h"
 #include "framework/kelvor/debug_table_records.h"
 #include "tests/gen/host/register_block_bench.h"
@@ -78,6 +81,10 @@ TEST(RavikHostSystemCtrlRegs, DefaultsAlone)
     EXPECT_EQ(4u, r.num_cores);
     EXPECT_EQ(0u, r.num_extsys);
     EXPECT_TRUE(r.EXT_SYS0_CPUWAIT_WEN);
+    EXPECT_EQ(0x1000003Eu, r.parameterIdFromName("EXT_SYS0_CPUWAIT_WEN"));
+    EXPECT_EQ(0x10000062u, r.parameterIdFromName("num_extsys"));
+    EXPECT_EQ(0u, r.parameterIdFromName("size"));
+    EXPECT_EQ(0xFFFFFFFFu, r.parameterIdFromName(""));
     b.init();
     b.reset();
     EXPECT_EQ(0xB1u, b.value(0xFFC)) << "the window is still 4 KiB";
@@ -349,6 +356,34 @@ TEST(RavikHostSystemCtrlRegs, ResetInputsShareOneLevel)
     EXPECT_EQ(0x9u, c.value(0x200));
 }
 
+TEST(RavikHostSystemCtrlRegs, ResetInputLinesWithDiagnostics)
+{
+    Ctrl c(hostSettings({{"diagnostics", "4"}}));
+    testing::internal::CaptureStdout();
+    c.drive("sysresetreq", ke::Signal::Set);
+    c.drive("poreset", ke::Signal::Set);
+    EXPECT_EQ("HostSysCtrlRegs::sysresetreq(Set) enter\n"
+              "HostSysCtrlRegs::es_reset() enter\n"
+              "HostSysCtrlRegs::es_reset_handler() enter\n"
+              "HostSysCtrlRegsEXT_SYS0_RST_CTRL set to 0x1\n"
+              "HostSysCtrlRegs::es_reset_handler() leave\n"
+              "HostSysCtrlRegs::es_reset() leave\n"
+              "HostSysCtrlRegs::sysresetreq() leave\n"
+              "HostSysCtrlRegs::poreset(Set) enter\n",
+              testing::internal::GetCapturedStdout());
+    EXPECT_EQ(0x8u, c.value(0x200));
+}
+
+TEST(RavikHostSystemCtrlRegs, BeforeInitTheSharedLevelIsSet)
+{
+    hosttest::Bench b(&Ravik_Host_System_CtrlRegs_GetFactory, "HostSysCtrlRegs", hostSettings());
+    b.drive("poreset", ke::Signal::Set);
+    EXPECT_EQ(0u, b.value(0x200)) << "all state starts at zero: no change";
+    b.init();
+    b.drive("poreset", ke::Signal::Set);
+    EXPECT_EQ(1u, b.value(0x200)) << "init made the level Clear";
+}
+
 TEST(RavikHostSystemCtrlRegs, ControlResetClearsAllButTheCoresAboveNumCores)
 {
     Ctrl c(hostSettings({{"num_cores", "2"}}));
@@ -410,7 +445,7 @@ TEST(RavikHostSystemCtrlRegs, DebugView)
         const ke::TUVORegisterDescription& d = records.registers[i];
         const uint64_t before = c.value(d.registerId);
         const uint64_t value[1] = {0x3};
-        records.registerHooks[i].writeValue.call(0, d.registerId, value, false);
+        EXPECT_EQ(0u, records.registerHooks[i].writeValue.call(0, d.registerId, value, false)) << d.name;
         const std::string refusal = warning + name + "Write access error: Read only register - 0x";
         char hexId[16];
         std::snprintf(hexId, sizeof hexId, "%x", d.registerId);
@@ -424,6 +459,44 @@ TEST(RavikHostSystemCtrlRegs, DebugView)
 
     EXPECT_EQ(ok, c.write(0x018, 0x12));
     EXPECT_EQ(0x12u, c.value(0x018)) << "the bus writes the upper reset-vector word";
+}
+
+} // namespace
+
+namespace {
+
+eslapi::TUVORegisterValue_t registerNumber(uint32_t n, uint32_t word = 0)
+{
+    eslapi::TUVORegisterValue_t v;
+    std::memset(&v, 0, sizeof v);
+    v.regNumber = n;
+    for (int i = 0; i < 4; ++i)
+        v.bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    return v;
+}
+
+// The view a debugger gets after configure, by register number.
+TEST(RavikHostSystemCtrlRegs, DebuggerThroughTheAdaptor)
+{
+    Ctrl c;
+    c.configure();
+    ke::TUVOBase* adaptor = c.regs().getDebugAdaptor();
+    ASSERT_NE(nullptr, adaptor);
+    uint32_t count = 0;
+    eslapi::TUVORegisterValue_t mask[] = {registerNumber(14)};
+    ASSERT_EQ(0u, adaptor->TUVORegRead(1, mask, &count, 0));
+    EXPECT_EQ(1u, mask[0].bytes[0]) << "HOST_CPU_BOOT_MSK after reset";
+    c.log.clear();
+    eslapi::TUVORegisterValue_t syndrome[] = {registerNumber(13, 0xF)};
+    EXPECT_EQ(0u, adaptor->TUVORegWrite(1, syndrome, &count, 0)) << "the refusal answers success";
+    EXPECT_EQ((Log{warning + name + "Write access error: Read only register - 0x200\n"}), c.take());
+    eslapi::TUVORegisterValue_t upper[] = {registerNumber(3, 0x7)};
+    EXPECT_EQ(0u, adaptor->TUVORegWrite(1, upper, &count, 0));
+    EXPECT_EQ((Log{warning + name + "Write access error: Read only register - 0x18\n"}), c.take());
+    EXPECT_EQ(0u, c.value(0x018)) << "core 0's upper reset-vector word refused to the debugger";
+    eslapi::TUVORegisterValue_t config[] = {registerNumber(0, 1)};
+    EXPECT_EQ(0u, adaptor->TUVORegWrite(1, config, &count, 0));
+    EXPECT_EQ((Log{"cryptodisable Set"}), c.take()) << "a read-write register takes the write";
 }
 
 } // namespace

@@ -56,10 +56,12 @@ Bench::Bench(ke::ComponentFactory* (*getFactory)(), const std::string& instance,
 
 Bench::~Bench()
 {
+    control_.terminate();
     control_.disconnect(*block_->findPort("$control"));
     delete block_;
 }
 
+void Bench::configure() { control_.configure(ke::Params()); }
 void Bench::init() { control_.init(); }
 void Bench::reset(int level) { control_.reset(level); }
 

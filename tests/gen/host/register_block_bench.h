@@ -71,6 +71,7 @@ public:
     }
 
     // Phases through "$control".
+    void configure();
     void init();
     void reset(int level = 0);
 

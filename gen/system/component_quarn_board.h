@@ -1,17 +1,25 @@
 #pragma once
-// The prototyping board. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The prototyping board: memories, clocks and devices behind one bus
+// decoder. Its own logic is small: the flash and SRAM windows its mappers
+// ask about, the card-present input and the values it fixes for its
+// children.
 
+#include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
+#include "framework/signal.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/control_ports.h"
 #include "gen/ports/device_ports.h"
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
+}
+namespace pv {
+class RemapRequest;
 }
 
 namespace IoT_Velmora_NMS {
@@ -57,18 +65,45 @@ public:
                  masterPort("mci_intr", ports.mci_intr),
                  PortEntry()}};
     }
+    // The unpublished ports the wiring reaches by name.
+    static std::array<PortEntry, 4> internalPorts(Ports& ports)
+    {
+        return {{slavePort("flash_remap_control", ports.mapper_control0),
+                 slavePort("sram_remap_control", ports.mapper_control1),
+                 slavePort("mmc_present_in", ports.state_signal),
+                 PortEntry()}};
+    }
 
     Component__Quarn_Board(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Quarn_Board() override;
 
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
+    bool isCardPresent() const { return mmc_present_; }
+
+    // The mappers' questions: output 0 (the memory) for an address inside
+    // the first xnvm_size (cvm_size) MiB of the window, else 0xFFFFFFFF.
+    uint32_t flashRemap(pv::RemapRequest& request);
+    uint32_t sramRemap(pv::RemapRequest& request);
+    // The card-present input.
+    void mmcPresent(ke::Signal::State state);
+
+    static const ke::ChildEntry children[];
+    static const Connection wiring[];
+    static const ke::DebugParameterRow parameterRows[];
+    static const ke::DebugTable debugTable;
 
 private:
+    uint32_t diagnostics_;
+    uint32_t ref_clk_frequency_;
+    uint32_t xnvm_size_;
+    uint32_t cvm_size_;
+    bool mmc_present_ = false;
     Ports ports_;
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+    std::array<PortEntry, 4> internal_;
 };
 
 } // namespace IoT_Velmora_NMS

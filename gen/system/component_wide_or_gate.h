@@ -1,11 +1,15 @@
 #pragma once
-// The wide OR gate. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The wide OR gate: up to eight signal inputs, one output that is Set while
+// any input is Set.
 
+#include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
+#include "framework/signal.h"
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace ke {
 class ComponentFactory;
@@ -39,7 +43,26 @@ public:
 
     Ports& getPorts() { return ports_; }
 
+    // The reaction to setValue on input `index` (reached through the inputs'
+    // index bindings only).
+    void setvalue(int index, ke::Signal::State state);
+    // Scans the inputs from 0 up to the first Set one, tracing each: Set
+    // when one is, Clear otherwise.
+    ke::Signal::State calculate();
+
+    static const ke::DebugParameterRow parameterRows[];
+    static const ke::DebugTable debugTable;
+
+protected:
+    // Delivers queued messages, then every stored state becomes Clear,
+    // nothing sent.
+    void onInit() override;
+
 private:
+    ke::Signal::State inputState_[8];
+    ke::Signal::State outputState_;
+    uint32_t diagnostics_;
+    std::string traceName_;
     Ports ports_;
 };
 

@@ -1,0 +1,39 @@
+#pragma once
+// The flash loader, so far its port "flash_device0", through which it asks
+// a flash device to load or save an image ("loadFlashFile",
+// "saveFlashFile"). Reading and writing the image files comes with the
+// loader itself.
+
+#include "components/board/flash_loader.h"
+#include "framework/component.h"
+#include "framework/slave_connector.h"
+#include "framework/port.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ke {
+class Params;
+}
+
+class FlashLoaderComponent : public ke::Component {
+public:
+    class FlashDevicePort : public ke::Port {
+    public:
+        FlashDevicePort()
+        {
+            addBehaviour("loadFlashFile", loadFlashFile);
+            addBehaviour("saveFlashFile", saveFlashFile);
+        }
+        ke::SlaveConnector<uint32_t (*)(FlashLoader*)> loadFlashFile;
+        ke::SlaveConnector<uint32_t (*)(FlashLoader*)> saveFlashFile;
+    };
+
+    FlashLoaderComponent(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
+    ~FlashLoaderComponent() override;
+
+    FlashDevicePort& getFlashDevicePort() { return flashDevice0_; }
+
+private:
+    FlashDevicePort flashDevice0_;
+};
