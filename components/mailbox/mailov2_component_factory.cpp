@@ -1,5 +1,6 @@
 #include "components/mailbox/mailov2_component_factory.h"
 
+#include "components/mailbox/message_handling_unit_v2.h"
 #include "framework/static_description.h"
 
 namespace {
@@ -24,8 +25,8 @@ Mailov2ComponentFactory::Mailov2ComponentFactory() { described.publish(*this); }
 
 ke::ComponentFactory* Mailov2ComponentFactory::create() { return new Mailov2ComponentFactory(); }
 
-ke::ComponentBase* Mailov2ComponentFactory::instantiate(const std::string&, ke::SimulationContext*,
-                                                        const ke::Params&)
+ke::ComponentBase* Mailov2ComponentFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                        const ke::Params& params)
 {
-    return nullptr;
+    return new MessageHandlingUnitV2(name, context, params);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The factory of the message handling unit ("MessageHandlingUnitV2"): one
-// instance-information entry with the unit's three parameters. The unit
-// itself is not built yet: instantiate answers null.
+// instance-information entry with the unit's three parameters. instantiate makes its least
+// form (the ports its parents wire).
 
 #include <string>
 
