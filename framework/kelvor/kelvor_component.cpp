@@ -376,7 +376,7 @@ void KelvorComponent::registerTraceSource(ke::EventSourceBase* source)
     ke::ComponentTrace* trace =
         static_cast<ke::ComponentTrace*>(debugAdaptor_->ObtainInterface("ke.ComponentTrace", 0, nullptr));
     if (trace != nullptr)
-        trace->registerOwnedEventSource(source);
+        trace->registerEventSource(source);
 }
 
 void KelvorComponent::simShutdown()
