@@ -16,6 +16,8 @@
 #include "components/security/interrupt_router/interrupt_router_factory.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/static_description.h"
+#include "host/build_version.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
@@ -53,6 +55,16 @@ ke::ComponentFactory* clusterFactory() { return getShimFactory_Qor_PravisH1x4();
 ke::ComponentFactory* zicFactory() { return getShimFactory_Zic_H4(); }
 ke::ComponentFactory* clockDividerFactory() { return ke::ClockDividerFactory_new(); }
 ke::ComponentFactory* counterFactory() { return MemoryMappedCounterModuleComponentFactory_new(); }
+// The decoder's factory describes nothing of its own; the host lists its
+// four decoders under this type, as the board does.
+const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::modellingToolVersionText, "", ""});
+ke::ComponentFactory* busDecoderFactory()
+{
+    ke::ComponentFactory* factory = pv::BusDecoderFactory::create();
+    if (factory != nullptr && factory->getInstanceInfoCount() == 0)
+        busDecoderDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
+    return factory;
+}
 ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>::create(); }
 
 const KelvorComponent::PropertyEntry properties[] = {
@@ -275,8 +287,8 @@ const KelvorComponent::ChildEntry Component__Ravik_Host::children[] = {
     {"host_terminal_1", &TelnetTerminal_Factory::create},
     {"bir", &Ravik_Boot_InstructionRegs_GetFactory,
      &makeTableFilter<ParameterFilter_bir_of_Ravik_Boot_InstructionRegs_to_Ravik_Host>, birValues},
-    {"busdecoder", &pv::BusDecoderFactory::create},
-    {"common_decoder", &pv::BusDecoderFactory::create},
+    {"busdecoder", &busDecoderFactory},
+    {"common_decoder", &busDecoderFactory},
     {"exclusive_monitor", &pv::PVBusExclusiveMonitorFactory::create},
     {"ap2secenc_mailo_s", &Mailov2ComponentFactory::create,
      &makeTableFilter<ParameterFilter_ap2secenc_mailo_s_of_MessageHandlingUnitV2_to_Ravik_Host>, mailo32Values},
@@ -303,8 +315,8 @@ const KelvorComponent::ChildEntry Component__Ravik_Host::children[] = {
     {"core2_qelt", &qeltFactory, &makeTableFilter<ParameterFilter_core2_qelt_of_Qeltv1_to_Ravik_Host>, coreQeltValues},
     {"core3_qelt", &qeltFactory, &makeTableFilter<ParameterFilter_core3_qelt_of_Qeltv1_to_Ravik_Host>, coreQeltValues},
     {"qelt_pchannel_listener", &PChannelListener_Component::PChannelListenerFactory::create},
-    {"fc2_decoder", &pv::BusDecoderFactory::create},
-    {"fc1_decoder", &pv::BusDecoderFactory::create},
+    {"fc2_decoder", &busDecoderFactory},
+    {"fc1_decoder", &busDecoderFactory},
     {nullptr, nullptr},
 };
 
