@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,14 +162,79 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
     std::remove(cfg.c_str());
 }
 
+TEST(Program, TheWholeSystemRunsWithoutWiringFaults)
+{
+    const program_result r = run_program(k_program, {"--simlimit", "1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char* fault : {"findPort() failed", "*** ERROR: incompatible", "*** Call to undefined behaviour:"}) {
+        EXPECT_FALSE(contains(r.out, fault)) << fault;
+        EXPECT_FALSE(contains(r.err, fault)) << fault;
+    }
+}
+
 TEST(Program, ListsParametersAndInstances)
 {
     const program_result params = run_program(k_program, {"-l"});
     EXPECT_EQ(params.exit_code, 0);
     EXPECT_EQ(params.out.rfind("PARAMETER", 0), 0u) << params.out;
+    EXPECT_TRUE(contains(params.out, "\ndiagnostics   ") && contains(params.out, "\ndisable_visualisation   "));
+    EXPECT_LT(params.out.find("\ndisable_visualisation "), params.out.find("\nboard."));
     const program_result instances = run_program(k_program, {"--list-instances"});
     EXPECT_EQ(instances.exit_code, 0);
-    EXPECT_EQ(instances.out, "IoT_Velmora (IoT_Velmora)\n");
+    // The top level's children in creation order, each with its type (their
+    // own children are left out here), and the board's whole subtree.
+    std::string top_level;
+    std::istringstream lines(instances.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("   ", 0) != 0)
+            top_level += line + "\n";
+    EXPECT_EQ(top_level,
+              "IoT_Velmora (IoT_Velmora)\n  host (Ravik_Host)\n  se (Ravik_SE)\n  extsys0 (Ravik_External_System)\n"
+              "  soc (Ravik_SoC)\n  board (Quarn_Board)\n  resetOrGate (WideOrGate)\n"
+              "  vis_dashboard (Visualisation_sdl2)\n  extsys_harness0 (Ravik_External_System_Harness_0)\n");
+    const std::string board_subtree =
+        "  board (Quarn_Board)\n"
+        "    busdecoder (PVBusDecoder)\n"
+        "    flash0 (IntelStrataFlashJ3)\n"
+        "    flashloader0 (FlashLoader)\n"
+        "    flash0_busmapper (PVBusMapper)\n"
+        "    sram (RAMDevice)\n"
+        "      bus_slave (PVBusSlave)\n"
+        "    sram_busmapper (PVBusMapper)\n"
+        "    dram (RAMDevice)\n"
+        "      bus_slave (PVBusSlave)\n"
+        "    clock (MasterClock)\n"
+        "    clock32k (ClockDivider)\n"
+        "    clock1MHz (ClockDivider)\n"
+        "    clock32MHz (ClockDivider)\n"
+        "    clock100Hz (ClockDivider)\n"
+        "    clock50Hz (ClockDivider)\n"
+        "    clock24MHz (ClockDivider)\n"
+        "    clockRef (ClockDivider)\n"
+        "    wyvel_watchdog (Wyvel_Watchdog)\n"
+        "    ps2keyboard (PS2Keyboard)\n"
+        "    odun_kmi0 (Odun_KMI)\n"
+        "    msd_config (Fenrik_MCI)\n"
+        "    msd_mmc (MMC)\n"
+        "    smsc_91c111 (SMSC_91C111)\n"
+        "    hostbridge (HostBridge)\n";
+    EXPECT_TRUE(contains(instances.out, board_subtree + "  resetOrGate")) << instances.out;
+
+    // The listing shows what the board lets a user set, and hides what the
+    // board fixes for its children.
+    for (const char* shown : {"\ndiagnostics                      int     0                    0..4 ",
+                              "\nboard.ref_clk_frequency          int     50000000             25000000..1000000000 ",
+                              "\nboard.xnvm_size                  int     8                    4..64 ",
+                              "\nboard.cvm_size                   int     32                   4..32 ",
+                              "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
+        EXPECT_TRUE(contains(params.out, shown)) << shown;
+    for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
+                               "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", ".mul ",
+                               "bus_slave.size ", "\nvis_dashboard."})
+        EXPECT_FALSE(contains(params.out, hidden)) << hidden;
+    const program_result fixed = run_program(k_program, {"-C", "board.sram.size=0x1000"});
+    EXPECT_EQ(fixed.exit_code, 1);
+    EXPECT_TRUE(contains(fixed.err, "'board.sram.size'")) << fixed.err;
 
     const program_result test_params = run_program(k_test_program, {"--list-params"});
     EXPECT_EQ(test_params.exit_code, 0);

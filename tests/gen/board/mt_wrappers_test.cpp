@@ -95,7 +95,9 @@ TEST(MTWrappers, BoardMirrorsItsElevenExternalPorts)
     // Internal mirrors stay unconnected.
     EXPECT_FALSE(portHasLinks(mirrors.mapper_control0));
     EXPECT_FALSE(portHasLinks(mirrors.state_signal));
-    EXPECT_FALSE(portHasLinks(ports.mapper_control1));
+    EXPECT_FALSE(portHasLinks(mirrors.mapper_control1));
+    // The component's own internal port is wired to its child by the netlist.
+    EXPECT_TRUE(portHasLinks(ports.mapper_control1));
     // A slave mirror reaches the behaviour the component serves through it.
     EXPECT_TRUE(portsLinked(mirrors.keyboard, ports.keyboard, true));
 }
