@@ -33,7 +33,8 @@ public:
     GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target,
                                   const eslapi::TUVOParameterInfo_t* parameters, uint32_t parameterCount,
                                   const GeneratedChildFactory* children = nullptr);
-    // The parameter descriptions made from the component's debug table.
+    // The parameter descriptions made from the component's debug table,
+    // once per table and process (see the source).
     GeneratedComponentFactoryBase(const eslapi::TUVOTargetInfo_t& target, const DebugTable& table,
                                   const GeneratedChildFactory* children = nullptr);
 
@@ -41,6 +42,11 @@ public:
     uint32_t getInstanceInfoCount() override;
     const InstanceInfo* getInstanceInfo(const std::string& instancePath) override;
     const InstanceInfo* getInstanceInfo(uint32_t index) override;
+
+    // The type's own parameter descriptions, without describing the
+    // children: what a component copies from its factory at construction.
+    const eslapi::TUVOParameterInfo_t* ownParameters() const { return parameterCount_ ? parameters_ : nullptr; }
+    uint32_t ownParameterCount() const { return parameterCount_; }
 
 private:
     void build();

@@ -386,6 +386,57 @@ TEST(KelvorDebugTables, FactoryDescribesTheRowsThenTheUncountedClosingRecord)
     factory->release();
 }
 
+// A parent lists an unfiltered child's entries by pointer and releases the
+// child's factory: the descriptions must outlive it.
+TEST(KelvorDebugTables, ParentDescriptionKeepsTheChildsRowsAfterItsFactoryIsReleased)
+{
+    static const eslapi::TUVOTargetInfo_t parent(0, "Holder", "", "1.0", "", "", 0, 0, 0, nullptr, 0, nullptr, 0);
+    static const ke::ChildEntry children[] = {{"board", &boardFactory}, {nullptr, nullptr}};
+    ke::ComponentFactory* factory = new ke::GeneratedComponentFactory<Board>(parent, emptyTable, children);
+    const ke::InstanceInfo* child = factory->getInstanceInfo(std::string("board"));
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->parameterCount, 9u);
+    EXPECT_STREQ(child->parameters[0].name, "simhalt");
+    EXPECT_STREQ(child->parameters[7].name, "diagnostics");
+    EXPECT_STREQ(child->parameters[8].defaultText, "mmc.dat");
+    factory->release();
+    // Described once: a second factory of the type shares the records.
+    ke::ComponentFactory* first = boardFactory();
+    ke::ComponentFactory* second = boardFactory();
+    EXPECT_EQ(first->getInstanceInfo(std::string())->parameters, second->getInstanceInfo(std::string())->parameters);
+    first->release();
+    second->release();
+}
+
+int childAccessorCalls = 0;
+ke::ComponentFactory* countedBoardFactory()
+{
+    ++childAccessorCalls;
+    return boardFactory();
+}
+ke::ComponentFactory* parentWithCountedChild()
+{
+    static const ke::ChildEntry children[] = {{"kid", &countedBoardFactory}, {nullptr, nullptr}};
+    return new ke::GeneratedComponentFactory<Board>(boardTarget(), boardTable, children);
+}
+struct DescriptionTaker : KelvorComponent {
+    DescriptionTaker() : KelvorComponent("top:taker", nullptr, ke::Params(), nullptr) {}
+    using KelvorComponent::takeParameterDescriptions;
+};
+
+// Every construction copies its own rows; describing its children each
+// time would repeat their factories (and keep their filtered copies).
+TEST(KelvorDebugTables, TakingTheOwnDescriptionsDescribesNoChild)
+{
+    childAccessorCalls = 0;
+    DescriptionTaker taker;
+    taker.takeParameterDescriptions(&parentWithCountedChild);
+    EXPECT_EQ(0, childAccessorCalls);
+    ASSERT_EQ(9u, taker.getParameterDescriptions().size());
+    EXPECT_STREQ("simhalt", taker.getParameterDescriptions()[0].name);
+    EXPECT_STREQ("p_mmc_file", taker.getParameterDescriptions()[8].name);
+}
+
 TEST(KelvorDebugTables, ConstructorStoresEveryParameterThroughTheWriteAccessors)
 {
     ke::Params params;

@@ -101,6 +101,8 @@ const SelectorCase kCases[] = {
      "sel::clk_sel_num is 11\n" + kError11 + "sel::clk_sel_num selected a clock rate of 0Hz\n"},
     {"DiagnosticsLinesOfAKnownSource", kTwentyFiveAnd32k, 1, {num(3)}, 32768.0, 32768.0 / 25e6,
      "sel::clk_sel_num is 3\nsel::clk_sel_num selected a clock rate of 32768Hz\n"},
+    {"TheLargestNumberIsPrintedUnsigned", kTwentyFiveAnd32k, 0, {num(4294967295u)}, 25e6, 1.0,
+     "Error: sel:  unknown source 4294967295 selected\n"},
     {"FractionalRateIsHandedOverWhole", {{0, 25000000, 1}, {2, 327689, 10}}, 0, {num(2)}, 32768.0, 32768.0 / 25e6, ""},
     {"ClearRunsAtInputOne", {{0, 25000000, 1}, {1, 1000000, 1}}, 0, {sig(ke::Signal::Clear)}, 1e6, 0.04, ""},
     {"ClearThenNumberFive", {{0, 25000000, 1}, {1, 1000000, 1}, {5, 5000000, 1}}, 0,

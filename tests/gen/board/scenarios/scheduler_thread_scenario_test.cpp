@@ -376,6 +376,9 @@ TEST_F(SchedulerThreadEventScenario, OneNotifyReleasesEveryWaiterInTheSameStep)
         EXPECT_EQ(sc_core::sc_time(10, sc_core::SC_NS).value(), r.time) << r.id;
         EXPECT_EQ(notifyDelta, r.delta) << r.id;
     }
+    // Terminate deletes the thread signal; a second one deletes nothing.
+    eventDriver->control.terminate();
+    EXPECT_EQ(nullptr, event->getThreadSignal());
 }
 
 } // namespace
