@@ -4,17 +4,19 @@
 
 namespace pv {
 
-uint32_t writtenRegisterValue(const WriteTransaction& tx)
+uint64_t writtenRegisterValue64(const WriteTransaction& tx)
 {
     if (tx.record == nullptr)
         return 0;
     const AccessBuffer& record = *tx.record;
-    const uint32_t bytes = record.beatBytes() < 4 ? record.beatBytes() : 4;
-    uint32_t value = 0;
+    const uint32_t bytes = record.beatBytes() < 8 ? record.beatBytes() : 8;
+    uint64_t value = 0;
     for (uint32_t i = 0; record.data != nullptr && i < bytes; ++i)
-        value |= uint32_t(record.data[i]) << (8 * i);
+        value |= uint64_t(record.data[i]) << (8 * i);
     return value;
 }
+
+uint32_t writtenRegisterValue(const WriteTransaction& tx) { return static_cast<uint32_t>(writtenRegisterValue64(tx)); }
 
 Tx_Result writeRegisterWord(const WriteTransaction& tx, void* component, RegisterWriteFunction write)
 {

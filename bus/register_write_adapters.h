@@ -21,6 +21,8 @@ typedef void (*RegisterWriteFunction)(void* component, uint32_t offset, uint32_t
 // The written value at the access's width, least significant byte first;
 // at most the low 32 bits (0 without data).
 uint32_t writtenRegisterValue(const WriteTransaction& tx);
+// The same up to 64 bits.
+uint64_t writtenRegisterValue64(const WriteTransaction& tx);
 
 Tx_Result writeRegisterWord(const WriteTransaction& tx, void* component, RegisterWriteFunction write);
 Tx_Result writeRegisterAnyWidth(const WriteTransaction& tx, void* component, RegisterWriteFunction write);

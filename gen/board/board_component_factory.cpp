@@ -10,17 +10,11 @@ eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* descr
                                     nullptr, 0, nullptr, false);
 }
 
-eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description)
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description,
+                                              const char* classification)
 {
-    return eslapi::TUVOTargetInfo_t(0, typeName, "", "unreleased", description, "", 0, false, 0, nullptr, 0, nullptr,
-                                    false);
-}
-
-eslapi::TUVOTargetInfo_t describedTargetInfo(const char* typeName, const char* version, const char* description,
-                                             const char* category)
-{
-    return eslapi::TUVOTargetInfo_t(0, typeName, "", version, description, category, 0, false, 0, nullptr, 0,
-                                    nullptr, false);
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", "unreleased", description, classification, 0, false, 0,
+                                    nullptr, 0, nullptr, false);
 }
 
 } // namespace IoT_Velmora_NMS

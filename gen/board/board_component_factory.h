@@ -1,7 +1,6 @@
 #pragma once
 // What the generated factory accessors share: the target record of a type
-// (with the build's version, or the name, version, description and category
-// its description gives) and the factory itself.
+// and the factory itself.
 
 #include "framework/generated_component_factory.h"
 #include "framework/tuvo_types.h"
@@ -21,8 +20,10 @@ eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* descr
 eslapi::TUVOTargetInfo_t describedTargetInfo(const char* typeName, const char* version, const char* description,
                                              const char* category);
 
-// `typeName` with the version "unreleased" of the clock-tree components.
-eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description);
+// `typeName` with the version "unreleased" of the clock-tree components,
+// timers and watchdogs.
+eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description,
+                                              const char* classification = "");
 
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.

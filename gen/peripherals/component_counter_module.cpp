@@ -2,10 +2,11 @@
 
 #include "components/clocks/clock_timer.h"
 #include "components/clocks/scheduler_component_factory0.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 
 #include <algorithm>
 
@@ -20,19 +21,14 @@ ke::ComponentFactory* clockTimerFactory()
 
 const KelvorComponent::PropertyEntry* properties()
 {
-    static const std::vector<KelvorComponent::PropertyEntry> table = peripheralProperties(
-        "CounterModule", "Other", "Internal component used by Dorvo Timer module", "unreleased");
+    static const std::vector<KelvorComponent::PropertyEntry> table = generatedProperties({"CounterModule", "Other", "Internal component used by Dorvo Timer module", "", "unreleased", nullptr});
     return table.data();
 }
 
-const KelvorComponent::ChildEntry children[] = {
-    {"timer", &clockTimerFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-const ke::GeneratedChildFactory childFactories[] = {
-    {"timer", &clockTimerFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+// The constructor makes it and the factory lists it.
+const ke::ChildEntry children[] = {
+    {"timer", &clockTimerFactory},
+    {nullptr, nullptr},
 };
 
 const KelvorComponent::Connection wiring[] = {
@@ -225,9 +221,8 @@ uint32_t Component__CounterModule::shiftFor(uint32_t prescaleCode)
 
 ke::ComponentFactory* CounterModule_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info = describedTargetInfo(
-        "CounterModule", "unreleased", "Internal component used by Dorvo Timer module", "Other");
-    return newDescribedFactory<Component__CounterModule>(info, debugTable, childFactories);
+    static const eslapi::TUVOTargetInfo_t info = unreleasedTargetInfo("CounterModule", "Internal component used by Dorvo Timer module", "Other");
+    return newBoardFactory<Component__CounterModule>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -3,11 +3,13 @@
 #include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "components/clocks/clock_divider_factory.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/system/generated_properties.h"
 #include "gen/peripherals/component_counter_module.h"
-#include "gen/registers/peripheral_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <stdexcept>
@@ -26,29 +28,23 @@ const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, fals
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("Lasko_Timer", "Peripheral", "Qor Timer Module", "unreleased");
+        generatedProperties({"Lasko_Timer", "Peripheral", "Qor Timer Module", "", "unreleased", nullptr});
     return table.data();
 }
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-const KelvorComponent::ChildEntry children[] = {
-    {"clk_div", &ke::ClockDividerFactory_new, nullptr},
+// The constructor makes them and the factory lists them.
+const ke::ChildEntry children[] = {
+    {"clk_div", &ke::ClockDividerFactory_new},
     {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
-    {"counter", &CounterModule_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+    {"counter", &CounterModule_GetFactory},
+    {nullptr, nullptr},
 };
 
-const ke::GeneratedChildFactory childFactories[] = {
-    {"clk_div", &ke::ClockDividerFactory_new, nullptr},
-    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
-    {"counter", &CounterModule_GetFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-// The device port is internal: connected apart, after the published ones.
 const KelvorComponent::Connection wiring[] = {
     {"pvbus", "busslave.pvbus_s", 1},
+    {"busslave.device", "device", 1},
     {"counter.intr_out", "irq_out", 1},
     {"clock", "clk_div.clk_in", 1},
     {"clk_div.clk_out", "counter.clk_in", 1},
@@ -97,8 +93,8 @@ Component__Lasko_Timer::Component__Lasko_Timer(const char* name, ke::SimulationC
     ports_.device.debugRead.bind<&T::deviceDebugRead>(this);
     ports_.device.debugWrite.bind<&T::deviceDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
+    setInternalPorts(internalPorts_.data());
     wirePorts(wiring);
-    findPortByPath("busslave.device")->connect(ports_.device);
     applyParameterValues();
 }
 
@@ -181,8 +177,8 @@ void Component__Lasko_Timer::onReset(int level)
 ke::ComponentFactory* Lasko_Timer_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Lasko_Timer", "unreleased", "Qor Timer Module", "Peripheral");
-    return newDescribedFactory<Component__Lasko_Timer>(info, debugTable, childFactories);
+        unreleasedTargetInfo("Lasko_Timer", "Qor Timer Module", "Peripheral");
+    return newBoardFactory<Component__Lasko_Timer>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

@@ -86,6 +86,7 @@ private:
     pv::Tx_Result deviceDebugWrite(pv::WriteTransaction tx);
 
     Ports ports_;
+    std::array<PortEntry, 2> internalPorts_{{slavePort("device", ports_.device), PortEntry()}};
     Component__CounterModule* counter_ = nullptr;
 };
 

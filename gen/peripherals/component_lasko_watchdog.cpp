@@ -4,10 +4,12 @@
 #include "bus/slave/bus_slave_factory.h"
 #include "components/clocks/clock_timer.h"
 #include "components/clocks/scheduler_component_factory0.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 namespace IoT_Velmora_NMS {
@@ -26,27 +28,25 @@ const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, fals
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("Lasko_Watchdog", "Peripheral", "Qor Watchdog Module", "unreleased");
+        generatedProperties({"Lasko_Watchdog", "Peripheral", "Qor Watchdog Module", "", "unreleased", nullptr});
     return table.data();
 }
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-const KelvorComponent::ChildEntry children[] = {
+// The constructor makes them and the factory lists them.
+const ke::ChildEntry children[] = {
     {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
-    {"clocktimer", &clockTimerFactory, nullptr},
-    {nullptr, nullptr, nullptr},
-};
-
-const ke::GeneratedChildFactory childFactories[] = {
-    {"busslave", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
-    {"clocktimer", &clockTimerFactory, nullptr},
-    {nullptr, nullptr, nullptr},
+    {"clocktimer", &clockTimerFactory},
+    {nullptr, nullptr},
 };
 
 const KelvorComponent::Connection wiring[] = {
     {"pvbus_s", "busslave.pvbus_s", 1},
+    {"busslave.device", "device", 1},
     {"clk_in", "clocktimer.clk_in", 1},
+    {"clocktimer.timer_callback", "timer_signal", 1},
+    {"clocktimer_control", "clocktimer.timer_control", 1},
     {nullptr, nullptr, 0},
 };
 
@@ -113,11 +113,8 @@ Component__Lasko_Watchdog::Component__Lasko_Watchdog(const char* name, ke::Simul
     ports_.device.debugRead.bind<&W::deviceDebugRead>(this);
     ports_.device.debugWrite.bind<&W::deviceDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
+    setInternalPorts(internalPorts_.data());
     wirePorts(wiring);
-    // The internal ports, in their places among the connections.
-    findPortByPath("busslave.device")->connect(ports_.device);
-    findPortByPath("clocktimer.timer_callback")->connect(ports_.timer_signal);
-    ports_.clocktimer_control.connect(*findPortByPath("clocktimer.timer_control"));
     applyParameterValues();
 }
 
@@ -307,8 +304,8 @@ pv::Tx_Result Component__Lasko_Watchdog::deviceDebugWrite(pv::WriteTransaction t
 ke::ComponentFactory* Lasko_Watchdog_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Lasko_Watchdog", "unreleased", "Qor Watchdog Module", "Peripheral");
-    return newDescribedFactory<Component__Lasko_Watchdog>(info, debugTable, childFactories);
+        unreleasedTargetInfo("Lasko_Watchdog", "Qor Watchdog Module", "Peripheral");
+    return newBoardFactory<Component__Lasko_Watchdog>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

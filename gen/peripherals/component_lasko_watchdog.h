@@ -122,6 +122,9 @@ private:
     pv::Tx_Result deviceDebugWrite(pv::WriteTransaction tx);
 
     Ports ports_;
+    std::array<PortEntry, 4> internalPorts_{{slavePort("timer_signal", ports_.timer_signal),
+                                             slavePort("device", ports_.device),
+                                             masterPort("clocktimer_control", ports_.clocktimer_control), PortEntry()}};
 };
 
 } // namespace IoT_Velmora_NMS

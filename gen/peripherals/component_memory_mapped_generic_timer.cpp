@@ -1,13 +1,16 @@
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
 
 #include "bus/access_buffer.h"
+#include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <iostream>
@@ -23,7 +26,7 @@ typedef Component__MemoryMappedGenericTimer G;
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("MemoryMappedGenericTimer", "Peripheral", "Qor Generic Timer", "unreleased");
+        generatedProperties({"MemoryMappedGenericTimer", "Peripheral", "Qor Generic Timer", "", "unreleased", nullptr});
     return table.data();
 }
 
@@ -37,27 +40,35 @@ const RegisterAccessRule controlRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize}
-const KelvorComponent::ChildEntry children[] = {
+// The constructor makes them and the factory lists them, whatever num_timers says.
+#define VELMORA_WINDOW(name) \
+    {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize}
+const ke::ChildEntry children[] = {
     VELMORA_WINDOW("busctlbase"), VELMORA_WINDOW("busbase0"),  VELMORA_WINDOW("busbase1"),
     VELMORA_WINDOW("busbase2"),   VELMORA_WINDOW("busbase3"),  VELMORA_WINDOW("busbase4"),
     VELMORA_WINDOW("busbase5"),   VELMORA_WINDOW("busbase6"),  VELMORA_WINDOW("busbase7"),
     VELMORA_WINDOW("busbase8"),   VELMORA_WINDOW("busbase9"),  VELMORA_WINDOW("busbase10"),
     VELMORA_WINDOW("busbase11"),  VELMORA_WINDOW("busbase12"), VELMORA_WINDOW("busbase13"),
-    VELMORA_WINDOW("busbase14"),  VELMORA_WINDOW("busbase15"), {nullptr, nullptr, nullptr},
+    VELMORA_WINDOW("busbase14"),  VELMORA_WINDOW("busbase15"), {nullptr, nullptr},
 };
 #undef VELMORA_WINDOW
 
-#define VELMORA_WINDOW(name) {name, &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>}
-const ke::GeneratedChildFactory childFactories[] = {
-    VELMORA_WINDOW("busctlbase"), VELMORA_WINDOW("busbase0"),  VELMORA_WINDOW("busbase1"),
-    VELMORA_WINDOW("busbase2"),   VELMORA_WINDOW("busbase3"),  VELMORA_WINDOW("busbase4"),
-    VELMORA_WINDOW("busbase5"),   VELMORA_WINDOW("busbase6"),  VELMORA_WINDOW("busbase7"),
-    VELMORA_WINDOW("busbase8"),   VELMORA_WINDOW("busbase9"),  VELMORA_WINDOW("busbase10"),
-    VELMORA_WINDOW("busbase11"),  VELMORA_WINDOW("busbase12"), VELMORA_WINDOW("busbase13"),
-    VELMORA_WINDOW("busbase14"),  VELMORA_WINDOW("busbase15"), {nullptr, nullptr, nullptr},
+// Child by child: the control frame, then the full view of frames 0 to 7,
+// then their EL0 views (busbase8 to busbase15).
+#define VELMORA_FULL(k) {"pvbus_base_s[" #k "]", "busbase" #k ".pvbus_s", 1}, {"busbase" #k ".device", "base_device[" #k "]", 1}
+#define VELMORA_EL0(k, child)                                                                                     \
+    {"pvbus_el0base_s[" #k "]", "busbase" #child ".pvbus_s", 1}, {"busbase" #child ".device", "el0base_device[" #k "]", 1}
+const KelvorComponent::Connection wiring[] = {
+    {"pvbus_ctlbase_s", "busctlbase.pvbus_s", 1},
+    {"busctlbase.device", "ctlbase_device", 1},
+    VELMORA_FULL(0), VELMORA_FULL(1), VELMORA_FULL(2), VELMORA_FULL(3),
+    VELMORA_FULL(4), VELMORA_FULL(5), VELMORA_FULL(6), VELMORA_FULL(7),
+    VELMORA_EL0(0, 8), VELMORA_EL0(1, 9), VELMORA_EL0(2, 10), VELMORA_EL0(3, 11),
+    VELMORA_EL0(4, 12), VELMORA_EL0(5, 13), VELMORA_EL0(6, 14), VELMORA_EL0(7, 15),
+    {nullptr, nullptr, 0},
 };
-#undef VELMORA_WINDOW
+#undef VELMORA_FULL
+#undef VELMORA_EL0
 
 std::string hex(uint64_t value)
 {
@@ -223,19 +234,8 @@ Component__MemoryMappedGenericTimer::Component__MemoryMappedGenericTimer(const c
         ports_.el0base_device[n].debugWrite.bindWithIndex<&G::el0baseDebugWrite>(n, this);
     }
     publishPorts(externalPorts(ports_).data());
-    // Child by child: the control frame, then the full views, then the EL0 views.
-    ports_.pvbus_ctlbase_s.connect(*findPortByPath("busctlbase.pvbus_s"));
-    findPortByPath("busctlbase.device")->connect(ports_.ctlbase_device);
-    for (uint32_t k = 0; k < FrameCount; ++k) {
-        const std::string child = "busbase" + std::to_string(k);
-        ports_.pvbus_base_s[k].connect(*findPortByPath(child + ".pvbus_s"));
-        findPortByPath(child + ".device")->connect(ports_.base_device[k]);
-    }
-    for (uint32_t k = 0; k < FrameCount; ++k) {
-        const std::string child = "busbase" + std::to_string(FrameCount + k);
-        ports_.pvbus_el0base_s[k].connect(*findPortByPath(child + ".pvbus_s"));
-        findPortByPath(child + ".device")->connect(ports_.el0base_device[k]);
-    }
+    setInternalPorts(internalPorts_.data());
+    wirePorts(wiring);
     applyParameterValues();
 }
 
@@ -300,7 +300,7 @@ pv::Tx_Result Component__MemoryMappedGenericTimer::frameWrite(uint32_t n, pv::Wr
 {
     const uint32_t offset = static_cast<uint32_t>(tx.address);
     const uint32_t bytes = accessBytes(tx);
-    const uint64_t value = writtenDoubleWord(tx);
+    const uint64_t value = pv::writtenRegisterValue64(tx);
     if (diagnostics >= 4)
         std::cout << frameName(n) << " " << bytes << "-byte write of 0x" << hex(value) << " at offset 0x"
                   << hex(offset) << "\n";
@@ -643,7 +643,7 @@ pv::Tx_Result Component__MemoryMappedGenericTimer::ctlbaseWrite(pv::WriteTransac
 {
     const uint32_t offset = static_cast<uint32_t>(tx.address);
     const bool nonSecure = nonSecureAccess(tx.attributes);
-    const uint32_t value = writtenWord(tx);
+    const uint32_t value = pv::writtenRegisterValue(tx);
     if (diagnostics > 3)
         std::cout << ke::getRelativeHierarchicalName(*this) << ": CNTCTLBase " << accessBytes(tx) << "-byte "
                   << securityName(nonSecure) << " write of 0x" << hex(value) << " at offset 0x" << hex(offset)
@@ -817,8 +817,8 @@ void Component__MemoryMappedGenericTimer::timerReset(ke::Signal::State state)
 ke::ComponentFactory* MemoryMappedGenericTimer_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("MemoryMappedGenericTimer", "unreleased", "Qor Generic Timer", "Peripheral");
-    return newDescribedFactory<Component__MemoryMappedGenericTimer>(info, debugTable, childFactories);
+        unreleasedTargetInfo("MemoryMappedGenericTimer", "Qor Generic Timer", "Peripheral");
+    return newBoardFactory<Component__MemoryMappedGenericTimer>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

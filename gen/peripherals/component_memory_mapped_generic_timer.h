@@ -205,6 +205,9 @@ private:
     void writeCntacr(const ke::RegisterRow& row, uint32_t value);
 
     Ports ports_;
+    std::array<PortEntry, 4> internalPorts_{{slavePort("ctlbase_device", ports_.ctlbase_device),
+                                             slavePortArray("base_device", ports_.base_device),
+                                             slavePortArray("el0base_device", ports_.el0base_device), PortEntry()}};
     Frame frames_[FrameCount];
     uint32_t cntfrq_ = 0;
     uint32_t cntnsar_ = 0;

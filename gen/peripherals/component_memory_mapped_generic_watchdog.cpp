@@ -1,12 +1,15 @@
 #include "gen/peripherals/component_memory_mapped_generic_watchdog.h"
 
 #include "bus/access_buffer.h"
+#include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "bus/transaction_attributes.h"
+#include "framework/child_entry.h"
 #include "framework/debug_table.h"
+#include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/registers/peripheral_properties.h"
+#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
 
 #include <sstream>
@@ -21,7 +24,7 @@ typedef Component__MemoryMappedGenericWatchdog D;
 const KelvorComponent::PropertyEntry* properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> table =
-        peripheralProperties("MemoryMappedGenericWatchdog", "Peripheral", "Qor Generic Watchdog", "unreleased");
+        generatedProperties({"MemoryMappedGenericWatchdog", "Peripheral", "Qor Generic Watchdog", "", "unreleased", nullptr});
     return table.data();
 }
 
@@ -35,16 +38,19 @@ const RegisterAccessRule refreshRule = {bytes1 | bytes2 | bytes4 | bytes8, bytes
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
-const KelvorComponent::ChildEntry children[] = {
+// The constructor makes them and the factory lists them.
+const ke::ChildEntry children[] = {
     {"busctlbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
     {"busrefbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>, windowSize},
-    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr},
 };
 
-const ke::GeneratedChildFactory childFactories[] = {
-    {"busctlbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
-    {"busrefbase", &pv::BusSlaveFactory::create, &ke::makeTableFilter<registerWindowSizeFilter>},
-    {nullptr, nullptr, nullptr},
+const KelvorComponent::Connection wiring[] = {
+    {"ctl_pvbus_s", "busctlbase.pvbus_s", 1},
+    {"busctlbase.device", "ctl_device", 1},
+    {"ref_pvbus_s", "busrefbase.pvbus_s", 1},
+    {"busrefbase.device", "ref_device", 1},
+    {nullptr, nullptr, 0},
 };
 
 std::string hex(uint64_t value)
@@ -148,10 +154,8 @@ Component__MemoryMappedGenericWatchdog::Component__MemoryMappedGenericWatchdog(c
     ports_.ref_device.debugRead.bind<&D::refDebugRead>(this);
     ports_.ref_device.debugWrite.bind<&D::refDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
-    ports_.ctl_pvbus_s.connect(*findPortByPath("busctlbase.pvbus_s"));
-    findPortByPath("busctlbase.device")->connect(ports_.ctl_device);
-    ports_.ref_pvbus_s.connect(*findPortByPath("busrefbase.pvbus_s"));
-    findPortByPath("busrefbase.device")->connect(ports_.ref_device);
+    setInternalPorts(internalPorts_.data());
+    wirePorts(wiring);
     applyParameterValues();
 }
 
@@ -204,7 +208,7 @@ pv::Tx_Result Component__MemoryMappedGenericWatchdog::frameWrite(Frame frame, pv
     const bool control = frame == Frame::Control;
     const uint32_t offset = static_cast<uint32_t>(tx.address);
     const uint32_t bytes = accessBytes(tx);
-    const uint64_t value = writtenDoubleWord(tx);
+    const uint64_t value = pv::writtenRegisterValue64(tx);
     const uint64_t shown = bytes >= 8 ? value : value & ((uint64_t(1) << (8 * bytes)) - 1);
     diagnostic(std::string(frameText(control)) + " write at offset 0x" + hex(offset) + ", width=" +
                std::to_string(widthCode(bytes)) + ", data=0x" + hex(shown));
@@ -418,8 +422,8 @@ void Component__MemoryMappedGenericWatchdog::resetIn(ke::Signal::State state)
 ke::ComponentFactory* MemoryMappedGenericWatchdog_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("MemoryMappedGenericWatchdog", "unreleased", "Qor Generic Watchdog", "Peripheral");
-    return newDescribedFactory<Component__MemoryMappedGenericWatchdog>(info, debugTable, childFactories);
+        unreleasedTargetInfo("MemoryMappedGenericWatchdog", "Qor Generic Watchdog", "Peripheral");
+    return newBoardFactory<Component__MemoryMappedGenericWatchdog>(info, debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS

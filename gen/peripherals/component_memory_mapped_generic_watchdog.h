@@ -143,6 +143,8 @@ private:
     void writeRefresh(const ke::RegisterRow& row, uint32_t value);
 
     Ports ports_;
+    std::array<PortEntry, 3> internalPorts_{
+        {slavePort("ctl_device", ports_.ctl_device), slavePort("ref_device", ports_.ref_device), PortEntry()}};
     // The upper half of the 64-bit write being served, for the handlers.
     uint32_t writeHigh_ = 0;
     uint32_t writeBytes_ = 4;

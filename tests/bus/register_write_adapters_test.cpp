@@ -77,4 +77,22 @@ TEST(RegisterWriteAdapters, AnyWidthFormZeroExtendsAndKeepsTheLowHalfOf64)
     }
 }
 
+TEST(RegisterWriteAdapters, TheWrittenValueUpTo64Bits)
+{
+    uint8_t data[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    const struct {
+        int32_t accessSize;
+        uint64_t value;
+    } cases[] = {{0, 0x11}, {1, 0x2211}, {2, 0x44332211}, {3, 0x8877665544332211ull}, {-1, 0}};
+    for (const auto& c : cases) {
+        pv::AccessBuffer record;
+        record.data = data;
+        record.accessSize = c.accessSize;
+        const pv::WriteTransaction tx(0, &record, nullptr);
+        EXPECT_EQ(c.value, pv::writtenRegisterValue64(tx)) << c.accessSize;
+        EXPECT_EQ(static_cast<uint32_t>(c.value), pv::writtenRegisterValue(tx)) << c.accessSize;
+    }
+    EXPECT_EQ(0u, pv::writtenRegisterValue64(pv::WriteTransaction(0, nullptr, nullptr)));
+}
+
 } // namespace

@@ -17,9 +17,9 @@ using periphtest::us;
 typedef Component__Lasko_Timer T;
 
 struct TimerRig {
-    TimerRig() : clock(1e6)
+    explicit TimerRig(const ke::Params& params = ke::Params()) : clock(1e6)
     {
-        timer.reset(new T("top:timer0", &env.context, ke::Params()));
+        timer.reset(new T("top:timer0", &env.context, params));
         clockOut.connect(*timer->findPort("clock"));
         clockOut.setClock(&clock);
         irq.line.connect(*timer->findPort("irq_out"));
@@ -139,6 +139,14 @@ TEST(LaskoTimer, BusDispatch)
     EXPECT_EQ(0x12345678u, r.reg(T::TimerReload));
     EXPECT_EQ(1u, r.bus->write(0xFE0, 5)) << "identification writes are ignored";
     EXPECT_EQ(0x22u, r.reg(0xFE0));
+}
+
+TEST(LaskoTimer, AGivenWindowSizeChangesNothing)
+{
+    ke::Params p;
+    p["busslave.size"] = "0x100";
+    TimerRig r(p);
+    EXPECT_EQ(0xB1u, r.reg(0xFFC)) << "the window still spans 4 KiB";
 }
 
 TEST(LaskoTimer, DebugViewShowsTheFourRegistersThenETFR)
