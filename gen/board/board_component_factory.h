@@ -34,7 +34,7 @@ ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
 }
 
 // The same with the parameters of C's debug table and its children (a
-// table ended by a null name, or null); all three must outlive the factory.
+// table ended by a null name, or null); both must outlive the factory.
 template <class C>
 ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
                                       const ke::GeneratedChildFactory* children)

@@ -7,6 +7,7 @@
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"

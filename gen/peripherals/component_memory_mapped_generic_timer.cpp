@@ -8,6 +8,7 @@
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
 #include "framework/node.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"

@@ -12,6 +12,7 @@
 #include "framework/simulation_context.h"
 #include "framework/trace/toggle_zul_config.h"
 #include "framework/typed_interface.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/board/component_clock_timer_thread.h"
@@ -135,58 +136,6 @@ const ke::DebugParameterRow Component__Tavel_Uart::parameterRows[] = {
     {0, nullptr, {ke::ParameterKind::Bool, nullptr}, nullptr, 0, nullptr, 0, 0, false, false},
 };
 
-// The register map, in the order the debug view lists it.
-const ke::RegisterRow Component__Tavel_Uart::registerRows[] = {
-    {C::UARTDR, "UARTDR", 32, RegisterMapAccess::ReadWrite, 0, nullptr, ke::registerReader<&C::readDR>,
-     ke::registerWriter<&C::writeDR>, true, 0, ke::RegisterReset::Kept, "Data read or written",
-     ke::heldValue<&C::lastDR_>()},
-    {C::UARTRSR, "UARTRSR", 32, RegisterMapAccess::ReadWrite, 0, nullptr, ke::registerReader<&C::readRSR>,
-     ke::registerWriter<&C::writeECR>, true, 0, ke::RegisterReset::Kept, "Receive status(RO)/Error clear(WO)"},
-    {C::UARTFR, "UARTFR", 32, RegisterMapAccess::ReadOnly, C::FR_RESET, nullptr, ke::registerReader<&C::readFR>,
-     nullptr, true, 0, ke::RegisterReset::Kept, "Flag(RO)"},
-    {C::UARTIBRD, "UARTIBRD", 32, RegisterMapAccess::ReadWrite, 0, nullptr,
-     ke::registerReader<&C::fullSetRead<&C::readIBRD>>, ke::registerWriter<&C::fullSetWrite<&C::writeIBRD>>, true, 0,
-     ke::RegisterReset::Kept, "Integer baud rate divisor"},
-    {C::UARTFBRD, "UARTFBRD", 32, RegisterMapAccess::ReadWrite, 0, nullptr,
-     ke::registerReader<&C::fullSetRead<&C::readFBRD>>, ke::registerWriter<&C::fullSetWrite<&C::writeFBRD>>, true, 0,
-     ke::RegisterReset::Kept, "Fractional baud rate divisor"},
-    {C::UARTLCR_H, "UARTLCR_H", 32, RegisterMapAccess::ReadWrite, 0, nullptr,
-     ke::registerReader<&C::fullSetRead<&C::readLCR_H>>, ke::registerWriter<&C::fullSetWrite<&C::writeLCR_H>>, true,
-     0, ke::RegisterReset::Kept, "Line control, high byte"},
-    {C::UARTCR, "UARTCR", 32, RegisterMapAccess::ReadWrite, 0x0300, nullptr,
-     ke::registerReader<&C::fullSetRead<&C::readCR>>, ke::registerWriter<&C::fullSetWrite<&C::writeCR>>, true, 0,
-     ke::RegisterReset::Kept, "Control"},
-    {C::UARTIFLS, "UARTIFLS", 32, RegisterMapAccess::ReadWrite, 0x12, nullptr,
-     ke::registerReader<&C::fullSetRead<&C::readIFLS>>, ke::registerWriter<&C::fullSetWrite<&C::writeIFLS>>, true, 0,
-     ke::RegisterReset::Kept, "Interrupt FIFO level select"},
-    {C::UARTIMSC, "UARTIMSC", 32, RegisterMapAccess::ReadWrite, 0, nullptr, ke::registerReader<&C::readIMSC>,
-     ke::registerWriter<&C::writeIMSC>, true, 0, ke::RegisterReset::Kept, "Interrupt mask set/clear"},
-    {C::UARTRIS, "UARTRIS", 32, RegisterMapAccess::ReadOnly, 0, nullptr, ke::registerReader<&C::readRIS>, nullptr,
-     true, 0, ke::RegisterReset::Kept, "Raw interrupt status(RO)"},
-    {C::UARTMIS, "UARTMIS", 32, RegisterMapAccess::ReadOnly, 0, nullptr,
-     ke::registerReader<&C::fullSetRead<&C::readMIS>>, nullptr, true, 0, ke::RegisterReset::Kept,
-     "Masked interrupt status(RO)"},
-    {C::UARTICR, "UARTICR", 32, RegisterMapAccess::WriteOnly, 0, nullptr, nullptr, ke::registerWriter<&C::writeICR>,
-     true, 0, ke::RegisterReset::Kept, "Interrupt clear(WO)"},
-    {0xFE0, "UARTPeriphID[0]", 8, RegisterMapAccess::ReadOnly, 0x11, nullptr, nullptr, nullptr, true, 0,
-     ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFE4, "UARTPeriphID[1]", 8, RegisterMapAccess::ReadOnly, 0x10, nullptr, nullptr, nullptr, true, 1,
-     ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFE8, "UARTPeriphID[2]", 8, RegisterMapAccess::ReadOnly, 0x24, nullptr, ke::registerReader<&C::readPeriphID2>,
-     nullptr, true, 2, ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFEC, "UARTPeriphID[3]", 8, RegisterMapAccess::ReadOnly, 0x00, nullptr, nullptr, nullptr, true, 3,
-     ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFF0, "UARTCellID[0]", 8, RegisterMapAccess::ReadOnly, 0x0D, nullptr, nullptr, nullptr, true, 0,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
-    {0xFF4, "UARTCellID[1]", 8, RegisterMapAccess::ReadOnly, 0xF0, nullptr, nullptr, nullptr, true, 1,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
-    {0xFF8, "UARTCellID[2]", 8, RegisterMapAccess::ReadOnly, 0x05, nullptr, nullptr, nullptr, true, 2,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
-    {0xFFC, "UARTCellID[3]", 8, RegisterMapAccess::ReadOnly, 0xB1, nullptr, nullptr, nullptr, true, 3,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
-};
-
-const ke::RegisterMap Component__Tavel_Uart::registerMap(registerRows);
 
 const ke::DebugTable Component__Tavel_Uart::debugTable = {"Tavel_Uart", nullptr, parameterRows, nullptr,
                                                           &Component__Tavel_Uart::registerMap};
@@ -243,154 +192,6 @@ bool Component__Tavel_Uart::matchPattern(const char* pattern, const char* text)
     return tavelUartWildcardMatch(pattern, text);
 }
 
-// ---- registers ----
-
-uint32_t Component__Tavel_Uart::registerRead(uint32_t offset)
-{
-    uint32_t value = 0;
-    registerMap.read(*this, offset, value);
-    return value;
-}
-
-void Component__Tavel_Uart::registerWrite(uint32_t offset, uint32_t value)
-{
-    registerMap.write(*this, offset, value);
-}
-
-uint32_t Component__Tavel_Uart::readDR(const ke::RegisterRow&)
-{
-    uint32_t result = 0;
-    if (!rxFifo_->empty()) {
-        result = rxFifo_->pop() & 0xFFFFu;
-        rsr_ = static_cast<uint16_t>(result);
-        fr_ &= ~FR_RXFF;
-        if (rxFifo_->empty()) {
-            ris_ &= ~INT_RT;
-            fr_ |= FR_RXFE;
-            updateInterrupt();
-        }
-        if (!fifoEnabled_ || rxFifo_->count() < rxIntLevel_) {
-            ris_ &= ~INT_RX;
-            updateInterrupt();
-            if (cr_ & CR_RTSEN)
-                setRts(true);
-        }
-    }
-    lastDR_ = result;
-    if (untimedFifos_)
-        timerTick();
-    return result;
-}
-
-void Component__Tavel_Uart::writeDR(const ke::RegisterRow&, uint32_t value)
-{
-    lastDR_ = value;
-    bool overflow = false;
-    if (txFifo_->hasRoom()) {
-        txFifo_->push(value);
-        fr_ &= ~FR_TXFE;
-        fr_ |= FR_BUSY;
-        if (!fifoEnabled_ || txFifo_->count() > txIntLevel_) {
-            ris_ &= ~INT_TX;
-            updateInterrupt();
-        }
-        if (txFifo_->full())
-            fr_ |= FR_TXFF;
-    } else {
-        overflow = true;
-    }
-    lineCharacter(value, overflow);
-    if (untimedFifos_)
-        timerTick();
-}
-
-uint32_t Component__Tavel_Uart::readRSR(const ke::RegisterRow&)
-{
-    return static_cast<uint32_t>(((rsr_ >> 8) & 0xF7u) | (overrun_ >> 8));
-}
-
-void Component__Tavel_Uart::writeECR(const ke::RegisterRow&, uint32_t)
-{
-    rsr_ = 0;
-    overrun_ = 0;
-}
-
-uint32_t Component__Tavel_Uart::readFR(const ke::RegisterRow&) { return fr_; }
-
-uint32_t Component__Tavel_Uart::readIBRD(const ke::RegisterRow&) { return ibrd_; }
-
-void Component__Tavel_Uart::writeIBRD(const ke::RegisterRow&, uint32_t value)
-{
-    ibrd_ = static_cast<uint16_t>(value);
-    updateBaudRate();
-}
-
-uint32_t Component__Tavel_Uart::readFBRD(const ke::RegisterRow&) { return fbrd_; }
-
-void Component__Tavel_Uart::writeFBRD(const ke::RegisterRow&, uint32_t value)
-{
-    fbrd_ = static_cast<uint8_t>(value);
-    updateBaudRate();
-}
-
-uint32_t Component__Tavel_Uart::readLCR_H(const ke::RegisterRow&) { return lcrH_; }
-
-void Component__Tavel_Uart::writeLCR_H(const ke::RegisterRow&, uint32_t value)
-{
-    lcrH_ = static_cast<uint8_t>(value);
-    wordLength_ = static_cast<uint8_t>(((lcrH_ >> LCR_WLEN_SHIFT) & 3u) + 5);
-    stopBits_ = (lcrH_ & LCR_STP2) ? 2 : 1;
-    updateBaudRate();
-    setFifoEnable((lcrH_ & LCR_FEN) != 0);
-}
-
-uint32_t Component__Tavel_Uart::readCR(const ke::RegisterRow&)
-{
-    return static_cast<uint32_t>((cr_ & ~CR_RTS) | (rts_ ? CR_RTS : 0u));
-}
-
-void Component__Tavel_Uart::writeCR(const ke::RegisterRow&, uint32_t value)
-{
-    cr_ = static_cast<uint16_t>(flowCtrlMaskEn_ ? (value & 0x3FFFu) : value);
-    rxEnabled_ = (cr_ & CR_RXE) != 0;
-    txEnabled_ = (cr_ & CR_TXE) != 0;
-    const bool enable = (cr_ & CR_UARTEN) != 0;
-    if (enabled_ && !enable)
-        timerCancel();
-    else if (!enabled_ && enable)
-        timerSet(characterBits());
-    enabled_ = enable;
-    setRts((cr_ & CR_RTSEN) == 0);
-}
-
-uint32_t Component__Tavel_Uart::readIFLS(const ke::RegisterRow&) { return ifls_; }
-
-void Component__Tavel_Uart::writeIFLS(const ke::RegisterRow&, uint32_t value)
-{
-    ifls_ = static_cast<uint16_t>(value);
-    txIntLevel_ = triggerTable_[ifls_ & 7u];
-    rxIntLevel_ = triggerTable_[(ifls_ >> 3) & 7u];
-}
-
-uint32_t Component__Tavel_Uart::readIMSC(const ke::RegisterRow&) { return imsc_; }
-
-void Component__Tavel_Uart::writeIMSC(const ke::RegisterRow&, uint32_t value)
-{
-    imsc_ = value;
-    updateInterrupt();
-}
-
-uint32_t Component__Tavel_Uart::readRIS(const ke::RegisterRow&) { return ris_; }
-
-uint32_t Component__Tavel_Uart::readMIS(const ke::RegisterRow&) { return ris_ & imsc_; }
-
-void Component__Tavel_Uart::writeICR(const ke::RegisterRow&, uint32_t value)
-{
-    ris_ &= ~value;
-    updateInterrupt();
-}
-
-uint32_t Component__Tavel_Uart::readPeriphID2(const ke::RegisterRow&) { return peldaMode_ ? 0u : periphID2_; }
 
 // ---- bus behaviours ----
 
@@ -764,108 +565,11 @@ void Component__Tavel_Uart::onDisconnect()
     disconnectChildren();
 }
 
-// ---- checkpoint ----
-
-namespace {
-
-template <class T>
-void fieldAs(cp::SerializationInterface* s, const char* name, T& member, bool saving)
-{
-    T value = saving ? member : T();
-    s->field(name, &value);
-    if (!saving)
-        member = value;
-}
-
-void boolAsU8(cp::SerializationInterface* s, const char* name, bool& member, bool saving)
-{
-    uint8_t value = saving ? (member ? 1 : 0) : 0;
-    s->field(name, &value);
-    if (!saving)
-        member = value != 0;
-}
-
-} // namespace
-
-void Component__Tavel_Uart::serialize(const char*, cp::SerializationInterface* s)
-{
-    const bool saving = s->isSaving();
-    s->start_object("registers");
-    fieldAs(s, "lcr_h", lcrH_, saving);
-    fieldAs(s, "irq", ris_, saving);
-    fieldAs(s, "irq_mask", imsc_, saving);
-    fieldAs(s, "fr", fr_, saving);
-    fieldAs(s, "ibrd", ibrd_, saving);
-    fieldAs(s, "fbrd", fbrd_, saving);
-    fieldAs(s, "ifls", ifls_, saving);
-    fieldAs(s, "cr", cr_, saving);
-    fieldAs(s, "rsr", rsr_, saving);
-    s->end_object("registers");
-
-    s->start_object("internal");
-    fieldAs(s, "word_len", wordLength_, saving);
-    fieldAs(s, "stop_bits", stopBits_, saving);
-    fieldAs(s, "rx_intlevel", rxIntLevel_, saving);
-    fieldAs(s, "tx_intlevel", txIntLevel_, saving);
-    boolAsU8(s, "fifo_enabled", fifoEnabled_, saving);
-    boolAsU8(s, "enabled", enabled_, saving);
-    // Receive enable under "tx_enabled", transmit enable under "rx_enabled".
-    boolAsU8(s, "tx_enabled", rxEnabled_, saving);
-    boolAsU8(s, "rx_enabled", txEnabled_, saving);
-    fieldAs(s, "overrun", overrun_, saving);
-    fieldAs(s, "fifo_overrun", fifoOverrun_, saving);
-    fieldAs(s, "rts", rts_, saving);
-    const struct {
-        const char* name;
-        TavelUartFifo& fifo;
-    } rings[] = {{"in", *rxFifo_}, {"out", *txFifo_}};
-    for (const auto& ring : rings) {
-        if (saving) {
-            s->start_array(ring.name, nullptr);
-            for (uint32_t value : ring.fifo.entries())
-                s->field(nullptr, &value);
-            s->end_array(ring.name);
-            continue;
-        }
-        // Restoring empties the ring first; an array longer than the ring
-        // is refused whole.
-        uint64_t count = 0;
-        s->start_array(ring.name, &count);
-        std::vector<uint32_t> entries;
-        for (uint64_t i = 0; i < count; ++i) {
-            uint32_t value = 0;
-            s->field(nullptr, &value);
-            if (entries.size() <= ring.fifo.depth())
-                entries.push_back(value);
-        }
-        s->end_array(ring.name);
-        if (!ring.fifo.restore(entries))
-            messagef(Error, "%s: checkpoint array \"%s\" holds %llu entries, more than the FIFO depth %u\n",
-                     relativeName().c_str(), ring.name, static_cast<unsigned long long>(count), ring.fifo.depth());
-    }
-    fieldAs(s, "last_dr", lastDR_, saving);
-    if (getChildCount() > 2 && !getChildControl(2).serializeState.isUnbound())
-        getChildControl(2).serializeState("timer", s);
-    s->end_object("internal");
-
-    s->start_object("trace");
-    fieldAs(s, "ticks", ticks_, saving);
-    std::string line = lineBuffer_.text();
-    s->field("line_buffer", &line);
-    if (!saving)
-        lineBuffer_.assign(line);
-    uint32_t tagIndex = files_.getTagIndex();
-    s->field("tag_index", &tagIndex);
-    if (!saving)
-        files_.setTagIndex(tagIndex);
-    s->end_object("trace");
-}
 
 ke::ComponentFactory* Tavel_Uart_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Tavel_Uart", ke::buildVersionText, "Qor Varnex UART(Tavel)", "SystemIP");
-    return newDescribedFactory<Component__Tavel_Uart>(info, Component__Tavel_Uart::debugTable, children);
+    static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("Tavel_Uart", "Qor Varnex UART(Tavel)", "SystemIP");
+    return newBoardFactory<Component__Tavel_Uart>(info, Component__Tavel_Uart::debugTable, children);
 }
 
 } // namespace IoT_Velmora_NMS
