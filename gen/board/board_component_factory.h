@@ -16,9 +16,6 @@ namespace IoT_Velmora_NMS {
 // `typeName`, the build's version text, the description and the category.
 eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
                                          const char* classification = "");
-// A described type: its name, version, description and category.
-eslapi::TUVOTargetInfo_t describedTargetInfo(const char* typeName, const char* version, const char* description,
-                                             const char* category);
 
 // `typeName` with the version "unreleased" of the clock-tree components,
 // timers and watchdogs.
@@ -38,12 +35,6 @@ ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
 template <class C>
 ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
                                       const ke::GeneratedChildFactory* children)
-{
-    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
-}
-template <class C>
-ke::ComponentFactory* newDescribedFactory(const eslapi::TUVOTargetInfo_t& target, const ke::DebugTable& table,
-                                          const ke::GeneratedChildFactory* children)
 {
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, table, children);
 }

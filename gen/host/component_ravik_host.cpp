@@ -666,8 +666,8 @@ void Component__Ravik_Host::onInit()
 ke::ComponentFactory* Ravik_Host_GetFactory()
 {
     static const eslapi::TUVOTargetInfo_t info =
-        describedTargetInfo("Ravik_Host", "unreleased", "Ravik Host System (4x4)", "System");
-    return newDescribedFactory<Component__Ravik_Host>(info, Component__Ravik_Host::debugTable,
+        unreleasedTargetInfo("Ravik_Host", "Ravik Host System (4x4)", "System");
+    return newBoardFactory<Component__Ravik_Host>(info, Component__Ravik_Host::debugTable,
                                                       Component__Ravik_Host::children);
 }
 
