@@ -1,5 +1,6 @@
 #include "components/power/pchannel_listener_factory.h"
 
+#include "components/power/pchannel_listener.h"
 #include "framework/static_description.h"
 
 namespace PChannelListener_Component {
@@ -22,10 +23,10 @@ PChannelListenerFactory::PChannelListenerFactory() { described.publish(*this); }
 
 ke::ComponentFactory* PChannelListenerFactory::create() { return new PChannelListenerFactory(); }
 
-ke::ComponentBase* PChannelListenerFactory::instantiate(const std::string&, ke::SimulationContext*,
-                                                        const ke::Params&)
+ke::ComponentBase* PChannelListenerFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                        const ke::Params& params)
 {
-    return nullptr;
+    return new PChannelListener(name, context, params);
 }
 
 } // namespace PChannelListener_Component

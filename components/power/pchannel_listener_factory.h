@@ -1,7 +1,7 @@
 #pragma once
 // The factory of the P-channel listener ("PChannelListener"): one entry
-// with its one parameter. The listener itself is not built yet:
-// instantiate answers null.
+// with its one parameter. instantiate makes its least
+// form (the ports its parents wire).
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "components/power/qeltv1_component_factory.h"
 
+#include "components/power/qeltv1.h"
 #include "framework/static_description.h"
 
 namespace {
@@ -66,10 +67,10 @@ ke::ComponentFactory* Qeltv1ComponentFactory<Regs>::create()
 }
 
 template <class Regs>
-ke::ComponentBase* Qeltv1ComponentFactory<Regs>::instantiate(const std::string&, ke::SimulationContext*,
-                                                             const ke::Params&)
+ke::ComponentBase* Qeltv1ComponentFactory<Regs>::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                             const ke::Params& params)
 {
-    return nullptr;
+    return new Qeltv1(name, context, params);
 }
 
 template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>;

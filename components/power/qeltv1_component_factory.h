@@ -1,7 +1,8 @@
 #pragma once
 // The factory of the Qelt v1 power policy unit, one per register set
 // (qeltv1_register_sets.h). All five publish the same entry ("Qeltv1", 23
-// parameters). The unit itself is not built yet: instantiate answers null.
+// parameters). instantiate makes its least
+// form (the ports its parents wire).
 
 #include <string>
 

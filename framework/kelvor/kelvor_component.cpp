@@ -376,7 +376,7 @@ void KelvorComponent::registerTraceSource(ke::EventSourceBase* source)
     ke::ComponentTrace* trace =
         static_cast<ke::ComponentTrace*>(debugAdaptor_->ObtainInterface("ke.ComponentTrace", 0, nullptr));
     if (trace != nullptr)
-        trace->registerOwnedEventSource(source);
+        trace->registerEventSource(source);
 }
 
 void KelvorComponent::simShutdown()
@@ -585,6 +585,16 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         if (own == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": a child value is bound to '" + value.text +
                                         "', which is no parameter of the component");
+        // A boolean of the parent's given to the child as a number is 1 or 0.
+        if (own->dataType == eslapi::TUVO_PARAM_BOOL && (value.form == ke::ChildValueForm::U64 ||
+                                                          value.form == ke::ChildValueForm::Signed)) {
+            const bool set = parameters_.getBoolDefault(own->name, ke::stringToBool(own->defaultText));
+            if (value.form == ke::ChildValueForm::Signed)
+                entry = static_cast<long long>(set ? 1 : 0);
+            else
+                entry = static_cast<unsigned long long>(set ? 1 : 0);
+            return;
+        }
         switch (value.form) {
         case ke::ChildValueForm::Text:
             entry = parameters_.getString(own->name, own->defaultText);

@@ -254,8 +254,9 @@ public:
     void setDebugAdaptor(ke::TUVOBase* adaptor) { debugAdaptor_ = adaptor; }
     // The adaptor's "eslapi.STUVO2", or null.
     eslapi::TUVO* getTUVO();
-    // Hands the source to the adaptor's "ke.ComponentTrace"; nothing
-    // happens without an adaptor.
+    // Lists the source in the adaptor's "ke.ComponentTrace"; nothing
+    // happens without an adaptor. The component keeps owning the source
+    // (its trace sources are members), so the adaptor never deletes it.
     void registerTraceSource(ke::EventSourceBase* source);
     ke::TUVOProtocol& getDebugProtocolPort() { return tuvoProtocol_; }
     // Steering the whole simulation through the debug adaptor. Without an

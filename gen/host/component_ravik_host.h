@@ -1,6 +1,8 @@
 #pragma once
-// The host subsystem. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The host subsystem: 41 children from one table (the processor cluster and
+// its interrupt controller from the processor model library), 25 filters
+// over their parameters, the netlist as one table, six parameters of its
+// own and the behaviours that move its resets.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -9,10 +11,14 @@
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugParameterRow;
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -66,15 +72,21 @@ public:
         PVBus_03 host_to_extsys_pvbus_m[4];
         PVBus_03 extsys_to_host_pvbus_s[4];
         PVBus_03 ext_pvbus_m;
-        PVBus_03 internal_bus0;
-        PVBus_03 internal_bus1;
-        PVBus_03 internal_bus2;
-        PVBus_03 internal_bus3;
-        PVBus_03 internal_bus4;
-        PVBus_03 internal_bus5;
-        PVBus_03 internal_bus6;
-        Signal_03 internal_line0;
-        Signal_03 internal_line1;
+        // Internal junctions, not published: the host's behaviours drive
+        // the reset lines, the netlist leads through the rest.
+        Signal_03 cluster_event;
+        Signal_03 host_peripherals_reset;
+        Signal_03 core_reset[4];
+        Signal_03 zic_spi[224];
+        PVBus_03 fw_component1_in;
+        PVBus_03 fw_component3_in;
+        PVBus_03 fw_component11_in;
+        PVBus_03 fw_component12_in;
+        PVBus_03 fw_component4_in;
+        PVBus_03 fw_component5_in;
+        PVBus_03 fw_component13_in;
+        Signal_03 cluster_presetdbg;
+        Signal_03 cluster_l2reset;
     };
 
     // The external ports in publication order, ended by an empty entry.
@@ -126,11 +138,47 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
+    // The setValue behaviours of the host's own inputs.
+    void cpuwait(ke::Signal::State state);
+    void poreset(ke::Signal::State state);
+    void reset_requested(ke::Signal::State state);
+    // Drives host_peripherals_reset, which the netlist fans out to the
+    // peripherals' resets and to host_mailo_reset.
+    void drive_host_peripherals_reset(ke::Signal::State state);
+    // Holds all four cores on Set; the debug and L2 resets follow the state.
+    void drive_cpuwait(ke::Signal::State state);
+
+    // The last state cpuwait received (Set until the first call).
+    ke::Signal::State getCpuwaitState() const { return static_cast<ke::Signal::State>(cpuwait_state_); }
+
+    static const ke::DebugTable debugTable;
+    static const ke::DebugParameterRow parameterRows[];
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
+protected:
+    // The children first; then cpuwait_state is Set again.
+    void onInit() override;
+
 private:
+    static std::array<PortEntry, 14> internalPorts(Ports& ports);
+    // The enter line of a behaviour, when diagnostics is above 0.
+    void enterLine(const char* behaviour, ke::Signal::State state) const;
+
     Ports ports_;
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+    std::array<PortEntry, 14> internalPortTable_;
+
+    bool cache_state_modelled_ = false;
+    bool monitor_clocks_ = false;
+    uint32_t trustedSRAM_config_ = 1;
+    uint32_t diagnostics_ = 0;
+    bool HOST_FW_BYPASS_ = true;
+    bool EXT_SYS0_CPUWAIT_WEN_ = true;
+    uint32_t cpuwait_state_ = 0;
+    std::string relativeName_;
 };
 
 } // namespace IoT_Velmora_NMS

@@ -17,6 +17,7 @@
 #include "framework/typed_interface.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
+#include "gen/debug_adaptor_rows.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/peripherals/tavel_uart_checkpoint_record.h"
 #include "gen/peripherals/tavel_uart_pattern.h"

@@ -85,6 +85,26 @@ pv::Tx_Result returnRegisterRead(const RegisterAccessRule& rule, pv::ReadTransac
     return returnReadData(tx, value);
 }
 
+uint64_t writtenDoubleWord(const pv::WriteTransaction& tx)
+{
+    const pv::AccessBuffer* record = tx.record;
+    const uint32_t bytes = bytesOf(record) < 8 ? bytesOf(record) : 8;
+    uint64_t value = 0;
+    for (uint32_t i = 0; record != nullptr && record->data != nullptr && i < bytes; ++i)
+        value |= uint64_t(record->data[i]) << (8 * i);
+    return value;
+}
+
+uint32_t writtenWord(const pv::WriteTransaction& tx)
+{
+    const pv::AccessBuffer* record = tx.record;
+    const uint32_t bytes = bytesOf(record) < 4 ? bytesOf(record) : 4;
+    uint32_t value = 0;
+    for (uint32_t i = 0; record != nullptr && record->data != nullptr && i < bytes; ++i)
+        value |= uint32_t(record->data[i]) << (8 * i);
+    return value;
+}
+
 uint16_t writingMasterId(const pv::WriteTransaction& tx)
 {
     return tx.attributes != nullptr ? static_cast<uint16_t>(tx.attributes->identifier) : uint16_t(0xFFFF);

@@ -69,6 +69,10 @@ pv::Tx_Result returnReadData(pv::ReadTransaction& tx, uint64_t value);
 // the low bits at the access's width (returnReadData) or the addressed
 // bytes of the 32-bit word.
 pv::Tx_Result returnRegisterRead(const RegisterAccessRule& rule, pv::ReadTransaction& tx, uint64_t value);
+// The written value, its low 32 bits, least significant byte first.
+uint32_t writtenWord(const pv::WriteTransaction& tx);
+// The same for up to 64 bits.
+uint64_t writtenDoubleWord(const pv::WriteTransaction& tx);
 // The 16-bit id of the master that issued the write.
 uint16_t writingMasterId(const pv::WriteTransaction& tx);
 

@@ -67,12 +67,20 @@ TEST(Program, LookAlikesOfTheProgramsOptionsReachTheExportLayer)
 
 TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
-    const program_result r = run_program(k_program, {});
+    // The host's clocks run for ever: a run is bounded by --simlimit. All it
+    // prints is the control registers' note on each core's reset vector.
+    const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "");
+    std::string note;
+    for (int core = 0; core < 4; ++core)
+        note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
+    note += "\nInfo: /OSCI/SystemC: Simulation stopped by user.\n";
+    EXPECT_EQ(r.out, note);
     EXPECT_EQ(r.err, "");
+    for (const char* bad : {"findPort() failed", "*** ERROR: incompatible", "*** Call to undefined behaviour:"})
+        EXPECT_FALSE(contains(r.out, bad)) << bad;
     // The same with the quantum and latency given in their forms.
-    EXPECT_EQ(run_program(k_program, {"-Q", "2500", "--min-sync-latency=50"}).exit_code, 0);
+    EXPECT_EQ(run_program(k_program, {"-Q", "2500", "--min-sync-latency=50", "--simlimit", "0.001"}).exit_code, 0);
 }
 
 TEST(Program, VersionShowsTheBannerAndDoesNotSimulate)
@@ -226,14 +234,21 @@ TEST(Program, ListsParametersAndInstances)
 
     // The listing shows what the board lets a user set, and hides what the
     // board fixes for its children.
-    for (const char* shown : {"\ndiagnostics                      int     0                    0..4 ",
-                              "\nboard.ref_clk_frequency          int     50000000             25000000..1000000000 ",
-                              "\nboard.xnvm_size                  int     8                    4..64 ",
-                              "\nboard.cvm_size                   int     32                   4..32 ",
+    // Columns are as wide as the longest path: compare without the padding.
+    std::string squeezed;
+    for (char c : params.out)
+        if (c != ' ' || squeezed.empty() || squeezed.back() != ' ')
+            squeezed += c;
+    for (const char* row : {"\ndiagnostics int 0 0..4 ", "\nboard.ref_clk_frequency int 50000000 25000000..1000000000 ",
+                            "\nboard.xnvm_size int 8 4..64 ", "\nboard.cvm_size int 32 4..32 ",
+                            "\nhost.trustedSRAM_config int 1 0..2 ", "\nhost.HOST_FW_BYPASS bool true "})
+        EXPECT_TRUE(contains(squeezed, row)) << row;
+    for (const char* shown : {
                               "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
         EXPECT_TRUE(contains(params.out, shown)) << shown;
     for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
-                               "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", ".mul ",
+                               "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", "\nboard.clockRef.mul ", "\nhost.clock32Mhz.mul ", "\nhost.cluster0.CLUSTER_ID ",
+                               "\nhost.firewall.NUM_FC ", "\nhost.zic.NUM_SPIS ", "\nhost.refcounter.use_real_time ",
                                "bus_slave.size ", "\nvis_dashboard."})
         EXPECT_FALSE(contains(params.out, hidden)) << hidden;
     const program_result fixed = run_program(k_program, {"-C", "board.sram.size=0x1000"});
@@ -250,9 +265,9 @@ TEST(Program, ListsParametersAndInstances)
 
 TEST(Program, StatShowsSimulatedAndHostTime)
 {
-    const program_result r = run_program(k_program, {"--stat"});
+    const program_result r = run_program(k_program, {"--stat", "--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(contains(r.out, "Simulated time : 0.000000000 s\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Simulated time : 0.001000000 s\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Host time      : ")) << r.out;
     EXPECT_TRUE(contains(r.out, "Ratio          : ")) << r.out;
 

@@ -1,5 +1,6 @@
 #include "components/security/firewall/firewall_factory.h"
 
+#include "components/security/firewall/firewall.h"
 #include "framework/static_description.h"
 #include "host/build_version.h"
 
@@ -219,7 +220,7 @@ FirewallFactory::FirewallFactory() { described.publish(*this); }
 
 ke::ComponentFactory* FirewallFactory::create() { return new FirewallFactory(); }
 
-ke::ComponentBase* FirewallFactory::instantiate(const std::string&, ke::SimulationContext*, const ke::Params&)
+ke::ComponentBase* FirewallFactory::instantiate(const std::string& name, ke::SimulationContext* context, const ke::Params& params)
 {
-    return nullptr;
+    return new Firewall(name, context, params);
 }

@@ -1,5 +1,6 @@
 #include "components/security/interrupt_router/interrupt_router_factory.h"
 
+#include "components/security/interrupt_router/interrupt_router.h"
 #include "framework/static_description.h"
 
 namespace {
@@ -63,8 +64,8 @@ Interrupt_Router_Factory::Interrupt_Router_Factory() { described.publish(*this);
 
 ke::ComponentFactory* Interrupt_Router_Factory::create() { return new Interrupt_Router_Factory(); }
 
-ke::ComponentBase* Interrupt_Router_Factory::instantiate(const std::string&, ke::SimulationContext*,
-                                                         const ke::Params&)
+ke::ComponentBase* Interrupt_Router_Factory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                         const ke::Params& params)
 {
-    return nullptr;
+    return new Interrupt_Router(name, context, params);
 }

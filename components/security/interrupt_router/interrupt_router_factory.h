@@ -1,7 +1,7 @@
 #pragma once
 // The factory of the interrupt router ("Interrupt_Router"): one instance-information entry with its
-// parameters. The component itself is not built yet: instantiate answers
-// null.
+// parameters. instantiate makes its least
+// form (the ports its parents wire).
 
 #include <string>
 

@@ -251,15 +251,19 @@ void watchRavik_Host(ke::ComponentBase* component, PortWatch& w)
     w.add("host_to_extsys_pvbus_m", p.host_to_extsys_pvbus_m);
     w.add("extsys_to_host_pvbus_s", p.extsys_to_host_pvbus_s);
     w.add("ext_pvbus_m", p.ext_pvbus_m);
-    w.add("internal_bus0", p.internal_bus0);
-    w.add("internal_bus1", p.internal_bus1);
-    w.add("internal_bus2", p.internal_bus2);
-    w.add("internal_bus3", p.internal_bus3);
-    w.add("internal_bus4", p.internal_bus4);
-    w.add("internal_bus5", p.internal_bus5);
-    w.add("internal_bus6", p.internal_bus6);
-    w.add("internal_line0", p.internal_line0);
-    w.add("internal_line1", p.internal_line1);
+    w.add("cluster_event", p.cluster_event);
+    w.add("host_peripherals_reset", p.host_peripherals_reset);
+    w.add("core_reset[0]", p.core_reset[0]);
+    w.add("zic_spi[0]", p.zic_spi[0]);
+    w.add("fw_component1_in", p.fw_component1_in);
+    w.add("fw_component3_in", p.fw_component3_in);
+    w.add("fw_component11_in", p.fw_component11_in);
+    w.add("fw_component12_in", p.fw_component12_in);
+    w.add("fw_component4_in", p.fw_component4_in);
+    w.add("fw_component5_in", p.fw_component5_in);
+    w.add("fw_component13_in", p.fw_component13_in);
+    w.add("cluster_presetdbg", p.cluster_presetdbg);
+    w.add("cluster_l2reset", p.cluster_l2reset);
 }
 
 void watchRavik_Host_System_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
@@ -523,7 +527,7 @@ const std::vector<TeardownCase>& teardownCases()
         {"Ravik_Boot_InstructionRegs", 3, 3, 2, &watchRavik_Boot_InstructionRegs},
         {"Ravik_External_System", 16, 320, 16, &watchRavik_External_System},
         {"Ravik_External_System_Harness_0", 15, 17, 8, &watchRavik_External_System_Harness_0},
-        {"Ravik_Host", 50, 515, 41, &watchRavik_Host},
+        {"Ravik_Host", 54, 519, 41, &watchRavik_Host},
         {"Ravik_Host_System_CtrlRegs", 25, 56, 2, &watchRavik_Host_System_CtrlRegs},
         {"Ravik_Host_System_Id", 2, 2, 2, &watchRavik_Host_System_Id},
         {"Ravik_IORegs", 3, 3, 2, &watchRavik_IORegs},

@@ -43,7 +43,8 @@ void RatePeer::onSet64(uint64_t m, uint64_t d)
     log.push_back(name + " set64(" + std::to_string(m) + ", " + std::to_string(d) + ")");
 }
 
-Bench::Bench(ke::ComponentFactory* (*getFactory)(), const std::string& instance, const ke::Params& params)
+Bench::Bench(ke::ComponentFactory* (*getFactory)(), const std::string& instance, const ke::Params& params,
+             const char* busPort)
 {
     ke::ComponentFactory* factory = getFactory();
     block_ = factory->instantiate("top:" + instance, nullptr, params);
@@ -51,7 +52,7 @@ Bench::Bench(ke::ComponentFactory* (*getFactory)(), const std::string& instance,
     control_.message.bind<&Bench::onMessage>(this);
     control_.connect(*block_->findPort("$control"));
     master_.init(0, "tester", nullptr, nullptr);
-    master_.connect(*block_->findPort("pvbus_s"));
+    master_.connect(*block_->findPort(busPort));
 }
 
 Bench::~Bench()

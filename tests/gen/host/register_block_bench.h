@@ -59,8 +59,10 @@ public:
 
 class Bench {
 public:
-    // The block `getFactory` makes, as "top:<instance>" with `params`.
-    Bench(ke::ComponentFactory* (*getFactory)(), const std::string& instance, const ke::Params& params = ke::Params());
+    // The block `getFactory` makes, as "top:<instance>" with `params`; the
+    // test master drives its bus port `busPort`.
+    Bench(ke::ComponentFactory* (*getFactory)(), const std::string& instance, const ke::Params& params = ke::Params(),
+          const char* busPort = "pvbus_s");
     ~Bench();
 
     ke::ComponentBase& block() { return *block_; }
