@@ -43,6 +43,11 @@ public:
     const InstanceInfo* getInstanceInfo(const std::string& instancePath) override;
     const InstanceInfo* getInstanceInfo(uint32_t index) override;
 
+    // The type's own parameter descriptions, without describing the
+    // children: what a component copies from its factory at construction.
+    const eslapi::TUVOParameterInfo_t* ownParameters() const { return parameterCount_ ? parameters_ : nullptr; }
+    uint32_t ownParameterCount() const { return parameterCount_; }
+
 private:
     void build();
 

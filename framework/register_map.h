@@ -73,6 +73,9 @@ struct RegisterRow {
     uint32_t index = 0;              // which element of a register array (core n, system n)
     RegisterReset reset = RegisterReset::Value;
     const char* description = nullptr; // the debug view's text; null shows ""
+    // What a debugger reads in place of the register, so that its read
+    // consumes nothing (a data register's last value); none by default.
+    HeldValue heldCopy = {nullptr, 0};
 };
 
 class RegisterMap {

@@ -407,6 +407,15 @@ void KelvorComponent::takeParameterDescriptions(ke::ComponentFactory* (*getFacto
         ke::ComponentFactory* factory;
         ~Release() { factory->release(); }
     } release{factory};
+    // A generated factory answers its own rows without describing its
+    // children, which every construction would otherwise repeat (and
+    // whose filtered copies live to the end of the process).
+    if (auto* generated = dynamic_cast<ke::GeneratedComponentFactoryBase*>(factory)) {
+        if (generated->ownParameters() != nullptr)
+            parameterDescriptions_.insert(parameterDescriptions_.end(), generated->ownParameters(),
+                                          generated->ownParameters() + generated->ownParameterCount());
+        return;
+    }
     const ke::InstanceInfo* own = factory->getInstanceInfo(std::string());
     if (own == nullptr || own->parameters == nullptr)
         return;

@@ -163,8 +163,12 @@ uint32_t KelvorComponent::registerDebugRead(uint32_t id, uint64_t* words, bool)
     if (words == nullptr)
         return 0;
     const ke::DebugRegisterRow* row = findRegisterRow(id);
+    const ke::RegisterMap* map = debugTable_ != nullptr ? debugTable_->registerMap : nullptr;
+    const ke::RegisterRow* mapRow = map != nullptr ? map->find(id) : nullptr;
     if (row != nullptr && row->heldCopy.address != nullptr)
         words[0] = loadHeldValue(row->heldCopy, *this);
+    else if (mapRow != nullptr && mapRow->heldCopy.address != nullptr)
+        words[0] = loadHeldValue(mapRow->heldCopy, *this);
     else
         words[0] = registerRead(id);
     return 0;

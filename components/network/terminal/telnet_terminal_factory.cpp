@@ -1,5 +1,6 @@
 #include "components/network/terminal/telnet_terminal_factory.h"
 
+#include "components/network/terminal/telnet_terminal.h"
 #include "framework/static_description.h"
 #include "host/build_version.h"
 
@@ -38,8 +39,8 @@ TelnetTerminal_Factory::TelnetTerminal_Factory() { described.publish(*this); }
 
 ke::ComponentFactory* TelnetTerminal_Factory::create() { return new TelnetTerminal_Factory(); }
 
-ke::ComponentBase* TelnetTerminal_Factory::instantiate(const std::string&, ke::SimulationContext*,
-                                                       const ke::Params&)
+ke::ComponentBase* TelnetTerminal_Factory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                       const ke::Params& params)
 {
-    return nullptr;
+    return new TelnetTerminal(name, context, params);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The factory of the telnet terminal ("TelnetTerminal"): one instance-information entry with its
-// parameters. The component itself is not built yet: instantiate answers
-// null.
+// parameters; instantiate makes a TelnetTerminal.
 
 #include <string>
 

@@ -408,6 +408,35 @@ TEST(KelvorDebugTables, ParentDescriptionKeepsTheChildsRowsAfterItsFactoryIsRele
     second->release();
 }
 
+int childAccessorCalls = 0;
+ke::ComponentFactory* countedBoardFactory()
+{
+    ++childAccessorCalls;
+    return boardFactory();
+}
+ke::ComponentFactory* parentWithCountedChild()
+{
+    static const ke::ChildEntry children[] = {{"kid", &countedBoardFactory}, {nullptr, nullptr}};
+    return new ke::GeneratedComponentFactory<Board>(boardTarget(), boardTable, children);
+}
+struct DescriptionTaker : KelvorComponent {
+    DescriptionTaker() : KelvorComponent("top:taker", nullptr, ke::Params(), nullptr) {}
+    using KelvorComponent::takeParameterDescriptions;
+};
+
+// Every construction copies its own rows; describing its children each
+// time would repeat their factories (and keep their filtered copies).
+TEST(KelvorDebugTables, TakingTheOwnDescriptionsDescribesNoChild)
+{
+    childAccessorCalls = 0;
+    DescriptionTaker taker;
+    taker.takeParameterDescriptions(&parentWithCountedChild);
+    EXPECT_EQ(0, childAccessorCalls);
+    ASSERT_EQ(9u, taker.getParameterDescriptions().size());
+    EXPECT_STREQ("simhalt", taker.getParameterDescriptions()[0].name);
+    EXPECT_STREQ("p_mmc_file", taker.getParameterDescriptions()[8].name);
+}
+
 TEST(KelvorDebugTables, ConstructorStoresEveryParameterThroughTheWriteAccessors)
 {
     ke::Params params;

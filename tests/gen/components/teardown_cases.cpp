@@ -419,10 +419,10 @@ void watchTavel_Uart(ke::ComponentBase* component, PortWatch& w)
     w.add("serial_out", p.serial_out);
     w.add("clk_in_ref", p.clk_in_ref);
     w.add("intr", p.intr);
-    w.add("timer_callback", p.timer_callback);
+    w.add("timer_signal", p.timer_signal);
     w.add("device", p.device);
-    w.add("clk_rate_control", p.clk_rate_control);
-    w.add("clk_divided", p.clk_divided);
+    w.add("divider_rate", p.divider_rate);
+    w.add("divided_clock", p.divided_clock);
 }
 
 void watchVisEventRecorder(ke::ComponentBase* component, PortWatch& w)
