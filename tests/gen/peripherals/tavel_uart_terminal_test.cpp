@@ -44,9 +44,12 @@ TEST(TavelUartTerminal, CharactersReachTheTerminalAndRtsItsLines)
     control.reset(0);
     TelnetTerminal& telnet = static_cast<TelnetTerminal&>(*terminal);
     auto waitFor = [](const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i)
+        for (int i = 0; i < 5000; ++i) {
+            if (done())
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return done();
+        }
+        return false;
     };
     ASSERT_TRUE(waitFor([&] { return telnet.port() != 0; }));
     zv::SocketHandle client = zv::connectTcp(htonl(INADDR_LOOPBACK), telnet.port());
