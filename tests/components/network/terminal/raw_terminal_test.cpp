@@ -1,7 +1,11 @@
 // The four serial behaviours as a UART drives them, with a real client.
 #include "tests/components/network/terminal/terminal_rig.h"
 
+#include <dirent.h>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -13,6 +17,23 @@ TEST(RawTerminal, UnboundBeforeInit)
     EXPECT_TRUE(rig.uart.dataReceive.isUnbound());
     rig.control.init();
     EXPECT_FALSE(rig.uart.dataReceive.isUnbound());
+}
+
+TEST(RawTerminal, NetworkThreadIsNamed)
+{
+    Rig rig;
+    rig.boundPort();
+    bool found = false;
+    DIR* tasks = opendir("/proc/self/task");
+    ASSERT_NE(tasks, nullptr);
+    while (dirent* entry = readdir(tasks)) {
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        found = found || name == "ZM Telnet";
+    }
+    closedir(tasks);
+    EXPECT_TRUE(found);
 }
 
 TEST(RawTerminal, ClientBytesReachTheUartOneByOne)
