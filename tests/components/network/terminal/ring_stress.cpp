@@ -12,25 +12,30 @@ using namespace termtest;
 TEST(TerminalStress, OverflowUnderASlowClientKeepsOrderWithoutRepeats)
 {
     Rig rig;
-    zv::SocketHandle client = rig.client();
-    ASSERT_TRUE(client.valid());
-    int size = 1 << 16;
-    setsockopt(client.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 
-    // Frames of nine bytes: 0xFF, a 28-bit counter in four 7-bit bytes and a
+    // Frames of eight bytes: 0xFF, a 28-bit counter in four 7-bit bytes and a
     // 21-bit check of it. Drops cut frames; a cut one fails its check, so
     // the frames that arrive whole must count strictly upwards.
     constexpr uint32_t frames = 400000;
     auto check = [](uint32_t c) { return (c * 2654435761u) >> 11; };
-    std::thread writer([&] {
-        for (uint32_t c = 0; c < frames; ++c) {
+    auto writeFrames = [&](uint32_t from, uint32_t to) {
+        for (uint32_t c = from; c < to; ++c) {
             uint32_t k = check(c);
-            const uint32_t bytes[9] = {0xFF, (c >> 21) & 0x7F, (c >> 14) & 0x7F, (c >> 7) & 0x7F, c & 0x7F,
-                                       (k >> 14) & 0x7F, (k >> 7) & 0x7F, k & 0x7F, 0};
-            for (int i = 0; i < 8; ++i)
-                rig.uart.dataTransmit(static_cast<uint16_t>(bytes[i]));
+            const uint32_t bytes[8] = {0xFF, (c >> 21) & 0x7F, (c >> 14) & 0x7F, (c >> 7) & 0x7F,
+                                       c & 0x7F, (k >> 14) & 0x7F, (k >> 7) & 0x7F, k & 0x7F};
+            for (uint32_t b : bytes)
+                rig.uart.dataTransmit(static_cast<uint16_t>(b));
         }
-    });
+    };
+    // More than the ring holds before anyone reads: the overflow is certain
+    // however slow the writer runs.
+    constexpr uint32_t early = 4000;
+    writeFrames(0, early);
+    zv::SocketHandle client = rig.client();
+    ASSERT_TRUE(client.valid());
+    int size = 1 << 16;
+    setsockopt(client.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    std::thread writer([&] { writeFrames(early, frames); });
     std::vector<uint8_t> got;
     for (;;) {
         std::vector<uint8_t> part = receive(client.get(), 512, 300);
