@@ -1,4 +1,4 @@
-// The least terminal through its "serial" port, as a UART drives it.
+// The terminal through its "serial" port, as a UART drives it.
 #include "components/network/terminal/telnet_terminal.h"
 #include "components/network/terminal/telnet_terminal_factory.h"
 
@@ -19,7 +19,11 @@ struct UartSide {
 TEST(TelnetTerminal, TakesEveryCharacterHasNoneAndReportsItsLines)
 {
     ke::ComponentFactory* factory = TelnetTerminal_Factory::create();
-    std::unique_ptr<ke::ComponentBase> terminal(factory->instantiate("terminal", nullptr, ke::Params()));
+    ke::Params params;
+    params["start_telnet"] = "false";
+    params["start_port"] = "0";
+    params["quiet"] = "true";
+    std::unique_ptr<ke::ComponentBase> terminal(factory->instantiate("terminal", nullptr, params));
     factory->release();
     ASSERT_NE(terminal, nullptr);
     UartSide uart;
@@ -31,7 +35,7 @@ TEST(TelnetTerminal, TakesEveryCharacterHasNoneAndReportsItsLines)
 
     for (int i = 0; i < 20000; ++i)
         uart.port.dataTransmit(static_cast<uint16_t>(i));
-    EXPECT_EQ(static_cast<TelnetTerminal&>(*terminal).getCharactersTaken(), 20000u);
+    EXPECT_TRUE(static_cast<TelnetTerminal&>(*terminal).dataWasLost()) << "no client: the oldest went";
     EXPECT_EQ(uart.port.dataReceive(), 0x1000u);
     EXPECT_EQ(uart.port.signalsGet(), 0x0Eu);
     uart.port.signalsSet(0xFF);

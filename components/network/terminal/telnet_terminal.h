@@ -1,41 +1,50 @@
 #pragma once
-// The terminal a UART talks to through its "serial" port. So far without
-// its network side: it takes every character, has none to give, reports
-// CTS, DSR and DCD and keeps the lines the UART sets. The behaviours answer
-// from "init" on.
+// The terminal placed next to each UART: a raw terminal with its
+// parameters, the telnet handler, a debug view of its port and, at the
+// first serial traffic, one launch of a terminal client connected to it.
 
-#include <cstdint>
+#include <memory>
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
-#include "components/network/terminal/serial_data.h"
-#include "framework/component.h"
+#include "components/network/terminal/raw_terminal.h"
 
 namespace ke {
 class Params;
+class SimulationContext;
 }
 
-class TelnetTerminal : public ke::Component {
+class TelnetIO;
+class TelnetTerminal_TUVO;
+
+class TelnetTerminal : public RawTerminal {
 public:
-    static constexpr uint16_t kNoCharacter = 0x1000;
-    static constexpr uint8_t kCts = 1u << 1;
-    static constexpr uint8_t kDsr = 1u << 2;
-    static constexpr uint8_t kDcd = 1u << 3;
-
     TelnetTerminal(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
+    ~TelnetTerminal() override;
 
-    SerialData serial;
+    void dataTransmit(uint16_t value) override;
+    uint16_t dataReceive() override;
 
-    // The characters taken so far.
-    uint64_t getCharactersTaken() const { return taken_; }
-
-    virtual void dataTransmit(uint16_t value);
-    virtual uint16_t dataReceive();
-    void signalsSet(uint8_t value);
-    uint8_t signalsGet();
+    // Once, whatever the outcome; nothing when a client is connected
+    // already or start_telnet is false.
+    void launchTerminalClient();
+    // The client's argument vector for the bound port.
+    std::vector<std::string> clientCommand() const;
+    // The process started by the launch, or 0.
+    pid_t launchedProcess() const { return child_; }
+    // Collects the client once it ended, never waiting; answers whether
+    // no client process is left.
+    bool reapClient();
 
 private:
-    void init();
-
-    uint8_t signals_ = 0;
-    uint64_t taken_ = 0;
+    std::unique_ptr<TelnetIO> telnetIO_;
+    std::unique_ptr<TelnetTerminal_TUVO> debugView_;
+    bool telnetMode_ = true;
+    std::string terminalCommand_;
+    bool launched_ = false;
+    bool startTelnet_ = true;
+    pid_t child_ = 0;
+    uint32_t sinceReap_ = 0;
 };

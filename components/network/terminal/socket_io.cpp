@@ -1,0 +1,156 @@
+#include "components/network/terminal/socket_io.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+
+SocketIO::SocketIO(const std::string& name, uint32_t ringSize)
+    : name_(name), listenAddress_(htonl(INADDR_LOOPBACK)), receiveRing_(ringSize), transmitRing_(ringSize)
+{
+}
+
+SocketIO::~SocketIO() = default;
+
+void SocketIO::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(stopLock_);
+        stopRequested_.store(true, std::memory_order_release);
+    }
+    stopSignal_.notify_all();
+}
+
+void SocketIO::pause(int64_t ns)
+{
+    std::unique_lock<std::mutex> lock(stopLock_);
+    stopSignal_.wait_for(lock, std::chrono::nanoseconds(ns), [this] { return stopRequested(); });
+}
+
+void SocketIO::run()
+{
+    while (!stopRequested()) {
+        if (connection_.valid())
+            serviceConnection();
+        else if (listenSocket_.valid())
+            tryAccept();
+        else
+            openListener();
+    }
+    if (listenSocket_.valid()) {
+        tryAccept();
+        listenSocket_.close();
+    }
+    disconnect();
+}
+
+void SocketIO::openListener()
+{
+    for (uint32_t p = startPort_; p < startPort_ + kPortRange && !stopRequested(); ++p) {
+        zv::SocketHandle s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!s.valid())
+            continue;
+        linger off{};
+        setsockopt(s.get(), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        // On Linux this only allows rebinding over connections in TIME_WAIT.
+        int one = 1;
+        setsockopt(s.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(p % 65536));
+        address.sin_addr.s_addr = listenAddress_;
+        if (::bind(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s.get(), 2) != 0)
+            continue;
+        socklen_t length = sizeof address;
+        getsockname(s.get(), reinterpret_cast<sockaddr*>(&address), &length);
+        boundPort_.store(ntohs(address.sin_port), std::memory_order_release);
+        if (!quiet_) {
+            std::printf("%s: Listening for serial connection on port %d\n", name_.c_str(),
+                        static_cast<int>(ntohs(address.sin_port)));
+            std::fflush(stdout);
+        }
+        listenSocket_ = std::move(s);
+        return;
+    }
+    // A whole range taken: wait before the next pass instead of spinning.
+    pause(1000000000);
+}
+
+void SocketIO::tryAccept()
+{
+    if (!listenSocket_.valid())
+        return;
+    pollfd listener{listenSocket_.get(), POLLIN, 0};
+    int ready = zv::pollWait(&listener, 1, stopRequested() ? 0 : 1000000000);
+    if (ready <= 0 || !(listener.revents & POLLIN))
+        return;
+    int fd = ::accept4(listenSocket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    connection_ = zv::SocketHandle(fd);
+    connected_.store(true, std::memory_order_release);
+    handler_->onConnect(fd);
+}
+
+void SocketIO::disconnect()
+{
+    if (!connection_.valid())
+        return;
+    handler_->onDisconnect();
+    connected_.store(false, std::memory_order_release);
+    connection_.close();
+}
+
+void SocketIO::serviceConnection()
+{
+    uint8_t buffer[kChunk];
+    pollfd fds[2] = {};
+    fds[0].fd = connection_.get();
+    uint32_t room = receiveRing_.free();
+    if (room > 0)
+        fds[0].events |= POLLIN;
+    if (!transmitRing_.isEmpty())
+        fds[0].events |= POLLOUT;
+    unsigned count = 1;
+    if (listenSocket_.valid()) {
+        fds[1] = {listenSocket_.get(), POLLIN, 0};
+        count = 2;
+    }
+    if (zv::pollWait(fds, count, 500000) <= 0)
+        return;
+
+    const short conn = fds[0].revents;
+    if ((conn & (POLLERR | POLLNVAL)) || ((conn & POLLHUP) && !(conn & POLLIN))) {
+        disconnect();
+        tryAccept();
+        return;
+    }
+    if (conn & POLLIN) {
+        uint32_t want = room < kChunk ? room : kChunk;
+        ssize_t n = ::recv(connection_.get(), buffer, want, MSG_DONTWAIT);
+        if (n > 0) {
+            uint32_t keep = handler_->onReceive(buffer, static_cast<uint32_t>(n));
+            receiveRing_.write(buffer, keep < room ? keep : room);
+        } else if (n == 0) {
+            disconnect();
+            tryAccept();
+            return;
+        }
+    }
+    if (conn & POLLOUT) {
+        uint64_t start = 0;
+        uint32_t copied = transmitRing_.peekAt(buffer, kChunk, start);
+        uint32_t toSend = handler_->onTransmit(buffer, copied);
+        if (toSend > copied)
+            toSend = copied;
+        ssize_t sent = toSend ? ::send(connection_.get(), buffer, toSend, MSG_NOSIGNAL | MSG_DONTWAIT) : 0;
+        if (sent > 0)
+            transmitRing_.takeUntil(start + static_cast<uint64_t>(sent));
+    }
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+        disconnect();
+        tryAccept();
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// One terminal's serial line on a TCP port of the host. The network thread
+// runs `run`: it opens a listener on the first free port from the start port
+// on, accepts one client at a time (a newer one replaces it) and moves bytes
+// between the client and the two rings the simulation thread uses. What
+// happens at connection time and to the stream is up to the event handler.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "components/network/terminal/ring_buffer.h"
+#include "host/socket.h"
+
+class SocketIO {
+public:
+    // Called on the network thread only.
+    class EventHandler {
+    public:
+        virtual ~EventHandler() = default;
+        virtual void onConnect(int /*socket*/) {}
+        virtual void onDisconnect() {}
+        // How many bytes from the start of `bytes` go into the receive ring.
+        virtual uint32_t onReceive(uint8_t* /*bytes*/, uint32_t length) { return length; }
+        // How many bytes from the start of `bytes` are sent.
+        virtual uint32_t onTransmit(uint8_t* /*bytes*/, uint32_t length) { return length; }
+    };
+
+    static constexpr uint32_t kPortRange = 1000;
+    static constexpr uint32_t kChunk = 4096;
+
+    SocketIO(const std::string& name, uint32_t ringSize);
+    ~SocketIO();
+    SocketIO(const SocketIO&) = delete;
+    SocketIO& operator=(const SocketIO&) = delete;
+
+    // Set before the network thread starts.
+    void setStartPort(uint16_t port) { startPort_ = port; }
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    // Network-order IPv4 address the listener binds (loopback by default).
+    void setListenAddress(uint32_t networkOrder) { listenAddress_ = networkOrder; }
+    uint32_t listenAddress() const { return listenAddress_; }
+    // Null restores the default handler.
+    void setHandler(EventHandler* handler) { handler_ = handler ? handler : &defaultHandler_; }
+    EventHandler* handler() const { return handler_; }
+
+    // Any thread: makes `run` return within one pass.
+    void stop();
+    bool stopRequested() const { return stopRequested_.load(std::memory_order_acquire); }
+    // The bound port, 0 until the listener is bound.
+    uint16_t port() const { return static_cast<uint16_t>(boundPort_.load(std::memory_order_acquire)); }
+    bool isConnected() const { return connected_.load(std::memory_order_acquire); }
+
+    // The network thread's body.
+    void run();
+
+    RingBuffer& receiveRing() { return receiveRing_; }
+    RingBuffer& transmitRing() { return transmitRing_; }
+
+private:
+    void openListener();
+    void tryAccept();
+    void disconnect();
+    void serviceConnection();
+    // Until `ns` passed or stop was asked for.
+    void pause(int64_t ns);
+
+    const std::string name_;
+    EventHandler defaultHandler_;
+    EventHandler* handler_ = &defaultHandler_;
+    zv::SocketHandle listenSocket_;
+    std::atomic<uint32_t> boundPort_{0};
+    uint32_t startPort_ = 0;
+    uint32_t listenAddress_;
+    std::atomic<bool> stopRequested_{false};
+    zv::SocketHandle connection_;
+    std::atomic<bool> connected_{false};
+    bool quiet_ = false;
+    RingBuffer receiveRing_;
+    RingBuffer transmitRing_;
+    std::mutex stopLock_;
+    std::condition_variable stopSignal_;
+};
