@@ -1,5 +1,7 @@
 #include "gen/board/nor_flash_engine.h"
 
+#include "components/board/flash_loader.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -195,6 +197,46 @@ void NorFlashEngine::init()
     // rounded down so the entry never claims more than the array holds.
     query_[0x27] = uint8_t(floorLog2(settings_.size) - 1);
     status_ = 0x80;
+}
+
+void NorFlashEngine::reset()
+{
+    say(Msg::Reset);
+    init();
+}
+
+uint32_t NorFlashEngine::loadFlashFile(FlashLoader* loader)
+{
+    uint64_t offset = 0;
+    while (loader != nullptr && offset < deviceSize_) {
+        uint64_t end = 0;
+        uint8_t* p = host_.getWriteStorage(offset, &end);
+        if (p == nullptr || end <= offset)
+            break;
+        const uint32_t wanted = uint32_t(std::min(end, deviceSize_) - offset);
+        const uint32_t n = loader->readData(p, wanted);
+        offset += n;
+        if (n < wanted)
+            break;
+    }
+    return uint32_t(offset);
+}
+
+uint32_t NorFlashEngine::saveFlashFile(FlashLoader* loader)
+{
+    uint64_t offset = 0;
+    while (loader != nullptr && offset < deviceSize_) {
+        uint64_t end = 0;
+        const uint8_t* p = host_.getReadStorage(offset, &end);
+        if (p == nullptr || end <= offset)
+            break;
+        const uint32_t wanted = uint32_t(std::min(end, deviceSize_) - offset);
+        const uint32_t n = loader->writeData(p, wanted);
+        offset += n;
+        if (n < wanted)
+            break;
+    }
+    return uint32_t(offset);
 }
 
 uint32_t NorFlashEngine::remapPort(bool isRead) const

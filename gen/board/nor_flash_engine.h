@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class FlashLoader;
+
 namespace IoT_Velmora_NMS {
 
 // What the interpreter needs of the component around it: the memory slave's
@@ -68,11 +70,18 @@ public:
 
     // Runs at init and every reset; the array is kept.
     void init();
+    // The reset behaviour: its message, then init again.
+    void reset();
     // Device side. Widths in bytes; false is a bus abort.
     bool read(uint64_t address, uint32_t width, uint64_t& value);
     bool write(uint64_t address, uint32_t width, uint64_t value);
     // Straight into the array, without commands.
     bool debugWrite(uint64_t address, uint32_t width, uint64_t value);
+
+    // The whole array from the loader's open image, or to it, chunk by
+    // chunk; the bytes moved (0 before the first init).
+    uint32_t loadFlashFile(FlashLoader* loader);
+    uint32_t saveFlashFile(FlashLoader* loader);
 
     // The mapper's question: 1 sends the access to the slave that forwards
     // everything to the device, 0 to the memory slave.

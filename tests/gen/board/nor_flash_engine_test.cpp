@@ -3,8 +3,11 @@
 
 #include "gen/board/nor_flash_engine.h"
 
+#include "components/board/flash_loader.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -366,6 +369,65 @@ TEST_F(NorFlashTest, DebugWriteBypassesCommands)
     EXPECT_EQ(rd(4), 0x00112233u);
     EXPECT_FALSE(engine->debugWrite(0, 3, 0));
     EXPECT_FALSE(engine->debugWrite(0xffe, 4, 0)); // crosses a storage chunk
+}
+
+TEST_F(NorFlashTest, ResetKeepsTheArray)
+{
+    NorFlashSettings s;
+    s.diagnostics = 1;
+    start(s);
+    engine->debugWrite(0, 4, 0x11223344);
+    wr(0, 0x00900090);
+    engine->reset();
+    EXPECT_TRUE(array.said(": reset"));
+    EXPECT_EQ(engine->editState(), 0x00ff00ffu);
+    EXPECT_EQ(rd(0), 0x11223344u);
+}
+
+// An image held in memory; `limit` cuts it short.
+class MemoryLoader : public FlashLoader {
+public:
+    uint32_t readData(uint8_t* buffer, uint32_t length) override
+    {
+        const uint32_t n = uint32_t(std::min<size_t>(length, image.size() - position));
+        std::memcpy(buffer, image.data() + position, n);
+        position += n;
+        ++calls;
+        return n;
+    }
+    uint32_t writeData(const uint8_t* buffer, uint32_t length) override
+    {
+        saved.insert(saved.end(), buffer, buffer + length);
+        ++calls;
+        return length;
+    }
+    std::vector<uint8_t> image, saved;
+    size_t position = 0;
+    int calls = 0;
+};
+
+TEST_F(NorFlashTest, LoaderMovesTheArrayChunkByChunk)
+{
+    MemoryLoader loader;
+    NorFlashEngine idle(array, NorFlashSettings());
+    EXPECT_EQ(idle.loadFlashFile(&loader), 0u);
+    EXPECT_EQ(idle.saveFlashFile(&loader), 0u);
+
+    NorFlashSettings s;
+    s.model_blocklock = true; // locks do not stop a load
+    start(s);
+    for (uint32_t i = 0; i < 100 * 1024; ++i)
+        loader.image.push_back(uint8_t(i * 7));
+    EXPECT_EQ(engine->loadFlashFile(&loader), 100u * 1024);
+    EXPECT_EQ(loader.calls, 26); // 25 full pages, then the short read
+    EXPECT_EQ(array.byteAt(1), 7);
+    loader.calls = 0;
+    EXPECT_EQ(engine->saveFlashFile(&loader), 0x40000u);
+    EXPECT_EQ(loader.calls, 64);
+    ASSERT_EQ(loader.saved.size(), 0x40000u);
+    EXPECT_TRUE(std::equal(loader.image.begin(), loader.image.end(), loader.saved.begin()));
+    const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
+    EXPECT_EQ(0, std::memcmp(&loader.saved[100 * 1024], fill, 8));
 }
 
 } // namespace
