@@ -213,6 +213,10 @@ TEST(Program, ListsParametersAndInstances)
         "    clockRef (ClockDivider)\n"
         "    wyvel_watchdog (Wyvel_Watchdog)\n"
         "    ps2keyboard (PS2Keyboard)\n"
+        "      ps2_clocktimer (ClockTimerThread)\n"
+        "        timer (ClockTimerThread64)\n"
+        "          thread (SchedulerThread)\n"
+        "          thread_event (SchedulerThreadEvent)\n"
         "    odun_kmi0 (Odun_KMI)\n"
         "    msd_config (Fenrik_MCI)\n"
         "    msd_mmc (MMC)\n"
@@ -226,10 +230,10 @@ TEST(Program, ListsParametersAndInstances)
 
     // The listing shows what the board lets a user set, and hides what the
     // board fixes for its children.
-    for (const char* shown : {"\ndiagnostics                      int     0                    0..4 ",
-                              "\nboard.ref_clk_frequency          int     50000000             25000000..1000000000 ",
-                              "\nboard.xnvm_size                  int     8                    4..64 ",
-                              "\nboard.cvm_size                   int     32                   4..32 ",
+    for (const char* shown : {"\ndiagnostics                            int     0                    0..4 ",
+                              "\nboard.ref_clk_frequency                int     50000000             25000000..1000000000 ",
+                              "\nboard.xnvm_size                        int     8                    4..64 ",
+                              "\nboard.cvm_size                         int     32                   4..32 ",
                               "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
         EXPECT_TRUE(contains(params.out, shown)) << shown;
     for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
