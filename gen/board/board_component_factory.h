@@ -30,6 +30,14 @@ ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target)
     return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0);
 }
 
+// The same for a C without parameters of its own, with its children (a
+// table ended by a null name) whose parameters it shows under their names.
+template <class C>
+ke::ComponentFactory* newBoardFactory(const eslapi::TUVOTargetInfo_t& target, const ke::GeneratedChildFactory* children)
+{
+    return new (std::nothrow) ke::GeneratedComponentFactory<C>(target, nullptr, 0, children);
+}
+
 // The same with the parameters of C's debug table and its children (a
 // table ended by a null name, or null); both must outlive the factory.
 template <class C>
