@@ -68,14 +68,29 @@ TEST(Program, LookAlikesOfTheProgramsOptionsReachTheExportLayer)
 TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
-    // prints is the control registers' note on each core's reset vector.
+    // prints is where the host's two terminals listen (the port is the first
+    // free one, as other runs may hold some) and the control registers' note
+    // on each core's reset vector.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
+    std::istringstream lines(r.out);
+    std::string rest;
+    int terminals = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string listening = "IoT_Velmora.host:host_terminal_" + std::to_string(terminals) +
+                                      ": Listening for serial connection on port ";
+        if (line.rfind(listening, 0) == 0) {
+            ++terminals;
+            continue;
+        }
+        rest += line + "\n";
+    }
+    EXPECT_EQ(terminals, 2) << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
     note += "\nInfo: /OSCI/SystemC: Simulation stopped by user.\n";
-    EXPECT_EQ(r.out, note);
+    EXPECT_EQ(rest, note);
     EXPECT_EQ(r.err, "");
     for (const char* bad : {"findPort() failed", "*** ERROR: incompatible", "*** Call to undefined behaviour:"})
         EXPECT_FALSE(contains(r.out, bad)) << bad;
