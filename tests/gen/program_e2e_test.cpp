@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,19 +74,20 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
     // on each core's reset vector.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
+    // Each terminal listens from its own thread: in either order.
     std::istringstream lines(r.out);
     std::string rest;
-    int terminals = 0;
+    std::set<std::string> terminals;
     for (std::string line; std::getline(lines, line);) {
-        const std::string listening = "IoT_Velmora.host:host_terminal_" + std::to_string(terminals) +
-                                      ": Listening for serial connection on port ";
-        if (line.rfind(listening, 0) == 0) {
-            ++terminals;
+        const std::string prefix = "IoT_Velmora.host:host_terminal_";
+        const std::string listening = ": Listening for serial connection on port ";
+        if (line.rfind(prefix, 0) == 0 && line.find(listening) == prefix.size() + 1) {
+            terminals.insert(line.substr(prefix.size(), 1));
             continue;
         }
         rest += line + "\n";
     }
-    EXPECT_EQ(terminals, 2) << r.out;
+    EXPECT_EQ(terminals, (std::set<std::string>{"0", "1"})) << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
