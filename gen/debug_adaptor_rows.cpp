@@ -1,6 +1,7 @@
 #include "gen/debug_adaptor_rows.h"
 
 #include "framework/debug/product_version.h"
+#include "gen/system/component_ram_device.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -35,7 +36,7 @@ const ke::DebugAdaptorSettings Component__MemoryMappedGenericWatchdog_TUVO     =
 const ke::DebugAdaptorSettings Component__Odun_KMI_TUVO                        = {"Odun_KMI",                        product,     nullptr};
 const ke::DebugAdaptorSettings Component__PS2Keyboard_TUVO                     = {"PS2Keyboard",                     product,     nullptr};
 const ke::DebugAdaptorSettings Component__Quarn_Board_TUVO                     = {"Quarn_Board",                     releasedOne, nullptr};
-const ke::DebugAdaptorSettings Component__RAMDevice_TUVO                       = {"RAMDevice",                       unreleased,  nullptr};
+const ke::DebugAdaptorSettings Component__RAMDevice_TUVO                       = {"RAMDevice",                       unreleased,  &Component__RAMDevice::memoryView};
 const ke::DebugAdaptorSettings Component__Ravik_Boot_InstructionRegs_TUVO      = {"Ravik_Boot_InstructionRegs",      unreleased,  nullptr};
 const ke::DebugAdaptorSettings Component__Ravik_External_System_TUVO           = {"Ravik_External_System",           product,     nullptr};
 const ke::DebugAdaptorSettings Component__Ravik_External_System_Harness_0_TUVO = {"Ravik_External_System_Harness_0", unreleased,  nullptr};

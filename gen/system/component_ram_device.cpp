@@ -171,4 +171,22 @@ ke::ComponentFactory* RAMDevice_GetFactory()
                                                             Component__RAMDevice::children);
 }
 
+int32_t Component__RAMDevice::viewRead(uint32_t space, uint32_t block, uint64_t address, uint32_t cellCount,
+                                       uint64_t* cells, bool sideEffects, const ke::TUVOMemoryAccess* access)
+{
+    const uint32_t units[2] = {access ? access->unitsPerAccess : cellCount, access ? access->bytesPerUnit : 1};
+    return static_cast<int32_t>(debugMemoryRead(space, block, address, cellCount, cells, sideEffects, units));
+}
+
+int32_t Component__RAMDevice::viewWrite(uint32_t space, uint32_t block, uint64_t address, uint32_t cellCount,
+                                        const uint64_t* cells, bool sideEffects, const ke::TUVOMemoryAccess* access)
+{
+    const uint32_t units[2] = {access ? access->unitsPerAccess : cellCount, access ? access->bytesPerUnit : 1};
+    return static_cast<int32_t>(debugMemoryWrite(space, block, address, cellCount, cells, sideEffects, units));
+}
+
+const ke::DebugMemoryView Component__RAMDevice::memoryView = {
+    0, ke::memberAddress<&Component__RAMDevice::size_>, &ke::memoryReadHandler<&Component__RAMDevice::viewRead>,
+    &ke::memoryWriteHandler<&Component__RAMDevice::viewWrite>};
+
 } // namespace IoT_Velmora_NMS

@@ -3,6 +3,8 @@
 // child, filled with an alternating pattern at init and saved whole by
 // its checkpoint object.
 
+#include "framework/debug/debug_adaptor_settings.h"
+#include "framework/debug/tuvo_memory_block.h"
 #include "bus/slave/bus_slave_control.h"
 #include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
@@ -55,8 +57,16 @@ public:
     uint32_t debugMemoryWrite(uint32_t space, uint32_t block, uint64_t address, uint32_t cellCount,
                               const uint64_t* cells, bool sideEffects, const uint32_t* access);
 
+    // The same through the adaptor's memory view.
+    int32_t viewRead(uint32_t space, uint32_t block, uint64_t address, uint32_t cellCount, uint64_t* cells,
+                     bool sideEffects, const ke::TUVOMemoryAccess* access);
+    int32_t viewWrite(uint32_t space, uint32_t block, uint64_t address, uint32_t cellCount, const uint64_t* cells,
+                      bool sideEffects, const ke::TUVOMemoryAccess* access);
+
     static const ke::ChildEntry children[];
     static const ke::DebugParameterRow parameterRows[];
+    // The debugger's view of the contents: one space of `size` bytes.
+    static const ke::DebugMemoryView memoryView;
     static const ke::DebugTable debugTable;
 
 protected:

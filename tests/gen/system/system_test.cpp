@@ -226,6 +226,28 @@ TEST(RAMDevice, DebugMemoryWrapsSplitsAndWritesLowBytes)
     r.driver->port.terminate();
 }
 
+TEST(RAMDevice, TheDebuggerSeesTheContentsThroughTheAdaptor)
+{
+    ke::Params p;
+    p["size"] = "0x2000";
+    Ram r(p);
+    r.driver->port.configure(ke::Params());
+    r.driver->port.init();
+    ke::TUVOBase* adaptor = r.ram->getDebugAdaptor();
+    ASSERT_NE(adaptor, nullptr);
+    eslapi::TUVOCompleteAddress_t at = {};
+    at.address = 0x1FFC;
+    uint8_t data[4] = {};
+    uint32_t count = 0;
+    ASSERT_EQ(0u, adaptor->TUVOMemRead(at, 4, 1, data, &count, 0));
+    EXPECT_EQ(4u, count);
+    EXPECT_EQ((std::vector<uint8_t>{0xDF, 0xDF, 0xDF, 0xCF}), std::vector<uint8_t>(data, data + 4));
+    const uint8_t value = 0x5A;
+    ASSERT_EQ(0u, adaptor->TUVOMemWrite(at, 1, 1, &value, &count, 0));
+    EXPECT_EQ(r.read(0x1FFC, 1), (std::vector<uint64_t>{0x5A}));
+    r.driver->port.terminate();
+}
+
 TEST(RAMDevice, SizeZeroIsTheWholeRange)
 {
     ke::Params p;
