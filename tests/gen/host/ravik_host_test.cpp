@@ -410,6 +410,7 @@ TEST(RavikHost, PowerPolicyUnitsShowTheirConfiguration)
     for (uint64_t core = 0; core < 4; ++core)
         EXPECT_EQ(0x34134100u, b.read(0x1BC10FB0 + core * 0x10000).value) << "core" << core << "_qelt";
     EXPECT_EQ(0x4u, b.read(0x1BC00FB4).value);
+    EXPECT_NE(b.read(0x1BC00FB0, 4).status, b.read(0x1BC00FB0, 1).status) << "a byte read aborts";
 }
 
 } // namespace
