@@ -76,12 +76,12 @@ TEST(PowerPolicyUnitBase, ReadOnlyWritesAreRefusedAndClearsTraceTheValueAfterThe
     EXPECT_EQ(0u, t.writes.records.size());
 
     u.write(qelttest::ISR, 0xFFFFFFFF);
+    EXPECT_EQ(ke::Signal::Set, u.irq.state) << "AISR still holds an event";
     u.write(qelttest::AISR, 0x1);
     ASSERT_EQ(2u, t.writes.records.size());
     EXPECT_EQ(0x38u, t.writes.records[0][0]);
     EXPECT_EQ(0x80u, t.writes.records[0][1]); // before
     EXPECT_EQ(0x0u, t.writes.records[0][2]);  // after the clear, not the value written
-    EXPECT_EQ(ke::Signal::Set, u.irq.state) << "AISR still holds an event";
     EXPECT_EQ(0x3Cu, t.writes.records[1][0]);
     EXPECT_EQ(0x1u, t.writes.records[1][1]);
     EXPECT_EQ(0x0u, t.writes.records[1][2]);
