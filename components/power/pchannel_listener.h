@@ -2,7 +2,8 @@
 // A device for the device side of a P-Channel that accepts every request:
 // it keeps the last PSTATE, traces each request as a static transition
 // from the previous one (from any unit: one history for all of them) and,
-// with `diagnostics` not 0, reports it in an INFO message. It never
+// with `diagnostics` not 0, reports it in an INFO message. The PSTATE is
+// named as a whole, so one with operating bits reads "<unknown>". It never
 // reports activity back, so its dynamic trace is listed but never fires.
 
 #include <cstdint>

@@ -132,7 +132,8 @@ void Qeltv1::setWakeRequest(ke::Signal::State state)
             traceWakeRequestFail.fire(regs_[QELT_ISR], regs_[QELT_IESR]);
         return;
     }
-    if (wakeRequestState_ == 0)
+    // Any other level counts as Clear; only a repeated Clear is ignored.
+    if (state == ke::Signal::Clear && wakeRequestState_ == 0)
         return;
     traceWakeRequest.fire(trace_fixed_length_string<60>("CLR"));
     wakeRequestState_ = 0;
