@@ -131,6 +131,29 @@ TEST(Qeltv1Interrupts, EmulatedExitsRecordOnlyTheirOwnEvent)
     }
 }
 
+TEST(Qeltv1Interrupts, AnEmulatedExitRunsWhileLockedAndLeavesTheLockAlone)
+{
+    ke::Params p = dynamicParams();
+    p["off_emu"] = "2";
+    Unit u(p);
+    u.reset();
+    u.device.activity(0x100);
+    u.write(PWPR, 0x1101); // floor OFF_EMU, armed while ON
+    u.device.activity(0x1);
+    ASSERT_EQ(1u, u.status());
+    ASSERT_EQ(0x1000u, u.read(PWSR) & 0x1000);
+    u.write(IMR, 0);
+    u.write(AIMR, 0);
+    u.write(ISR, 0xFFFFFFFF);
+    u.write(AISR, 0xFFFFFFFF);
+    TraceListener lock(u.unit->traceOffLockStatus);
+    u.write(PWPR, 0x1100);
+    EXPECT_EQ(0u, u.status());
+    EXPECT_EQ((Values{LOCK_ENABLE, LOCK_ACTIVE}), column(lock)) << "re-armed on the write only";
+    EXPECT_EQ(0x8u, u.read(ISR)) << "EMU_ACCEPT only";
+    EXPECT_EQ(0u, u.read(AISR));
+}
+
 TEST(Qeltv1Interrupts, UnlockTracesEveryTimeEvenWithoutALock)
 {
     Unit u;

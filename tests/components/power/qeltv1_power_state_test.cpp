@@ -112,6 +112,23 @@ TEST(Qeltv1PowerState, AHeldPowerDownResumesOnTheNextActivityChange)
     EXPECT_EQ(0u, free.status());
 }
 
+TEST(Qeltv1PowerState, EnablingDynamicOperationTakesOverAHeldPowerDown)
+{
+    ke::Params p;
+    p["dynamic_off"] = "true";
+    Unit u(p);
+    u.reset();
+    u.write(PWPR, 0x8);
+    u.write(PWCR, 1u << 16);
+    u.device.activity(0x100);
+    u.write(PWPR, 0x0);
+    ASSERT_EQ(8u, u.status()) << "held";
+    u.write(PWPR, 0x100);
+    EXPECT_TRUE(u.unit->powerDynamicallyEnabled());
+    EXPECT_EQ(0u, u.status()) << "ON is not dynamically supported: the floor, OFF";
+    EXPECT_EQ(0x100u, u.read(PWSR) & 0x100);
+}
+
 TEST(Qeltv1PowerState, ADeniedStaticRequestIsWithdrawn)
 {
     Unit u;
