@@ -221,6 +221,9 @@ TEST(Program, ListsParametersAndInstances)
         "  board (Quarn_Board)\n"
         "    busdecoder (PVBusDecoder)\n"
         "    flash0 (IntelStrataFlashJ3)\n"
+        "      mbs (PVBusSlave)\n"
+        "      rmbs (PVBusSlave)\n"
+        "      map (PVBusMapper)\n"
         "    flashloader0 (FlashLoader)\n"
         "    flash0_busmapper (PVBusMapper)\n"
         "    sram (RAMDevice)\n"
@@ -264,13 +267,15 @@ TEST(Program, ListsParametersAndInstances)
                             "\nboard.xnvm_size int 8 4..64 ", "\nboard.cvm_size int 32 4..32 ",
                             "\nhost.trustedSRAM_config int 1 0..2 ", "\nhost.HOST_FW_BYPASS bool true "})
         EXPECT_TRUE(contains(squeezed, row)) << row;
-    for (const char* shown : {
+    for (const char* shown : {"\nboard.flash0.diagnostics ", "\nboard.flash0.unphysical_writes ",
+                              "\nextsys_harness0.extsys_flashloader.fname ", "\nextsys_harness0.extsys_flash.trapwrite ",
                               "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
         EXPECT_TRUE(contains(params.out, shown)) << shown;
     for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
                                "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", "\nboard.clockRef.mul ", "\nhost.clock32Mhz.mul ", "\nhost.cluster0.CLUSTER_ID ",
                                "\nhost.firewall.NUM_FC ", "\nhost.zic.NUM_SPIS ", "\nhost.refcounter.use_real_time ",
-                               "bus_slave.size ", "\nvis_dashboard."})
+                               "bus_slave.size ", "mbs.size ", "rmbs.size ", "\nextsys_harness0.extsys_flash.size ",
+                               "\nvis_dashboard."})
         EXPECT_FALSE(contains(params.out, hidden)) << hidden;
     const program_result fixed = run_program(k_program, {"-C", "board.sram.size=0x1000"});
     EXPECT_EQ(fixed.exit_code, 1);
