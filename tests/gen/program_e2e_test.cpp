@@ -7,11 +7,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -195,6 +197,36 @@ TEST(Program, TheWholeSystemRunsWithoutWiringFaults)
         EXPECT_FALSE(contains(r.out, fault)) << fault;
         EXPECT_FALSE(contains(r.err, fault)) << fault;
     }
+}
+
+// The external system's flash loader, given its files on the command line,
+// loads the image at the first reset and saves the flash at the end; run
+// from a private folder that holds the image.
+TEST(Program, TheHarnessFlashLoaderLoadsAndSaves)
+{
+    char folder[] = "/tmp/flashrun.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ASSERT_EQ(0, ::chdir(folder));
+    {
+        std::ofstream image("in.bin", std::ios::binary);
+        for (int i = 0; i < 100 * 1024; ++i)
+            image.put(static_cast<char>(i * 7));
+    }
+    const program_result r =
+        run_program(k_program, {"-C", "extsys_harness0.extsys_flashloader.fname=in.bin", "-C",
+                                "extsys_harness0.extsys_flashloader.fnameWrite=out.gz", "--simlimit", "0.001"});
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string name = "IoT_Velmora.extsys_harness0.extsys_flashloader: FlashLoader: ";
+    EXPECT_TRUE(contains(r.out, "INFO: " + name + "Loaded 100 kB from file 'in.bin'\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "INFO: " + name + "Saved 0MB to file 'out.gz'\n")) << r.out;
+    std::ifstream saved("out.gz", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+    std::remove("in.bin");
+    std::remove("out.gz");
+    EXPECT_EQ(0, ::chdir("/"));
+    ::rmdir(folder);
 }
 
 TEST(Program, ListsParametersAndInstances)
