@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "bus/access_buffer.h"
 #include "bus/device.h"
 #include "framework/component_factory.h"
+#include "framework/debug/tuvo_base.h"
 #include "framework/params.h"
 #include "tests/gen/peripherals/peripheral_rig.h"
 
@@ -316,6 +318,32 @@ TEST(IntelStrataFlash, DebugWritesBypassTheCommands)
     EXPECT_EQ(0u, r.flash->debugMemoryRead(0, 0, 0x20, 2, back, false, access));
     EXPECT_EQ(0xABu, back[0]);
     EXPECT_EQ(0xCDu, back[1]);
+}
+
+// After configure the debugger sees the array as "ram_contents", one space
+// of the flash's size, written and read without commands.
+TEST(IntelStrataFlash, TheDebuggerSeesTheArrayAsOneMemorySpace)
+{
+    const ke::Params params = flashParams(512 * KiB);
+    FlashRig r(params);
+    r.control->port.configure(params);
+    ke::TUVOBase* adaptor = r.flash->getDebugAdaptor();
+    ASSERT_NE(adaptor, nullptr);
+    uint32_t count = 0;
+    eslapi::TUVOMemorySpaceInfo_t spaces[2];
+    ASSERT_EQ(0u, adaptor->TUVOMemGetSpaces(0, 2, &count, spaces));
+    ASSERT_EQ(1u, count);
+    EXPECT_STREQ("ram_contents", spaces[0].name);
+    EXPECT_EQ(512 * KiB - 1, spaces[0].maxAddress);
+    eslapi::TUVOCompleteAddress_t at = {};
+    at.address = block + 0x40;
+    const uint8_t written[4] = {0x98, 0x00, 0x98, 0x00};
+    ASSERT_EQ(0u, adaptor->TUVOMemWrite(at, 4, 1, written, &count, 0));
+    EXPECT_EQ(0x00980098u, r.read(block + 0x40));
+    EXPECT_EQ(0xe7ff0010u, r.read(block)) << "still reading the array";
+    uint8_t back[4] = {};
+    ASSERT_EQ(0u, adaptor->TUVOMemRead(at, 4, 1, back, &count, 0));
+    EXPECT_EQ(0, std::memcmp(back, written, 4));
 }
 
 TEST(IntelStrataFlash, ResetKeepsTheArray)
