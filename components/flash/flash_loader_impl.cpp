@@ -37,11 +37,25 @@ void printOpenFailure(const std::string& file)
     std::fflush(stdout);
 }
 
-// The permissions a new file gets: 0666 less the process's umask.
+// The permissions a new file gets: 0666 less the process's umask, read
+// where the kernel shows it, so no other thread's files are created while
+// the mask is changed to learn it.
 mode_t newFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    mode_t mask = 0;
+    bool found = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        unsigned value = 0;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
+        mask = mode_t(value);
+    }
+    if (!found) {
+        mask = ::umask(0);
+        ::umask(mask);
+    }
     return 0666 & ~mask;
 }
 
