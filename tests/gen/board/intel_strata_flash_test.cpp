@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "bus/access_buffer.h"
+#include "bus/channel_bus_master.h"
 #include "bus/device.h"
+#include "bus/transaction_generator_impl.h"
 #include "framework/component_factory.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/params.h"
@@ -162,6 +164,38 @@ TEST(IntelStrataFlash, ArrayReadsNeverReachTheDevice)
     EXPECT_EQ(2u, r.tracesOf(": READ:"));
     EXPECT_EQ("board.flash0: READ: address 0x1000 with edit_state=NOR_FLASH_READ_STATUS (0x700070)\n",
               r.control->texts()[2]);
+}
+
+// A generator whose stored channel holds the page's storage: the switch of
+// the block to the device and back reaches it too.
+TEST(IntelStrataFlash, AKeptChannelFollowsTheBlockSwitches)
+{
+    FlashRig r;
+    pv::Bus port;
+    pv::ChannelBusMaster master(&port);
+    pv::TransactionGeneratorImpl generator(nullptr, &master);
+    port.connect(*r.flash->findPort("pvbus"));
+    const auto read = [&](uint64_t address) {
+        uint32_t value = 0;
+        EXPECT_TRUE(generator.read(address, 2, &value, false, nullptr));
+        return value;
+    };
+    const auto write = [&](uint64_t address, uint32_t value) {
+        EXPECT_TRUE(generator.write(address, 2, &value, false, nullptr));
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0xe7ff0010u, read(0x1000));
+    write(0x1000, 0x00700070);
+    EXPECT_EQ(0x00800080u, read(0x1000));
+    EXPECT_EQ(0x00800080u, read(0x1008));
+    write(0x1000, 0x00ff00ff);
+    EXPECT_EQ(0xe7ff0010u, read(0x1000));
+    EXPECT_EQ(0xe800e800u, read(0x1004));
+    write(0x1000, 0x00900090);
+    EXPECT_EQ(0x00890089u, read(0x0));
+    EXPECT_EQ(0u, read(0x1000)) << "word 0x400 of the block: past the codes";
+    write(0x1000, 0x00ff00ff);
+    EXPECT_EQ(0xe7ff0010u, read(0x1000));
 }
 
 TEST(IntelStrataFlash, EraseAndProgram)
