@@ -1,7 +1,11 @@
 #pragma once
-// The external system harness. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The external system harness. Its ports, published by name; so far of its
+// children the boot flash "extsys_flash" (256 KiB), its loader
+// "extsys_flashloader" and the processor bus's decoder "common_decoder"
+// with the flash's window; the message handling units, their decoder and
+// the pass-through ranges come with the harness itself.
 
+#include "framework/child_entry.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/control_ports.h"
@@ -67,6 +71,9 @@ public:
 
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
+
+    static const ke::ChildEntry children[];
+    static const Connection wiring[];
 
 private:
     Ports ports_;
