@@ -38,7 +38,14 @@ std::unique_ptr<C> make(ke::ComponentFactory* factory, const char* name, ke::Sim
 // A card that answers every command with `answer`, filling the response
 // with 0xA0 0xA1 0xA2 0xA3, and counts the commands.
 struct StubCard {
-    StubCard() { port.cmd.bind<&StubCard::cmd>(this); }
+    StubCard()
+    {
+        port.cmd.bind<&StubCard::cmd>(this);
+        port.Rx_rdy.bind<&StubCard::rxReady>(this);
+        port.Tx_done.bind<&StubCard::txDone>(this);
+    }
+    void rxReady() { ++readsEnded; }
+    void txDone() { ++writesEnded; }
     mmc_resp_t cmd(mmc_cmd_t, uint32_t, void* response)
     {
         uint32_t* words = static_cast<uint32_t*>(response);
@@ -50,6 +57,8 @@ struct StubCard {
     IoT_Velmora_NMS::MMC_Protocol_03 port;
     mmc_resp_t answer = MMC_RESP_SHORT;
     int commands = 0;
+    int readsEnded = 0;
+    int writesEnded = 0;
 };
 
 // The interface named board.msd_config, the card board.msd_mmc (or the
@@ -395,6 +404,44 @@ TEST(FenrikMCI, DebugViewListsTheRegistersThenETFR)
     EXPECT_STREQ("MCIVarnexID3", records.registers[27].name);
     EXPECT_STREQ("ETFR", records.registers[28].name);
     EXPECT_EQ(0x10000017u, r.mci->parameterIdFromName("fenrik_fifo_depth"));
+}
+
+// Blocks the card offers with a length that is not a multiple of 4, or
+// without a buffer: nothing past the length is read or written, and a
+// block without a buffer counts its words, reads 0xDEADDEAD and drops
+// writes.
+TEST(FenrikMCI, ShortAndNullBlocks)
+{
+    MciRig r(ke::Params(), "mmc.dat", true);
+    r.write(M::MCIDataLength, 6);
+    r.write(M::MCIDataCtrl, 0x3);
+    const uint8_t source[8] = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE};
+    ASSERT_TRUE(r.stubCard.port.Rx(source, 6));
+    EXPECT_EQ(0x04030201u, r.reg(M::MCIFIFO));
+    EXPECT_EQ(0x00000605u, r.reg(M::MCIFIFO)) << "the bytes past the block read 0";
+    EXPECT_EQ(1, r.stubCard.readsEnded);
+
+    r.write(M::MCIDataCtrl, 0x3);
+    ASSERT_TRUE(r.stubCard.port.Rx(nullptr, 8));
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(1, r.stubCard.readsEnded) << "one word of it left";
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(2, r.stubCard.readsEnded) << "the null block's two words counted";
+
+    r.write(M::MCIDataCtrl, 0x1);
+    uint8_t target[8] = {0, 0, 0, 0, 0, 0, 0x77, 0x77};
+    ASSERT_TRUE(r.stubCard.port.Tx(target, 6));
+    r.write(M::MCIFIFO, 0x44332211);
+    r.write(M::MCIFIFO, 0x88776655);
+    EXPECT_EQ(1, r.stubCard.writesEnded);
+    const uint8_t expected[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x77};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(expected[i], target[i]) << i;
+
+    ASSERT_TRUE(r.stubCard.port.Tx(nullptr, 8));
+    r.write(M::MCIFIFO, 1);
+    r.write(M::MCIFIFO, 2);
+    EXPECT_EQ(2, r.stubCard.writesEnded) << "the null block's writes dropped, counted";
 }
 
 } // namespace
