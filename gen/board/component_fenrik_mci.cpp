@@ -163,7 +163,8 @@ uint32_t Component__Fenrik_MCI::readIdentification(const ke::RegisterRow& row)
 
 uint32_t Component__Fenrik_MCI::readFifoCount(const ke::RegisterRow&)
 {
-    if (fifoCnt == wordsOf(dataLength))
+    // Never below 0: with no data length the count is 0 and stays so.
+    if (fifoCnt == wordsOf(dataLength) && fifoCnt != 0)
         --fifoCnt;
     return fifoCnt;
 }

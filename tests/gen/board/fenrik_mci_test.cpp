@@ -134,6 +134,8 @@ uint32_t patternWord(uint64_t offset)
 TEST(FenrikMCI, IdentificationAndStoredWidths)
 {
     MciRig r;
+    EXPECT_EQ(0u, r.reg(M::MCIFifoCnt)) << "no data length: the count stays 0";
+    EXPECT_EQ(0u, r.reg(M::MCIFifoCnt));
     const uint32_t ids[8] = {0xA3, 0xD5, 0x09, 0x00, 0x7A, 0xC1, 0x62, 0x8E};
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_EQ(ids[i], r.reg(0xFE0 + 4 * i)) << i;
