@@ -250,8 +250,18 @@ TEST_F(WatchdogScenario, SimhaltHaltsTheEngineAndNeverDrivesResetOut)
 TEST_F(WatchdogScenario, LockIgnoresBusAndDebuggerWritesUntilUnlocked)
 {
     start(false);
+    write(W::WYVEL_WDOG_CONTROL, 1);
+    write(W::WYVEL_WDOG_Load, 0); // raises the interrupt at once, counter stopped
+    write(W::WYVEL_WDOG_CONTROL, 0);
     write(W::WYVEL_WDOG_LOCK, 0x1234);
     EXPECT_EQ(1u, reg(W::WYVEL_WDOG_LOCK));
+    write(W::WYVEL_WDOG_INT_CLR, 0);
+    debugWrite(W::WYVEL_WDOG_INT_CLR, 0);
+    EXPECT_EQ(1u, reg(W::WYVEL_WDOG_RAW_INT_STATUS)) << "the clear ignored";
+    write(W::WYVEL_WDOG_LOCK, W::UnlockValue);
+    write(W::WYVEL_WDOG_Load, 0xFFFFFFFFu);
+    write(W::WYVEL_WDOG_CONTROL, 0); // the Load write started the count: stop it
+    write(W::WYVEL_WDOG_LOCK, 0x1234);
     write(W::WYVEL_WDOG_Load, 77);
     debugWrite(W::WYVEL_WDOG_Load, 78);
     write(W::WYVEL_WDOG_CONTROL, 1);
