@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 #include "framework/global_data.h"
 #include "framework/params.h"
 #include "tests/gen/program_runner.h"
@@ -43,7 +45,9 @@ TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
     const std::string folder = ::testing::TempDir() + "ravik_host_without_library/";
     ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
     const std::string program = folder + "IoT_Velmora";
-    {
+    unlink(program.c_str());
+    // A hard link where the folders share a file system, else a copy.
+    if (link(VELMORA_PROGRAM, program.c_str()) != 0) {
         std::ifstream from(VELMORA_PROGRAM, std::ios::binary);
         std::ofstream to(program, std::ios::binary | std::ios::trunc);
         to << from.rdbuf();
@@ -59,6 +63,7 @@ TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
     EXPECT_EQ(0u, r.out.find("\nError: (E549) uncaught exception: " + folder + "libqorctmodel.so")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(std::string("\n") + missing)) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("trustedSRAM_config")) << r.out;
+    unlink(program.c_str());
 }
 
 } // namespace
