@@ -13,6 +13,7 @@
 
 #include "framework/component.h"
 #include "framework/signal.h"
+#include "framework/signal_level_record.h"
 
 namespace ke {
 class Params;
@@ -23,7 +24,7 @@ namespace pv {
 
 class Bus;
 
-class PortTableComponent : public ke::Component {
+class PortTableComponent : public ke::Component, public ke::SignalLevelRecord {
 public:
     enum class Kind : uint8_t {
         SignalInput,  // records the level
@@ -49,9 +50,9 @@ public:
 
     // The level last driven on a signal input (Clear before the first
     // call); index 0 for a single port. Clear for an unknown name.
-    ke::Signal::State level(const std::string& name, uint32_t index = 0) const;
+    ke::Signal::State level(const std::string& name, uint32_t index = 0) const override;
     // Calls that reached a signal input so far.
-    uint64_t calls(const std::string& name, uint32_t index = 0) const;
+    uint64_t calls(const std::string& name, uint32_t index = 0) const override;
     // The bus slave accesses taken so far (reads and writes).
     uint64_t busAccesses() const { return busAccesses_; }
 

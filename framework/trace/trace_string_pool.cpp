@@ -1,6 +1,8 @@
 #include "framework/trace/trace_string_pool.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ke {
@@ -15,12 +17,16 @@ struct Pool {
     Pool() { texts.reserve(reservedNames); }
     ~Pool()
     {
+        copies.clear();
         for (char* text : texts)
             delete[] text;
         texts.clear();
         texts.shrink_to_fit();
     }
     std::vector<char*> texts;
+    // The copies made so far, by content: a tree built again names the
+    // same values, and each text is kept once for the whole process.
+    std::unordered_set<std::string_view> copies;
 };
 
 Pool& pool()
@@ -45,10 +51,16 @@ const char* traceStringPool::copy(const char* text)
 {
     if (!text)
         text = "";
+    Pool& kept = pool();
+    auto found = kept.copies.find(std::string_view(text));
+    if (found != kept.copies.end())
+        return found->data();
     size_t length = std::strlen(text);
     char* buffer = new char[length + 1];
     std::memcpy(buffer, text, length + 1);
-    return add(buffer);
+    add(buffer);
+    kept.copies.insert(std::string_view(buffer, length));
+    return buffer;
 }
 
 unsigned long traceStringPool::capacity()

@@ -65,11 +65,17 @@ public:
     SignalInput() { signal.setValue.bind<&SignalInput::setValue>(this); }
     ke::Port& port() override { return signal; }
 
+    ke::Signal::State level = ke::Signal::Clear;
+    uint64_t calls = 0;
+
 private:
-    void setValue(ke::Signal::State state) { level = state; }
+    void setValue(ke::Signal::State state)
+    {
+        level = state;
+        ++calls;
+    }
 
     ke::Signal signal;
-    ke::Signal::State level = ke::Signal::Clear;
 };
 
 class SignalOutput : public InertModel::PortHolder {
@@ -135,6 +141,26 @@ uint32_t InertModel::portCount(const ModelPort& row) const
         return row.count;
     return static_cast<uint32_t>(
         getParameters().getIntInRange(row.countParameter, size->defaultValue, size->minValue, size->maxValue));
+}
+
+const InertModel::PortHolder* InertModel::findSignalInput(const std::string& name, uint32_t index) const
+{
+    for (const PortRow& made : ports_)
+        if (made.row->kind == ModelPortKind::SignalInput && name == made.row->name)
+            return index < made.elements.size() ? made.elements[index].get() : nullptr;
+    return nullptr;
+}
+
+ke::Signal::State InertModel::level(const std::string& name, uint32_t index) const
+{
+    const PortHolder* input = findSignalInput(name, index);
+    return input == nullptr ? ke::Signal::Clear : static_cast<const SignalInput*>(input)->level;
+}
+
+uint64_t InertModel::calls(const std::string& name, uint32_t index) const
+{
+    const PortHolder* input = findSignalInput(name, index);
+    return input == nullptr ? 0 : static_cast<const SignalInput*>(input)->calls;
 }
 
 void InertModel::makePorts()

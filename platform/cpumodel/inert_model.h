@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/kelvor/kelvor_component.h"
+#include "framework/signal_level_record.h"
 
 namespace ke {
 class Params;
@@ -24,7 +25,7 @@ namespace qorct {
 class ModelDescription;
 struct ModelPort;
 
-class InertModel : public KelvorComponent {
+class InertModel : public KelvorComponent, public ke::SignalLevelRecord {
 public:
     // One published port and what it answers with.
     class PortHolder {
@@ -41,6 +42,10 @@ public:
     // The number of elements the port (array) of that row was made with.
     uint32_t portCount(const ModelPort& row) const;
 
+    // What reached a signal input (Clear and 0 for a name that is none).
+    ke::Signal::State level(const std::string& name, uint32_t index = 0) const override;
+    uint64_t calls(const std::string& name, uint32_t index = 0) const override;
+
 private:
     struct PortRow {
         const ModelPort* row;
@@ -49,6 +54,8 @@ private:
     };
 
     void makePorts();
+    // The holder of a signal input's element, or null.
+    const PortHolder* findSignalInput(const std::string& name, uint32_t index) const;
     std::unique_ptr<PortHolder> makePort(const ModelPort& row, uint32_t index);
 
     const ModelDescription& model_;

@@ -2,13 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 
 SocketIO::SocketIO(const std::string& name, uint32_t ringSize)
-    : name_(name), listenAddress_(htonl(INADDR_LOOPBACK)), receiveRing_(ringSize), transmitRing_(ringSize)
+    : name_(name), listenAddress_(htonl(INADDR_LOOPBACK)), receiveRing_(ringSize), transmitRing_(ringSize),
+      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -21,6 +24,11 @@ void SocketIO::stop()
         stopRequested_.store(true, std::memory_order_release);
     }
     stopSignal_.notify_all();
+    if (wake_.valid()) {
+        const uint64_t one = 1;
+        ssize_t written = ::write(wake_.get(), &one, sizeof one);
+        (void)written; // a full counter is readable already
+    }
 }
 
 void SocketIO::pause(int64_t ns)
@@ -82,9 +90,9 @@ void SocketIO::tryAccept()
 {
     if (!listenSocket_.valid())
         return;
-    pollfd listener{listenSocket_.get(), POLLIN, 0};
-    int ready = zv::pollWait(&listener, 1, stopRequested() ? 0 : 1000000000);
-    if (ready <= 0 || !(listener.revents & POLLIN))
+    pollfd fds[2] = {{listenSocket_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
+    int ready = zv::pollWait(fds, wake_.valid() ? 2 : 1, stopRequested() ? 0 : 1000000000);
+    if (ready <= 0 || !(fds[0].revents & POLLIN))
         return;
     int fd = ::accept4(listenSocket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
@@ -106,7 +114,7 @@ void SocketIO::disconnect()
 void SocketIO::serviceConnection()
 {
     uint8_t buffer[kChunk];
-    pollfd fds[2] = {};
+    pollfd fds[3] = {};
     fds[0].fd = connection_.get();
     uint32_t room = receiveRing_.free();
     if (room > 0)
@@ -118,6 +126,8 @@ void SocketIO::serviceConnection()
         fds[1] = {listenSocket_.get(), POLLIN, 0};
         count = 2;
     }
+    if (wake_.valid())
+        fds[count++] = {wake_.get(), POLLIN, 0};
     if (zv::pollWait(fds, count, 500000) <= 0)
         return;
 
@@ -149,7 +159,7 @@ void SocketIO::serviceConnection()
         if (sent > 0)
             transmitRing_.takeUntil(start + static_cast<uint64_t>(sent));
     }
-    if (count == 2 && (fds[1].revents & POLLIN)) {
+    if (listenSocket_.valid() && (fds[1].revents & POLLIN)) {
         disconnect();
         tryAccept();
     }

@@ -46,7 +46,8 @@ public:
     void setHandler(EventHandler* handler) { handler_ = handler ? handler : &defaultHandler_; }
     EventHandler* handler() const { return handler_; }
 
-    // Any thread: makes `run` return within one pass.
+    // Any thread: makes `run` return within one pass; a wait in poll ends
+    // at once.
     void stop();
     bool stopRequested() const { return stopRequested_.load(std::memory_order_acquire); }
     // The bound port, 0 until the listener is bound.
@@ -82,4 +83,6 @@ private:
     RingBuffer transmitRing_;
     std::mutex stopLock_;
     std::condition_variable stopSignal_;
+    // Readable from stop on: every poll of the network thread includes it.
+    zv::SocketHandle wake_;
 };

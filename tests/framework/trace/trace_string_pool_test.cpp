@@ -25,3 +25,21 @@ TEST(TraceStringPool, MoreThan4000EnumNamesAreKept)
     // The names outlive the table that copied them; freeing them at exit
     // leaves nothing for a leak checker to report.
 }
+
+TEST(TraceStringPool, EqualNamesAreKeptOnce)
+{
+    // A tree built again declares the same value names: they cost nothing
+    // the second time, and each table still finds its own.
+    trace_source_details::enum_table first("first");
+    first.add(0, "SHARED_NAME_OF_A_VALUE").add(1, "ONLY_IN_FIRST");
+    const unsigned long before = ke::traceStringPool::size();
+    trace_source_details::enum_table second("second");
+    second.add(7, "SHARED_NAME_OF_A_VALUE").add(8, std::string("ONLY_IN_") + "FIRST");
+    EXPECT_EQ(before, ke::traceStringPool::size());
+    EXPECT_EQ(first.lookup(0), second.lookup(7));
+    EXPECT_STREQ("ONLY_IN_FIRST", second.lookup(8));
+    second.add(9, "NEW_NAME");
+    EXPECT_EQ(before + 1, ke::traceStringPool::size());
+    EXPECT_STREQ("NEW_NAME", second.lookup(9));
+    EXPECT_STREQ("", second.add(10, nullptr).lookup(10));
+}

@@ -55,7 +55,7 @@ TEST_P(InterfaceSelection, NamesPickTheInterface)
 
 INSTANTIATE_TEST_SUITE_P(SMSC, InterfaceSelection,
                          ::testing::Values(Selection{nullptr, true, true}, Selection{nullptr, false, false},
-                                           Selection{"pipe:5000", true, false}, Selection{"pipe", true, false},
+                                           Selection{"pipe:80", true, false}, Selection{"pipe", true, false},
                                            Selection{"Pipe", true, false}, Selection{"none", true, false},
                                            Selection{"vep", false, true}));
 

@@ -1,0 +1,35 @@
+#include "components/network/smsc/internal_packet_stream.h"
+
+#include <cstdio>
+
+#include "components/network/smsc/sock.h"
+
+bool InternalPacketStream::fill(uint32_t count)
+{
+    while (filled_ < count) {
+        const int received = socket_.receiveBytes(buffer_ + filled_, count - filled_);
+        if (received < 1) {
+            std::printf("Connection Closed.\n");
+            std::fflush(stdout);
+            return false;
+        }
+        filled_ += static_cast<uint32_t>(received);
+    }
+    return true;
+}
+
+std::unique_ptr<InternalPacket> InternalPacketStream::read()
+{
+    filled_ = 0;
+    if (!fill(InternalPacket::headerSize))
+        return nullptr;
+    const uint32_t total = InternalPacket::headerSize + (uint32_t(buffer_[2]) | uint32_t(buffer_[3]) << 8);
+    if (total > InternalPacket::maxTotal) {
+        std::printf("Message too long at %u. Only space for %u\n", total, InternalPacket::maxTotal);
+        std::fflush(stdout);
+        return nullptr;
+    }
+    if (!fill(total))
+        return nullptr;
+    return std::unique_ptr<InternalPacket>(new InternalPacket(buffer_, total));
+}
