@@ -21,6 +21,10 @@ enum class ChildValueSource : uint8_t {
     Constant,        // `number` (or `text` for the text form), over any user value
     ParentParameter, // the parent's own parameter `text` as the parent reads it, over any user value
     FilterDefault,   // the child filter's default for `key`, only when the user gave none
+    // `number` shifted left by the parent's own integer parameter `text` (as
+    // the parent reads it, clamped to its range), over any user value: a
+    // size that a configuration number selects
+    ParentShift,
 };
 
 // One value; a row with a null key ends a list.
@@ -52,6 +56,11 @@ constexpr ChildValue fixedText(const char* key, const char* value)
 constexpr ChildValue boundTo(const char* key, const char* parameter, ChildValueForm form)
 {
     return ChildValue{key, ChildValueSource::ParentParameter, form, 0, parameter};
+}
+// `base` << the parent's parameter `parameter`, in the unsigned form.
+constexpr ChildValue shiftedBy(const char* key, uint64_t base, const char* parameter)
+{
+    return ChildValue{key, ChildValueSource::ParentShift, ChildValueForm::U64, static_cast<int64_t>(base), parameter};
 }
 constexpr ChildValue filterDefault(const char* key)
 {

@@ -577,6 +577,7 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         return;
     case ke::ChildValueSource::Constant:
         break;
+    case ke::ChildValueSource::ParentShift:
     case ke::ChildValueSource::ParentParameter: {
         const eslapi::TUVOParameterInfo_t* own = nullptr;
         for (const eslapi::TUVOParameterInfo_t& d : parameterDescriptions_)
@@ -585,6 +586,12 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         if (own == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": a child value is bound to '" + value.text +
                                         "', which is no parameter of the component");
+        if (value.source == ke::ChildValueSource::ParentShift) {
+            const int64_t shift =
+                parameters_.getIntInRange(own->name, own->defaultValue, own->minValue, own->maxValue);
+            entry = static_cast<unsigned long long>(value.number) << (shift < 0 || shift > 63 ? 0 : shift);
+            return;
+        }
         // A boolean of the parent's given to the child as a number is 1 or 0.
         if (own->dataType == eslapi::TUVO_PARAM_BOOL && (value.form == ke::ChildValueForm::U64 ||
                                                           value.form == ke::ChildValueForm::Signed)) {

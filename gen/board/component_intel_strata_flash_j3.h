@@ -49,6 +49,10 @@ public:
     static const ke::DebugParameterRow parameterRows[];
     static const ke::DebugTable debugTable;
 
+public:
+    // The size in bytes, as clamped at construction.
+    uint64_t getSize() const { return size_; }
+
 private:
     uint64_t size_;
     bool enable_read_status_logic_;
