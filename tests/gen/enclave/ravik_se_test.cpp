@@ -7,12 +7,19 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "framework/component_factory.h"
 #include "framework/debug_table.h"
 #include "framework/global_data.h"
 #include "framework/instance_info.h"
+#include "bus/bus_decoder.h"
+#include "bus/access_descriptor.h"
+#include "bus/pvbusmaster_t.h"
+#include "bus/request_head.h"
+#include "bus/transaction_attributes.h"
+#include "framework/ke_control_protocol.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
 #include "gen/enclave/component_ravik_se_chassis_ctrl_regs.h"
 #include "gen/enclave/component_ravik_se_interrupt_collator.h"
@@ -177,6 +184,163 @@ TEST(RavikSE, TheFlashHoldsItsMinimumWhateverItIsAskedFor)
     }
     Rig rig;
     EXPECT_EQ(131072u, rig.child<IoT_Velmora_NMS::Component__RAMDevice>("trustedSRAM").getSize());
+}
+
+} // namespace
+
+namespace {
+
+// Where `decoder` sends `address`: the target offset, or -1 when unmapped.
+int64_t routed(Rig& rig, const char* decoder, uint64_t address)
+{
+    auto& d = rig.child<pv::BusDecoder>(decoder);
+    const pv::BusDecoder::BusMapping* m = d.lookup(address);
+    if (m == nullptr || !m->covers(address))
+        return -1;
+    return static_cast<int64_t>(m->targetBase + (address - m->base) % m->size);
+}
+
+TEST(RavikSE, AddressMaps)
+{
+    Rig rig;
+    struct Case {
+        const char* decoder;
+        uint64_t address;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        {"ahbdecoder", 0x50002000, -1},          {"ahbdecoder", 0x50007000, -1},
+        {"ahbdecoder", 0x50014000, -1},          {"ahbdecoder", 0x50091000, -1},
+        {"ahbdecoder", 0xE0000000, -1},          {"ahbdecoder", 0xFFFFFFFF, -1},
+        {"ahbdecoder", 0x50004010, 0x50004010},  {"ahbdecoder", 0x50013FFC, 0x50013FFC},
+        {"ahbdecoder", 0x5008D010, 0x10},        {"ahbdecoder", 0x0001FFFF, 0x1FFFF},
+        {"ahbdecoder", 0x00020000, -1},          {"ahbdecoder", 0x300FFFFF, 0xFFFFF},
+        {"ahbdecoder", 0x30100000, -1},          {"ahbdecoder", 0x50200010, 0x10},
+        {"ahbdecoder", 0x60000000, 0x60000000},  {"ahbdecoder", 0xDFFFFFFF, 0xDFFFFFFF},
+        {"mailobus_decoder", 0x1B820000, -1},    {"mailobus_decoder", 0x1B81FFFC, 0xFFFC},
+        {"mailobus_decoder", 0x40140000, 0},     {"mailobus_decoder", 0x40160FFC, 0xFFC},
+        {"mailobus_decoder", 0x40150000, -1},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.offset, routed(rig, k.decoder, k.address)) << k.decoder << " 0x" << std::hex << k.address;
+}
+
+TEST(RavikSE, TheProcessorReadsTheBlocksThroughItsDecoder)
+{
+    Rig rig;
+    rig.host().init();
+    rig.host().reset();
+    struct Case {
+        uint64_t address;
+        uint32_t status;
+        uint64_t value;
+    };
+    const Case cases[] = {
+        {0x500800F8, ok, 0x00800020}, {0x50090FE8, ok, 0x34}, {0x50000FE0, ok, 0x22}, {0x5008EFE0, ok, 0x77},
+        {0x50080FE0, ok, 0x73},       {0x5008D010, ok, 0},    {0x50002000, 2, 0},     {0x50091000, 2, 0},
+        {0xE0000000, 2, 0},
+    };
+    for (const Case& k : cases) {
+        const hosttest::Access a = rig.read(k.address);
+        EXPECT_EQ(k.status, a.status) << std::hex << k.address;
+        EXPECT_EQ(k.value, a.value) << std::hex << k.address;
+    }
+    // The SRAM window is 1 MiB over a 128 KiB device, which wraps.
+    EXPECT_EQ(ok, rig.write(0x300FFFFF, 0x5A, 1));
+    EXPECT_EQ(0x5Au, rig.read(0x3001FFFF, 1).value);
+    EXPECT_EQ(2u, rig.read(0x30100000, 1).status);
+    // The host and the external system share the receiver frames' map.
+    EXPECT_EQ(ok, rig.host().read(0x40140000).status);
+    EXPECT_EQ(2u, rig.host().read(0x1B820000).status);
+}
+
+// A byte of a memory read by a master of its own.
+uint32_t readByte(ke::ComponentBase& memory, uint64_t address)
+{
+    pv::pvbusmaster_t master;
+    master.init(0, "probe", nullptr, nullptr);
+    master.connect(*memory.findPort("pvbus"));
+    pv::TransactionAttributes attributes;
+    pv::RequestHead head;
+    uint8_t data[8] = {};
+    pv::AccessDescriptor descriptor;
+    descriptor.accessSize = 0;
+    descriptor.data = data;
+    master.read(attributes, head, address, descriptor);
+    master.disconnect(*memory.findPort("pvbus"));
+    return data[0];
+}
+
+TEST(RavikSE, AccessesLeaveForTheHostAtTheirOwnAddress)
+{
+    Rig rig;
+    ke::ComponentFactory* factory = IoT_Velmora_NMS::RAMDevice_GetFactory();
+    ke::Params size;
+    size["size"] = "0";
+    std::unique_ptr<ke::ComponentBase> host(factory->instantiate("top:hostmem", nullptr, size));
+    std::unique_ptr<ke::ComponentBase> access(factory->instantiate("top:hostaccess", nullptr, size));
+    factory->release();
+    for (ke::ComponentBase* memory : {host.get(), access.get()}) {
+        ke::KEControlProtocol control;
+        control.connect(*memory->findPort("$control"));
+        control.init();
+        control.disconnect(*memory->findPort("$control"));
+    }
+    rig.se().findPort("se_to_host_pvbus_m")->connect(*host->findPort("pvbus"));
+    rig.se().findPort("se_to_host_access_pvbus_m")->connect(*access->findPort("pvbus"));
+
+    EXPECT_EQ(ok, rig.write(0x50004010, 0xA5, 1));
+    EXPECT_EQ(0xA5u, rig.read(0x50004010, 1).value);
+    EXPECT_EQ(ok, rig.write(0x60000004, 0x3C, 1)) << "through firewall component 1";
+    EXPECT_EQ(0x3Cu, rig.read(0x60000004, 1).value);
+    EXPECT_EQ(0x3Cu, readByte(*access, 0x60000004));
+    EXPECT_EQ(0xA5u, readByte(*host, 0x50004010)) << "not at 0x10";
+    EXPECT_NE(0xA5u, readByte(*host, 0x10)) << "0x10 keeps the fill";
+    rig.se().findPort("se_to_host_pvbus_m")->disconnect(*host->findPort("pvbus"));
+    rig.se().findPort("se_to_host_access_pvbus_m")->disconnect(*access->findPort("pvbus"));
+}
+
+TEST(RavikSE, ExternalInterruptsReachTheChassisAndTheCollator)
+{
+    Rig rig;
+    rig.host().init();
+    rig.host().reset();
+    rig.probe("output", "interrupt_collator");
+    rig.drive("ext_interrupts[5]", ke::Signal::Set);
+    EXPECT_EQ(0x20u, rig.read(0x5008E010).value);
+    EXPECT_EQ((Log{"interrupt_collator.output Set"}), rig.take());
+    rig.drive("ext_interrupts[5]", ke::Signal::Clear);
+    EXPECT_EQ((Log{"interrupt_collator.output Clear"}), rig.take());
+
+    // Input 64 has two sources: the enclave's line and the Mailo unit's
+    // sender interrupt; the last level wins.
+    rig.drive("ext_interrupts[64]", ke::Signal::Set);
+    EXPECT_EQ(0x1u, rig.read(0x5008E018).value);
+    auto* unit = rig.se().findChild("se_to_extsys0_mailo_s");
+    ASSERT_NE(nullptr, unit);
+    auto* line = dynamic_cast<ke::Signal*>(unit->lookupPort("snd_combined_irq"));
+    ASSERT_NE(nullptr, line);
+    line->setValue(ke::Signal::Clear);
+    EXPECT_EQ(0x0u, rig.read(0x5008E018).value);
+    line->setValue(ke::Signal::Set);
+    EXPECT_EQ(0x1u, rig.read(0x5008E018).value);
+    rig.drive("extsys0_to_se_mailo1_intr_rec_s", ke::Signal::Set);
+    EXPECT_EQ(0x9u, rig.read(0x5008E018).value) << "input 67";
+}
+
+TEST(RavikSE, WiringTableCounts)
+{
+    uint32_t connections = 0;
+    std::map<std::string, int> ranges;
+    for (const KelvorComponent::Connection* c = Component__Ravik_SE::wiring; c->source != nullptr; ++c) {
+        if (c->range)
+            ++ranges[c->source];
+        else
+            connections += c->count;
+    }
+    EXPECT_EQ(20, ranges["ahbdecoder"]);
+    EXPECT_EQ(4, ranges["mailobus_decoder"]);
+    EXPECT_EQ(340u, connections);
 }
 
 } // namespace
