@@ -389,4 +389,17 @@ TEST(Program, TheParameterLogIsWrittenAtTheEnd)
     EXPECT_TRUE(contains(r.out, "enabled: false\n")) << r.out;
 }
 
+// The component rule reads "off" as true, but the export layer hands a
+// boolean on as "false": the enclave's firewall gets its bypass off.
+TEST(Program, AnEnclaveBooleanSetOffReachesTheFirewallAsFalse)
+{
+    const program_result r = run_program(k_program, {"-C", "se.SECENC_FW_BYPASS=off", "--simlimit", "0.001"},
+                                         {"ZOLVAR_LOGPARAMS=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string::size_type firewall = r.out.find("# IoT_Velmora.se:firewall\n");
+    ASSERT_NE(firewall, std::string::npos) << r.out;
+    const std::string::size_type next = r.out.find("# ", firewall + 2);
+    EXPECT_TRUE(contains(r.out.substr(firewall, next - firewall), "BYPASS_IF_ST: 0\n"));
+}
+
 } // namespace

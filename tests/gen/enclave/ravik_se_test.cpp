@@ -228,8 +228,8 @@ TEST(RavikSE, AddressMaps)
 TEST(RavikSE, TheProcessorReadsTheBlocksThroughItsDecoder)
 {
     Rig rig;
-    rig.host().init();
-    rig.host().reset();
+    rig.init();
+    rig.reset();
     struct Case {
         uint64_t address;
         uint32_t status;
@@ -250,8 +250,8 @@ TEST(RavikSE, TheProcessorReadsTheBlocksThroughItsDecoder)
     EXPECT_EQ(0x5Au, rig.read(0x3001FFFF, 1).value);
     EXPECT_EQ(2u, rig.read(0x30100000, 1).status);
     // The host and the external system share the receiver frames' map.
-    EXPECT_EQ(ok, rig.host().read(0x40140000).status);
-    EXPECT_EQ(2u, rig.host().read(0x1B820000).status);
+    EXPECT_EQ(ok, rig.hostRead(0x40140000).status);
+    EXPECT_EQ(2u, rig.hostRead(0x1B820000).status);
 }
 
 // A byte of a memory read by a master of its own.
@@ -303,8 +303,8 @@ TEST(RavikSE, AccessesLeaveForTheHostAtTheirOwnAddress)
 TEST(RavikSE, ExternalInterruptsReachTheChassisAndTheCollator)
 {
     Rig rig;
-    rig.host().init();
-    rig.host().reset();
+    rig.init();
+    rig.reset();
     rig.probe("output", "interrupt_collator");
     rig.drive("ext_interrupts[5]", ke::Signal::Set);
     EXPECT_EQ(0x20u, rig.read(0x5008E010).value);
@@ -341,6 +341,270 @@ TEST(RavikSE, WiringTableCounts)
     EXPECT_EQ(20, ranges["ahbdecoder"]);
     EXPECT_EQ(4, ranges["mailobus_decoder"]);
     EXPECT_EQ(340u, connections);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RavikSE, Description)
+{
+    ke::ComponentFactory* factory = Ravik_SE_GetFactory();
+    const uint32_t n = factory->getInstanceInfoCount();
+    ASSERT_GT(n, 32u);
+    const ke::InstanceInfo* own = factory->getInstanceInfo(0u);
+    EXPECT_EQ("", own->instancePath);
+    ASSERT_EQ(6u, own->parameterCount);
+    const char* names[] = {"diagnostics",      "BootROM_config",   "trustedSRAM_config",
+                           "monitor_clocks",   "SECENC_FW_BYPASS", "HOST_CPUWAIT_WEN"};
+    const uint32_t ids[] = {0x10000000, 0x100000A7, 0x1000003C, 0x10000026, 0x100000A8, 0x100000A9};
+    for (uint32_t i = 0; i < 6; ++i) {
+        EXPECT_STREQ(names[i], own->parameters[i].name);
+        EXPECT_EQ(ids[i], own->parameters[i].id);
+    }
+    EXPECT_EQ(3, own->parameters[1].maxValue);
+    EXPECT_STREQ("true", own->parameters[4].defaultText);
+    EXPECT_EQ("ClkCtrl", factory->getInstanceInfo(1u)->instancePath.substr(0, 7));
+
+    std::map<std::string, const eslapi::TUVOParameterInfo_t*> listed;
+    for (uint32_t i = 0; i < n; ++i) {
+        const ke::InstanceInfo* info = factory->getInstanceInfo(i);
+        for (uint32_t p = 0; p < info->parameterCount; ++p)
+            listed[info->instancePath + (info->instancePath.empty() ? "" : ".") + info->parameters[p].name] =
+                &info->parameters[p];
+    }
+    ASSERT_TRUE(listed.count("cpu.VTOR"));
+    EXPECT_EQ(1, listed["cpu.VTOR"]->defaultValue);
+    EXPECT_STREQ("true", listed["cpu.VTOR"]->defaultText);
+    for (const char* shown : {"SysCtrlRegs.diagnostics", "ChassisCtrlRegs.diagnostics", "firewall.ADDR_WIDTH", "firewall.BYPASS_VLD",
+                              "interrupt_collator.diagnostics", "uart0.baud_rate"})
+        EXPECT_TRUE(listed.count(shown)) << shown;
+    for (const char* hidden :
+         {"cpu.NUM_MPU_REGION", "cpu.WIC", "cpu_labeller.label", "clk32Mhz.mul", "clk25khz.div",
+          "SysCtrlRegs.BootROM_config", "SysCtrlRegs.trustedSRAM_config", "ChassisCtrlRegs.HOST_CPUWAIT_WEN",
+          "SysCtrlRegs.pvbusslave.size", "uart0.revision", "trustedBootROM.size", "trustedSRAM.size",
+          "clockWatcher.diagnostics", "qelt.revision", "qelt.mem_ret", "secenc2ap_mailo_s.NUM_CH",
+          "se_to_extsys0_mailo_ns.product_id", "firewall.NUM_FC", "firewall.BYPASS_IF_ST", "firewall.PROT_SIZE"})
+        EXPECT_FALSE(listed.count(hidden)) << hidden;
+    factory->release();
+}
+
+TEST(RavikSE, ParameterIdsByName)
+{
+    Rig rig;
+    KelvorComponent* blocks[] = {&rig.se(), &rig.child<Component__Ravik_SE_Chassis_CtrlRegs>("ChassisCtrlRegs"),
+                                 &rig.child<Component__Ravik_SE_Interrupt_Collator>("interrupt_collator"),
+                                 &rig.child<Component__Ravik_SE_System_CtrlRegs>("SysCtrlRegs")};
+    struct Row {
+        const char* name;
+        uint32_t ids[4]; // Ravik_SE, chassis, collator, system
+    };
+    const Row rows[] = {
+        {"diagnostics", {0x10000000, 0x10000000, 0x10000000, 0x10000000}},
+        {"BootROM_config", {0x100000A7, 0, 0, 0x100000A7}},
+        {"trustedSRAM_config", {0x1000003C, 0, 0, 0x1000003C}},
+        {"monitor_clocks", {0x10000026, 0, 0, 0}},
+        {"SECENC_FW_BYPASS", {0x100000A8, 0, 0, 0}},
+        {"HOST_CPUWAIT_WEN", {0x100000A9, 0x100000A9, 0, 0}},
+        {"Diagnostics", {0, 0, 0, 0}},
+        {"", {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+    };
+    for (const Row& r : rows)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(r.ids[c], blocks[c]->parameterIdFromName(r.name)) << r.name << " " << c;
+
+    // A debug write stores the value and nothing else.
+    const int64_t three = 3;
+    EXPECT_EQ(0, rig.se().parameter_write_func(0x100000A7, &three));
+    EXPECT_EQ(3, rig.se().BootROM_config);
+    EXPECT_EQ(1u, rig.child<Component__Ravik_SE_System_CtrlRegs>("SysCtrlRegs").BootROM_config);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(1, rig.se().parameter_write_func(0x10000099, &three));
+    EXPECT_EQ("error: Component__Ravik_SE::parameter_write_func: undefined parameter id '0x10000099'\n",
+              testing::internal::GetCapturedStdout());
+}
+
+TEST(RavikSE, ProxiesFollowTheFiltersAndTerminateReleasesThemOnce)
+{
+    {
+        Rig rig;
+        EXPECT_EQ(16u, rig.se().getParameterProxyCount());
+        for (std::size_t i = 0; i < 16; ++i)
+            EXPECT_EQ(nullptr, rig.se().getParameterProxy(i));
+        // Terminate before any population, and again: nothing to release.
+        rig.terminate();
+        rig.terminate();
+    }
+    Rig rig;
+    rig.configure();
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < 16; ++i)
+        made += rig.se().getParameterProxy(i) != nullptr ? 1 : 0;
+    EXPECT_GT(made, 0u);
+    rig.terminate();
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(nullptr, rig.se().getParameterProxy(i)) << i;
+    EXPECT_EQ(nullptr, rig.se().getDebugAdaptor());
+    rig.terminate();
+}
+
+} // namespace
+
+namespace {
+
+// The enclave after init and a control reset, with probes on the
+// processor's reset lines and the peripheral reset; stdout not captured.
+struct ResetRig : Rig {
+    explicit ResetRig(const ke::Params& params = ke::Params()) : Rig(params)
+    {
+        Component__Ravik_SE::Ports& p = se().getPorts();
+        probe("cpu_poreset", p.cpu_poreset);
+        probe("cpu_sysreset", p.cpu_sysreset);
+        probe("peripherals", p.secenc_peripherals_reset);
+        init();
+        reset();
+        take();
+    }
+};
+
+std::size_t count(const std::string& text, const std::string& line)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(RavikSE, DirectResetSetPulsesTheProcessor)
+{
+    ResetRig rig(with({{"diagnostics", "1"}}));
+    testing::internal::CaptureStdout();
+    rig.drive("poreset", ke::Signal::Set);
+    const std::string text = testing::internal::GetCapturedStdout();
+    const std::string first = "se::secenc_peripherals_reset(Set) enter\n";
+    const std::string second = "se::directreset: pulsing PravisS0Plus sysreset & poreset\n";
+    ASSERT_NE(std::string::npos, text.find(first)) << text;
+    EXPECT_LT(text.find(first), text.find(second)) << text;
+    EXPECT_EQ(std::string::npos, text.find("directreset(Set) enter"));
+    EXPECT_EQ((Log{"peripherals Set", "cpu_poreset Set", "cpu_sysreset Set", "cpu_poreset Clear",
+                   "cpu_sysreset Clear"}),
+              rig.take());
+}
+
+TEST(RavikSE, DirectResetClearResetsNoChild)
+{
+    ResetRig rig(with({{"diagnostics", "1"}}));
+    EXPECT_EQ(ok, rig.write(0x50080014, 0x55));
+    testing::internal::CaptureStdout();
+    rig.se().directreset(ke::Signal::Clear);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("se::secenc_peripherals_reset(Clear) enter\n"
+              "se::directreset: clearing PravisS0Plus sysreset & poreset\n",
+              text);
+    EXPECT_EQ((Log{"peripherals Clear", "cpu_poreset Clear", "cpu_sysreset Clear"}), rig.take());
+    EXPECT_EQ(0x55u, rig.read(0x50080014).value) << "SE_GP0 kept";
+}
+
+TEST(RavikSE, TwoSetsResetTheChildrenTwiceAndTheChassisInputOnce)
+{
+    ResetRig rig;
+    const std::string line = "se.ChassisCtrlRegsHOST_SYS_RST_CTRL set to 0x1\n";
+    for (std::size_t expected : {2u, 1u}) {
+        EXPECT_EQ(ok, rig.write(0x50080014, 0x55));
+        testing::internal::CaptureStdout();
+        rig.se().directreset(ke::Signal::Set);
+        const std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(0u, rig.read(0x50080014).value) << "the control reset of SysCtrlRegs";
+        EXPECT_EQ(expected, count(text, line)) << text;
+    }
+}
+
+TEST(RavikSE, ControlResetSelectsTheFirstClock)
+{
+    ResetRig rig;
+    hosttest::ValuePeer clksel("secenc_clksel", rig.log);
+    rig.se().findChild("ChassisCtrlRegs")->lookupPort("secenc_clksel")->connect(clksel);
+    EXPECT_EQ(ok, rig.write(0x5008E800, 0x3));
+    EXPECT_EQ(0x303u, rig.read(0x5008E800).value);
+    rig.take();
+    rig.reset();
+    const Log log = rig.take();
+    EXPECT_EQ((Log{"cpu_poreset Clear", "cpu_sysreset Clear"}), Log(log.begin(), log.begin() + 2));
+    EXPECT_EQ("secenc_clksel 0", log.back());
+    EXPECT_EQ(0x101u, rig.read(0x5008E800).value);
+}
+
+// Loops the enclave's soc_reset_out back into its poreset, as the top
+// level does, and records the levels that go round.
+struct Loop {
+    explicit Loop(Rig& r) : rig(r)
+    {
+        input.setValue.bind<&Loop::relay>(this);
+        rig.se().findPort("soc_reset_out")->connect(input);
+        output.connect(*rig.se().findPort("poreset"));
+    }
+    ~Loop()
+    {
+        rig.se().findPort("soc_reset_out")->disconnect(input);
+        output.disconnect(*rig.se().findPort("poreset"));
+    }
+    void relay(ke::Signal::State state)
+    {
+        rig.log.push_back(std::string("soc_reset_out ") + (state == ke::Signal::Set ? "Set" : "Clear"));
+        output.setValue(state);
+    }
+    Rig& rig;
+    ke::Signal input;
+    ke::Signal output;
+};
+
+TEST(RavikSE, ASocResetRequestSurvivesTheResetItCauses)
+{
+    ResetRig rig;
+    Loop loop(rig);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ok, rig.write(0x5008E008, 0x2));
+    testing::internal::GetCapturedStdout();
+    const Log log = rig.take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("soc_reset_out Set", log.front());
+    std::string last;
+    for (const std::string& entry : log)
+        if (entry.rfind("soc_reset_out", 0) == 0)
+            last = entry;
+    EXPECT_EQ("soc_reset_out Clear", last);
+    EXPECT_EQ(0x1u, rig.read(0x5008E00C).value) << "SOC_RST_SYN";
+    EXPECT_EQ(0x0u, rig.read(0x5008E008).value);
+}
+
+TEST(RavikSE, AWatchdogResetSurvivesTheResetItCauses)
+{
+    ResetRig rig;
+    Loop loop(rig);
+    testing::internal::CaptureStdout();
+    rig.drive("secenc_watchdog_reset", ke::Signal::Set, "SysCtrlRegs");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0x2u, rig.read(0x50080000).value) << "SE_RST_SYN";
+    EXPECT_EQ(ok, rig.write(0x5008E008, 0x2));
+    EXPECT_EQ(0x1u, rig.read(0x5008E00C).value);
+}
+
+// The enclave watchdog on the reference clock: loaded 1000 with interrupt
+// and reset enabled, its reset request comes after 2000 ticks, goes round
+// the loop as a reset of the whole enclave, and the cause survives it.
+TEST(RavikSE, TheWatchdogsResetIsRecordedAcrossTheLoop)
+{
+    ResetRig rig;
+    Loop loop(rig);
+    rig.clockReference();
+    EXPECT_EQ(ok, rig.write(0x50081000, 1000));
+    EXPECT_EQ(ok, rig.write(0x50081008, 0x3));
+    rig.ticks(1999);
+    EXPECT_EQ(0x0u, rig.read(0x50080000).value);
+    testing::internal::CaptureStdout();
+    rig.ticks(2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0x2u, rig.read(0x50080000).value) << "SE_RST_SYN";
 }
 
 } // namespace
