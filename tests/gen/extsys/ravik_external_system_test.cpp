@@ -321,6 +321,7 @@ TEST(RavikExternalSystem, TheUartAnswersAtItsOffset)
         SCOPED_TRACE(offset);
         const extsystest::Access direct = uart.read(offset);
         const extsystest::Access routed = r.cpu->read(0x40002000 + offset);
+        EXPECT_TRUE(routed.ok());
         EXPECT_EQ(direct.status, routed.status);
         EXPECT_EQ(direct.value, routed.value);
     }
