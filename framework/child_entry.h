@@ -21,10 +21,7 @@ enum class ChildValueSource : uint8_t {
     Constant,        // `number` (or `text` for the text form), over any user value
     ParentParameter, // the parent's own parameter `text` as the parent reads it, over any user value
     FilterDefault,   // the child filter's default for `key`, only when the user gave none
-    // `number` shifted left by the parent's own integer parameter `text` (as
-    // the parent reads it, clamped to its range), over any user value: a
-    // size that a configuration number selects
-    ParentShift,
+    Derived,         // the parent's KelvorComponent::derivedChildValue(`text`), over any user value
 };
 
 // One value; a row with a null key ends a list.
@@ -57,10 +54,10 @@ constexpr ChildValue boundTo(const char* key, const char* parameter, ChildValueF
 {
     return ChildValue{key, ChildValueSource::ParentParameter, form, 0, parameter};
 }
-// `base` << the parent's parameter `parameter`, in the unsigned form.
-constexpr ChildValue shiftedBy(const char* key, uint64_t base, const char* parameter)
+// `setting` names a value the parent computes from its own parameters.
+constexpr ChildValue derivedValue(const char* key, const char* setting, ChildValueForm form)
 {
-    return ChildValue{key, ChildValueSource::ParentShift, ChildValueForm::U64, static_cast<int64_t>(base), parameter};
+    return ChildValue{key, ChildValueSource::Derived, form, 0, setting};
 }
 constexpr ChildValue filterDefault(const char* key)
 {

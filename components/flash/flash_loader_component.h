@@ -1,8 +1,8 @@
 #pragma once
-// The flash loader, so far its port "flash_device0", through which it asks
-// a flash device to load or save an image ("loadFlashFile",
-// "saveFlashFile"). Reading and writing the image files comes with the
-// loader itself.
+// The flash loader, so far its parameters and its ports "flash_device0" to
+// "flash_device3", through which it asks a flash device to load or save an
+// image ("loadFlashFile", "saveFlashFile"). It loads nothing yet: reading
+// and writing the image files comes with the loader itself.
 
 #include "components/board/flash_loader.h"
 #include "framework/component.h"
@@ -32,8 +32,10 @@ public:
     FlashLoaderComponent(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
     ~FlashLoaderComponent() override;
 
-    FlashDevicePort& getFlashDevicePort() { return flashDevice0_; }
+    static constexpr uint32_t deviceCount = 4;
+
+    FlashDevicePort& getFlashDevicePort(uint32_t index = 0) { return flashDevices_[index]; }
 
 private:
-    FlashDevicePort flashDevice0_;
+    FlashDevicePort flashDevices_[deviceCount];
 };

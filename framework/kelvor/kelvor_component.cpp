@@ -577,7 +577,24 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         return;
     case ke::ChildValueSource::Constant:
         break;
-    case ke::ChildValueSource::ParentShift:
+    case ke::ChildValueSource::Derived: {
+        const int64_t derived = derivedChildValue(value.text == nullptr ? "" : value.text);
+        switch (value.form) {
+        case ke::ChildValueForm::U64:
+            entry = static_cast<unsigned long long>(derived);
+            return;
+        case ke::ChildValueForm::Signed:
+            entry = static_cast<long long>(derived);
+            return;
+        case ke::ChildValueForm::Bool:
+            entry = derived != 0;
+            return;
+        case ke::ChildValueForm::Text:
+            entry = std::to_string(derived);
+            return;
+        }
+        return;
+    }
     case ke::ChildValueSource::ParentParameter: {
         const eslapi::TUVOParameterInfo_t* own = nullptr;
         for (const eslapi::TUVOParameterInfo_t& d : parameterDescriptions_)
@@ -586,12 +603,6 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         if (own == nullptr)
             throw std::invalid_argument(hierarchicalName_ + ": a child value is bound to '" + value.text +
                                         "', which is no parameter of the component");
-        if (value.source == ke::ChildValueSource::ParentShift) {
-            const int64_t shift =
-                parameters_.getIntInRange(own->name, own->defaultValue, own->minValue, own->maxValue);
-            entry = static_cast<unsigned long long>(value.number) << (shift < 0 || shift > 63 ? 0 : shift);
-            return;
-        }
         // A boolean of the parent's given to the child as a number is 1 or 0.
         if (own->dataType == eslapi::TUVO_PARAM_BOOL && (value.form == ke::ChildValueForm::U64 ||
                                                           value.form == ke::ChildValueForm::Signed)) {
@@ -635,6 +646,12 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         entry = value.text == nullptr ? "" : value.text;
         break;
     }
+}
+
+int64_t KelvorComponent::derivedChildValue(const std::string& setting) const
+{
+    throw std::invalid_argument(hierarchicalName_ + ": a child value is derived from '" + setting +
+                                "', which the component does not compute");
 }
 
 ke::ComponentBase* KelvorComponent::addChild(const std::string& name, ke::ComponentFactory* factory,

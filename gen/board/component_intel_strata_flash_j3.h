@@ -1,7 +1,10 @@
 #pragma once
-// The NOR flash device. Its ports, published by name, and its two
-// parameters; children and behaviour come with the component itself.
+// The NOR flash device, so far as memory: its two parameters and its
+// ports, `size` bytes served on pvbus by its memory-backed bus slave child.
+// The command interpreter (nor_flash_engine.h) and the loader's behaviours
+// on `flashloader` come with the component itself.
 
+#include "bus/slave/bus_slave_control.h"
 #include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -48,6 +51,11 @@ public:
 
     static const ke::DebugParameterRow parameterRows[];
     static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+
+protected:
+    // The children, then the whole array as read-write memory.
+    void onInit() override;
 
 public:
     // The size in bytes, as clamped at construction.
@@ -57,6 +65,7 @@ private:
     uint64_t size_;
     bool enable_read_status_logic_;
     Ports ports_;
+    pv::BusSlaveControl memory_control_;
 };
 
 } // namespace IoT_Velmora_NMS

@@ -46,7 +46,7 @@ using ke::fixedBool;
 using ke::fixedText;
 using ke::fixedU64;
 using ke::makeTableFilter;
-using ke::shiftedBy;
+using ke::derivedValue;
 
 // The processor model library's Pravis-S0; the loader throws its
 // std::runtime_error when the library cannot give it.
@@ -85,9 +85,9 @@ const ke::ChildValue sysCtrlValues[] = {boundTo("BootROM_config", "BootROM_confi
 const ke::ChildValue chassisValues[] = {boundTo("HOST_CPUWAIT_WEN", "HOST_CPUWAIT_WEN", ChildValueForm::Bool),
                                         endOfValues()};
 const ke::ChildValue uartValues[] = {fixedText("revision", "r1p5"), endOfValues()};
-// The sizes the two configuration numbers select: 16 KiB and 8 KiB units.
-const ke::ChildValue bootRomValues[] = {shiftedBy("size", 16384, "BootROM_config"), endOfValues()};
-const ke::ChildValue sramValues[] = {shiftedBy("size", 8192, "trustedSRAM_config"), endOfValues()};
+// The sizes the two configuration numbers select (derivedChildValue).
+const ke::ChildValue bootRomValues[] = {derivedValue("size", "bootrom", ChildValueForm::U64), endOfValues()};
+const ke::ChildValue sramValues[] = {derivedValue("size", "sram", ChildValueForm::U64), endOfValues()};
 // 1 or 0 by monitor_clocks, in the signed form.
 const ke::ChildValue clockWatcherValues[] = {boundTo("diagnostics", "monitor_clocks", ChildValueForm::Signed),
                                              endOfValues()};
@@ -346,6 +346,8 @@ Component__Ravik_SE::Component__Ravik_SE(const char* name, ke::SimulationContext
 {
     setDebugAdaptorSettings(Component__Ravik_SE_TUVO);
     takeParameterDescriptions(&Ravik_SE_GetFactory);
+    // The own values first: the children's sizes follow them.
+    applyParameterValues();
     createChildren(children);
     ports_.directreset.setValue.bind<&C::directreset>(this);
     publishPorts(externalPorts(ports_).data());
@@ -367,6 +369,16 @@ std::array<KelvorComponent::PortEntry, 7> Component__Ravik_SE::internalPorts(Por
              masterPortArray("cpu_intisr_tieoff", ports.cpu_intisr_tieoff),
              masterPort("fc1_pvbus", ports.fc1_pvbus),
              PortEntry()}};
+}
+
+int64_t Component__Ravik_SE::derivedChildValue(const std::string& setting) const
+{
+    // 16 KiB and 8 KiB shifted by the configuration numbers, as 32-bit values.
+    if (setting == "bootrom")
+        return static_cast<int32_t>(16384u << BootROM_config);
+    if (setting == "sram")
+        return static_cast<int32_t>(8192u << trustedSRAM_config);
+    return KelvorComponent::derivedChildValue(setting);
 }
 
 // ---- resets ----

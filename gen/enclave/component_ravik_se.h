@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace ke {
 class ComponentFactory;
@@ -139,6 +140,8 @@ protected:
     // The control reset: the processor's lines and se_mailo_reset released,
     // the clock control back on input 0, then the children.
     void onReset(int level) override;
+    // The boot flash's ("bootrom") and the SRAM's ("sram") sizes.
+    int64_t derivedChildValue(const std::string& setting) const override;
 
 private:
     static std::array<PortEntry, 7> internalPorts(Ports& ports);

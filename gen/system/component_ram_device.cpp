@@ -48,13 +48,6 @@ const eslapi::TUVOParameterInfo_t busSlaveParameters[] = {
 const ke::StaticDescription busSlaveDescription({"PVBusSlave", ke::modellingToolVersionText, "", ""},
                                                 busSlaveParameters);
 
-ke::ComponentFactory* busSlaveFactory()
-{
-    ke::ComponentFactory* factory = pv::BusSlaveFactory::create();
-    if (factory != nullptr && factory->getInstanceInfoCount() == 0)
-        busSlaveDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
-    return factory;
-}
 
 // The slave's own limit is bound to the device's size and hidden.
 const ke::FilterRow ParameterFilter_bus_slave_of_PVBusSlave_to_RAMDevice[] = {
@@ -74,8 +67,16 @@ constexpr uint64_t wholeRangeEnd = ~uint64_t(0);
 
 } // namespace
 
+ke::ComponentFactory* describedBusSlaveFactory()
+{
+    ke::ComponentFactory* factory = pv::BusSlaveFactory::create();
+    if (factory != nullptr && factory->getInstanceInfoCount() == 0)
+        busSlaveDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
+    return factory;
+}
+
 const ke::ChildEntry Component__RAMDevice::children[] = {
-    {"bus_slave", &busSlaveFactory, &ke::makeTableFilter<ParameterFilter_bus_slave_of_PVBusSlave_to_RAMDevice>,
+    {"bus_slave", &describedBusSlaveFactory, &ke::makeTableFilter<ParameterFilter_bus_slave_of_PVBusSlave_to_RAMDevice>,
      busSlaveValues},
     {},
 };

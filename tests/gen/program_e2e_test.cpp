@@ -69,25 +69,28 @@ TEST(Program, LookAlikesOfTheProgramsOptionsReachTheExportLayer)
 TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
-    // prints is where the host's two terminals listen (the port is the first
-    // free one, as other runs may hold some) and the control registers' note
-    // on each core's reset vector.
+    // prints is where the terminals listen (the port is the first free one,
+    // as other runs may hold some) and the control registers' note on each
+    // core's reset vector.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
-    // Each terminal listens from its own thread: in either order.
+    // Each terminal listens from its own thread: in any order.
     std::istringstream lines(r.out);
     std::string rest;
     std::set<std::string> terminals;
     for (std::string line; std::getline(lines, line);) {
-        const std::string prefix = "IoT_Velmora.host:host_terminal_";
+        const std::string prefix = "IoT_Velmora.";
         const std::string listening = ": Listening for serial connection on port ";
-        if (line.rfind(prefix, 0) == 0 && line.find(listening) == prefix.size() + 1) {
-            terminals.insert(line.substr(prefix.size(), 1));
+        const std::string::size_type at = line.find(listening);
+        if (line.rfind(prefix, 0) == 0 && at != std::string::npos) {
+            terminals.insert(line.substr(prefix.size(), at - prefix.size()));
             continue;
         }
         rest += line + "\n";
     }
-    EXPECT_EQ(terminals, (std::set<std::string>{"0", "1"})) << r.out;
+    EXPECT_EQ(terminals, (std::set<std::string>{"host:host_terminal_0", "host:host_terminal_1",
+                                                "extsys0:extsys_terminal"}))
+        << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
@@ -221,6 +224,7 @@ TEST(Program, ListsParametersAndInstances)
         "  board (Quarn_Board)\n"
         "    busdecoder (PVBusDecoder)\n"
         "    flash0 (IntelStrataFlashJ3)\n"
+        "      bus_slave (PVBusSlave)\n"
         "    flashloader0 (FlashLoader)\n"
         "    flash0_busmapper (PVBusMapper)\n"
         "    sram (RAMDevice)\n"
