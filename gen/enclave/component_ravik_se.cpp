@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "bus/bus_decoder_factory.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
@@ -32,6 +33,7 @@
 #include "gen/peripherals/component_tavel_uart.h"
 #include "gen/system/component_ram_device.h"
 #include "gen/system/component_wide_or_gate.h"
+#include "gen/system/generated_properties.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -55,21 +57,12 @@ ke::ComponentFactory* clockDividerFactory() { return ke::ClockDividerFactory_new
 ke::ComponentFactory* flashLoaderFactory() { return FlashLoaderComponentFactory::create(); }
 ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>::create(); }
 
-const KelvorComponent::PropertyEntry properties[] = {
-    {"component_name", "Ravik_SE", 0},
-    {"default_view", "auto", 0},
-    {"deprecated", "0", 0},
-    {"dso_safe", "1", 0},
-    {"executes_software", "0", 0},
-    {"expose_extern_sub_component_tuvo", "1", 0},
-    {"has_tuvo", "1", 0},
-    {"has_implicit_clk_in", "1", 0},
-    {"hidden", "0", 0},
-    {"is_single_stepped", "0", 0},
-    {"resources_are_public", "0", 0},
-    {"version", "1.0", 0},
-    {nullptr, nullptr, 0},
-};
+const std::vector<KelvorComponent::PropertyEntry>& properties()
+{
+    static const std::vector<KelvorComponent::PropertyEntry> table =
+        generatedProperties({"Ravik_SE", "", "", "", "1.0", nullptr});
+    return table;
+}
 
 // ---- the values written over each child's parameters, in writing order ----
 
@@ -342,7 +335,7 @@ const KelvorComponent::Connection Component__Ravik_SE::wiring[] = {
 
 Component__Ravik_SE::Component__Ravik_SE(const char* name, ke::SimulationContext* context,
                                          const ke::Params& params)
-    : KelvorComponent(name, context, params, properties, &debugTable)
+    : KelvorComponent(name, context, params, properties().data(), &debugTable)
 {
     setDebugAdaptorSettings(Component__Ravik_SE_TUVO);
     takeParameterDescriptions(&Ravik_SE_GetFactory);

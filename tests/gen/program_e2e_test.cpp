@@ -70,8 +70,8 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
     // prints is where the terminals listen (the port is the first free one,
-    // as other runs may hold some) and the control registers' note on each
-    // core's reset vector.
+    // as other runs may hold some), the control registers' note on each
+    // core's reset vector and the enclave chassis's host reset line.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
     // Each terminal listens from its own thread: in any order.
@@ -89,11 +89,12 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
         rest += line + "\n";
     }
     EXPECT_EQ(terminals, (std::set<std::string>{"host:host_terminal_0", "host:host_terminal_1",
-                                                "extsys0:extsys_terminal"}))
+                                                "extsys0:extsys_terminal", "se:secenc_terminal"}))
         << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
+    note += "se.ChassisCtrlRegsHOST_SYS_RST_CTRL set to 0x1\n";
     note += "\nInfo: /OSCI/SystemC: Simulation stopped by user.\n";
     EXPECT_EQ(rest, note);
     EXPECT_EQ(r.err, "");

@@ -608,3 +608,22 @@ TEST(RavikSE, TheWatchdogsResetIsRecordedAcrossTheLoop)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RavikSE, PropertiesFromTheFixedTable)
+{
+    Rig rig;
+    const std::map<std::string, std::string>& p = rig.se().getProperties();
+    const std::pair<const char*, const char*> rows[] = {
+        {"component_name", "Ravik_SE"}, {"version", "1.0"},  {"default_view", "auto"}, {"dso_safe", "1"},
+        {"executes_software", "0"},     {"has_tuvo", "1"},   {"component_type", ""},   {"description", ""},
+        {"expose_extern_sub_component_tuvo", "1"},           {"has_implicit_clk_in", "1"},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(p.count(r.first)) << r.first;
+        EXPECT_EQ(r.second, p.at(r.first)) << r.first;
+    }
+}
+
+} // namespace
