@@ -62,6 +62,8 @@ public:
 
     Ports& getPorts() { return ports_; }
     const NorFlashEngine& engine() const { return *engine_; }
+    // The size in bytes, as clamped at construction.
+    uint64_t getSize() const { return size_; }
 
     // Makes `block` the one whose reads reach the device, giving the one
     // before back to memory.

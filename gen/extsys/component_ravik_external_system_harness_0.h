@@ -1,21 +1,23 @@
 #pragma once
-// The external system harness. Its ports, published by name; so far of its
-// children the boot flash "extsys_flash" (256 KiB), its loader
-// "extsys_flashloader" and the processor bus's decoder "common_decoder"
-// with the flash's window; the message handling units, their decoder and
-// the pass-through ranges come with the harness itself.
+// The external system harness: the boot flash and its loader, the decoder
+// on the external processor's bus, the decoder the host and the enclave
+// share, and four message handling units between them. Eight children
+// from one table, five filters, the netlist as one table with both
+// decoders' range rows, and one parameter of its own.
 
-#include "framework/child_entry.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/control_ports.h"
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugParameterRow;
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -72,7 +74,9 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
-    static const ke::ChildEntry children[];
+    static const ke::DebugTable debugTable;
+    static const ke::DebugParameterRow parameterRows[];
+    static const ChildEntry children[];
     static const Connection wiring[];
 
 private:
@@ -80,6 +84,8 @@ private:
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+
+    uint32_t diagnostics_ = 0;
 };
 
 } // namespace IoT_Velmora_NMS

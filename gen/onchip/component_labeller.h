@@ -1,15 +1,20 @@
 #pragma once
-// The bus labeller. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The bus labeller in front of a processor's bus: its parameter `label`
+// and its two bus ports, accesses passing from pvbus_s to pvbus_m
+// unchanged. Applying the label to the transactions comes with the
+// component itself.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugParameterRow;
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -39,9 +44,14 @@ public:
     ~Component__Labeller() override;
 
     Ports& getPorts() { return ports_; }
+    uint32_t getLabel() const { return label_; }
+
+    static const ke::DebugParameterRow parameterRows[];
+    static const ke::DebugTable debugTable;
 
 private:
     Ports ports_;
+    uint32_t label_ = 0;
 };
 
 } // namespace IoT_Velmora_NMS
