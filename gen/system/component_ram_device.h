@@ -26,9 +26,6 @@ namespace IoT_Velmora_NMS {
 // A new factory on every call (null when it cannot be allocated); the caller
 // releases it.
 ke::ComponentFactory* RAMDevice_GetFactory();
-// The memory-backed bus slave's factory, described as "PVBusSlave" with its
-// one parameter `size`: the child that serves a device's memory.
-ke::ComponentFactory* describedBusSlaveFactory();
 
 class Component__RAMDevice : public KelvorComponent {
 public:

@@ -7,11 +7,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -200,6 +202,36 @@ TEST(Program, TheWholeSystemRunsWithoutWiringFaults)
     }
 }
 
+// The external system's flash loader, given its files on the command line,
+// loads the image at the first reset and saves the flash at the end; run
+// from a private folder that holds the image.
+TEST(Program, TheHarnessFlashLoaderLoadsAndSaves)
+{
+    char folder[] = "/tmp/flashrun.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ASSERT_EQ(0, ::chdir(folder));
+    {
+        std::ofstream image("in.bin", std::ios::binary);
+        for (int i = 0; i < 100 * 1024; ++i)
+            image.put(static_cast<char>(i * 7));
+    }
+    const program_result r =
+        run_program(k_program, {"-C", "extsys_harness0.extsys_flashloader.fname=in.bin", "-C",
+                                "extsys_harness0.extsys_flashloader.fnameWrite=out.gz", "--simlimit", "0.001"});
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string name = "IoT_Velmora.extsys_harness0.extsys_flashloader: FlashLoader: ";
+    EXPECT_TRUE(contains(r.out, "INFO: " + name + "Loaded 100 kB from file 'in.bin'\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "INFO: " + name + "Saved 0MB to file 'out.gz'\n")) << r.out;
+    std::ifstream saved("out.gz", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+    std::remove("in.bin");
+    std::remove("out.gz");
+    EXPECT_EQ(0, ::chdir("/"));
+    ::rmdir(folder);
+}
+
 TEST(Program, ListsParametersAndInstances)
 {
     const program_result params = run_program(k_program, {"-l"});
@@ -224,7 +256,9 @@ TEST(Program, ListsParametersAndInstances)
         "  board (Quarn_Board)\n"
         "    busdecoder (PVBusDecoder)\n"
         "    flash0 (IntelStrataFlashJ3)\n"
-        "      bus_slave (PVBusSlave)\n"
+        "      mbs (PVBusSlave)\n"
+        "      rmbs (PVBusSlave)\n"
+        "      map (PVBusMapper)\n"
         "    flashloader0 (FlashLoader)\n"
         "    flash0_busmapper (PVBusMapper)\n"
         "    sram (RAMDevice)\n"
@@ -268,13 +302,15 @@ TEST(Program, ListsParametersAndInstances)
                             "\nboard.xnvm_size int 8 4..64 ", "\nboard.cvm_size int 32 4..32 ",
                             "\nhost.trustedSRAM_config int 1 0..2 ", "\nhost.HOST_FW_BYPASS bool true "})
         EXPECT_TRUE(contains(squeezed, row)) << row;
-    for (const char* shown : {
+    for (const char* shown : {"\nboard.flash0.diagnostics ", "\nboard.flash0.unphysical_writes ",
+                              "\nextsys_harness0.extsys_flashloader.fname ", "\nextsys_harness0.extsys_flash.trapwrite ",
                               "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
         EXPECT_TRUE(contains(params.out, shown)) << shown;
     for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
                                "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", "\nboard.clockRef.mul ", "\nhost.clock32Mhz.mul ", "\nhost.cluster0.CLUSTER_ID ",
                                "\nhost.firewall.NUM_FC ", "\nhost.zic.NUM_SPIS ", "\nhost.refcounter.use_real_time ",
-                               "bus_slave.size ", "\nvis_dashboard."})
+                               "bus_slave.size ", "mbs.size ", "rmbs.size ", "\nextsys_harness0.extsys_flash.size ",
+                               "\nvis_dashboard."})
         EXPECT_FALSE(contains(params.out, hidden)) << hidden;
     const program_result fixed = run_program(k_program, {"-C", "board.sram.size=0x1000"});
     EXPECT_EQ(fixed.exit_code, 1);
