@@ -3,7 +3,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "bus/bus_decoder_factory.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
 #include "components/clocks/clock_divider_factory.h"
 #include "components/clocks/master_clock.h"
@@ -42,9 +41,8 @@ using ke::fixedText;
 using ke::fixedU64;
 using ke::makeTableFilter;
 
-// Built-in factories describe nothing of their own; the composition lists
-// those children under these types, as the board does.
-const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::modellingToolVersionText, "", ""});
+// The master clock's built-in factory describes nothing of its own; the
+// composition lists it under this type, as the board does.
 const ke::StaticDescription masterClockDescription({"MasterClock", ke::modellingToolVersionText, "", ""});
 
 ke::ComponentFactory* described(ke::ComponentFactory* factory, const ke::StaticDescription& description)
@@ -58,7 +56,7 @@ ke::ComponentFactory* masterClockFactory()
 {
     return described(ke::SchedulerComponentFactory0_new<ke::MasterClock>(), masterClockDescription);
 }
-ke::ComponentFactory* busDecoderFactory() { return described(pv::BusDecoderFactory::create(), busDecoderDescription); }
+ke::ComponentFactory* busDecoderFactory() { return describedBusDecoderFactory(); }
 // The processor model library's model; the loader throws its
 // std::runtime_error when the library cannot give it.
 ke::ComponentFactory* processorFactory() { return getShimFactory_Qor_PravisE3(); }

@@ -1,18 +1,14 @@
 #include "gen/extsys/component_ravik_external_system_harness_0.h"
 
-#include "bus/bus_decoder_factory.h"
 #include "components/flash/flash_loader_component_factory.h"
 #include "components/mailbox/mailov2_component_factory.h"
-#include "framework/basic_component_factory.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
-#include "framework/static_description.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/extsys/ravik_external_system_filters.h"
 #include "gen/system/generated_properties.h"
-#include "host/build_version.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -23,15 +19,7 @@ using ke::endOfValues;
 using ke::fixedU64;
 using ke::makeTableFilter;
 
-const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::modellingToolVersionText, "", ""});
-
-ke::ComponentFactory* busDecoderFactory()
-{
-    ke::ComponentFactory* factory = pv::BusDecoderFactory::create();
-    if (factory != nullptr && factory->getInstanceInfoCount() == 0)
-        busDecoderDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
-    return factory;
-}
+ke::ComponentFactory* busDecoderFactory() { return describedBusDecoderFactory(); }
 
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {

@@ -156,10 +156,16 @@ TEST(RavikExternalSystemHarness, TheFlashFillsTheFirst256KiB)
 {
     Routed r;
     Master& flash = r.masterOn("extsys_flash.pvbus");
-    ASSERT_TRUE(r.cpu->write(0x0003FFFF, 0x5A, 1).ok());
-    EXPECT_EQ(0x5Au, flash.read(0x3FFFF, 1).value);
-    EXPECT_EQ(0x5Au, r.cpu->read(0x0003FFFF, 1).value);
-    EXPECT_NE(0x5Au, r.hostRam->read(0x0003FFFF, 1).value);
+    for (uint64_t address : {0x00000000ull, 0x0003FFFCull, 0x0003FFFFull}) {
+        SCOPED_TRACE(address);
+        const uint32_t bytes = address == 0x0003FFFF ? 1 : 4;
+        const extsystest::Access routed = r.cpu->read(address, bytes);
+        ASSERT_TRUE(routed.ok());
+        EXPECT_EQ(flash.read(address, bytes).value, routed.value);
+        EXPECT_NE(r.hostRam->read(address, bytes).value, routed.value);
+    }
+    // The next byte is the host's.
+    EXPECT_EQ(r.hostRam->read(0x00040000, 1).value, r.cpu->read(0x00040000, 1).value);
 }
 
 TEST(RavikExternalSystemHarness, PassThroughRangesKeepTheAddress)
