@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bus/bus_decoder_factory.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
 #include "components/clocks/clock_divider_factory.h"
 #include "components/cpu/model_factory_table.h"
@@ -164,8 +163,8 @@ const KelvorComponent::ChildEntry Component__Ravik_SE::children[] = {
     {"cpu_labeller", &Labeller_GetFactory, VELMORA_FILTER(cpu_labeller, Labeller), labellerValues},
     {"clk32Mhz", &clockDividerFactory, VELMORA_FILTER(clk32Mhz, ClockDivider), clk32MhzValues},
     {"clk25khz", &clockDividerFactory, VELMORA_FILTER(clk25khz, ClockDivider), clk25khzValues},
-    {"ahbdecoder", &pv::BusDecoderFactory::create},
-    {"mailobus_decoder", &pv::BusDecoderFactory::create},
+    {"ahbdecoder", &describedBusDecoderFactory},
+    {"mailobus_decoder", &describedBusDecoderFactory},
     {"SysCtrlRegs", &Ravik_SE_System_CtrlRegs_GetFactory, VELMORA_FILTER(SysCtrlRegs, Ravik_SE_System_CtrlRegs),
      sysCtrlValues},
     {"ChassisCtrlRegs", &Ravik_SE_Chassis_CtrlRegs_GetFactory,

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "bus/bus_decoder_factory.h"
 #include "bus/monitor/pv_bus_exclusive_monitor_factory.h"
 #include "components/clocks/clock_divider_factory.h"
 #include "components/clocks/memory_mapped_counter_module_component_factory.h"
@@ -55,16 +54,7 @@ ke::ComponentFactory* clusterFactory() { return getShimFactory_Qor_PravisH1x4();
 ke::ComponentFactory* zicFactory() { return getShimFactory_Zic_H4(); }
 ke::ComponentFactory* clockDividerFactory() { return ke::ClockDividerFactory_new(); }
 ke::ComponentFactory* counterFactory() { return MemoryMappedCounterModuleComponentFactory_new(); }
-// The decoder's factory describes nothing of its own; the host lists its
-// four decoders under this type, as the board does.
-const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::modellingToolVersionText, "", ""});
-ke::ComponentFactory* busDecoderFactory()
-{
-    ke::ComponentFactory* factory = pv::BusDecoderFactory::create();
-    if (factory != nullptr && factory->getInstanceInfoCount() == 0)
-        busDecoderDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
-    return factory;
-}
+ke::ComponentFactory* busDecoderFactory() { return describedBusDecoderFactory(); }
 ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory::create(); }
 
 const KelvorComponent::PropertyEntry properties[] = {
