@@ -10,9 +10,8 @@ uint32_t firewallListEntry(const std::string& list, uint8_t fc, uint32_t min, ui
 {
     std::vector<std::string> entries;
     ke::splitString(list, ",", false, entries);
-    if (fc >= entries.size())
-        return 0;
-    const std::string& entry = entries[fc];
+    // A missing entry reads 0, then meets the bounds like any other.
+    const std::string entry = fc < entries.size() ? entries[fc] : std::string("0");
     const bool hex = entry.find("0x") != std::string::npos;
     std::size_t start = entry.find_first_not_of(" \t");
     if (start == std::string::npos)
