@@ -31,14 +31,18 @@ public:
         return c;
     }
 
+    // The parser records a message for every alternative it tries, so the
+    // one that tells is the first recorded where reading stopped: the
+    // furthest position.
     void error(const std::string& message) override
     {
-        const bool first = !hasError_;
-        if (first)
-            errorLine_ = line();
+        const uint64_t position = uint64_t(line()) << 32 | column();
+        const bool further = !hasError_ || position > errorPosition_;
         ke::JSONStreamReader::error(message);
-        if (first) {
+        if (further) {
             hasError_ = true;
+            errorPosition_ = position;
+            errorLine_ = line();
             firstRecord_ = lastError();
         }
     }
@@ -164,6 +168,7 @@ private:
     bool topStarted_ = false;
     bool hasError_ = false;
     uint32_t errorLine_ = 0;
+    uint64_t errorPosition_ = 0;
     std::string firstRecord_;
 };
 
