@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "bus/mapper/pv_bus_mapper_control.h"
 #include "bus/mapper/remap_decision_group.h"
 #include "components/security/firewall/fault_record.h"
 #include "components/security/firewall/firewall_component_config.h"
@@ -29,7 +30,15 @@ public:
     FirewallComponent(const FirewallComponent&) = delete;
     FirewallComponent& operator=(const FirewallComponent&) = delete;
 
+    static constexpr uint32_t frameSize = 0x10000;
+
     const FirewallComponentConfig& config() const { return config_; }
+    // The FC's register window in the programming interface.
+    uint32_t windowBase() const { return windowBase_; }
+    uint32_t windowLast() const { return windowLast_; }
+    bool inWindow(uint64_t address) const { return address >= windowBase_ && address <= windowLast_; }
+    // The mapper of the FC's bus path asks its decisions here (remap bound).
+    pv::PVBusMapperControl& controlPort() { return control_; }
     pv::RemapDecisionGroup& decisionGroup() { return group_; }
     RegionTable& regions() { return regions_; }
     FaultRecord& fault() { return fault_; }
@@ -46,6 +55,9 @@ public:
 private:
     FirewallComponentConfig config_;
     pv::RemapDecisionGroup group_;
+    pv::PVBusMapperControl control_;
+    uint32_t windowBase_;
+    uint32_t windowLast_;
     RegionTable regions_;
     FaultRecord fault_;
     MonitorRecord monitor_;
