@@ -92,7 +92,7 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
         mapperChild->findPort("control")->connect(components_[n]->controlPort());
     }
 
-    debug_.reset(new Firewall_TUVO(*this, name, context));
+    debug_.reset(new Firewall_TUVO(*this, context));
     addTUVOInterface("", debug_->ObtainInterface("eslapi.TUVO2", 0, nullptr));
     getControlPort().populateTUVOMap.bind<&Firewall::populateDebugMap>(this);
     trace_.registerSources(debug_->getComponentTrace());

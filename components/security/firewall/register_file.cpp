@@ -37,9 +37,9 @@ constexpr uint32_t PE_CTRL = 0x100, PE_ST = 0x104;
 
 const ke::RegisterRow RegisterFile::rows[] = {
     row(0x010, "LD_CTRL", RW, registerReader<&F::readLdCtrl>, registerWriter<&F::writeLdCtrl>),
-    row(0x020, "RGN_SCTRL", RW, registerReader<&F::readSecurityControl>, registerWriter<&F::writeSecurityControl>,
+    row(0x020, "RGN_SCTRL%u", RW, registerReader<&F::readSecurityControl>, registerWriter<&F::writeSecurityControl>,
         lockIgnored, 8),
-    row(0x040, "RGN_SST", RO, registerReader<&F::readSecurityStatus>, nullptr, 0, 8),
+    row(0x040, "RGN_SST%u", RO, registerReader<&F::readSecurityStatus>, nullptr, 0, 8),
     row(0x060, "FC_SCTRL", RW, registerReader<&F::readFcSecurity>, registerWriter<&F::writeFcSecurity>),
     row(0x064, "FC_SST", RW, registerReader<&F::readFcSecurity>, registerWriter<&F::writeFcSecurity>),
     row(PE_CTRL, "PE_CTRL", RW, registerReader<&F::readPeCtrl>, registerWriter<&F::writePeCtrl>),
