@@ -70,15 +70,22 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
     // prints is where the host's two terminals listen (the port is the first
-    // free one, as other runs may hold some) and the control registers' note
-    // on each core's reset vector.
+    // free one, as other runs may hold some), that the host's firewall found
+    // no region file, and the control registers' note on each core's reset
+    // vector.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
     // Each terminal listens from its own thread: in either order.
     std::istringstream lines(r.out);
     std::string rest;
     std::set<std::string> terminals;
+    int regionFileWarnings = 0;
     for (std::string line; std::getline(lines, line);) {
+        // The program ships no region file for the host's firewall.
+        if (line.rfind("WARNING: Velmora_FW.json: unable to read file, nor ", 0) == 0) {
+            ++regionFileWarnings;
+            continue;
+        }
         const std::string prefix = "IoT_Velmora.host:host_terminal_";
         const std::string listening = ": Listening for serial connection on port ";
         if (line.rfind(prefix, 0) == 0 && line.find(listening) == prefix.size() + 1) {
@@ -88,6 +95,7 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
         rest += line + "\n";
     }
     EXPECT_EQ(terminals, (std::set<std::string>{"0", "1"})) << r.out;
+    EXPECT_EQ(regionFileWarnings, 1) << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";

@@ -65,7 +65,10 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
     device_.debugRead.bind<&Firewall::read>(this);
     device_.debugWrite.bind<&Firewall::write>(this);
 
-    const MessageSink messages = [this](const std::string& text, int severity) { message(text, severity); };
+    // The texts carry their own line end; the framework's printer adds one.
+    const MessageSink messages = [this](const std::string& text, int severity) {
+        message(!text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text, severity);
+    };
     regionFile_.setErrorSink(messages);
     for (uint32_t n = 0; n < componentCount; ++n) {
         const std::string logger = "BusLogger" + std::to_string(n);
