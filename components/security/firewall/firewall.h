@@ -50,6 +50,7 @@ public:
     FirewallComponent_ns::FirewallComponent& component(uint32_t n) { return *components_.at(n); }
     FirewallRegisterBank& bank() { return *bank_; }
     FirewallTrace& trace() { return trace_; }
+    Firewall_TUVO& debugView() { return *debug_; }
 
 private:
     pv::Tx_Result read(pv::ReadTransaction tx);

@@ -7,6 +7,7 @@
 #include "tests/bus/mapper/mapper_test_support.h"
 #include "tests/components/clocks/trace_listener.h"
 
+#include "components/security/firewall/firewall_tuvo.h"
 #include "framework/trace/component_trace.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,43 @@ TEST(Firewall, RegistersTheElevenSourcesUnalignedLast)
                  "%{OFFSET} attempted.");
     EXPECT_EQ(t.registerRead.getFieldCount(), 3);
     EXPECT_EQ(t.resetting.getFieldCount(), 0);
+}
+
+TEST(FirewallDebugView, ListsTheModelsRowsWithTheirAddresses)
+{
+    ke::Params params;
+    params["PE_LVL"] = "2,2,2,2,2,2";
+    FirewallBench bench(params);
+    zv::TUVOInterface& view = bench.firewall->debugView();
+    const auto& entries = view.getRegisterEntries();
+    ASSERT_EQ(entries.size(), 1994u);
+    struct Row {
+        uint32_t id;
+        const char* name;
+        uint32_t address;
+        const char* group;
+    };
+    const Row rows[] = {
+        {0, "FW_CTRL", 0x000, "Register FW0"},      {2, "FW_BPS", 0x008, "Register FW0"},
+        {3, "FC0_INT_ST", 0xD00, "Register FW0"},   {34, "FC31_INT_ST", 0xD7C, "Register FW0"},
+        {35, "FW_INT_ST", 0xD90, "Register FW0"},   {73, "AIDR", 0xFCC, "Register FW0"},
+        {74, "LD_CTRL", 0x10, "Register FW0"},      {75, "RGN_SCTRL0", 0x20, "Register FW0"},
+        {134, "LD_CTRL", 0x10010, "Register FW1"},  {393, "PE_CTRL", 0x50100, "Register FW5"},
+        {1993, "FC_CFG3", 0x1F0FBC, "Register FW31"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(entries[r.id]->name, r.name) << r.id;
+        EXPECT_EQ(entries[r.id]->tag, r.address) << r.id;
+        EXPECT_EQ(entries[r.id]->group, r.group) << r.id;
+        EXPECT_EQ(entries[r.id]->description, r.group) << r.id;
+    }
+    // Reads are secure reads of the address; a refused write still succeeds.
+    ASSERT_TRUE(bench.firewall->writeRegister(0x50100, true, 0x80000000));
+    uint64_t words[2] = {0, 0};
+    EXPECT_EQ(view.RegisterRead(393, words, true), eslapi::TUVO_STATUS_OK);
+    EXPECT_EQ(words[0] & 0x80000000u, 0x80000000u);
+    const uint64_t value = 1;
+    EXPECT_EQ(view.RegisterWrite(1990, &value, true), eslapi::TUVO_STATUS_OK); // FC 31's FC_CFG0: read-only
 }
 
 // ---- paths ----
