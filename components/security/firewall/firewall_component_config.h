@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/security/firewall/firewall_message_sink.h"
+#include "components/security/implementer_code.h"
 #include "components/security/firewall/firewall_region_entry.h"
 
 namespace ke {
@@ -29,7 +30,7 @@ uint32_t firewallListEntry(const std::string& list, uint8_t fc, uint32_t min, ui
 class FirewallComponentConfig {
 public:
     // The implementer code in IIDR bits 11:0 (shared with the router).
-    static constexpr uint32_t implementerCode = 0x72E;
+    static constexpr uint32_t implementerCode = security::implementerCode;
 
     // An FC with every field at its start value (for tables built before
     // the parameters are known).

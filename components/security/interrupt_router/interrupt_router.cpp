@@ -10,6 +10,7 @@
 #include "bus/slave/bus_slave.h"
 #include "bus/transaction_attributes.h"
 #include "bus/write_transaction.h"
+#include "components/security/implementer_code.h"
 #include "framework/params.h"
 #include "host/parse_integer.h"
 
@@ -22,6 +23,7 @@ using ke::registerReader;
 using ke::registerWriter;
 constexpr ke::RegisterMapAccess RO = ke::RegisterMapAccess::ReadOnly;
 constexpr ke::RegisterMapAccess RW = ke::RegisterMapAccess::ReadWrite;
+constexpr uint32_t partNumber = 0;
 // An identification register: a write names an invalid address.
 constexpr uint32_t identification = 0x1;
 
@@ -72,8 +74,10 @@ const ke::RegisterRow Interrupt_Router::rows[] = {
         registerWriter<&R::writeTamper>),
     row(0xFA0, "INT_RTR_CAP", RO, 0, ke::memberAddress<&R::cap_>, nullptr, nullptr, 0, ke::RegisterReset::Kept),
     row(0xFB0, "INT_RTR_CFG", RO, 0, ke::memberAddress<&R::config_>, nullptr, nullptr, 0, ke::RegisterReset::Kept),
-    id(0xFD0, "PID4", 0x07), id(0xFD4, "PID5", 0x00), id(0xFD8, "PID6", 0x00), id(0xFDC, "PID7", 0x00),
-    id(0xFE0, "PID0", 0x00), id(0xFE4, "PID1", 0xE0), id(0xFE8, "PID2", 0x0A), id(0xFEC, "PID3", 0x00),
+    id(0xFD0, "PID4", security::continuationCount()), id(0xFD4, "PID5", 0x00), id(0xFD8, "PID6", 0x00),
+    id(0xFDC, "PID7", 0x00), id(0xFE0, "PID0", partNumber & 0xFF),
+    id(0xFE4, "PID1", ((partNumber >> 8) & 0xF) | (security::identityCode() & 0xF) << 4),
+    id(0xFE8, "PID2", (security::identityCode() >> 4 & 0x7) | 0x8), id(0xFEC, "PID3", 0x00),
     id(0xFF0, "CID0", 0x0D), id(0xFF4, "CID1", 0xF0), id(0xFF8, "CID2", 0x05), id(0xFFC, "CID3", 0xB1),
 };
 

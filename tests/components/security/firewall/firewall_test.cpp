@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -251,6 +255,55 @@ TEST(FirewallDebugView, ListsTheModelsRowsWithTheirAddresses)
     EXPECT_EQ(words[0] & 0x80000000u, 0x80000000u);
     const uint64_t value = 1;
     EXPECT_EQ(view.RegisterWrite(1990, &value, true), eslapi::TUVO_STATUS_OK); // FC 31's FC_CFG0: read-only
+}
+
+// The host's firewall with a region file in the working directory: 22, 1
+// and 40 regions for components 1 to 3.
+TEST(FirewallRegionFile, TheHostsComponentsTakeTheirRegions)
+{
+    char dir[] = "/tmp/velmora_fw_cwdXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir), 0);
+    {
+        std::ofstream file("Velmora_FW.json");
+        file << "{\"FirewallComponents\": [\n";
+        const int counts[] = {22, 1, 40};
+        for (int c = 0; c < 3; ++c) {
+            file << "{\"ComponentID\": " << c + 1 << ", \"Regions\": [";
+            for (int r = 0; r < counts[c]; ++r)
+                file << (r ? "," : "") << "{\"base_address\": " << (c + 1) * 0x1000000 + r * 0x10000
+                     << ", \"size\": 16, \"MULnPO2\": false}";
+            file << "]}" << (c < 2 ? ",\n" : "\n");
+        }
+        file << "]}\n";
+    }
+    ke::Params p;
+    p["NUM_FC"] = "14";
+    p["SE_LVL"] = "1";
+    p["LDE_LVL"] = "2";
+    p["PE_LVL"] = "0x1,0x1,0x1,0x1,0x2";
+    p["NUM_RGN"] = "0x2,0x15,0x0,0x27,0x1F";
+    p["MNRS"] = "0x7,0x7,0x7,0x7,0x7";
+    p["MXRS"] = "0x15,0x1D,0x1D,0x17,0x1B";
+    p["CONFIG_FILE"] = "Velmora_FW.json";
+    testing::internal::CaptureStdout();
+    {
+        FirewallBench bench(p);
+        zv::TUVOInterface& view = bench.firewall->debugView();
+        const uint64_t one = 1;
+        ASSERT_EQ(view.RegisterWrite(134 + 22, &one, true), eslapi::TUVO_STATUS_OK); // FC 1's RWE_CTRL
+        uint64_t words[2] = {0, 0};
+        ASSERT_EQ(view.RegisterRead(134 + 27, words, true), eslapi::TUVO_STATUS_OK); // FC 1's RGN_CFG0
+        EXPECT_EQ(words[0] & 0xFFFFFFFFu, 0x1010000u);
+        EXPECT_EQ(bench.firewall->component(3).regions().region(39).base, 0x3000000u + 39 * 0x10000);
+        EXPECT_EQ(bench.firewall->component(2).regions().region(0).base, 0x2000000u);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // nothing to say
+    std::remove((std::string(dir) + "/Velmora_FW.json").c_str());
+    ASSERT_EQ(::chdir(cwd), 0);
+    ::rmdir(dir);
 }
 
 // ---- paths ----

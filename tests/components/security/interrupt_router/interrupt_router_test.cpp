@@ -264,6 +264,8 @@ TEST(InterruptRouter, AccessesOutsideTheRules)
     EXPECT_EQ(b.texts(), (std::vector<std::string>{"Write access error: Invalid address 0xfe0\n"}));
     EXPECT_EQ(b.read(0xFE0), 0x00u);
     EXPECT_EQ(b.read(0xFE4), 0xE0u);
+    EXPECT_EQ(b.read(0xFE8), 0x0Au);
+    EXPECT_EQ(b.read(0xFD0), 0x07u);
     EXPECT_EQ(b.read(0xFFC), 0xB1u);
     ASSERT_TRUE(b.write(0x10C, 11).isOK()); // sel = num_shd_int
     EXPECT_TRUE(b.write(0x104, 1).isOK());
