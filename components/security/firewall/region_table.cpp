@@ -245,8 +245,12 @@ bool RegionTable::read(uint32_t offset, bool secure, uint32_t& value) const
     if (!accessible(r, secure))
         return false;
     uint32_t mpeEnables = 0;
-    for (uint32_t k = 0; k <= c.NUM_MPE && k < 4; ++k)
-        mpeEnables |= (r.mpe[k].enable != 0 ? 1u : 0u) << (k + 1);
+    const uint32_t entries = c.NUM_MPE < 4 ? c.NUM_MPE + 1 : 4;
+    for (uint32_t k = 0; k < entries; ++k) {
+        const MasterPermissionEntry& e = r.mpe[k];
+        if (e.enable != 0)
+            mpeEnables |= 2u << k;
+    }
     const bool upperWords = c.RSE_LVL != 0 || c.TE_LVL == 2;
     const uint64_t translated = r.MULnPO2 != 0 ? coverLimit(r) : r.translation.address;
     switch (offset) {
