@@ -4,9 +4,13 @@ namespace ke {
 
 const RegisterRow* RegisterMap::find(uint32_t offset) const
 {
-    for (const RegisterRow& row : *this)
+    for (const RegisterRow& row : *this) {
         if (row.offset == offset)
             return &row;
+        if (row.count > 1 && offset > row.offset && (offset - row.offset) % 4 == 0 &&
+            (offset - row.offset) / 4 < row.count)
+            return &row;
+    }
     return nullptr;
 }
 

@@ -96,6 +96,12 @@ struct RegisterRow {
     HeldValue heldCopy = {nullptr, 0};
     uint32_t mask = 0xFFFFFFFF;          // Masked: the bits a write may change; Field: the implemented bits
     RegisterStore store = RegisterStore::Plain;
+    // A register array: `count` registers 4 bytes apart from `offset`, one
+    // row for all of them (the element is (offset - row.offset) / 4).
+    uint32_t count = 1;
+    // The owner's own write-rule bits (which writes a lockdown refuses ...);
+    // the engine does not read them.
+    uint32_t rule = 0;
 };
 
 class RegisterMap {
@@ -111,8 +117,10 @@ public:
     const RegisterRow* begin() const { return rows_; }
     const RegisterRow* end() const { return rows_ + count_; }
 
-    // The row at that offset, or null.
+    // The row at that offset (an array's row for any of its elements), or null.
     const RegisterRow* find(uint32_t offset) const;
+    // The element of an array row that `offset` addresses.
+    static uint32_t elementOf(const RegisterRow& row, uint32_t offset) { return (offset - row.offset) / 4; }
 
     // The register at `offset`: false, with `value` 0, when no row has it.
     // A write-only register reads 0; then the read handler, else the stored

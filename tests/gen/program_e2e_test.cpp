@@ -72,15 +72,22 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
     // prints is where the terminals listen (the port is the first free one,
-    // as other runs may hold some), the control registers' note on each
-    // core's reset vector and the enclave chassis's host reset line.
+    // as other runs may hold some), that the firewalls found no region file,
+    // the control registers' note on each core's reset vector and the enclave
+    // chassis's host reset line.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
     // Each terminal listens from its own thread: in any order.
     std::istringstream lines(r.out);
     std::string rest;
     std::set<std::string> terminals;
+    int regionFileWarnings = 0;
     for (std::string line; std::getline(lines, line);) {
+        // The program ships no region file for the firewalls.
+        if (line.rfind("WARNING: Velmora_FW.json: unable to read file, nor ", 0) == 0) {
+            ++regionFileWarnings;
+            continue;
+        }
         const std::string prefix = "IoT_Velmora.";
         const std::string listening = ": Listening for serial connection on port ";
         const std::string::size_type at = line.find(listening);
@@ -93,6 +100,7 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
     EXPECT_EQ(terminals, (std::set<std::string>{"host:host_terminal_0", "host:host_terminal_1",
                                                 "extsys0:extsys_terminal", "se:secenc_terminal"}))
         << r.out;
+    EXPECT_EQ(regionFileWarnings, 1) << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";

@@ -222,5 +222,5 @@ ke::ComponentFactory* FirewallFactory::create() { return new FirewallFactory(); 
 
 ke::ComponentBase* FirewallFactory::instantiate(const std::string& name, ke::SimulationContext* context, const ke::Params& params)
 {
-    return new Firewall(name, context, params);
+    return new Firewall_ns::Firewall(name, context, params);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The factory of the firewall ("Firewall"): one instance-information entry with its
-// parameters. instantiate makes its least
-// form (the ports its parents wire).
+// parameters. instantiate makes a Firewall_ns::Firewall.
 
 #include <string>
 

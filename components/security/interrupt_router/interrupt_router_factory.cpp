@@ -67,5 +67,5 @@ ke::ComponentFactory* Interrupt_Router_Factory::create() { return new Interrupt_
 ke::ComponentBase* Interrupt_Router_Factory::instantiate(const std::string& name, ke::SimulationContext* context,
                                                          const ke::Params& params)
 {
-    return new Interrupt_Router(name, context, params);
+    return new Interrupt_Router_NS::Interrupt_Router(name, context, params);
 }
