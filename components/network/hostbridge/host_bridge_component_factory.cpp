@@ -1,6 +1,6 @@
 #include "components/network/hostbridge/host_bridge_component_factory.h"
 
-#include "components/network/hostbridge/host_bridge.h"
+#include "components/network/hostbridge/host_bridge_component.h"
 
 #include "framework/static_description.h"
 
@@ -25,12 +25,20 @@ const ke::StaticDescription described({"HostBridge", "unreleased", "Host Socket 
 
 const ke::StaticDescription& HostBridgeComponentFactory::description() { return described; }
 
-HostBridgeComponentFactory::HostBridgeComponentFactory() { described.publish(*this); }
+HostBridgeComponentFactory::HostBridgeComponentFactory(ke::Component* debugOwner) : debugOwner_(debugOwner)
+{
+    described.publish(*this);
+}
 
-ke::ComponentFactory* HostBridgeComponentFactory::create() { return new HostBridgeComponentFactory(); }
+ke::ComponentFactory* HostBridgeComponentFactory::create() { return new HostBridgeComponentFactory(nullptr); }
+
+ke::ComponentFactory* HostBridgeComponentFactory::create(ke::Component* debugOwner)
+{
+    return new HostBridgeComponentFactory(debugOwner);
+}
 
 ke::ComponentBase* HostBridgeComponentFactory::instantiate(const std::string& name, ke::SimulationContext* context,
-                                    const ke::Params& params)
+                                                           const ke::Params& params)
 {
-    return new HostBridge(name, context, params);
+    return new HostBridgeComponent(name, context, params, debugOwner_);
 }

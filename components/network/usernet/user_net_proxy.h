@@ -1,8 +1,9 @@
 #pragma once
-// The user-mode network's constants: the broadcast ethernet address and the
-// table of the DHCP options its server offers, with the rule that turns a
-// client's parameter request list into the reply's options. The network
-// itself is not built yet.
+// The user-mode network's namespace class: its constants (the broadcast
+// ethernet address, the table of the DHCP options its server offers with
+// the rule that turns a client's parameter request list into the reply's
+// options) and the declarations of its host sockets, world interface and
+// protocol layers, each defined in its own header.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,17 @@
 
 class UserNetProxy {
 public:
+    class socket_callback_receiver;
+    class host_tcp_socket;
+    class host_udp_socket;
+    class real_world_interface;
+    class layer_stack;
+    class ethernet_layer;
+    class ipv4_layer;
+    struct IPv4;
+    template <class Network>
+    class TCP;
+
     struct DhcpOptionEntry {
         uint32_t code;
         void (DhcpOptionWriter::*write)(std::vector<uint8_t>& data) const;
