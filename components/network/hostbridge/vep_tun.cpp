@@ -83,14 +83,16 @@ bool VEPTun::open(const ke::Params&)
         }
     }
     if (fd < 0) {
-        messagePrefix(owner->error) << "Failed to open TAP at " << path << ", Error=" << failure << std::endl;
+        if (owner != nullptr)
+            messagePrefix(owner->error) << "Failed to open TAP at " << path << ", Error=" << failure << std::endl;
         return false;
     }
     const int event = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (event < 0) {
         failure = errno;
         ::close(fd);
-        messagePrefix(owner->error) << "Failed to open TAP at " << path << ", Error=" << failure << std::endl;
+        if (owner != nullptr)
+            messagePrefix(owner->error) << "Failed to open TAP at " << path << ", Error=" << failure << std::endl;
         return false;
     }
     device_ = fd;
@@ -124,6 +126,11 @@ void VEPTun::wake()
 
 void VEPTun::workerStep()
 {
+    if (device_ < 0 || wakeEvent_ < 0) {
+        // Started without a device: nothing to wait on but time.
+        ::poll(nullptr, 0, 10);
+        return;
+    }
     pollfd fds[2] = {{device_, POLLIN, 0}, {wakeEvent_, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0)
         return;
@@ -148,7 +155,8 @@ void VEPTun::workerStep()
 bool VEPTun::setOffload(int32_t value)
 {
     offload = value;
-    messagePrefix(owner->info) << "Reconfigure TAP '" << interfaceName_ << "'" << std::endl;
+    if (owner != nullptr)
+        messagePrefix(owner->info) << "Reconfigure TAP '" << interfaceName_ << "'" << std::endl;
     offload = 0;
     return true;
 }

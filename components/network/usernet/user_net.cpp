@@ -83,6 +83,9 @@ void UserNet::workerStep()
 
 void UserNet::beforeStart()
 {
+    // The worker must always have something that ends its wait.
+    if (wakeEvent_ < 0)
+        wakeEvent_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     stack_.reset();
     world_.reset();
     {
