@@ -147,10 +147,12 @@ void UdpLayer::connection::on_readable(bool)
     peer = ntohl(peer);
     ipv4_layer& ip = layer->stack_->ipv4();
     uint32_t from = peer;
-    if (std::find(aliased_servers.begin(), aliased_servers.end(), peer) != aliased_servers.end()) {
-        // Replies of a server queried through its alias come from the alias.
-        ip.dns_alias_for(peer, from);
-    } else if (dns_flow || std::find(peers.begin(), peers.end(), peer) == peers.end()) {
+    if (dns_flow || std::find(aliased_servers.begin(), aliased_servers.end(), peer) != aliased_servers.end()) {
+        // Replies of the host's DNS servers come from their aliases; a DNS
+        // flow takes nothing else.
+        if (!ip.dns_alias_for(peer, from))
+            return;
+    } else if (std::find(peers.begin(), peers.end(), peer) == peers.end()) {
         return;
     }
     packet_buffer datagram;
