@@ -12,14 +12,20 @@
 class UserNetProxy::layer_stack {
 public:
     layer_stack(real_world_interface* world, const std::vector<std::string>* options, uint32_t offload);
+    // Deletes the layers with their tables, the UDP flows with their sockets.
     ~layer_stack();
     layer_stack(const layer_stack&) = delete;
     layer_stack& operator=(const layer_stack&) = delete;
 
     ethernet_layer& ethernet() { return *ethernet_; }
+    arp_layer& arp() { return *arp_; }
     ipv4_layer& ipv4() { return *ipv4_; }
+    icmpv4_layer& icmp() { return *icmp_; }
     TCP<IPv4>& tcp() { return *tcp_; }
+    UDP<IPv4>& udp() { return *udp_; }
+    dhcpv4_server& dhcp() { return *dhcp_; }
     uint32_t offload() const { return offload_; }
+    const std::vector<std::string>* options() const { return options_; }
 
     // A frame from the target.
     void etherin(const uint8_t* data, int32_t length);
@@ -31,6 +37,10 @@ private:
     const std::vector<std::string>* options_;
     uint32_t offload_;
     std::unique_ptr<ethernet_layer> ethernet_;
+    std::unique_ptr<arp_layer> arp_;
+    std::unique_ptr<dhcpv4_server> dhcp_;
     std::unique_ptr<ipv4_layer> ipv4_;
+    std::unique_ptr<icmpv4_layer> icmp_;
     std::unique_ptr<TCP<IPv4>> tcp_;
+    std::unique_ptr<UDP<IPv4>> udp_;
 };

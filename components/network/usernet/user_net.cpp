@@ -220,6 +220,8 @@ void UserNet::readResolverFile(const std::string& path, std::vector<uint32_t>& s
 
 void UserNet::configure()
 {
+    // The stack's flows hold sockets of the world: the stack goes first.
+    stack_.reset();
     world_.reset(new UserNetWorld(this));
     stack_.reset(new UserNetProxy::layer_stack(world_.get(), &options_, static_cast<uint32_t>(offload)));
     stack_->ethernet().limit_mtu(65554);

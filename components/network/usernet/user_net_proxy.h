@@ -18,11 +18,24 @@ public:
     class host_udp_socket;
     class real_world_interface;
     class layer_stack;
+    class packet_buffer;
+    struct packet_reader;
+    struct mac_address;
+    struct DecodingFailure {};
     class ethernet_layer;
+    class arp_layer;
     class ipv4_layer;
-    struct IPv4;
+    class icmpv4_layer;
+    class dhcpv4_server;
+    struct icmp_quote;
+    struct dhcp_lease;
+    enum address_class { Outside = 0, Broadcast = 1, Service = 2, Client = 3 };
+    // The network tag of the transport layers.
+    struct IPv4 {};
     template <class Network>
     class TCP;
+    template <class Network>
+    class UDP;
 
     struct DhcpOptionEntry {
         uint32_t code;

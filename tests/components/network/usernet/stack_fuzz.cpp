@@ -1,0 +1,81 @@
+// Random and mutated frames into the stack: no crash, no sanitizer report,
+// and every table within its bound after every frame.
+
+#include "tests/components/network/usernet/stack_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+using namespace stacktest;
+
+int iterations()
+{
+    const char* env = std::getenv("VELMORA_FUZZ_ITERATIONS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 200000;
+}
+
+// Well-formed frames of every kind the stack takes, to mutate.
+std::vector<Bytes> seeds(std::mt19937& random)
+{
+    const uint32_t target = ip("172.20.51.10") + random() % 64;
+    const uint32_t outside = ip("203.0.113.0") + random() % 256;
+    std::vector<Bytes> s;
+    s.push_back(ether(broadcastMac, targetMac, 0x0806, arp(1, targetMac, target, Bytes(6, 0), outside)));
+    s.push_back(udpFrame(target, outside, static_cast<uint16_t>(random()), 53, Bytes(random() % 64, 1)));
+    s.push_back(udpFrame(target, ip("172.20.51.254"), static_cast<uint16_t>(random()), 53, {1, 2}));
+    s.push_back(ipFrame(target, ip("172.20.51.254"), 1, echo(1, 2, Bytes(random() % 100, 3))));
+    IpOpts frag;
+    frag.id = static_cast<uint16_t>(random());
+    frag.frag = static_cast<uint16_t>((random() % 8192) | (random() % 2 ? 0x2000 : 0));
+    s.push_back(ipFrame(target, outside, 17, Bytes(random() % 1500, 4), frag));
+    Bytes dhcp = {1, 1, 6, 0};
+    dhcp.resize(236);
+    dhcp.insert(dhcp.end(), {99, 130, 83, 99, 53, 1, static_cast<uint8_t>(1 + random() % 8), 50, 4, 172, 20, 51,
+                             static_cast<uint8_t>(random()), 55, 3, 1, 6, 119, 255});
+    dhcp[28] = static_cast<uint8_t>(random());
+    s.push_back(udpFrame(0, ip("255.255.255.255"), 68, 67, dhcp));
+    return s;
+}
+
+TEST(StackFuzz, RandomAndMutatedFramesKeepEveryTableBounded)
+{
+    StackRig rig({ip("192.168.1.1"), ip("192.168.1.2")});
+    rig.stack.search_domains = {"a.example", "b.example"};
+    std::mt19937 random(57);
+    const int n = iterations();
+    for (int i = 0; i < n; ++i) {
+        std::vector<Bytes> s = seeds(random);
+        Bytes frame = s[random() % s.size()];
+        const uint32_t pick = random() % 10;
+        if (pick == 0) {
+            frame.resize(random() % 200);
+            for (uint8_t& b : frame)
+                b = static_cast<uint8_t>(random());
+        } else if (pick < 7) {
+            for (uint32_t flips = 1 + random() % 4; flips > 0 && !frame.empty(); --flips)
+                frame[random() % frame.size()] = static_cast<uint8_t>(random());
+        } else if (pick == 7 && !frame.empty()) {
+            frame.resize(random() % frame.size());
+        }
+        rig.in(frame);
+        if (random() % 16 == 0 && !rig.world.sockets.empty()) {
+            FakeUdpSocket* s = rig.world.sockets[random() % rig.world.sockets.size()];
+            s->deliver(ip("203.0.113.0") + random() % 256, 53, Bytes(random() % 3000, 5));
+        }
+        rig.world.clock += random() % 2000;
+        rig.world.sent.clear();
+        rig.world.dumps.clear();
+        ASSERT_LE(rig.stack.arp().size(), 256u);
+        ASSERT_LE(rig.stack.ipv4().reassemblies(), 16u);
+        ASSERT_LE(rig.stack.udp().flows(), 256u);
+        ASSERT_LE(rig.stack.dhcp().leases().size(), 1024u);
+        ASSERT_EQ(rig.world.sockets.size(), rig.stack.udp().flows());
+    }
+}
+
+} // namespace
