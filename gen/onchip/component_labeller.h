@@ -1,14 +1,21 @@
 #pragma once
-// The bus labeller. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The transaction labeller on a bus master's path: its bus modifier child
+// asks `remap` for every transaction, which writes the label into bits
+// 31..16 of the transaction's master ID and sends it on unchanged
+// otherwise.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
+struct DebugTable;
+} // namespace ke
+namespace pv {
+class RemapRequest;
 }
 
 namespace IoT_Velmora_NMS {
@@ -35,13 +42,24 @@ public:
                  PortEntry()}};
     }
 
+    static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
     Component__Labeller(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Labeller() override;
 
     Ports& getPorts() { return ports_; }
 
+    // Labels the request's transaction; every one goes to the only
+    // downstream port.
+    uint32_t remap(pv::RemapRequest& request);
+
+    uint16_t label = 0;
+
 private:
     Ports ports_;
+    std::array<PortEntry, 2> internalPorts_{{slavePort("mapper_control", ports_.mapper_control), PortEntry()}};
 };
 
 } // namespace IoT_Velmora_NMS
