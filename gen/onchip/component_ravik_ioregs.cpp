@@ -98,8 +98,7 @@ uint32_t Component__Ravik_IORegs::registerRead(uint32_t offset)
 
 void Component__Ravik_IORegs::registerWrite(uint32_t offset, uint32_t value)
 {
-    // Every offset warns without a row: there is no silent hole.
-    writeRegisterOrWarn(*this, registerMap, offset, value, 0xFFFFFFFF);
+    writeRegisterOrWarn(*this, registerMap, offset, value);
 }
 
 pv::Tx_Result Component__Ravik_IORegs::read(pv::ReadTransaction tx)

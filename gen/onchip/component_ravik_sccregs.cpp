@@ -48,6 +48,10 @@ const ke::RegisterRow registerRows[] = {
      ke::registerWriter<&SCC::writeRefused>, false},
 };
 
+const ke::RegisterRow holeRows[] = {
+    {0x00C, "reserved", 32, RegisterMapAccess::ReadOnly, 0},
+};
+
 const ke::DebugParameterRow parameterRows[] = {
     {0x100000B4, "cpuwait", ke::parameterMember<&SCC::cpuwait>(), "Whether to hold SE PS0 CPU in reset at boot", 0,
      "false", 0, 0, false, false},
@@ -83,6 +87,7 @@ const eslapi::TUVOTargetInfo_t& targetInfo()
 } // namespace
 
 const ke::RegisterMap Component__Ravik_SCCRegs::registerMap(registerRows);
+const ke::RegisterMap Component__Ravik_SCCRegs::holeMap(holeRows);
 
 Component__Ravik_SCCRegs::Component__Ravik_SCCRegs(const char* name, ke::SimulationContext* context,
                                                    const ke::Params& params)
@@ -123,7 +128,7 @@ uint32_t Component__Ravik_SCCRegs::registerRead(uint32_t offset)
 
 void Component__Ravik_SCCRegs::registerWrite(uint32_t offset, uint32_t value)
 {
-    writeRegisterOrWarn(*this, registerMap, offset, value, silentHole);
+    writeRegisterOrWarn(*this, registerMap, offset, value, &holeMap);
 }
 
 void Component__Ravik_SCCRegs::driveCpuWait(ke::Signal::State state)

@@ -54,13 +54,14 @@ public:
     static constexpr uint32_t cfgReg5ResetValue = 32000000;
     // SCC_AID[27:24] and [23:20].
     static constexpr uint32_t sccAidFields = ((2u << 4) | 1u) << 20;
-    // The hole between CFG_REG2 and CFG_REG4: writes vanish without a word.
-    static constexpr uint32_t silentHole = 0x00C;
 
     // The register words CFG_REG0 to SCC_ID, in offset order.
     enum Word { CfgReg0, CfgReg1, CfgReg2, CfgReg5, CfgReg6, CfgReg7, CfgDataRtn, CfgDataOut, SccAid, SccId, WordCount };
 
+    // The debug view's registers, and the hole between CFG_REG2 and CFG_REG4
+    // that it does not show, which reads 0 and drops writes without a word.
     static const ke::RegisterMap registerMap;
+    static const ke::RegisterMap holeMap;
 
     Component__Ravik_SCCRegs(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Ravik_SCCRegs() override;

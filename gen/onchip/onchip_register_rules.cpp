@@ -13,12 +13,9 @@ void warnInvalidWriteAddress(KelvorComponent& block, uint32_t offset)
 }
 
 void writeRegisterOrWarn(KelvorComponent& block, const ke::RegisterMap& map, uint32_t offset, uint32_t value,
-                         uint32_t silentOffset)
+                         const ke::RegisterMap* quiet)
 {
-    const ke::RegisterRow* row = map.find(offset);
-    if (row != nullptr)
-        map.writeRow(block, *row, value);
-    else if (offset != silentOffset)
+    if (!map.write(block, offset, value) && (quiet == nullptr || !quiet->write(block, offset, value)))
         warnInvalidWriteAddress(block, offset);
 }
 

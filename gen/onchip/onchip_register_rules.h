@@ -22,10 +22,10 @@ extern const RegisterAccessRule onchipRegisterAccessRule;
 // "<name>: Write access error: Invalid address 0x<offset>", a warning.
 void warnInvalidWriteAddress(KelvorComponent& block, uint32_t offset);
 
-// The row's write at `offset`; an offset without a row warns, except
-// `silentOffset` (a hole the block drops without a word).
+// The row's write at `offset`, looked up in `map`, then in `quiet` (rows
+// the debug view does not show); an offset in neither warns.
 void writeRegisterOrWarn(KelvorComponent& block, const ke::RegisterMap& map, uint32_t offset, uint32_t value,
-                         uint32_t silentOffset);
+                         const ke::RegisterMap* quiet = nullptr);
 
 // Remembers the last level on a reset input: true once per assertion.
 class ResetEdge {
