@@ -18,6 +18,7 @@ TEST(OnChipInTheHost, ClockAndAdaptorThroughTheDecoders)
     b.take();
     EXPECT_EQ(0xB2u, b.read(0x1A600FE0).value);
     EXPECT_EQ(0x8Eu, b.read(0x1A600FFC).value);
+    EXPECT_EQ(0xB2u, b.read(0x1A60FFE0).value) << "the 4 KiB slave repeats over the 64 KiB window";
     EXPECT_TRUE(b.take().empty());
 
     EXPECT_EQ(2u, b.read(0x1C011008).status);
