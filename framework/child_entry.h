@@ -21,6 +21,7 @@ enum class ChildValueSource : uint8_t {
     Constant,        // `number` (or `text` for the text form), over any user value
     ParentParameter, // the parent's own parameter `text` as the parent reads it, over any user value
     FilterDefault,   // the child filter's default for `key`, only when the user gave none
+    Derived,         // the parent's KelvorComponent::derivedChildValue(`text`), over any user value
 };
 
 // One value; a row with a null key ends a list.
@@ -52,6 +53,11 @@ constexpr ChildValue fixedText(const char* key, const char* value)
 constexpr ChildValue boundTo(const char* key, const char* parameter, ChildValueForm form)
 {
     return ChildValue{key, ChildValueSource::ParentParameter, form, 0, parameter};
+}
+// `setting` names a value the parent computes from its own parameters.
+constexpr ChildValue derivedValue(const char* key, const char* setting, ChildValueForm form)
+{
+    return ChildValue{key, ChildValueSource::Derived, form, 0, setting};
 }
 constexpr ChildValue filterDefault(const char* key)
 {

@@ -1,6 +1,7 @@
 #include "gen/debug_adaptor_rows.h"
 
 #include "framework/debug/product_version.h"
+#include "gen/board/component_intel_strata_flash_j3.h"
 #include "gen/system/component_ram_device.h"
 
 namespace IoT_Velmora_NMS {
@@ -25,7 +26,7 @@ const ke::DebugAdaptorSettings Component__CounterModule_TUVO                   =
 const ke::DebugAdaptorSettings Component__DummyPeripheral_TUVO                 = {"DummyPeripheral",                 unreleased,  nullptr};
 const ke::DebugAdaptorSettings Component__Fenrik_MCI_TUVO                      = {"Fenrik_MCI",                      unreleased,  nullptr};
 const ke::DebugAdaptorSettings Component__FrequencyProbe_TUVO                  = {"FrequencyProbe",                  unreleased,  nullptr};
-const ke::DebugAdaptorSettings Component__IntelStrataFlashJ3_TUVO              = {"IntelStrataFlashJ3",              product,     nullptr};
+const ke::DebugAdaptorSettings Component__IntelStrataFlashJ3_TUVO              = {"IntelStrataFlashJ3",              product,     &Component__IntelStrataFlashJ3::memoryView};
 const ke::DebugAdaptorSettings Component__IoT_Velmora_TUVO                     = {"IoT_Velmora",                     noVersion,   nullptr};
 const ke::DebugAdaptorSettings Component__Labeller_TUVO                        = {"Labeller",                        unreleased,  nullptr};
 const ke::DebugAdaptorSettings Component__Lasko_Timer_TUVO                     = {"Lasko_Timer",                     product,     nullptr};

@@ -1,6 +1,6 @@
 #include "components/flash/flash_loader_component_factory.h"
 
-#include "components/flash/flash_loader_component.h"
+#include "components/flash/flash_loader_impl.h"
 
 #include "framework/static_description.h"
 
@@ -32,5 +32,5 @@ ke::ComponentFactory* FlashLoaderComponentFactory::create() { return new FlashLo
 ke::ComponentBase* FlashLoaderComponentFactory::instantiate(const std::string& name, ke::SimulationContext* context,
                                     const ke::Params& params)
 {
-    return new FlashLoaderComponent(name, context, params);
+    return new FlashLoaderImpl(name, context, params);
 }

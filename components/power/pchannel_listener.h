@@ -1,23 +1,75 @@
 #pragma once
-// The P-channel listener with the one port the power policy units reach.
-// Tracing the transitions comes with its own issue.
+// A device for the device side of a P-Channel that accepts every request:
+// it keeps the last PSTATE, traces each request as a static transition
+// from the previous one (from any unit: one history for all of them) and,
+// with `diagnostics` not 0, reports it in an INFO message. The PSTATE is
+// named as a whole, so one with operating bits reads "<unknown>". It never
+// reports activity back, so its dynamic trace is listed but never fires.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "bus/port_table_component.h"
+#include "components/power/pchannel_power_mode.h"
+#include "framework/component.h"
+#include "framework/debug/tuvo_interface.h"
+#include "framework/pchannel.h"
+#include "framework/trace/trace_source_t.h"
 
 namespace ke {
 class Params;
-class SimulationContext;
+
+namespace pchannel {
+
+class static_pchannel_power_trace_t : public trace_source_t<void (*)(power_mode_enum_t, power_mode_enum_t)> {
+public:
+    void declareFields() override;
+};
+
+class dynamic_pchannel_power_trace_t
+    : public trace_source_t<void (*)(power_mode_enum_t, power_mode_enum_t, uint32_t)> {
+public:
+    void declareFields() override;
+};
+
+} // namespace pchannel
 } // namespace ke
 
 namespace PChannelListener_Component {
 
-class PChannelListener : public pv::PortTableComponent {
+class PChannelListener_TUVO : public zv::TUVOInterface {
+public:
+    PChannelListener_TUVO(const std::string& name, ke::SimulationContext* context);
+    ~PChannelListener_TUVO() override;
+};
+
+class PChannelListener : public ke::Component {
 public:
     PChannelListener(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
+    ~PChannelListener() override;
 
-    static const PortRow ports[];
+    // The prequest behaviour: always accepted (0).
+    ke::PChannel::presp_t onPRequest(uint32_t pstate);
+
+    uint32_t lastPState() const { return lastPState_; }
+    PChannelListener_TUVO& debugView() { return *debugView_; }
+
+private:
+    void registerTraceSources();
+
+    std::string constructedName_;
+    std::unique_ptr<PChannelListener_TUVO> debugView_;
+
+public:
+    ke::pchannel::static_pchannel_power_trace_t staticTrace;
+    ke::pchannel::dynamic_pchannel_power_trace_t dynamicTrace;
+
+private:
+    uint32_t lastPState_ = 0;
+    uint32_t diagnostics_ = 0;
+
+public:
+    ke::PChannel dev_pchannel_s;
 };
 
 } // namespace PChannelListener_Component

@@ -54,27 +54,20 @@ const ke::StaticDescription described({"Qeltv1", "unreleased", "Qor Power Policy
 
 const ke::StaticDescription& qeltv1Description() { return described; }
 
-template <class Regs>
-Qeltv1ComponentFactory<Regs>::Qeltv1ComponentFactory()
+Qeltv1ComponentFactory::Qeltv1ComponentFactory(const Qeltv1NS::Qeltv1RegisterSet& registerSet) : set_(registerSet)
 {
     described.publish(*this);
 }
 
-template <class Regs>
-ke::ComponentFactory* Qeltv1ComponentFactory<Regs>::create()
+ke::ComponentFactory* Qeltv1ComponentFactory::create() { return create(Qeltv1NS::Qeltv1BaseRegisters); }
+
+ke::ComponentFactory* Qeltv1ComponentFactory::create(const Qeltv1NS::Qeltv1RegisterSet& registerSet)
 {
-    return new Qeltv1ComponentFactory<Regs>();
+    return new Qeltv1ComponentFactory(registerSet);
 }
 
-template <class Regs>
-ke::ComponentBase* Qeltv1ComponentFactory<Regs>::instantiate(const std::string& name, ke::SimulationContext* context,
-                                                             const ke::Params& params)
+ke::ComponentBase* Qeltv1ComponentFactory::instantiate(const std::string& name, ke::SimulationContext* context,
+                                                       const ke::Params& params)
 {
-    return new Qeltv1(name, context, params);
+    return new Qeltv1NS::Qeltv1(name, context, params, set_);
 }
-
-template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>;
-template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1PellorClusterRegisters>;
-template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1PellorCoreRegisters>;
-template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1OmbrelClusterRegisters>;
-template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1OmbrelCoreRegisters>;

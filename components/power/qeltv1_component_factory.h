@@ -1,8 +1,8 @@
 #pragma once
-// The factory of the Qelt v1 power policy unit, one per register set
+// The factory of the Qelt v1 power policy unit: create() gives the Base
+// variant the compositions use, create(set) any of the five register sets
 // (qeltv1_register_sets.h). All five publish the same entry ("Qeltv1", 23
-// parameters). instantiate makes its least
-// form (the ports its parents wire).
+// parameters), so only the factory chosen decides the register set.
 
 #include <string>
 
@@ -16,21 +16,19 @@ class StaticDescription;
 // The description every variant publishes.
 const ke::StaticDescription& qeltv1Description();
 
-template <class Regs>
 class Qeltv1ComponentFactory : public ke::ZVComponentFactory {
 public:
     // A new factory holding one reference, its entry appended.
     static ke::ComponentFactory* create();
+    static ke::ComponentFactory* create(const Qeltv1NS::Qeltv1RegisterSet& registerSet);
 
     ke::ComponentBase* instantiate(const std::string& name, ke::SimulationContext* context,
                                    const ke::Params& params) override;
 
-private:
-    Qeltv1ComponentFactory();
-};
+    const Qeltv1NS::Qeltv1RegisterSet& registerSet() const { return set_; }
 
-extern template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>;
-extern template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1PellorClusterRegisters>;
-extern template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1PellorCoreRegisters>;
-extern template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1OmbrelClusterRegisters>;
-extern template class Qeltv1ComponentFactory<Qeltv1NS::Qeltv1OmbrelCoreRegisters>;
+private:
+    explicit Qeltv1ComponentFactory(const Qeltv1NS::Qeltv1RegisterSet& registerSet);
+
+    const Qeltv1NS::Qeltv1RegisterSet& set_;
+};

@@ -577,6 +577,24 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         return;
     case ke::ChildValueSource::Constant:
         break;
+    case ke::ChildValueSource::Derived: {
+        const int64_t derived = derivedChildValue(value.text == nullptr ? "" : value.text);
+        switch (value.form) {
+        case ke::ChildValueForm::U64:
+            entry = static_cast<unsigned long long>(derived);
+            return;
+        case ke::ChildValueForm::Signed:
+            entry = static_cast<long long>(derived);
+            return;
+        case ke::ChildValueForm::Bool:
+            entry = derived != 0;
+            return;
+        case ke::ChildValueForm::Text:
+            entry = std::to_string(derived);
+            return;
+        }
+        return;
+    }
     case ke::ChildValueSource::ParentParameter: {
         const eslapi::TUVOParameterInfo_t* own = nullptr;
         for (const eslapi::TUVOParameterInfo_t& d : parameterDescriptions_)
@@ -628,6 +646,12 @@ void KelvorComponent::writeChildValue(ke::Params& parameters, const ChildValue& 
         entry = value.text == nullptr ? "" : value.text;
         break;
     }
+}
+
+int64_t KelvorComponent::derivedChildValue(const std::string& setting) const
+{
+    throw std::invalid_argument(hierarchicalName_ + ": a child value is derived from '" + setting +
+                                "', which the component does not compute");
 }
 
 ke::ComponentBase* KelvorComponent::addChild(const std::string& name, ke::ComponentFactory* factory,

@@ -394,6 +394,11 @@ protected:
     void createChildren(const ChildEntry* table);
     // Writes one value row into a child's parameters (see ke::ChildValue).
     void writeChildValue(ke::Params& parameters, const ChildValue& value, const ParameterFilter* filter) const;
+    // The value of a derived row (ke::derivedValue) named `setting`: a
+    // component whose children's values follow its own parameters other
+    // than one to one computes them all here. The default knows none and
+    // throws std::invalid_argument.
+    virtual int64_t derivedChildValue(const std::string& setting) const;
     // Creates one child as `name` through `factory` and makes it a
     // subcomponent (which joins its "$control", see connectChildControl).
     ke::ComponentBase* addChild(const std::string& name, ke::ComponentFactory* factory,

@@ -22,6 +22,14 @@ eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* descr
 eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* description,
                                               const char* classification = "");
 
+// The bus components the generated compositions hold as children, each
+// factory described under the type name the compositions list it by
+// ("PVBusDecoder", "PVBusMapper", "PVBusSlave" with its "size"); null when
+// it cannot be allocated.
+ke::ComponentFactory* describedBusDecoderFactory();
+ke::ComponentFactory* describedBusMapperFactory();
+ke::ComponentFactory* describedBusSlaveFactory();
+
 // A new factory of C described by `target` (which must outlive it); null
 // when the allocation fails.
 template <class C>

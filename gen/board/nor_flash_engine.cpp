@@ -396,6 +396,12 @@ void NorFlashEngine::genericCommand(uint64_t address, uint32_t block, uint32_t v
     say(Msg::GenericWrite, value, editStateName(value).c_str());
     if (command == nullptr)
         say(Msg::UnknownState, value);
+    selectMappedBlock(block);
+    setEditState(value);
+}
+
+void NorFlashEngine::selectMappedBlock(uint32_t block)
+{
     if (block != currentBlock_ && blockSwitched_)
         host_.setAccess(uint64_t(currentBlock_) << blockShift, (uint64_t(currentBlock_) + 1) << blockShift,
                         pv::ACCESSTYPE_READ, pv::ACCESSMODE_MEMORY);
@@ -405,7 +411,6 @@ void NorFlashEngine::genericCommand(uint64_t address, uint32_t block, uint32_t v
                         pv::ACCESSMODE_DEVICE);
         blockSwitched_ = true;
     }
-    setEditState(value);
 }
 
 void NorFlashEngine::lockSecondCycle(uint64_t address, uint32_t block, uint8_t byte)

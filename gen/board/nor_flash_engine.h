@@ -83,6 +83,10 @@ public:
     uint32_t loadFlashFile(FlashLoader* loader);
     uint32_t saveFlashFile(FlashLoader* loader);
 
+    // Sends the reads of `block` to the device, giving the block switched
+    // before back to memory (a command write does this).
+    void selectMappedBlock(uint32_t block);
+
     // The mapper's question: 1 sends the access to the slave that forwards
     // everything to the device, 0 to the memory slave.
     uint32_t remapPort(bool isRead) const;

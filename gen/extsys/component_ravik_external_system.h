@@ -1,6 +1,10 @@
 #pragma once
-// The external system. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The external system: a Pravis-E3 processor with its clock tree, bus
+// decoder, SRAM behind the exclusive monitor, two timers, a watchdog, a UART
+// with its terminal, the bus labeller and the clock probe. Sixteen children
+// from one table, eight filters, the netlist as one table with the
+// decoder's range rows, five parameters of its own and the behaviours that
+// move the processor's resets.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -9,10 +13,14 @@
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugParameterRow;
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -34,13 +42,15 @@ public:
         ValueState_03 extsys_freq;
         Signal_03 shared_interrupts[64];
         Signal_03 irqs[240];
-        Signal_03 cpu_line0;
-        Signal_03 cpu_line1;
-        Signal_03 cpu_line2;
         Signal_03 wd_reset;
         PVBus_03 extsys_pvbus_m;
-        Signal_03 reset_lines[3];
-        Signal_03 reset_line;
+        // Internal, not published: the behaviours drive the resets and the
+        // tie-offs; excl_event relays the monitor's event to the processor.
+        Signal_03 cpu_poreset;
+        Signal_03 cpu_sysreset;
+        Signal_03 es_peripherals_reset;
+        Signal_03 cpu_intisr_tieoff[3];
+        Signal_03 excl_event;
     };
 
     // The external ports in publication order, ended by an empty entry.
@@ -66,11 +76,47 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
+    // The setValue behaviours of the two inputs.
+    void cpuwait(ke::Signal::State state);
+    void extsys_reset_request(ke::Signal::State state);
+    // Both processor resets follow the state; the clock selection goes to
+    // the reference clock on every call.
+    void drive_cpu_reset(ke::Signal::State state);
+    // The watchdog's reset input.
+    void drive_es_peripherals_reset(ke::Signal::State state);
+    // The reset broadcast: every bound child in creation order, then the
+    // three tie-offs Clear.
+    void reset(int level);
+
+    static const ke::DebugTable debugTable;
+    static const ke::DebugParameterRow parameterRows[];
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
+protected:
+    void onReset(int level) override;
+    // cpu_labeller.label, clkRef.mul, SRAM0.size and clockWatcher.diagnostics
+    // from the composition's own parameters.
+    int64_t derivedChildValue(const std::string& setting) const override;
+
 private:
+    static std::array<PortEntry, 6> internalPorts(Ports& ports);
+    // The enter and leave lines of a behaviour, when diagnostics is above 0.
+    void enterLine(const char* behaviour, ke::Signal::State state) const;
+    void leaveLine(const char* behaviour) const;
+
     Ports ports_;
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+    std::array<PortEntry, 6> internalPortTable_;
+
+    uint32_t diagnostics_ = 0;
+    uint32_t SRAM0_config_ = 0;
+    uint32_t ref_clk_frequency_ = 50000000;
+    uint32_t extsys_label_ = 16;
+    bool monitor_clocks_ = false;
+    std::string relativeName_;
 };
 
 } // namespace IoT_Velmora_NMS

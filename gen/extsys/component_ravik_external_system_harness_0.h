@@ -1,6 +1,9 @@
 #pragma once
-// The external system harness. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The external system harness: the boot flash and its loader, the decoder
+// on the external processor's bus, the decoder the host and the enclave
+// share, and four message handling units between them. Eight children
+// from one table, five filters, the netlist as one table with both
+// decoders' range rows, and one parameter of its own.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -8,10 +11,13 @@
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugParameterRow;
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -68,11 +74,18 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
+    static const ke::DebugTable debugTable;
+    static const ke::DebugParameterRow parameterRows[];
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
 private:
     Ports ports_;
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+
+    uint32_t diagnostics_ = 0;
 };
 
 } // namespace IoT_Velmora_NMS

@@ -65,7 +65,7 @@ ke::ComponentFactory* busDecoderFactory()
         busDecoderDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
     return factory;
 }
-ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>::create(); }
+ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory::create(); }
 
 const KelvorComponent::PropertyEntry properties[] = {
     {"component_name", "Ravik_Host", 0},

@@ -8,7 +8,6 @@
 #include "framework/node.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/peripherals/divider_ratio.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -72,10 +71,16 @@ void Component__FrequencyProbe::setClock(ke::v1_scheduler::FrequencySource* sour
     observer_.attach(source);
 }
 
-uint32_t Component__FrequencyProbe::getValue()
+uint32_t Component__FrequencyProbe::publishedFrequency(double hz)
 {
-    return static_cast<uint32_t>(wholeHertz(observer_.last_rate));
+    // A double beyond 2^64 has no defined conversion to an integer; fmod of
+    // the whole part is exact for every finite double.
+    if (!(hz > 0.0) || std::isinf(hz))
+        return 0;
+    return static_cast<uint32_t>(std::fmod(std::trunc(hz), 4294967296.0));
 }
+
+uint32_t Component__FrequencyProbe::getValue() { return publishedFrequency(observer_.last_rate); }
 
 void Component__FrequencyProbe::reportFrequency(double hz)
 {
@@ -86,7 +91,7 @@ void Component__FrequencyProbe::reportFrequency(double hz)
     }
     // The port carries 32 bits: a rate of 2^32 Hz or more passes its low half.
     if (!ports_.freq_changed.setValue.isUnbound())
-        ports_.freq_changed.setValue(static_cast<uint32_t>(wholeHertz(hz)));
+        ports_.freq_changed.setValue(publishedFrequency(hz));
 }
 
 void Component__FrequencyProbe::onReset(int level)

@@ -84,6 +84,9 @@ public:
 
     // The message (diagnostics above 0) and the value on freq_changed.
     void reportFrequency(double hz);
+    // A rate as the 32-bit port carries it: its whole part modulo 2^32;
+    // NaN, negative and infinite rates give 0.
+    static uint32_t publishedFrequency(double hz);
 
 private:
     void setClock(ke::v1_scheduler::FrequencySource* source);

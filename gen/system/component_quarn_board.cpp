@@ -12,6 +12,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/static_description.h"
 #include "framework/table_parameter_filter.h"
+#include "gen/board/board_component_factory.h"
 #include "gen/board/component_fenrik_mci.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
 #include "gen/board/component_mmc.h"
@@ -56,10 +57,8 @@ constexpr uint32_t traceLevel = 3;
 // Output 0 of a mapper is its memory; this answer routes elsewhere.
 constexpr uint32_t notRouted = 0xFFFFFFFF;
 
-// The decoder's, mappers' and master clock's factories describe nothing of
-// their own; the board lists them as children under these types.
-const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::modellingToolVersionText, "", ""});
-const ke::StaticDescription busMapperDescription({"PVBusMapper", ke::modellingToolVersionText, "", ""});
+// The master clock's factory describes nothing of its own; the board lists
+// it as a child under this type.
 const ke::StaticDescription masterClockDescription({"MasterClock", ke::modellingToolVersionText, "", ""});
 
 ke::ComponentFactory* described(ke::ComponentFactory* factory, const ke::StaticDescription& description)
@@ -69,8 +68,8 @@ ke::ComponentFactory* described(ke::ComponentFactory* factory, const ke::StaticD
     return factory;
 }
 
-ke::ComponentFactory* busDecoderFactory() { return described(pv::BusDecoderFactory::create(), busDecoderDescription); }
-ke::ComponentFactory* busMapperFactory() { return described(pv::PVBusMapperFactory::create(), busMapperDescription); }
+ke::ComponentFactory* busDecoderFactory() { return describedBusDecoderFactory(); }
+ke::ComponentFactory* busMapperFactory() { return describedBusMapperFactory(); }
 ke::ComponentFactory* flashLoaderFactory() { return FlashLoaderComponentFactory::create(); }
 ke::ComponentFactory* masterClockFactory()
 {

@@ -1,6 +1,5 @@
 #include "gen/system/component_ram_device.h"
 
-#include "bus/slave/bus_slave_factory.h"
 #include "bus/slave/pv_bus_slave_memory_cp.h"
 #include "bus/slave/slave_config_t.h"
 #include "framework/debug/tuvo_base.h"
@@ -8,6 +7,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/static_description.h"
 #include "framework/table_parameter_filter.h"
+#include "gen/board/board_component_factory.h"
 #include "gen/board/debug_memory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
@@ -39,22 +39,7 @@ const eslapi::TUVOTargetInfo_t& target()
     return info;
 }
 
-// The bus slave's factory describes nothing of its own; the device lists it
-// under this type with the limit its filter hides.
-const eslapi::TUVOParameterInfo_t busSlaveParameters[] = {
-    {0x1000000E, "size", eslapi::TUVO_PARAM_INT, "Addressable range of device (0 means 2^64)", 0, fullMin, fullMax, 0,
-     "0"},
-};
-const ke::StaticDescription busSlaveDescription({"PVBusSlave", ke::modellingToolVersionText, "", ""},
-                                                busSlaveParameters);
-
-ke::ComponentFactory* busSlaveFactory()
-{
-    ke::ComponentFactory* factory = pv::BusSlaveFactory::create();
-    if (factory != nullptr && factory->getInstanceInfoCount() == 0)
-        busSlaveDescription.publish(static_cast<ke::BasicComponentFactory&>(*factory));
-    return factory;
-}
+ke::ComponentFactory* busSlaveFactory() { return describedBusSlaveFactory(); }
 
 // The slave's own limit is bound to the device's size and hidden.
 const ke::FilterRow ParameterFilter_bus_slave_of_PVBusSlave_to_RAMDevice[] = {

@@ -47,7 +47,7 @@ const Record records[] = {
     {&TelnetTerminal_Factory::create, "TelnetTerminal", tool, "Telnet terminal interface", "Target", 6},
     {&MemoryMappedCounterModuleComponentFactory_new, "MemoryMappedCounterModule", "unreleased",
      "Memory Mapped Counter Module for Generic Timers", "Peripheral", 13},
-    {&Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>::create, "Qeltv1", "unreleased",
+    {&Qeltv1ComponentFactory::create, "Qeltv1", "unreleased",
      "Qor Power Policy Unit (QELT) architectural model", "Peripheral", 23},
     {&PChannelListener_Component::PChannelListenerFactory::create, "PChannelListener", "unreleased",
      "Provides a dummy PChannel device to accept all request", "Peripheral", 1},
@@ -124,11 +124,11 @@ TEST(StaticDescriptions, TheToolVersionIsTheGenericTargetInformationsVersion)
 TEST(StaticDescriptions, TheFivePowerUnitFactoriesPublishOneEntry)
 {
     ke::ComponentFactory* factories[] = {
-        Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>::create(),
-        Qeltv1ComponentFactory<Qeltv1NS::Qeltv1PellorClusterRegisters>::create(),
-        Qeltv1ComponentFactory<Qeltv1NS::Qeltv1PellorCoreRegisters>::create(),
-        Qeltv1ComponentFactory<Qeltv1NS::Qeltv1OmbrelClusterRegisters>::create(),
-        Qeltv1ComponentFactory<Qeltv1NS::Qeltv1OmbrelCoreRegisters>::create(),
+        Qeltv1ComponentFactory::create(Qeltv1NS::Qeltv1BaseRegisters),
+        Qeltv1ComponentFactory::create(Qeltv1NS::Qeltv1PellorClusterRegisters),
+        Qeltv1ComponentFactory::create(Qeltv1NS::Qeltv1PellorCoreRegisters),
+        Qeltv1ComponentFactory::create(Qeltv1NS::Qeltv1OmbrelClusterRegisters),
+        Qeltv1ComponentFactory::create(Qeltv1NS::Qeltv1OmbrelCoreRegisters),
     };
     const ke::InstanceInfo* first = factories[0]->getInstanceInfo(0u);
     for (ke::ComponentFactory* f : factories) {

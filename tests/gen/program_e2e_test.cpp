@@ -7,11 +7,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,25 +71,28 @@ TEST(Program, LookAlikesOfTheProgramsOptionsReachTheExportLayer)
 TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
-    // prints is where the host's two terminals listen (the port is the first
-    // free one, as other runs may hold some) and the control registers' note
-    // on each core's reset vector.
+    // prints is where the terminals listen (the port is the first free one,
+    // as other runs may hold some) and the control registers' note on each
+    // core's reset vector.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
-    // Each terminal listens from its own thread: in either order.
+    // Each terminal listens from its own thread: in any order.
     std::istringstream lines(r.out);
     std::string rest;
     std::set<std::string> terminals;
     for (std::string line; std::getline(lines, line);) {
-        const std::string prefix = "IoT_Velmora.host:host_terminal_";
+        const std::string prefix = "IoT_Velmora.";
         const std::string listening = ": Listening for serial connection on port ";
-        if (line.rfind(prefix, 0) == 0 && line.find(listening) == prefix.size() + 1) {
-            terminals.insert(line.substr(prefix.size(), 1));
+        const std::string::size_type at = line.find(listening);
+        if (line.rfind(prefix, 0) == 0 && at != std::string::npos) {
+            terminals.insert(line.substr(prefix.size(), at - prefix.size()));
             continue;
         }
         rest += line + "\n";
     }
-    EXPECT_EQ(terminals, (std::set<std::string>{"0", "1"})) << r.out;
+    EXPECT_EQ(terminals, (std::set<std::string>{"host:host_terminal_0", "host:host_terminal_1",
+                                                "extsys0:extsys_terminal"}))
+        << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
@@ -197,6 +202,36 @@ TEST(Program, TheWholeSystemRunsWithoutWiringFaults)
     }
 }
 
+// The external system's flash loader, given its files on the command line,
+// loads the image at the first reset and saves the flash at the end; run
+// from a private folder that holds the image.
+TEST(Program, TheHarnessFlashLoaderLoadsAndSaves)
+{
+    char folder[] = "/tmp/flashrun.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ASSERT_EQ(0, ::chdir(folder));
+    {
+        std::ofstream image("in.bin", std::ios::binary);
+        for (int i = 0; i < 100 * 1024; ++i)
+            image.put(static_cast<char>(i * 7));
+    }
+    const program_result r =
+        run_program(k_program, {"-C", "extsys_harness0.extsys_flashloader.fname=in.bin", "-C",
+                                "extsys_harness0.extsys_flashloader.fnameWrite=out.gz", "--simlimit", "0.001"});
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string name = "IoT_Velmora.extsys_harness0.extsys_flashloader: FlashLoader: ";
+    EXPECT_TRUE(contains(r.out, "INFO: " + name + "Loaded 100 kB from file 'in.bin'\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "INFO: " + name + "Saved 0MB to file 'out.gz'\n")) << r.out;
+    std::ifstream saved("out.gz", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+    std::remove("in.bin");
+    std::remove("out.gz");
+    EXPECT_EQ(0, ::chdir("/"));
+    ::rmdir(folder);
+}
+
 TEST(Program, ListsParametersAndInstances)
 {
     const program_result params = run_program(k_program, {"-l"});
@@ -221,6 +256,9 @@ TEST(Program, ListsParametersAndInstances)
         "  board (Quarn_Board)\n"
         "    busdecoder (PVBusDecoder)\n"
         "    flash0 (IntelStrataFlashJ3)\n"
+        "      mbs (PVBusSlave)\n"
+        "      rmbs (PVBusSlave)\n"
+        "      map (PVBusMapper)\n"
         "    flashloader0 (FlashLoader)\n"
         "    flash0_busmapper (PVBusMapper)\n"
         "    sram (RAMDevice)\n"
@@ -264,13 +302,15 @@ TEST(Program, ListsParametersAndInstances)
                             "\nboard.xnvm_size int 8 4..64 ", "\nboard.cvm_size int 32 4..32 ",
                             "\nhost.trustedSRAM_config int 1 0..2 ", "\nhost.HOST_FW_BYPASS bool true "})
         EXPECT_TRUE(contains(squeezed, row)) << row;
-    for (const char* shown : {
+    for (const char* shown : {"\nboard.flash0.diagnostics ", "\nboard.flash0.unphysical_writes ",
+                              "\nextsys_harness0.extsys_flashloader.fname ", "\nextsys_harness0.extsys_flash.trapwrite ",
                               "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
         EXPECT_TRUE(contains(params.out, shown)) << shown;
     for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
                                "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", "\nboard.clockRef.mul ", "\nhost.clock32Mhz.mul ", "\nhost.cluster0.CLUSTER_ID ",
                                "\nhost.firewall.NUM_FC ", "\nhost.zic.NUM_SPIS ", "\nhost.refcounter.use_real_time ",
-                               "bus_slave.size ", "\nvis_dashboard."})
+                               "bus_slave.size ", "mbs.size ", "rmbs.size ", "\nextsys_harness0.extsys_flash.size ",
+                               "\nvis_dashboard."})
         EXPECT_FALSE(contains(params.out, hidden)) << hidden;
     const program_result fixed = run_program(k_program, {"-C", "board.sram.size=0x1000"});
     EXPECT_EQ(fixed.exit_code, 1);

@@ -162,6 +162,67 @@ TEST(ChildValues, BindingToAnUnknownParameterIsRefusedNamingIt)
     }
 }
 
+// A parent whose children's values follow its parameter by a rule of its
+// own: one function computes every derived setting.
+class Shifter : public Parent {
+public:
+    explicit Shifter(const ke::Params& params)
+        : Parent("top", nullptr, params), config_(params.getIntInRange("freq", 50, 25, 1000))
+    {
+    }
+
+protected:
+    int64_t derivedChildValue(const std::string& setting) const override
+    {
+        if (setting == "size")
+            return int64_t(0x8000) << (config_ % 4);
+        if (setting == "negative")
+            return -config_;
+        return Parent::derivedChildValue(setting);
+    }
+
+private:
+    int64_t config_;
+};
+
+TEST(ChildValues, DerivedValuesComeFromTheParentsFunctionInEachForm)
+{
+    static const ke::ChildValue derived[] = {
+        ke::derivedValue("size", "size", ke::ChildValueForm::U64),
+        ke::derivedValue("offset", "negative", ke::ChildValueForm::Signed),
+        ke::derivedValue("enabled", "size", ke::ChildValueForm::Bool),
+        ke::derivedValue("name", "negative", ke::ChildValueForm::Text),
+        ke::endOfValues(),
+    };
+    static const ke::ChildEntry rows[] = {{"kid", &getKidFactory, nullptr, derived}, {}};
+    ke::Params given;
+    given["freq"] = "26";
+    given["kid.size"] = "1"; // the parent's value wins
+    Shifter parent(given);
+    parent.createChildren(rows);
+    const ke::Params& kid = kidParameters(parent, "kid");
+    EXPECT_EQ(kid.find("size"), "131072");
+    EXPECT_EQ(kid.find("offset"), "-26");
+    EXPECT_EQ(kid.find("enabled"), "1");
+    EXPECT_EQ(kid.find("name"), "-26");
+}
+
+TEST(ChildValues, ADerivedSettingThatNoFunctionComputesIsRefusedNamingIt)
+{
+    static const ke::ChildValue bad[] = {ke::derivedValue("mul", "ratio", ke::ChildValueForm::U64),
+                                         ke::endOfValues()};
+    static const ke::ChildEntry rows[] = {{"kid", &getKidFactory, nullptr, bad}, {}};
+    for (int shifter = 0; shifter < 2; ++shifter) {
+        std::unique_ptr<Parent> parent(shifter ? new Shifter(ke::Params()) : new Parent("top", nullptr, ke::Params()));
+        try {
+            parent->createChildren(rows);
+            FAIL() << "no error";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("'ratio'"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ChildFilters, TheParentKeepsOneFilterPerFilteredRow)
 {
     std::unique_ptr<Parent> parent = makeParent(ke::Params());

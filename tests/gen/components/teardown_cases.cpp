@@ -178,13 +178,13 @@ void watchRavik_External_System(ke::ComponentBase* component, PortWatch& w)
     w.add("extsys_freq", p.extsys_freq);
     w.add("shared_interrupts", p.shared_interrupts);
     w.add("irqs", p.irqs);
-    w.add("cpu_line0", p.cpu_line0);
-    w.add("cpu_line1", p.cpu_line1);
-    w.add("cpu_line2", p.cpu_line2);
     w.add("wd_reset", p.wd_reset);
     w.add("extsys_pvbus_m", p.extsys_pvbus_m);
-    w.add("reset_lines", p.reset_lines);
-    w.add("reset_line", p.reset_line);
+    w.add("cpu_poreset", p.cpu_poreset);
+    w.add("cpu_sysreset", p.cpu_sysreset);
+    w.add("es_peripherals_reset", p.es_peripherals_reset);
+    w.add("cpu_intisr_tieoff", p.cpu_intisr_tieoff);
+    w.add("excl_event", p.excl_event);
 }
 
 void watchRavik_External_System_Harness_0(ke::ComponentBase* component, PortWatch& w)

@@ -401,4 +401,16 @@ TEST(RavikHost, BusPathsFromTheSecureEnclave)
     EXPECT_EQ(0x04F1043Bu, b.read(0x1A000FC8).value);
 }
 
+TEST(RavikHost, PowerPolicyUnitsShowTheirConfiguration)
+{
+    hosttest::Bench b(&Ravik_Host_GetFactory, "host", {}, "se_to_host_access_pvbus_s");
+    b.init();
+    b.reset();
+    EXPECT_EQ(0x1853A500u, b.read(0x1BC00FB0).value) << "clustop_qelt";
+    for (uint64_t core = 0; core < 4; ++core)
+        EXPECT_EQ(0x34134100u, b.read(0x1BC10FB0 + core * 0x10000).value) << "core" << core << "_qelt";
+    EXPECT_EQ(0x4u, b.read(0x1BC00FB4).value);
+    EXPECT_NE(b.read(0x1BC00FB0, 4).status, b.read(0x1BC00FB0, 1).status) << "a byte read aborts";
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/params.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
@@ -99,6 +101,39 @@ TEST(FrequencyProbe, GetValueTruncatesAndKeepsTheLowHalf)
         EXPECT_EQ(c.value, rig.value()) << c.mul;
         rig.control->port.reset(0);
         EXPECT_EQ((std::vector<uint32_t>{c.value}), rig.sink.values) << c.mul;
+    }
+}
+
+TEST(FrequencyProbe, ARateOfZeroAfterANonZeroRateIsPublished)
+{
+    ProbeRig rig;
+    ke::ClockDivider& clock = rig.attach(50000000);
+    rig.control->port.reset(0);
+    clock.setRate(0, 1);
+    EXPECT_EQ((std::vector<uint32_t>{50000000, 0}), rig.sink.values);
+}
+
+// Rates no divider gives: fractions, beyond 32 and 64 bits, NaN, negative.
+TEST(FrequencyProbe, TheOutputCarriesTheWholePartModulo2To32)
+{
+    const struct {
+        double hz;
+        uint32_t value;
+    } cases[] = {
+        {33333333.5, 33333333u},
+        {4294967296.0 + 5, 5u},
+        {1e20, 1661992960u},
+        {std::nan(""), 0u},
+        {-1.0, 0u},
+        {-1e30, 0u},
+        {HUGE_VAL, 0u},
+        {0.75, 0u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value, Component__FrequencyProbe::publishedFrequency(c.hz)) << c.hz;
+        ProbeRig rig;
+        rig.probe->reportFrequency(c.hz);
+        EXPECT_EQ((std::vector<uint32_t>{c.value}), rig.sink.values) << c.hz;
     }
 }
 

@@ -370,6 +370,22 @@ TEST(QuarnBoard, ASmallerSramWindowEndsWhereItsSizeSays)
     EXPECT_FALSE(bus.access(false, 0x02400000, 4, value).isOK());
 }
 
+// The flash window from 0x8000000 reaches flash0's command interpreter: the
+// identifier command switches the block, whose words then read the codes.
+TEST(QuarnBoard, TheFlashWindowReachesTheFlashCommands)
+{
+    BoardBus bus;
+    EXPECT_EQ(bus.read(0x8000000), 0xe7ff0010u);
+    EXPECT_EQ(bus.read(0x8000004), 0xe800e800u);
+    uint64_t command = 0x00900090;
+    ASSERT_TRUE(bus.access(true, 0x8000000, 4, command).isOK());
+    EXPECT_EQ(bus.read(0x8000000), 0x00890089u);
+    EXPECT_EQ(bus.read(0x8000004), 0x00180018u);
+    command = 0x00ff00ff;
+    ASSERT_TRUE(bus.access(true, 0x8000000, 4, command).isOK());
+    EXPECT_EQ(bus.read(0x8000000), 0xe7ff0010u);
+}
+
 TEST(QuarnBoard, CardPresentIsReportedAtLevelFourOnly)
 {
     for (const char* level : {"3", "4"}) {

@@ -1,0 +1,66 @@
+#pragma once
+// The flash loader: fills the flash devices on its four ports from an image
+// file when the system is wired up (once more at the first reset if that
+// failed) and writes their arrays back to an image file at terminate. The
+// image is the arrays' bytes in port order, no header; a file to load may
+// be plain or gzip-compressed, a saved one is always gzip-compressed. The
+// devices move the data chunk by chunk through readData and writeData.
+
+#include "components/board/flash_loader.h"
+#include "components/flash/flash_loader_port.h"
+#include "framework/component.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct gzFile_s;
+
+namespace ke {
+class Params;
+}
+
+class FlashLoaderTUVO;
+
+class FlashLoaderImpl : public FlashLoader, public ke::Component {
+public:
+    static constexpr uint32_t portCount = 4;
+
+    FlashLoaderImpl(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
+    ~FlashLoaderImpl() override;
+
+    // FlashLoader: from or to the image opened by the load or save in
+    // progress; 0 outside one.
+    uint32_t readData(uint8_t* buffer, uint32_t length) override;
+    uint32_t writeData(const uint8_t* buffer, uint32_t length) override;
+
+    // True when something was loaded or nothing was asked for.
+    bool load();
+    // Writes a temporary file beside the target and renames it over the
+    // target once it is complete, so a failed save keeps the old image.
+    void save();
+
+    FlashLoaderPort& getFlashDevicePort(uint32_t index = 0) { return ports_[index]; }
+    const std::string& getLoadFileName() const { return fname_; }
+    const std::string& getSaveFileName() const { return fnameWrite_; }
+    bool isLoaded() const { return loaded_; }
+    bool isLoadPending() const { return loadPending_; }
+
+private:
+    void interconnect();
+    void reset(int level);
+    void terminate();
+    // Writes the whole image into the open stream; false when any part of
+    // it, or closing the stream, failed.
+    bool writeImage(uint32_t& total);
+
+    std::unique_ptr<FlashLoaderTUVO> debug_;
+    FlashLoaderPort ports_[portCount];
+    std::string fname_ = "(none)";
+    std::string fnameWrite_ = "(none)";
+    gzFile_s* stream_ = nullptr;
+    // A read or write of the open stream failed.
+    bool streamFailed_ = false;
+    bool loaded_ = false;
+    bool loadPending_ = true;
+};

@@ -1,0 +1,370 @@
+// The flash loader against fake flash devices that move their arrays in
+// storage-sized chunks, with real image files (plain and gzip) in a private
+// folder, and the environment's side of "$control" driving the phases and
+// taking the messages.
+#include "components/flash/flash_loader_impl.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <csignal>
+#include <dirent.h>
+#include <ftw.h>
+#include <sys/resource.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/ke_control_protocol.h"
+#include "framework/params.h"
+#include "tests/components/flash/image_folder.h"
+#include "tests/framework/fake_environment.h"
+
+namespace {
+
+const uint32_t KiB = 1024;
+const uint32_t MiB = 1024 * KiB;
+const char* const loaderName = "top.extsys_harness0:extsys_flashloader";
+const std::string prefix = "top.extsys_harness0.extsys_flashloader: FlashLoader: ";
+
+using flashimages::Bytes;
+using flashimages::Folder;
+using flashimages::countFiles;
+using flashimages::pattern;
+
+// A flash device of `size` bytes moving its array in chunks, as the flash
+// does through its storage pointers; 0 before "init", as the flash answers.
+struct FakeFlash {
+    explicit FakeFlash(uint32_t size, uint32_t chunkSize = 4096) : bytes(size, 0x5a), chunk(chunkSize)
+    {
+        port.loadFlashFile.bind<&FakeFlash::load>(this);
+        port.saveFlashFile.bind<&FakeFlash::save>(this);
+    }
+    uint32_t load(FlashLoader* loader)
+    {
+        uint32_t offset = 0;
+        while (initialised && offset < bytes.size()) {
+            const uint32_t wanted = std::min<uint32_t>(chunk, uint32_t(bytes.size()) - offset);
+            const uint32_t n = loader->readData(&bytes[offset], wanted);
+            ++calls;
+            offset += n;
+            if (n < wanted)
+                break;
+        }
+        return offset;
+    }
+    uint32_t save(FlashLoader* loader)
+    {
+        uint32_t offset = 0;
+        while (initialised && offset < bytes.size()) {
+            const uint32_t wanted = std::min<uint32_t>(chunk, uint32_t(bytes.size()) - offset);
+            const uint32_t n = loader->writeData(&bytes[offset], wanted);
+            ++calls;
+            offset += n;
+            if (n < wanted)
+                break;
+        }
+        return offset;
+    }
+
+    FlashLoaderPort port;
+    Bytes bytes;
+    uint32_t chunk;
+    bool initialised = true;
+    uint32_t calls = 0;
+};
+
+struct Message {
+    std::string text;
+    int severity;
+    bool operator==(const Message& other) const { return text == other.text && severity == other.severity; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Message& m)
+{
+    return out << "{" << m.severity << ", \"" << m.text << "\"}";
+}
+
+struct LoaderRig {
+    LoaderRig(const std::string& fname, const std::string& fnameWrite, std::vector<FakeFlash*> flashes)
+    {
+        ke::Params params;
+        if (fname != "-")
+            params["fname"] = fname;
+        if (fnameWrite != "-")
+            params["fnameWrite"] = fnameWrite;
+        loader.reset(new FlashLoaderImpl(loaderName, &env.context, params));
+        control.message.bind<&LoaderRig::onMessage>(this);
+        control.connect(*loader->findPort("$control"));
+        for (size_t i = 0; i < flashes.size(); ++i)
+            loader->findPort("flash_device" + std::to_string(i))->connect(flashes[i]->port);
+    }
+    void onMessage(const std::string& text, int severity) { messages.push_back(Message{text, severity}); }
+    std::vector<Message> take()
+    {
+        std::vector<Message> taken;
+        taken.swap(messages);
+        return taken;
+    }
+
+    fakeenv::Environment env;
+    std::unique_ptr<FlashLoaderImpl> loader;
+    ke::KEControlProtocol control;
+    std::vector<Message> messages;
+};
+
+Message info(const std::string& text) { return Message{prefix + text + "\n", 1}; }
+Message warning(const std::string& text) { return Message{prefix + text + "\n", 0}; }
+
+TEST(FlashLoader, PlainAndGzipImagesLoadTheSameBytes)
+{
+    Folder folder;
+    const Bytes image = pattern(100 * KiB);
+    const std::string files[] = {folder.plain("in.bin", image), folder.gzip("in.gz", image)};
+    for (const std::string& file : files) {
+        FakeFlash flash(256 * KiB);
+        LoaderRig r(file, "-", {&flash});
+        r.control.interconnect();
+        EXPECT_TRUE(r.loader->isLoaded());
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.bytes.begin())) << file;
+        EXPECT_EQ(0x5a, flash.bytes[100 * KiB]) << "the rest keeps its contents";
+        EXPECT_EQ(26u, flash.calls) << "one call per chunk, the last one short";
+        EXPECT_EQ(r.take(), (std::vector<Message>{info("Loaded 100 kB from file '" + file + "'")}));
+        r.control.reset(0);
+        EXPECT_TRUE(r.take().empty()) << "loaded: the reset does not load again";
+    }
+}
+
+TEST(FlashLoader, SizeTextsOfALoad)
+{
+    struct Case {
+        uint32_t bytes;
+        const char* text;
+    };
+    const Case cases[] = {{4096, "4096 bytes"}, {4097, "5 kB"}, {0x400000, "4096 kB"}, {5 * MiB, "5 MB"}};
+    Folder folder;
+    for (const Case& c : cases) {
+        FakeFlash flash(8 * MiB, 64 * KiB);
+        const std::string file = folder.plain("in.bin", pattern(c.bytes));
+        LoaderRig r(file, "-", {&flash});
+        r.control.interconnect();
+        EXPECT_EQ(r.take(), (std::vector<Message>{info(std::string("Loaded ") + c.text + " from file '" + file + "'")}));
+    }
+}
+
+// The image continues from one connected flash to the next.
+TEST(FlashLoader, TheImageFillsTheFlashesInPortOrder)
+{
+    Folder folder;
+    const Bytes image = pattern(12 * KiB);
+    FakeFlash first(8 * KiB), second(8 * KiB);
+    LoaderRig r(folder.gzip("in.gz", image), folder / "out.gz", {&first, &second});
+    r.control.interconnect();
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + 8 * KiB, first.bytes.begin()));
+    EXPECT_TRUE(std::equal(image.begin() + 8 * KiB, image.end(), second.bytes.begin()));
+    r.control.terminate();
+    Bytes saved = folder.gunzip("out.gz");
+    ASSERT_EQ(16 * KiB, saved.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), saved.begin()));
+}
+
+// Nothing asked for, an empty name (warned at interconnect and at the first
+// reset), a flash not yet initialised and an empty file: the first reset
+// tries again, later resets never.
+TEST(FlashLoader, WhenNothingIsLoadedTheFirstResetRetries)
+{
+    Folder folder;
+    {
+        FakeFlash flash(64 * KiB);
+        LoaderRig r("-", "-", {&flash});
+        r.control.interconnect();
+        r.control.reset(0);
+        r.control.terminate();
+        EXPECT_TRUE(r.take().empty());
+        EXPECT_TRUE(r.loader->isLoaded());
+    }
+    {
+        FakeFlash flash(64 * KiB);
+        LoaderRig r("", "-", {&flash});
+        r.control.interconnect();
+        r.control.reset(0);
+        r.control.reset(0);
+        const Message empty = warning("fname parameter is empty. Nothing loaded.");
+        EXPECT_EQ(r.take(), (std::vector<Message>{empty, empty}));
+    }
+    {
+        FakeFlash flash(64 * KiB);
+        flash.initialised = false;
+        const std::string file = folder.plain("in.bin", pattern(4 * KiB));
+        LoaderRig r(file, "-", {&flash});
+        r.control.interconnect();
+        EXPECT_TRUE(r.take().empty());
+        EXPECT_FALSE(r.loader->isLoaded());
+        flash.initialised = true;
+        r.control.reset(0);
+        EXPECT_EQ(r.take(), (std::vector<Message>{info("Loaded 4096 bytes from file '" + file + "'")}));
+        EXPECT_FALSE(r.loader->isLoadPending());
+    }
+    {
+        FakeFlash flash(64 * KiB);
+        LoaderRig r(folder.plain("empty.bin", Bytes()), "-", {&flash});
+        r.control.interconnect();
+        EXPECT_TRUE(r.take().empty());
+        folder.plain("empty.bin", pattern(10));
+        r.control.reset(0);
+        EXPECT_EQ(r.take().size(), 1u) << "retried at the first reset";
+        folder.plain("empty.bin", Bytes());
+        r.control.reset(0);
+        EXPECT_TRUE(r.take().empty());
+    }
+}
+
+// A file that cannot be opened or read, a corrupt and a truncated gzip
+// stream: the error is warned and the load answers false; what was read
+// before the error stays in the flash.
+TEST(FlashLoader, UnreadableImages)
+{
+    Folder folder;
+    const Bytes image = pattern(64 * KiB);
+    std::string gz = folder.gzip("good.gz", image);
+    Bytes compressed = folder.raw("good.gz");
+    Bytes corrupt = compressed;
+    for (size_t i = compressed.size() / 2; i < compressed.size() / 2 + 16; ++i)
+        corrupt[i] ^= 0x55;
+    const Bytes truncated(compressed.begin(), compressed.begin() + compressed.size() / 2);
+    ::mkdir((folder / "dir").c_str(), 0755);
+    struct Case {
+        std::string file;
+        bool printsOpenFailure;
+    };
+    const Case cases[] = {
+        {folder / "in.bin", true},
+        {folder / "dir", false},
+        {folder.plain("corrupt.gz", corrupt), false},
+        {folder.plain("truncated.gz", truncated), false},
+    };
+    for (const Case& c : cases) {
+        FakeFlash flash(256 * KiB);
+        LoaderRig r(c.file, "-", {&flash});
+        testing::internal::CaptureStdout();
+        r.control.interconnect();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.printsOpenFailure ? " - Couldn't open file: " + c.file + "\n" : "") << c.file;
+        EXPECT_EQ(r.take(), (std::vector<Message>{warning("Error while reading file '" + c.file + "'!")})) << c.file;
+        EXPECT_FALSE(r.loader->isLoaded()) << c.file;
+        EXPECT_EQ(0x5a, flash.bytes[64 * KiB - 1]) << c.file;
+    }
+}
+
+TEST(FlashLoader, AnImageLongerThanTheFlashIsWarned)
+{
+    Folder folder;
+    const Bytes image = pattern(300 * KiB);
+    const std::string files[] = {folder.plain("big.bin", image), folder.gzip("big.gz", image)};
+    for (const std::string& file : files) {
+        FakeFlash flash(256 * KiB);
+        LoaderRig r(file, "-", {&flash});
+        r.control.interconnect();
+        EXPECT_TRUE(std::equal(flash.bytes.begin(), flash.bytes.end(), image.begin()));
+        EXPECT_EQ(r.take(), (std::vector<Message>{
+                                warning("File '" + file + "' is larger than the flash (262144 bytes); the rest was "
+                                        "not loaded"),
+                                info("Loaded 256 kB from file '" + file + "'")}));
+        EXPECT_TRUE(r.loader->isLoaded());
+    }
+    // Exactly the flash's size: no warning.
+    FakeFlash flash(256 * KiB);
+    const std::string exact = folder.gzip("exact.gz", pattern(256 * KiB));
+    LoaderRig r(exact, "-", {&flash});
+    r.control.interconnect();
+    EXPECT_EQ(r.take(), (std::vector<Message>{info("Loaded 256 kB from file '" + exact + "'")}));
+}
+
+TEST(FlashLoader, SaveWritesGzipWholeOrNotAtAll)
+{
+    Folder folder;
+    const Bytes image = pattern(256 * KiB, 7);
+    FakeFlash flash(256 * KiB);
+    flash.bytes = image;
+    const std::string out = folder / "out.bin";
+    {
+        LoaderRig r("-", out, {&flash});
+        r.control.terminate();
+        EXPECT_EQ(r.take(), (std::vector<Message>{info("Saved 0MB to file '" + out + "'")}));
+    }
+    const Bytes raw = folder.raw("out.bin");
+    ASSERT_GE(raw.size(), 2u);
+    EXPECT_EQ(0x1f, raw[0]);
+    EXPECT_EQ(0x8b, raw[1]) << "gzip whatever the name says";
+    EXPECT_EQ(folder.gunzip("out.bin"), image);
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(out.c_str(), &info));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(0666u & ~mask, info.st_mode & 0777u);
+
+    // Loading the saved image back restores the array.
+    FakeFlash again(256 * KiB);
+    LoaderRig back(out, "-", {&again});
+    back.control.interconnect();
+    EXPECT_EQ(again.bytes, image);
+
+}
+
+// In a child process: saves a random 256 KiB array while files may not
+// grow past 4 KiB; exits 0 when the save was warned as failed.
+void saveUnderAFileSizeLimit(const std::string& out)
+{
+    FakeFlash flash(256 * KiB);
+    for (size_t i = 0; i < flash.bytes.size(); ++i)
+        flash.bytes[i] = uint8_t(std::rand());
+    LoaderRig r("-", out, {&flash});
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    r.control.terminate();
+    const bool warned = r.take() == std::vector<Message>{warning("Error while writing file '" + out + "'")};
+    std::_Exit(warned ? 0 : 1);
+}
+
+// The image is written beside the old one and renamed over it only when
+// complete: a write that fails (here the file-size limit) keeps the old
+// image whole, leaves no temporary file and is warned instead of "Saved".
+TEST(FlashLoader, AFailedSaveKeepsTheOldImage)
+{
+    Folder folder;
+    const std::string out = folder.gzip("out.gz", pattern(1000));
+    const Bytes before = folder.raw("out.gz");
+    EXPECT_EXIT(saveUnderAFileSizeLimit(out), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(folder.raw("out.gz"), before);
+    EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
+}
+
+TEST(FlashLoader, SavesThatCannotStart)
+{
+    Folder folder;
+    FakeFlash flash(64 * KiB);
+    const std::string missing = folder / "no/such/dir/out.gz";
+    {
+        LoaderRig r("-", missing, {&flash});
+        testing::internal::CaptureStdout();
+        r.control.terminate();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), " - Couldn't open file: " + missing + "\n");
+        EXPECT_EQ(r.take(), (std::vector<Message>{warning("Error while writing file '" + missing + "'")}));
+    }
+    {
+        LoaderRig r("-", "", {&flash});
+        r.control.terminate();
+        EXPECT_EQ(r.take(), (std::vector<Message>{warning("fnameWrite parameter is empty. Nothing saved.")}));
+    }
+    EXPECT_EQ(0u, countFiles(folder.path()));
+}
+
+} // namespace
