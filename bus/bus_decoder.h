@@ -48,6 +48,10 @@ public:
     Bus bus;
     LegacyTransactionAdapter legacy;
 
+    // The mapping that serves `address` (newest first), or null: what a
+    // composition's address map resolves to.
+    BusMapping* lookup(uint64_t address);
+
 private:
     friend class BusMapping;
     typedef ke::FixedVector<BusMapping*, 4> MappingList;
@@ -56,7 +60,6 @@ private:
     ke::Port* mapDefault();
     void unmapRange(ke::Port* port);
     void announce(uint64_t first, uint64_t length);
-    BusMapping* lookup(uint64_t address);
     Tx_Result doReadAccess(DownstreamRequest<AccessRead>* request);
     Tx_Result doWriteAccess(DownstreamRequest<AccessWrite>* request);
     template <class A>

@@ -4,6 +4,8 @@
 
 #include "bus/access_buffer.h"
 #include "bus/bus.h"
+#include "bus/downstream_request.h"
+#include "bus/slave/single_value_slave.h"
 #include "bus/read_transaction.h"
 #include "bus/tx_result.h"
 #include "bus/write_transaction.h"
@@ -48,15 +50,30 @@ public:
     Bus bus;
 };
 
-// Reads answer zeroes at the access's width; writes are taken.
+// Reads answer zeroes at the access's width; writes are taken. Channel
+// requests (what a decoder's range passes on) are served by a slave that
+// answers zeroes and takes writes the same way.
 class ZeroSlaveElement : public BusElement {
 public:
-    explicit ZeroSlaveElement(uint64_t& accesses) : accesses_(accesses)
+    explicit ZeroSlaveElement(uint64_t& accesses)
+        : accesses_(accesses), zeros_(SingleValueSlave::create(SingleValueSlave::Config()))
     {
         bus.read.bind<&ZeroSlaveElement::read>(this);
         bus.write.bind<&ZeroSlaveElement::write>(this);
         bus.debugRead.bind<&ZeroSlaveElement::read>(this);
         bus.debugWrite.bind<&ZeroSlaveElement::write>(this);
+        bus.doReadAccess.bind<&ZeroSlaveElement::doReadAccess>(this);
+        bus.doWriteAccess.bind<&ZeroSlaveElement::doWriteAccess>(this);
+    }
+    Tx_Result doReadAccess(DownstreamRequest<AccessRead>* request)
+    {
+        ++accesses_;
+        return zeros_->doReadAccess(request);
+    }
+    Tx_Result doWriteAccess(DownstreamRequest<AccessWrite>* request)
+    {
+        ++accesses_;
+        return zeros_->doWriteAccess(request);
     }
     Tx_Result read(ReadTransaction tx)
     {
@@ -73,6 +90,7 @@ public:
 
 private:
     uint64_t& accesses_;
+    std::unique_ptr<SingleValueSlave> zeros_;
 };
 
 class PeerElement : public PortTableComponent::Element {

@@ -92,6 +92,10 @@ protected:
     // The children with the level, then ": reset" and the interpreter's init.
     void onReset(int level) override;
 
+public:
+    // The size in bytes, as clamped at construction.
+    uint64_t getSize() const { return size_; }
+
 private:
     // The device side of "mem_port".
     pv::Tx_Result deviceRead(pv::ReadTransaction tx);

@@ -1,6 +1,10 @@
 #pragma once
-// The secure enclave. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The secure enclave: a small microcontroller of 32 children (processor,
+// clocks, decoders, control register blocks, UART and terminal, boot flash
+// and SRAM, timers, watchdogs, power policy unit, message handling units,
+// firewall, interrupt collator and exclusive monitors) as one children
+// table, sixteen parameter filters and one wiring table, with its own reset
+// behaviours.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -9,10 +13,14 @@
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugTable;
+struct DebugParameterRow;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -25,6 +33,7 @@ public:
     // Every port of the component, in member order; its MT wrapper mirrors
     // the same set.
     struct Ports {
+        // Internal: driven by the reset behaviours, never published.
         Signal_03 secenc_peripherals_reset;
         ClockSignal_03 master_clock;
         ClockSignal_03 clk32k_in;
@@ -32,10 +41,12 @@ public:
         ClockSignal_03 sysclk_in;
         ValueState_03 se_freq;
         InstructionCount_03 ticks;
-        Signal_03 cpu_line0;
-        Signal_03 cpu_line1;
-        Signal_03 cpu_line2;
-        Signal_03 cpu_interrupts[32];
+        // Internal: resetOrGate's output, the processor's two reset lines
+        // and the tie-offs of its interrupt lines without a source.
+        Signal_03 directreset;
+        Signal_03 cpu_poreset;
+        Signal_03 cpu_sysreset;
+        Signal_03 cpu_intisr_tieoff[32];
         Signal_03 poreset;
         Signal_03 soc_reset_out;
         Signal_03 host_cpuwait;
@@ -59,7 +70,8 @@ public:
         PVBus_03 host_to_se_pvbus_s;
         PVBus_03 se_to_extsys_pvbus_m;
         PVBus_03 extsys_to_se_pvbus_s;
-        PVBus_03 internal_bus;
+        // Internal: the decoder window towards firewall component 1.
+        PVBus_03 fc1_pvbus;
     };
 
     // The external ports in publication order, ended by an empty entry.
@@ -103,11 +115,45 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
+    // The value behaviour of the internal port directreset: resets the
+    // children (on Set), passes the level to the chassis block's reset_in,
+    // drives the peripheral reset and pulses the processor's reset lines.
+    void directreset(ke::Signal::State state);
+    // Drives secenc_peripherals_reset (both watchdogs, the firewall and
+    // se_mailo_reset).
+    void secenc_peripherals_reset(ke::Signal::State state);
+
+    // The own parameters.
+    int32_t diagnostics = 0;
+    int32_t BootROM_config = 1;
+    int32_t trustedSRAM_config = 4;
+    bool monitor_clocks = false;
+    bool SECENC_FW_BYPASS = true;
+    bool HOST_CPUWAIT_WEN = true;
+
+    static const ke::DebugTable debugTable;
+    static const ke::DebugParameterRow parameterRows[];
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
+protected:
+    // The control reset: the processor's lines and se_mailo_reset released,
+    // the clock control back on input 0, then the children.
+    void onReset(int level) override;
+    // The boot flash's ("bootrom") and the SRAM's ("sram") sizes.
+    int64_t derivedChildValue(const std::string& setting) const override;
+
 private:
+    static std::array<PortEntry, 7> internalPorts(Ports& ports);
+    // The clock control's select back to its first input, called on the
+    // child itself.
+    void selectFirstClock();
+
     Ports ports_;
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+    std::array<PortEntry, 7> internalPortTable_;
 };
 
 } // namespace IoT_Velmora_NMS

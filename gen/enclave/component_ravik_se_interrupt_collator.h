@@ -1,11 +1,13 @@
 #pragma once
-// The secure enclave interrupt collator. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The secure enclave interrupt collator: an OR gate over 128 signal inputs
+// whose output is Set while any input is Set. Only a change of the result
+// drives the output.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
@@ -19,11 +21,13 @@ ke::ComponentFactory* Ravik_SE_Interrupt_Collator_GetFactory();
 
 class Component__Ravik_SE_Interrupt_Collator : public KelvorComponent {
 public:
+    static constexpr int inputCount = 128;
+
     // Every port of the component, in member order; its MT wrapper mirrors
     // the same set.
     struct Ports {
         Signal_03 output;
-        Signal_03 input[128];
+        Signal_03 input[inputCount];
     };
 
     // The external ports in publication order, ended by an empty entry.
@@ -39,7 +43,22 @@ public:
 
     Ports& getPorts() { return ports_; }
 
+    // A new state on input `index`.
+    void setvalue(int index, ke::Signal::State state);
+
+    // The parameter (public for the table that names it).
+    uint32_t diagnostics = 0;
+
+    // The last state of each input and of the output.
+    uint32_t inputStates[inputCount];
+    uint32_t outputState = ke::Signal::Clear;
+
+protected:
+    void onInit() override;
+
 private:
+    void clearStates();
+
     Ports ports_;
 };
 

@@ -1,6 +1,10 @@
 #pragma once
-// The secure enclave system control registers. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The secure enclave system control registers: the enclave reset syndrome,
+// a power control bit, four general-purpose registers, a clock divider
+// field, the build configuration word that encodes the trusted memories'
+// sizes and the identification words, in a 4 KiB window of aligned 32-bit
+// registers. A fall of either reset input resets the block and asserts
+// secenc_reset_out.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -8,10 +12,13 @@
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
-}
+class RegisterMap;
+struct RegisterRow;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -41,17 +48,69 @@ public:
                  PortEntry()}};
     }
 
+    // Bit fields.
+    static constexpr uint32_t syndromeReset = 1u << 0;    // SE_RST_SYN
+    static constexpr uint32_t syndromeWatchdog = 1u << 1; // SE_RST_SYN
+    static constexpr uint32_t powerControl = 1u << 0;     // SE_PWR_CTRL
+    static constexpr uint32_t dividerBits = 0x1F;         // SE_CLK_DIV, mirrored at bit 16
+    static constexpr uint32_t bootRomSizeBit = 0x10;      // SE_BLD_CFG: shifted by BootROM_config
+    static constexpr uint32_t sramSizeBit = 0x80000;      // SE_BLD_CFG: shifted by trustedSRAM_config
+
+    static const ke::RegisterMap registerMap;
+
     Component__Ravik_SE_System_CtrlRegs(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Ravik_SE_System_CtrlRegs() override;
 
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
+    // By offset, for the bus, the debugger and the device port; an offset
+    // that names no register is reported and reads 0.
+    uint32_t registerRead(uint32_t offset) override;
+    void registerWrite(uint32_t offset, uint32_t value) override;
+
+    // The reset inputs, which share one stored level.
+    void secenc_reset(ke::Signal::State state);
+    void secenc_watchdog_reset(ke::Signal::State state);
+
+    // The block's own reset: the children, then its registers and output.
+    void reset(int level);
+
+    // The parameters (public for the tables that name them).
+    uint32_t diagnostics = 0;
+    uint32_t BootROM_config = 1;
+    uint32_t trustedSRAM_config = 4;
+
+    // The registers.
+    uint32_t SE_RST_SYN = 0;
+    uint32_t SE_PWR_CTRL = 0;
+    uint32_t SE_GP[4] = {};
+    uint32_t SE_CLK_DIV = 0;
+    // The last level either reset input received.
+    uint32_t resetInputLevel = 1;
+
+    // Register behaviours, named after the registers they serve.
+    uint32_t readBuildConfig(const ke::RegisterRow& row);
+    void writePowerControl(const ke::RegisterRow& row, uint32_t value);
+    void writeClockDivider(const ke::RegisterRow& row, uint32_t value);
+    void reportInvalidWrite(const ke::RegisterRow& row, uint32_t value);
+
+protected:
+    void resetResources() override;
+    void onInit() override;
+    void onReset(int level) override;
+
 private:
+    pv::Tx_Result read(pv::ReadTransaction tx);
+    pv::Tx_Result write(pv::WriteTransaction tx);
+    void resetInput(ke::Signal::State state, uint32_t syndromeBit);
+
     Ports ports_;
     // After the ports, where the base keeps the children's control ports:
     // released before the ports.
     Builtin__AddressablePortProtocol_03 addressable_;
+    // The unpublished device port, which the window's wiring reaches by name.
+    std::array<PortEntry, 2> internalPorts_{{slavePort("device", ports_.device), PortEntry()}};
 };
 
 } // namespace IoT_Velmora_NMS

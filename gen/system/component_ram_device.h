@@ -77,6 +77,10 @@ protected:
     // The checkpoint object goes before the child's terminate.
     void onTerminate() override;
 
+public:
+    // The size in bytes, as clamped at construction.
+    uint64_t getSize() const { return size_; }
+
 private:
     uint64_t size_;
     uint32_t fill1_;

@@ -72,8 +72,8 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
 {
     // The host's clocks run for ever: a run is bounded by --simlimit. All it
     // prints is where the terminals listen (the port is the first free one,
-    // as other runs may hold some) and the control registers' note on each
-    // core's reset vector.
+    // as other runs may hold some), the control registers' note on each
+    // core's reset vector and the enclave chassis's host reset line.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
     // Each terminal listens from its own thread: in any order.
@@ -91,11 +91,12 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
         rest += line + "\n";
     }
     EXPECT_EQ(terminals, (std::set<std::string>{"host:host_terminal_0", "host:host_terminal_1",
-                                                "extsys0:extsys_terminal"}))
+                                                "extsys0:extsys_terminal", "se:secenc_terminal"}))
         << r.out;
     std::string note;
     for (int core = 0; core < 4; ++core)
         note += "INFO: PE_RVBAR_LW not implemented for HOST_CPU_TYPE=1\n";
+    note += "se.ChassisCtrlRegsHOST_SYS_RST_CTRL set to 0x1\n";
     note += "\nInfo: /OSCI/SystemC: Simulation stopped by user.\n";
     EXPECT_EQ(rest, note);
     EXPECT_EQ(r.err, "");
@@ -427,6 +428,19 @@ TEST(Program, TheParameterLogIsWrittenAtTheEnd)
     EXPECT_TRUE(contains(r.out, "# IoT_Velmora\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "level: 7\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "enabled: false\n")) << r.out;
+}
+
+// The component rule reads "off" as true, but the export layer hands a
+// boolean on as "false": the enclave's firewall gets its bypass off.
+TEST(Program, AnEnclaveBooleanSetOffReachesTheFirewallAsFalse)
+{
+    const program_result r = run_program(k_program, {"-C", "se.SECENC_FW_BYPASS=off", "--simlimit", "0.001"},
+                                         {"ZOLVAR_LOGPARAMS=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string::size_type firewall = r.out.find("# IoT_Velmora.se:firewall\n");
+    ASSERT_NE(firewall, std::string::npos) << r.out;
+    const std::string::size_type next = r.out.find("# ", firewall + 2);
+    EXPECT_TRUE(contains(r.out.substr(firewall, next - firewall), "BYPASS_IF_ST: 0\n"));
 }
 
 } // namespace

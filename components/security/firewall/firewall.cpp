@@ -5,8 +5,8 @@ using K = pv::PortTableComponent::Kind;
 } // namespace
 
 const pv::PortTableComponent::PortRow Firewall::ports[] = {
-    {"pvbus_component_s", K::BusThrough, 15, "pvbus_component_m", nullptr},
-    {"pvbus_component_m", K::BusMaster, 15, nullptr, nullptr},
+    {"pvbus_component_s", K::BusThrough, 32, "pvbus_component_m", nullptr},
+    {"pvbus_component_m", K::BusMaster, 32, nullptr, nullptr},
     {"pvbus_program_iface", K::BusSlave, 0, nullptr, nullptr},
     {"irq_signal", K::SignalOutput, 0, nullptr, nullptr},
     {"irq_signal_tamper", K::SignalOutput, 0, nullptr, nullptr},

@@ -1,5 +1,5 @@
 #pragma once
-// The firewall with the ports its parents wire. So far every firewall
+// The firewall with the ports its parents wire (32 components). So far every firewall
 // component lets every access through unchanged (slave k to master k),
 // the programming interface reads 0 and the interrupts stay quiet; the
 // checks come with its own issue.

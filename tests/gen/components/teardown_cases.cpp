@@ -330,10 +330,10 @@ void watchRavik_SE(ke::ComponentBase* component, PortWatch& w)
     w.add("sysclk_in", p.sysclk_in);
     w.add("se_freq", p.se_freq);
     w.add("ticks", p.ticks);
-    w.add("cpu_line0", p.cpu_line0);
-    w.add("cpu_line1", p.cpu_line1);
-    w.add("cpu_line2", p.cpu_line2);
-    w.add("cpu_interrupts", p.cpu_interrupts);
+    w.add("directreset", p.directreset);
+    w.add("cpu_poreset", p.cpu_poreset);
+    w.add("cpu_sysreset", p.cpu_sysreset);
+    w.add("cpu_intisr_tieoff", p.cpu_intisr_tieoff);
     w.add("poreset", p.poreset);
     w.add("soc_reset_out", p.soc_reset_out);
     w.add("host_cpuwait", p.host_cpuwait);
@@ -357,7 +357,7 @@ void watchRavik_SE(ke::ComponentBase* component, PortWatch& w)
     w.add("host_to_se_pvbus_s", p.host_to_se_pvbus_s);
     w.add("se_to_extsys_pvbus_m", p.se_to_extsys_pvbus_m);
     w.add("extsys_to_se_pvbus_s", p.extsys_to_se_pvbus_s);
-    w.add("internal_bus", p.internal_bus);
+    w.add("fc1_pvbus", p.fc1_pvbus);
 }
 
 void watchRavik_SE_Chassis_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
