@@ -55,7 +55,7 @@ using ke::derivedValue;
 ke::ComponentFactory* cpuFactory() { return getShimFactory_Qor_PravisS0Plus(); }
 ke::ComponentFactory* clockDividerFactory() { return ke::ClockDividerFactory_new(); }
 ke::ComponentFactory* flashLoaderFactory() { return FlashLoaderComponentFactory::create(); }
-ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory<Qeltv1NS::Qeltv1BaseRegisters>::create(); }
+ke::ComponentFactory* qeltFactory() { return Qeltv1ComponentFactory::create(); }
 
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
