@@ -1,5 +1,6 @@
 // Cost of one simulated second of the timers and watchdogs on the real
-// scheduler mapping: a Lasko timer counting down from 0xFFFFFFFF at four
+// scheduler mapping (the real-time clock too, started and stopped, and its
+// data and match reads): a Lasko timer counting down from 0xFFFFFFFF at four
 // clock rates and disabled, a generic timer frame and the generic watchdog
 // armed 10 s ahead on the system counter at 1 MHz and 1 GHz, and the board
 // watchdog running from 0xFFFFFFFF at 1 MHz. Each reports
@@ -23,6 +24,9 @@
 #include "framework/simulation_context.h"
 #include "framework/timer_callback.h"
 #include "gen/board/component_wyvel_watchdog.h"
+#include "components/clocks/clock_divider.h"
+#include "components/clocks/master_clock.h"
+#include "gen/onchip/component_brask_rtc.h"
 #include "gen/peripherals/component_lasko_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_watchdog.h"
@@ -330,5 +334,93 @@ void WyvelWatchdogRunningSecond(benchmark::State& state)
     control.terminate();
 }
 BENCHMARK(WyvelWatchdogRunningSecond)->Iterations(100)->Repetitions(3)->Unit(benchmark::kNanosecond);
+// The real-time clock on the board's 32768 Hz divider of a 1 Hz master
+// clock, started with its match 2^31 ticks ahead (65536 s) or stopped.
+struct RtcSetup {
+    explicit RtcSetup(BenchEnvironment& env)
+        : master("top:clk", &env), divider("top:clock32k", &env, ratio()),
+          rtc("top:rtc", &env, rtcParams())
+    {
+        master.clk_out.connect(divider.clk_in);
+        divider.clk_out.connect(*rtc.findPort("clock"));
+        master.getControlPort().interconnect();
+        divider.getControlPort().interconnect();
+        control.connect(*rtc.findPort("$control"));
+        control.init();
+        control.reset(0);
+        bus.init(0, "cpu", nullptr, nullptr);
+        bus.connect(*rtc.findPort("pvbus"));
+    }
+    ~RtcSetup()
+    {
+        bus.disconnect(*rtc.findPort("pvbus"));
+        control.terminate();
+    }
+    static ke::Params ratio()
+    {
+        ke::Params p;
+        p["mul"] = "32768";
+        return p;
+    }
+    static ke::Params rtcParams()
+    {
+        ke::Params p;
+        p["RTCDR_use_current_time"] = "false";
+        return p;
+    }
+    uint32_t read(uint64_t address)
+    {
+        uint32_t value = 0;
+        pv::TransactionAttributes attributes;
+        pv::RequestHead head;
+        pv::AccessDescriptor descriptor;
+        descriptor.accessSize = 2;
+        descriptor.data = &value;
+        bus.read(attributes, head, address, descriptor);
+        return value;
+    }
+
+    ke::MasterClock master;
+    ke::ClockDivider divider;
+    IoT_Velmora_NMS::Component__Brask_RTC rtc;
+    ke::KEControlProtocol control;
+    pv::pvbusmaster_t bus;
+};
+
+void BraskRtcSecond(benchmark::State& state)
+{
+    BenchEnvironment env(realScheduler());
+    RtcSetup setup(env);
+    if (state.range(0) != 0) {
+        write(*setup.rtc.findPort("pvbus"), 0x04, 1u << 31); // RTCMR
+        write(*setup.rtc.findPort("pvbus"), 0x0C, 1);       // RTCCR
+    }
+    runSeconds(state, env);
+}
+// A hundred simulated seconds per repetition.
+BENCHMARK(BraskRtcSecond)
+    ->ArgName("started")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(100)
+    ->Repetitions(3)
+    ->Unit(benchmark::kNanosecond);
+
+// One bus read of RTCDR (computed from the time) or RTCMR (stored), on a
+// started clock.
+void BraskRtcRead(benchmark::State& state)
+{
+    BenchEnvironment env(realScheduler());
+    RtcSetup setup(env);
+    write(*setup.rtc.findPort("pvbus"), 0x04, 1u << 31);
+    write(*setup.rtc.findPort("pvbus"), 0x0C, 1);
+    sc_core::sc_start(1, sc_core::SC_SEC);
+    const uint64_t offset = static_cast<uint64_t>(state.range(0));
+    uint32_t sum = 0;
+    for (auto _ : state)
+        sum += setup.read(offset);
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BraskRtcRead)->ArgName("offset")->Arg(0x00)->Arg(0x04)->Repetitions(3)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// The bus labeller in front of a processor's bus: its parameter `label`
-// and its two bus ports, accesses passing from pvbus_s to pvbus_m
-// unchanged. Applying the label to the transactions comes with the
-// component itself.
+// The transaction labeller on a bus master's path: its bus modifier child
+// asks `remap` for every transaction, which writes the label into bits
+// 31..16 of the transaction's master ID and sends it on unchanged
+// otherwise.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -12,9 +12,11 @@
 
 namespace ke {
 class ComponentFactory;
-struct DebugParameterRow;
 struct DebugTable;
 } // namespace ke
+namespace pv {
+class RemapRequest;
+}
 
 namespace IoT_Velmora_NMS {
 
@@ -40,18 +42,24 @@ public:
                  PortEntry()}};
     }
 
+    static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
     Component__Labeller(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Labeller() override;
 
     Ports& getPorts() { return ports_; }
-    uint32_t getLabel() const { return label_; }
 
-    static const ke::DebugParameterRow parameterRows[];
-    static const ke::DebugTable debugTable;
+    // Labels the request's transaction; every one goes to the only
+    // downstream port.
+    uint32_t remap(pv::RemapRequest& request);
+
+    uint16_t label = 0;
 
 private:
     Ports ports_;
-    uint32_t label_ = 0;
+    std::array<PortEntry, 2> internalPorts_{{slavePort("mapper_control", ports_.mapper_control), PortEntry()}};
 };
 
 } // namespace IoT_Velmora_NMS

@@ -1,6 +1,9 @@
 #pragma once
-// The on-chip peripheral block. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The on-chip peripheral block on the host's path to the board: a decoder
+// that serves the serial-control and I/O register blocks and two RAM stubs
+// and passes every other 32-bit address out through `pvbus_m` unchanged.
+// Composition only: children, their fixed values, the address map and the
+// reset wiring are tables; its own code is the reset's diagnostics line.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
@@ -8,10 +11,12 @@
 #include "gen/ports/signal_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -38,11 +43,20 @@ public:
                  PortEntry()}};
     }
 
+    static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+    static const Connection netlist[];
+
     Component__Ravik_SoC(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Ravik_SoC() override;
 
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
+
+    uint32_t diagnostics = 0;
+
+protected:
+    void onReset(int level) override;
 
 private:
     Ports ports_;

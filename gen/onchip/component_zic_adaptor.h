@@ -1,16 +1,20 @@
 #pragma once
-// The interrupt controller adaptor. Its ports, published by name; children, parameters and
-// behaviour come with the component itself.
+// The interrupt-controller layout adaptor: a decoder that moves each 4 KiB
+// page of the Zicv2 layout from its place in the emulated Zicv3 layout to
+// `pvbus_out`, and sends the reserved regions to a placeholder peripheral
+// that aborts them with a warning. Composition only: twelve range rows.
 
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/control_ports.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ke {
 class ComponentFactory;
-}
+struct DebugTable;
+} // namespace ke
 
 namespace IoT_Velmora_NMS {
 
@@ -35,11 +39,17 @@ public:
                  PortEntry()}};
     }
 
+    static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+    static const Connection wiring[];
+
     Component__Zic_adaptor(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Zic_adaptor() override;
 
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
+
+    uint32_t diagnostics = 0;
 
 private:
     Ports ports_;
