@@ -130,7 +130,7 @@ const KelvorComponent::Connection Component__Visualisation_sdl2::wiring[] = {
     {"clock_50Hz", "timer.clk_in", 1},
     {"timer.timer_callback", "timer_callback", 1},
     {"recorder_control", "recorder.control", 1},
-    {"recorder.ticks", "cluster0_ticks[0]", 1},
+    {"cluster0_ticks[0]", "recorder.ticks", 1},
     {"timer_control", "timer.timer_control", 1},
     {nullptr, nullptr, 0},
 };

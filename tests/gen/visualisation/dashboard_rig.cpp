@@ -47,20 +47,21 @@ void DashboardTest::SetUp()
 
 void DashboardTest::TearDown()
 {
-    if (dash)
-        board.parent.terminate();
-    dash.reset();
+    finish();
     resetDashboardHooks();
 }
 
 IoT_Velmora_NMS::Component__Visualisation_sdl2& DashboardTest::make(ke::Params params, std::vector<unsigned> cores,
-                                                                     bool scp)
+                                                                     bool scp, Board* to)
 {
+    current = to != nullptr ? to : &board;
     std::string given;
     if (!params.get("idler.delay_ms", given))
         params["idler.delay_ms"] = "600000";
     dash.reset(new IoT_Velmora_NMS::Component__Visualisation_sdl2(("top:vis" + std::to_string(made++)).c_str(),
                                                                    &env.context, params));
+    for (auto& cluster : clusterCores)
+        cluster.clear();
     for (unsigned n = 0; n < cores.size(); ++n)
         for (unsigned i = 0; i < cores[n]; ++i) {
             clusterCores[n].emplace_back(new Core());
@@ -69,11 +70,11 @@ IoT_Velmora_NMS::Component__Visualisation_sdl2& DashboardTest::make(ke::Params p
         }
     if (scp)
         scpCore.port.connect(*dash->findPort("scp_ticks"));
-    connectBoard();
+    connectBoard(*current);
     return *dash;
 }
 
-void DashboardTest::connectBoard()
+void DashboardTest::connectBoard(Board& board)
 {
     dash->findPort("keyboard")->connect(board.keyboard);
     dash->findPort("mouse")->connect(board.mouse);
@@ -91,9 +92,9 @@ void DashboardTest::connectBoard()
 
 void DashboardTest::init()
 {
-    board.parent.configure(ke::Params());
-    board.parent.interconnect();
-    board.parent.init();
+    current->parent.configure(ke::Params());
+    current->parent.interconnect();
+    current->parent.init();
 }
 
 } // namespace dashboard_rig

@@ -231,11 +231,19 @@ protected:
     void TearDown() override;
 
     // Cores per cluster: {4} is one cluster of four cores.
+    // `to` (default: board) is the board it is connected to.
     IoT_Velmora_NMS::Component__Visualisation_sdl2& make(ke::Params params, std::vector<unsigned> cores = {4},
-                                                          bool scp = true);
-    void connectBoard();
+                                                          bool scp = true, Board* to = nullptr);
+    void connectBoard(Board& b);
     void init();
-    void reset() { board.parent.reset(0); }
+    void reset() { current->parent.reset(0); }
+    // Terminates and deletes the dashboard.
+    void finish()
+    {
+        if (dash)
+            current->parent.terminate();
+        dash.reset();
+    }
     // Advances the fake clock and runs one update.
     void update(uint32_t ms = 0)
     {
@@ -265,6 +273,7 @@ protected:
     vyt::scheduler_mapping* mapping = nullptr;
     FakeClock fakeClock;
     Board board;
+    Board* current = &board;
     std::vector<std::unique_ptr<Core>> clusterCores[16];
     Core scpCore;
     std::unique_ptr<IoT_Velmora_NMS::Component__Visualisation_sdl2> dash;
