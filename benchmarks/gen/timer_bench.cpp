@@ -1,7 +1,8 @@
 // Cost of one simulated second of the timers and watchdogs on the real
 // scheduler mapping: a Lasko timer counting down from 0xFFFFFFFF at four
 // clock rates and disabled, a generic timer frame and the generic watchdog
-// armed 10 s ahead on the system counter at 1 MHz and 1 GHz. Each reports
+// armed 10 s ahead on the system counter at 1 MHz and 1 GHz, and the board
+// watchdog running from 0xFFFFFFFF at 1 MHz. Each reports
 // the scheduler events (timer expiries) per simulated second; none of them
 // ticks, so the count stays at most one whatever the rate.
 
@@ -21,6 +22,7 @@
 #include "framework/scheduler_timer.h"
 #include "framework/simulation_context.h"
 #include "framework/timer_callback.h"
+#include "gen/board/component_wyvel_watchdog.h"
 #include "gen/peripherals/component_lasko_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_watchdog.h"
@@ -60,6 +62,9 @@ public:
         return real_.createThreadSignal(name);
     }
     void wait(ke::v1_scheduler::ThreadSignal* signal) override { real_.wait(signal); }
+    // The scheduler threads of the threaded timers wait in ticks.
+    void wait(uint64_t count, ke::v1_scheduler::FrequencySource* source) override { real_.wait(count, source); }
+    void wait(uint64_t ticks) override { real_.wait(ticks); }
     void addCallback(ke::v1_scheduler::SchedulerCallback* callback) override { real_.addCallback(callback); }
     void removeCallback(ke::v1_scheduler::SchedulerCallback* callback) override { real_.removeCallback(callback); }
     uint64_t getCurrentSimulatedTime(void* reserved) override { return real_.getCurrentSimulatedTime(reserved); }
@@ -303,5 +308,27 @@ BENCHMARK(GenericWatchdogArmedSecond)
     ->Iterations(8)
     ->Repetitions(5)
     ->Unit(benchmark::kNanosecond);
+
+// The board watchdog's counter is its threaded clock timer armed for the
+// whole count: between two expiries (4295 s apart) nothing is scheduled.
+void WyvelWatchdogRunningSecond(benchmark::State& state)
+{
+    typedef IoT_Velmora_NMS::Component__Wyvel_Watchdog W;
+    BenchEnvironment env(realScheduler());
+    FixedClock clock(1e6);
+    W watchdog("top.board:wyvel_watchdog", &env, ke::Params());
+    ke::ClockSignal clockOut;
+    clockOut.connect(*watchdog.findPort("clk_in"));
+    clockOut.setClock(&clock);
+    ke::KEControlProtocol control;
+    control.connect(*watchdog.findPort("$control"));
+    control.init();
+    control.reset(0);
+    write(*watchdog.findPort("pvbus_s"), W::WYVEL_WDOG_Load, 0xFFFFFFFFu);
+    write(*watchdog.findPort("pvbus_s"), W::WYVEL_WDOG_CONTROL, W::ControlInterruptEnable | W::ControlResetEnable);
+    runSeconds(state, env);
+    control.terminate();
+}
+BENCHMARK(WyvelWatchdogRunningSecond)->Iterations(100)->Repetitions(3)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -559,11 +559,13 @@ TEST(IoTVelmora, TheResetNetHasTwoDrivers)
     tap.setValue(Set);
     EXPECT_EQ(soc.states, (std::vector<ke::Signal::State>{Set}));
     EXPECT_EQ(host.states, (std::vector<ke::Signal::State>{Set}));
-    // And so does the gate's output.
+    // And so does the gate's output. Its Set reaches the board first, whose
+    // watchdog resets and drives its reset output (gate input 1) Clear; the
+    // gate's Clear reaches the block before the outer Set does.
     ke::Signal watchdog;
     watchdog.connect(*t.top->findChild("resetOrGate")->findPortArrayElement("input", 1));
     watchdog.setValue(Set);
-    EXPECT_EQ(soc.states, (std::vector<ke::Signal::State>{Set, Set}));
+    EXPECT_EQ(soc.states, (std::vector<ke::Signal::State>{Set, Clear, Set}));
 }
 
 // The netlist: each of the 73 connections links its source and its target

@@ -1,0 +1,449 @@
+// The card interface driven through its bus port by a test master, with the
+// real MMC card on "mmc_m" working on a sparse 1 GiB image, or with a card
+// stand-in that gives a chosen answer kind.
+#include "gen/board/component_fenrik_mci.h"
+
+#include "framework/component_factory.h"
+#include "framework/kelvor/debug_table_records.h"
+#include "gen/board/component_mmc.h"
+#include "gen/board/mmc_card_tables.h"
+#include "tests/gen/peripherals/peripheral_rig.h"
+#include "tests/host/image_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using IoT_Velmora_NMS::Component__Fenrik_MCI;
+using IoT_Velmora_NMS::Component__MMC;
+typedef Component__Fenrik_MCI M;
+
+constexpr uint64_t GiB = 1ull << 30;
+constexpr uint64_t MiB = 1ull << 20;
+
+template <class C>
+std::unique_ptr<C> make(ke::ComponentFactory* factory, const char* name, ke::SimulationContext* context,
+                        const ke::Params& params)
+{
+    std::unique_ptr<C> component(static_cast<C*>(factory->instantiate(name, context, params)));
+    factory->release();
+    return component;
+}
+
+// A card that answers every command with `answer`, filling the response
+// with 0xA0 0xA1 0xA2 0xA3, and counts the commands.
+struct StubCard {
+    StubCard()
+    {
+        port.cmd.bind<&StubCard::cmd>(this);
+        port.Rx_rdy.bind<&StubCard::rxReady>(this);
+        port.Tx_done.bind<&StubCard::txDone>(this);
+    }
+    void rxReady() { ++readsEnded; }
+    void txDone() { ++writesEnded; }
+    mmc_resp_t cmd(mmc_cmd_t, uint32_t, void* response)
+    {
+        uint32_t* words = static_cast<uint32_t*>(response);
+        for (uint32_t i = 0; i < 4; ++i)
+            words[i] = 0xA0 + i;
+        ++commands;
+        return answer;
+    }
+    IoT_Velmora_NMS::MMC_Protocol_03 port;
+    mmc_resp_t answer = MMC_RESP_SHORT;
+    int commands = 0;
+    int readsEnded = 0;
+    int writesEnded = 0;
+};
+
+// The interface named board.msd_config, the card board.msd_mmc (or the
+// stand-in), both through init and reset.
+struct MciRig {
+    explicit MciRig(const ke::Params& mciParams = ke::Params(), const char* image = "mmc.dat", bool stub = false)
+    {
+        ke::Params cardParams;
+        path = image != nullptr ? folder.make(image, GiB, MiB) : folder.missing("missing.dat");
+        cardParams["p_mmc_file"] = path;
+        mci = make<M>(IoT_Velmora_NMS::Fenrik_MCI_GetFactory(), "top.board:msd_config", &fake.context, mciParams);
+        intr[0].line.connect(*mci->findPort("MCIINTR[0]"));
+        intr[1].line.connect(*mci->findPort("MCIINTR[1]"));
+        if (stub) {
+            mci->getPorts().mmc_m.connect(stubCard.port);
+        } else {
+            card = make<Component__MMC>(IoT_Velmora_NMS::MMC_GetFactory(), "top.board:msd_mmc", &fake.context,
+                                        cardParams);
+            mci->getPorts().mmc_m.connect(*card->findPort("mmc"));
+            cardControl.reset(new periphtest::ControlDriver(*card));
+            cardControl->port.init();
+            cardControl->port.reset(0);
+        }
+        bus.reset(new periphtest::BusProbe(*mci->findPort("pvbus")));
+        control.reset(new periphtest::ControlDriver(*mci));
+        control->port.init();
+        control->port.reset(0);
+    }
+    ~MciRig()
+    {
+        bus.reset();
+        control->port.terminate();
+        if (cardControl)
+            cardControl->port.terminate();
+    }
+    uint32_t reg(uint32_t offset) { return static_cast<uint32_t>(bus->value(offset)); }
+    void write(uint32_t offset, uint32_t value) { ASSERT_EQ(1u, bus->write(offset, value)); }
+    void send(uint32_t commandValue, uint32_t argument = 0)
+    {
+        write(M::MCIArgument, argument);
+        write(M::MCICommand, commandValue);
+    }
+    std::vector<uint8_t> fileBytes(uint64_t offset, std::size_t n)
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(offset));
+        std::vector<uint8_t> bytes(n);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
+        return bytes;
+    }
+
+    fakeenv::Environment fake;
+    imagefiles::Folder folder;
+    std::string path;
+    StubCard stubCard;
+    periphtest::LineProbe intr[2];
+    std::unique_ptr<Component__MMC> card;
+    std::unique_ptr<M> mci;
+    std::unique_ptr<periphtest::ControlDriver> cardControl;
+    std::unique_ptr<periphtest::ControlDriver> control;
+    std::unique_ptr<periphtest::BusProbe> bus;
+};
+
+// The little-endian word at `offset` of the image's pattern.
+uint32_t patternWord(uint64_t offset)
+{
+    uint32_t w = 0;
+    for (uint32_t i = 0; i < 4; ++i)
+        w |= uint32_t(imagefiles::patternByte(offset + i)) << (8 * i);
+    return w;
+}
+
+TEST(FenrikMCI, IdentificationAndStoredWidths)
+{
+    MciRig r;
+    EXPECT_EQ(0u, r.reg(M::MCIFifoCnt)) << "no data length: the count stays 0";
+    EXPECT_EQ(0u, r.reg(M::MCIFifoCnt));
+    const uint32_t ids[8] = {0xA3, 0xD5, 0x09, 0x00, 0x7A, 0xC1, 0x62, 0x8E};
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(ids[i], r.reg(0xFE0 + 4 * i)) << i;
+    r.write(M::MCIPower, 0x2);
+    EXPECT_EQ(0x3u, r.reg(M::MCIPower)) << "power-up reads as power-on";
+    r.write(M::MCIPower, 0x1);
+    EXPECT_EQ(0x1u, r.reg(M::MCIPower));
+
+    const struct {
+        uint32_t offset;
+        uint32_t readBack;
+    } ones[] = {{M::MCIClock, 0xFFF},      {M::MCIDataLength, 0xFFFF}, {M::MCIDataCtrl, 0xFF},
+                {M::MCIMask0, 0x3FFFFF}, {M::MCIMask1, 0x3FFFFF},    {M::MCIArgument, 0xFFFFFFFF},
+                {M::MCIClear, 0},        {M::MCISelect, 0},          {0x84, 0}};
+    for (const auto& c : ones) {
+        r.write(c.offset, 0xFFFFFFFF);
+        EXPECT_EQ(c.readBack, r.reg(c.offset)) << std::hex << c.offset;
+    }
+    r.write(M::MCIMask0, 0);
+    r.write(M::MCIMask1, 0);
+    r.write(M::MCIDataCtrl, 0);
+    const uint32_t statusBefore = r.reg(M::MCIStatus);
+    r.write(M::MCICommand, ~M::CommandEnable);
+    EXPECT_EQ(0x3FFu, r.reg(M::MCICommand));
+    EXPECT_EQ(statusBefore, r.reg(M::MCIStatus)) << "nothing sent";
+    EXPECT_EQ(0u, r.reg(M::MCIRespCmd));
+}
+
+// Commands to the real card, in order: each one's status and responses.
+TEST(FenrikMCI, CommandsAndTheirResponses)
+{
+    MciRig r;
+    r.send(0x400); // CMD0, no response
+    EXPECT_EQ(M::StatusCMDSENT, r.reg(M::MCIStatus));
+    r.send(0x4C2); // CMD2, long
+    EXPECT_EQ(M::StatusCMDRE, r.reg(M::MCIStatus));
+    EXPECT_EQ(2u, r.reg(M::MCIRespCmd));
+    EXPECT_EQ(0x02000051u, r.reg(M::MCIResponse0));
+    EXPECT_EQ(0x6F726D6Du, r.reg(M::MCIResponse1));
+    EXPECT_EQ(0x6301CA4Du, r.reg(M::MCIResponse2));
+    EXPECT_EQ(0x00011B00u, r.reg(M::MCIResponse3));
+    r.send(0x443, 0x12340000); // CMD3, short
+    EXPECT_EQ(0x12340000u, r.reg(M::MCIResponse0));
+    EXPECT_EQ(3u, r.reg(M::MCIRespCmd));
+    EXPECT_EQ(0x00011B00u, r.reg(M::MCIResponse3)) << "a short response keeps words 1-3";
+    r.send(0x4C9, 0x12340000); // CMD9, long
+    EXPECT_EQ(0x4C78013Au, r.reg(M::MCIResponse0));
+    EXPECT_EQ(0x13590000u, r.reg(M::MCIResponse1));
+    EXPECT_EQ(0x07FF0000u, r.reg(M::MCIResponse2));
+    EXPECT_EQ(0x0A400000u, r.reg(M::MCIResponse3));
+
+    r.send(0x4CD, 0x12340000); // CMD13 asked long, answered short
+    EXPECT_EQ(M::StatusCMDTO, r.reg(M::MCIStatus));
+    EXPECT_EQ(9u, r.reg(M::MCIRespCmd));
+    EXPECT_EQ(0x4C78013Au, r.reg(M::MCIResponse0)) << "kept";
+    r.send(0x48D, 0x12340000); // bits 7:6 0b10: no response expected
+    EXPECT_EQ(M::StatusCMDSENT, r.reg(M::MCIStatus));
+    EXPECT_EQ(0x4C78013Au, r.reg(M::MCIResponse0));
+    r.write(M::MCIClear, M::StatusCMDSENT);
+    EXPECT_EQ(0u, r.reg(M::MCIStatus));
+}
+
+// The answer kinds against the response expected, on the stand-in.
+TEST(FenrikMCI, AnswerKindsAgainstTheResponseExpected)
+{
+    const struct {
+        uint32_t bits76;
+        mmc_resp_t answer;
+        uint32_t status;
+        uint32_t response0;
+        uint32_t response3;
+    } cases[] = {
+        {0x40, MMC_RESP_SHORT, M::StatusCMDRE, 0xA0, 0},
+        {0x40, MMC_RESP_LONG, M::StatusCMDRE, 0xA0, 0},
+        {0x40, MMC_RESP_NONE, M::StatusCMDTO, 0, 0},
+        {0x40, MMC_RESP_ERROR, M::StatusCMDTO, 0, 0},
+        {0xC0, MMC_RESP_LONG, M::StatusCMDRE, 0xA0, 0xA3},
+        {0xC0, MMC_RESP_SHORT, M::StatusCMDTO, 0, 0},
+        {0x00, MMC_RESP_ERROR, M::StatusCMDSENT, 0, 0},
+        {0x80, MMC_RESP_LONG, M::StatusCMDSENT, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bits76 << " answered " << c.answer);
+        MciRig r(ke::Params(), "mmc.dat", true);
+        r.stubCard.answer = c.answer;
+        r.send(0x405 | c.bits76);
+        EXPECT_EQ(1, r.stubCard.commands);
+        EXPECT_EQ(c.status, r.reg(M::MCIStatus));
+        EXPECT_EQ(c.response0, r.reg(M::MCIResponse0));
+        EXPECT_EQ(c.response3, r.reg(M::MCIResponse3));
+        EXPECT_EQ(c.status == M::StatusCMDRE ? 5u : 0u, r.reg(M::MCIRespCmd));
+    }
+}
+
+TEST(FenrikMCI, ReadBlockThroughTheFifo)
+{
+    MciRig r;
+    r.send(0x447); // CMD7, select
+    r.write(M::MCIDataLength, 512);
+    r.write(M::MCIDataCtrl, 0x3);
+    EXPECT_EQ(0x00082040u, r.reg(M::MCIStatus)) << "R and RXE: waiting for the card";
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(127u, r.reg(M::MCIFifoCnt));
+    EXPECT_EQ(127u, r.reg(M::MCIFifoCnt));
+    r.send(0x451, 2); // CMD17, block 2 (the default card addresses by block)
+    EXPECT_EQ(0x0022A040u, r.reg(M::MCIStatus)) << "R, RXHF, RXF, RDA";
+    std::vector<uint32_t> words;
+    for (int i = 0; i < 121; ++i)
+        words.push_back(r.reg(M::MCIFIFO));
+    EXPECT_EQ(0x00202040u, r.reg(M::MCIStatus)) << "7 words left: R and RDA";
+    EXPECT_EQ(6u, r.reg(M::MCIFifoCnt));
+    EXPECT_EQ(512u - 4 * 121, r.reg(M::MCIDataCnt));
+    for (int i = 0; i < 6; ++i)
+        words.push_back(r.reg(M::MCIFIFO));
+    EXPECT_EQ(IoT_Velmora_NMS::mmc::DATA, r.card->getState());
+    words.push_back(r.reg(M::MCIFIFO));
+    EXPECT_EQ(0x00000540u, r.reg(M::MCIStatus)) << "DBE, DE, CMDRE";
+    EXPECT_EQ(IoT_Velmora_NMS::mmc::TRANSFER, r.card->getState()) << "Rx_rdy ended the read";
+    for (uint32_t i = 0; i < 128; ++i)
+        ASSERT_EQ(patternWord(0x400 + 4 * i), words[i]) << i;
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+}
+
+TEST(FenrikMCI, ABlockOfferedBeforeTheDataPathIsEnabledIsDropped)
+{
+    MciRig r;
+    r.send(0x447);
+    r.write(M::MCIDataLength, 512);
+    r.send(0x451, 0);
+    r.write(M::MCIDataCtrl, 0x3);
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(0x00082040u, r.reg(M::MCIStatus));
+}
+
+TEST(FenrikMCI, NarrowFifoReadConsumesAWordAndWideAccessesAbort)
+{
+    MciRig r;
+    r.send(0x447);
+    r.write(M::MCIDataLength, 512);
+    r.write(M::MCIDataCtrl, 0x3);
+    r.send(0x451, 0);
+    EXPECT_EQ((patternWord(0) >> 8) & 0xFF, r.bus->value(0x81, 1));
+    EXPECT_EQ(patternWord(4), r.reg(M::MCIFIFO)) << "the byte read took word 0";
+    EXPECT_EQ(2u, r.bus->write(M::MCIPower, 0x2, 2));
+    EXPECT_EQ(0u, r.reg(M::MCIPower));
+    EXPECT_EQ(2u, r.bus->read(0x00, 8).status);
+    EXPECT_EQ(2u, r.bus->read(0x81, 2).status);
+    EXPECT_EQ(0x09u, r.bus->value(0xFE8, 1));
+}
+
+TEST(FenrikMCI, StopTransmissionEndsTheBlockFirst)
+{
+    MciRig r;
+    r.send(0x447);
+    r.write(M::MCIDataLength, 0x1000);
+    r.write(M::MCIDataCtrl, 0x3);
+    r.send(0x452, 0); // CMD18, multiple blocks
+    ASSERT_EQ(patternWord(0), r.reg(M::MCIFIFO));
+    r.send(0x44C); // CMD12
+    EXPECT_EQ(0u, r.reg(M::MCIStatus) & (M::StatusR | M::StatusRDA));
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(IoT_Velmora_NMS::mmc::TRANSFER, r.card->getState());
+}
+
+TEST(FenrikMCI, WriteBlockLandsInTheImage)
+{
+    MciRig r;
+    r.send(0x447);
+    r.write(M::MCIDataLength, 512);
+    r.write(M::MCIDataCtrl, 0x1);
+    r.send(0x458, 4); // CMD24, block 4
+    EXPECT_EQ(M::StatusT, r.reg(M::MCIStatus) & M::StatusT);
+    std::vector<uint8_t> expected;
+    for (uint32_t i = 0; i < 128; ++i) {
+        const uint32_t w = 0x11223344u * (i + 1);
+        r.write(M::MCIFIFO, w);
+        for (uint32_t b = 0; b < 4; ++b)
+            expected.push_back(static_cast<uint8_t>(w >> (8 * b)));
+    }
+    EXPECT_EQ(M::StatusDBE | M::StatusDE | M::StatusCMDRE, r.reg(M::MCIStatus));
+    EXPECT_EQ(IoT_Velmora_NMS::mmc::TRANSFER, r.card->getState()) << "Tx_done ended the write";
+    r.write(M::MCIFIFO, 0x5555AAAA); // no block: ignored
+    EXPECT_EQ(expected, r.fileBytes(0x800, 512));
+    EXPECT_EQ(imagefiles::patternByte(0xA00), r.fileBytes(0xA00, 1)[0]) << "the next block untouched";
+}
+
+TEST(FenrikMCI, MaskedStatusDrivesEachOutputOnChangeOnly)
+{
+    MciRig r;
+    r.send(0x400);
+    EXPECT_TRUE(r.intr[0].states.empty());
+    r.write(M::MCIMask0, M::StatusCMDSENT | M::StatusCMDRE);
+    ASSERT_EQ(1u, r.intr[0].states.size());
+    EXPECT_EQ(ke::Signal::Set, r.intr[0].level());
+    r.send(0x4C2); // CMDRE replaces CMDSENT: still masked
+    EXPECT_EQ(1u, r.intr[0].states.size());
+    EXPECT_TRUE(r.intr[1].states.empty());
+    r.write(M::MCIClear, M::StatusCMDRE);
+    ASSERT_EQ(2u, r.intr[0].states.size());
+    EXPECT_EQ(ke::Signal::Clear, r.intr[0].level());
+}
+
+// An output Set when the reset comes is driven Clear by it.
+TEST(FenrikMCI, ResetDrivesASetOutputClear)
+{
+    MciRig r;
+    r.write(M::MCIMask1, M::StatusCMDSENT);
+    r.send(0x400);
+    ASSERT_EQ(ke::Signal::Set, r.intr[1].level());
+    r.control->port.reset(0);
+    EXPECT_EQ(ke::Signal::Clear, r.intr[1].level());
+    EXPECT_EQ(0u, r.reg(M::MCIStatus));
+    EXPECT_EQ(0u, r.reg(M::MCIMask1));
+    const std::size_t driven = r.intr[1].states.size();
+    r.control->port.reset(0);
+    EXPECT_EQ(driven, r.intr[1].states.size()) << "Clear already: nothing driven";
+}
+
+TEST(FenrikMCI, FifoDepthIsClampedAndSetsTheThresholds)
+{
+    const struct {
+        const char* given;
+        int32_t depth;
+    } cases[] = {{"8", 16}, {"1000", 512}, {"64", 64}};
+    for (const auto& c : cases) {
+        ke::Params p;
+        p["fenrik_fifo_depth"] = c.given;
+        MciRig r(p);
+        EXPECT_EQ(c.depth, r.mci->fifoDepth) << c.given;
+        EXPECT_EQ(c.depth, r.mci->fullThreshold) << c.given;
+        EXPECT_EQ(c.depth >> 1, r.mci->halfThreshold) << c.given;
+    }
+}
+
+// With a depth of 512 a 512-byte block (128 words) is below both
+// thresholds.
+TEST(FenrikMCI, DeepFifoShowsOnlyDataAvailable)
+{
+    ke::Params p;
+    p["fenrik_fifo_depth"] = "512";
+    MciRig r(p);
+    r.send(0x447);
+    r.write(M::MCIDataLength, 512);
+    r.write(M::MCIDataCtrl, 0x3);
+    r.send(0x451, 0);
+    EXPECT_EQ(0x00202040u, r.reg(M::MCIStatus));
+}
+
+TEST(FenrikMCI, NoImageTimesOutWithTheCardsWarning)
+{
+    MciRig r(ke::Params(), nullptr);
+    r.cardControl->messages.clear();
+    r.send(0x4C2);
+    EXPECT_EQ(M::StatusCMDTO, r.reg(M::MCIStatus));
+    EXPECT_EQ(0u, r.reg(M::MCIResponse0));
+    EXPECT_FALSE(r.cardControl->messages.empty()) << "the card warns";
+    EXPECT_TRUE(r.control->messages.empty()) << "the interface says nothing";
+}
+
+TEST(FenrikMCI, DebugViewListsTheRegistersThenETFR)
+{
+    MciRig r;
+    ke::DebugTableRecords records;
+    r.mci->makeDebugTableRecords(records);
+    ASSERT_EQ(30u, records.registers.size());
+    EXPECT_STREQ("MCIPower", records.registers[0].name);
+    EXPECT_STREQ("MCIFIFO", records.registers[19].name);
+    EXPECT_STREQ("MCIVarnexID3", records.registers[27].name);
+    EXPECT_STREQ("ETFR", records.registers[28].name);
+    EXPECT_EQ(0x10000017u, r.mci->parameterIdFromName("fenrik_fifo_depth"));
+}
+
+// Blocks the card offers with a length that is not a multiple of 4, or
+// without a buffer: nothing past the length is read or written, and a
+// block without a buffer counts its words, reads 0xDEADDEAD and drops
+// writes.
+TEST(FenrikMCI, ShortAndNullBlocks)
+{
+    MciRig r(ke::Params(), "mmc.dat", true);
+    r.write(M::MCIDataLength, 6);
+    r.write(M::MCIDataCtrl, 0x3);
+    const uint8_t source[8] = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE};
+    ASSERT_TRUE(r.stubCard.port.Rx(source, 6));
+    EXPECT_EQ(0x04030201u, r.reg(M::MCIFIFO));
+    EXPECT_EQ(0x00000605u, r.reg(M::MCIFIFO)) << "the bytes past the block read 0";
+    EXPECT_EQ(1, r.stubCard.readsEnded);
+
+    r.write(M::MCIDataCtrl, 0x3);
+    ASSERT_TRUE(r.stubCard.port.Rx(nullptr, 8));
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(1, r.stubCard.readsEnded) << "one word of it left";
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(2, r.stubCard.readsEnded) << "the null block's two words counted";
+
+    r.write(M::MCIDataCtrl, 0x1);
+    uint8_t target[8] = {0, 0, 0, 0, 0, 0, 0x77, 0x77};
+    ASSERT_TRUE(r.stubCard.port.Tx(target, 6));
+    r.write(M::MCIFIFO, 0x44332211);
+    r.write(M::MCIFIFO, 0x88776655);
+    EXPECT_EQ(1, r.stubCard.writesEnded);
+    const uint8_t expected[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x77};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(expected[i], target[i]) << i;
+
+    ASSERT_TRUE(r.stubCard.port.Tx(nullptr, 8));
+    r.write(M::MCIFIFO, 1);
+    r.write(M::MCIFIFO, 2);
+    EXPECT_EQ(2, r.stubCard.writesEnded) << "the null block's writes dropped, counted";
+}
+
+} // namespace
