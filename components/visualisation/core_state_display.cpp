@@ -1,6 +1,7 @@
 #include "components/visualisation/core_state_display.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "components/visualisation/backend/vis_render_region.h"
 #include "components/visualisation/method_log.h"
@@ -19,8 +20,9 @@ CoreStateDisplay::CoreStateDisplay(VisRenderRegion* region, int x, int y, VisBit
     : Cui(region, x, y, displayWidth, displayHeight), icons_(icons), diagnostics_(diagnostics),
       perCoreClock_(perCoreClock)
 {
+    std::optional<MethodLog> log;
     if (diagnostics_ == 4) {
-        MethodLog log("CoreStateDisplay::CoreStateDisplay");
+        log.emplace("CoreStateDisplay::CoreStateDisplay");
         std::printf("    params(x=%d, y=%d)\n", x, y);
     }
     if (perCoreClock_)
@@ -32,8 +34,9 @@ CoreStateDisplay::~CoreStateDisplay() = default;
 void CoreStateDisplay::renderCore()
 {
     region_->fillRect(background_, x_, y_, displayWidth, displayHeight);
+    std::optional<MethodLog> log;
     if (diagnostics_ == 4) {
-        MethodLog log("CoreStateDisplay::renderCore");
+        log.emplace("CoreStateDisplay::renderCore");
         std::printf("    params(x=%d, y=%d, state=%u)\n", x_, y_ + 4, state_);
     }
     if (state_ < stateIconCount && icons_ != nullptr && icons_[state_] != nullptr)
@@ -44,8 +47,9 @@ void CoreStateDisplay::renderCore()
 
 void CoreStateDisplay::setCoreState(uint32_t state)
 {
+    std::optional<MethodLog> log;
     if (diagnostics_ == 4) {
-        MethodLog log("CoreStateDisplay::setCoreState");
+        log.emplace("CoreStateDisplay::setCoreState");
         std::printf("    params(state_=%u)\n", state);
     }
     if (state == state_)
