@@ -71,3 +71,4 @@ TEST(ProgramDashboard, DisabledItLoadsNoSDL)
 }
 
 } // namespace
+
