@@ -396,11 +396,6 @@ TEST_F(DashboardTest, HeterogeneousClustersNumberTheirCoresOnward)
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ("+ big", text(dash->getClusterLabel(0))) << "no number prefix";
     EXPECT_EQ("+ little", text(dash->getClusterLabel(1)));
-    std::vector<std::string> cores;
-    for (const ScriptedRegion::Call& c : region(dash->getTreeRegion()).calls)
-        if (c.what == "text" && c.text.rfind("Core", 0) == 0)
-            cores.push_back(c.text);
-    (void)cores;
     CTreeViewNode* cluster1 = tree->findNode(dash->getClusterLabel(1));
     ASSERT_NE(cluster1, nullptr);
 }
