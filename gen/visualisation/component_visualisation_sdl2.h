@@ -1,6 +1,12 @@
 #pragma once
-// The dashboard display. Its ports, published by name, and its nine
-// settings; children and behaviour come with the component itself.
+// The dashboard window: the LCD frame buffer, the cluster tree, the general
+// panel (rate limiter, power-on reset, mouse grab, run time, temperature)
+// and the status of the displayed cluster, all drawn through a back end
+// made by the dashboard hooks. Children: "idler" calls the update every
+// delay_ms of host time, "timer" runs the rate limiter every 5 ticks of
+// clock_50Hz, "recorder" records and replays the input. Everything runs on
+// the simulation thread; without a window the dashboard answers its ports
+// and draws nothing.
 
 #include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
@@ -12,11 +18,25 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "components/visualisation/cluster_state.h"
+#include "components/visualisation/vis_raster_layout.h"
 
 namespace ke {
 class ComponentFactory;
 }
+class CTreeView;
+class Cbutton;
+class Clabel;
+class Cseparateline;
+class DashboardHostClock;
+class StateIcon;
+class VisBitmap;
+class VisRenderRegion;
+class Visualisation;
+struct VisEvent;
 
 namespace IoT_Velmora_NMS {
 
@@ -138,18 +158,205 @@ public:
 
     static const ke::DebugParameterRow parameterRows[];
     static const ke::DebugTable debugTable;
+    static const ChildEntry children[];
+    static const ChildEntry childrenWithoutGUI[];
+    static const Connection wiring[];
+
+    // A rectangle of the window.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // ---- what tests and the program look at ----
+    bool isActive() const { return !disable_visualisation_ && !setupFailed_; }
+    Visualisation* getBackEnd() const { return backEnd_.get(); }
+    VisRenderRegion* getTreeRegion() const { return treeRegion_; }
+    VisRenderRegion* getGeneralRegion() const { return generalRegion_; }
+    VisRenderRegion* getStatusRegion() const { return statusRegion_; }
+    VisRenderRegion* getLCDRegion() const { return lcdRegion_; }
+    const Area& getTreeArea() const { return treeArea_; }
+    const Area& getGeneralArea() const { return generalArea_; }
+    const Area& getStatusArea() const { return statusArea_; }
+    const Area& getLCDArea() const { return lcdArea_; }
+    int getWindowWidth() const { return windowWidth_; }
+    int getWindowHeight() const { return windowHeight_; }
+    unsigned getClusterCount() const { return clusterCount_; }
+    const std::string& getClusterName(unsigned n) const { return clusterNames_[n]; }
+    ClusterState& getClusterState(unsigned n) { return clusters_[n]; }
+    ClusterState& getSCPState() { return scpState_; }
+    ClusterState& getMCPState() { return mcpState_; }
+    int getDisplayedCluster() const { return displayedCluster_; }
+    bool isRateLimitOn() const { return rateLimitOn_; }
+    int32_t getAheadMs() const { return aheadMs_; }
+    bool isMouseGrabbed() const { return mouseGrabbed_; }
+    bool isResetHeld() const { return resetHeld_; }
+    bool isShowingRunTime() const { return showRunTime_; }
+    float getPerfIndex() const { return perfIndex_; }
+    const VisRasterLayout* getDisabledLayout() const { return disabledLayout_.get(); }
+    CTreeView* getTreeView() const { return treeView_.get(); }
+    Clabel* getRootLabel() const { return rootLabel_; }
+    Clabel* getClusterLabel(unsigned n) const { return clusterLabels_[n]; }
+    Clabel* getRateLabel() const { return rateLabel_.get(); }
+    Cbutton* getRateButton() const { return rateButton_.get(); }
+    Cbutton* getResetButton() const { return resetButton_.get(); }
+    Clabel* getGrabLabel() const { return grabLabel_.get(); }
+    Clabel* getTimeCaption() const { return timeCaption_.get(); }
+    Clabel* getTimeValue() const { return timeValue_.get(); }
+    Clabel* getTemperatureValue() const { return temperatureValue_.get(); }
+    VisBitmap* getStateIcon(unsigned state) const { return stateIconTable_[state]; }
+
+    // ---- behaviours (bound to the ports) ----
+    void gui_callback();
+    void processEvents();
+    uint32_t rateLimiterSignal();
+    const VisRasterLayout* lcdLock();
+    void lcdUnlock();
+    void lcdUpdate(int x, int y, uint32_t width, uint32_t height);
+    void lcdSetPreferredLayout(uint32_t width, uint32_t height, uint32_t depth);
+    void setClusterFrequency(int index, uint32_t value);
+    void setCoreFrequency(int index, uint32_t value);
+    void setSCPFrequency(uint32_t value);
+    void setMCPFrequency(uint32_t value);
+    void setSysTemperature(int index, uint32_t value);
+
+    // ---- panels ----
+    void refreshStatus(bool force);
+    void reconfigureWindow();
+
+protected:
+    void onInit() override;
+    void onReset(int level) override;
+    void onTerminate() override;
 
 private:
-    std::string cluster0_name_;
-    std::string css_spec_;
+    InstructionCount_03* clusterTicks(unsigned cluster);
+    bool setup();
+    void makeDisabledLayout();
+
+    // ---- panels ----
+    void computeLayout();
+    void computeWindowSize();
+    void createRegions();
+    void buildTreeView();
+    void buildGeneralPanel();
+    void buildClusterStatus();
+    void createStateIcons();
+    void clearTreeView();
+    void clearClusterStatus();
+    void updateTimeAndTemperature(uint32_t now);
+    void updateLabels();
+    void drawTemperature();
+    void redrawTreeView();
+    // Draws the labels whose values changed since the last update.
+    void drawMarkedLabels();
+    void destroyWindowObjects();
+
+    // ---- input ----
+    void handleEvents(bool fromRecorder);
+    void dispatchEvent(const VisEvent& event, bool windowed);
+    void mouseButtonDown(const VisEvent& event, bool windowed);
+    void mouseButtonUp(const VisEvent& event, bool windowed);
+    void mouseMotion(const VisEvent& event, bool windowed);
+    void forwardPointer(const VisEvent& event);
+    uint32_t hostTicks();
+
+    Ports ports_;
+    std::array<PortEntry, 5> internalPortTable_;
+
+    // The parameters.
+    uint32_t trap_key_ = 74;
+    bool rate_limit_enable_ = false;
     bool disable_visualisation_ = false;
-    uint32_t display_object_ = 0;
+    std::string window_title_;
+    std::string css_spec_;
+    std::string cluster_name_[16];
     bool display_poreset_button_ = false;
+    uint32_t diagnostics_ = 0;
+    std::string scp_name_;
     std::string mcp_name_;
     uint32_t num_cps_ = 1;
+    uint32_t display_object_ = 0;
+    std::string platform_name_;
     bool per_core_clock_ = false;
-    std::string scp_name_;
-    Ports ports_;
+    bool is_heterogeneous_cluster_ = false;
+    uint32_t lcd_width_param_ = 800;
+    uint32_t lcd_height_param_ = 600;
+
+    DashboardHostClock* clock_;
+
+    // ---- component state ----
+    std::unique_ptr<Visualisation> backEnd_;
+    bool setupFailed_ = false;
+    std::unique_ptr<VisRasterLayout> disabledLayout_;
+    bool rateLimitOn_ = false;
+    uint32_t simulatedMs_ = 0;
+    uint32_t hostMs_ = 0;
+    uint32_t lastRateTick_ = 0;
+    int32_t aheadMs_ = 0;
+    bool layoutChanged_ = false;
+    std::string clusterNames_[16];
+    unsigned coresPerCluster_[16] = {};
+    unsigned clusterCount_ = 0;
+    uint32_t temperatures_[16] = {};
+    ClusterState scpState_;
+    ClusterState mcpState_;
+    ClusterState clusters_[16];
+
+    // ---- geometry and display state ----
+    Area treeArea_, generalArea_, statusArea_, lcdArea_;
+    uint32_t lcdWidth_ = 800;
+    uint32_t lcdHeight_ = 600;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    VisRenderRegion* treeRegion_ = nullptr;
+    VisRenderRegion* generalRegion_ = nullptr;
+    VisRenderRegion* statusRegion_ = nullptr;
+    VisRenderRegion* lcdRegion_ = nullptr;
+    int displayedCluster_ = 0;
+    bool showTotals_[16] = {};
+    bool scpShowTotals_ = true;
+    bool mcpShowTotals_ = true;
+    bool showRunTime_ = true;
+    float perfIndex_ = 0;
+    uint32_t timeBase_ = 0;
+    uint32_t lastRefreshTick_ = 0;
+    int refreshCounter_ = 0;
+    std::unique_ptr<StateIcon> stateIcons_[9];
+    VisBitmap* stateIconTable_[9] = {};
+    bool stateIconsCreated_ = false;
+    // Bits 0-15 the clusters, 16 the SCP, 17 the MCP: frequency labels to draw.
+    uint32_t markedFrequencies_ = 0;
+    bool temperatureMarked_ = false;
+
+    // ---- widgets ----
+    std::unique_ptr<CTreeView> treeView_;
+    std::unique_ptr<Cseparateline> treeSeparator_;
+    Clabel* rootLabel_ = nullptr;
+    Clabel* clusterLabels_[16] = {};
+    Clabel* coreTreeLabels_[16][16] = {};
+    std::unique_ptr<Clabel> rateLabel_;
+    std::unique_ptr<Cbutton> rateButton_;
+    std::unique_ptr<Clabel> resetLabel_;
+    std::unique_ptr<Cbutton> resetButton_;
+    std::unique_ptr<Clabel> grabLabel_;
+    std::unique_ptr<Clabel> grabHint_;
+    std::unique_ptr<Clabel> timeCaption_;
+    std::unique_ptr<Clabel> timeValue_;
+    std::unique_ptr<Clabel> temperatureCaption_;
+    std::unique_ptr<Clabel> temperatureValue_;
+    std::unique_ptr<Cseparateline> generalSeparator_;
+    std::unique_ptr<Cseparateline> statusHorizontal_;
+    std::unique_ptr<Cseparateline> statusVertical_;
+
+    // ---- input state ----
+    bool ctrlHeld_ = false;
+    bool mouseGrabbed_ = false;
+    bool resetHeld_ = false;
+    int lastPointerX_ = 0;
+    int lastPointerY_ = 0;
+    bool treeDragging_ = false;
+    int treeDragY_ = 0;
+    int statusPointerY_ = 0;
 };
 
 } // namespace IoT_Velmora_NMS

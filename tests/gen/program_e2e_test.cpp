@@ -74,8 +74,9 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
     // prints is where the terminals listen (the port is the first free one,
     // as other runs may hold some), that the firewalls found no region file,
     // the control registers' note on each core's reset vector and the enclave
-    // chassis's host reset line.
-    const program_result r = run_program(k_program, {"--simlimit", "0.001"});
+    // chassis's host reset line. The dashboard's window is on SDL's dummy
+    // driver, so that the run does not depend on the host's display.
+    const program_result r = run_program(k_program, {"--simlimit", "0.001"}, {"SDL_VIDEODRIVER=dummy"});
     EXPECT_EQ(r.exit_code, 0);
     // Each terminal listens from its own thread: in any order.
     std::istringstream lines(r.out);
@@ -318,13 +319,16 @@ TEST(Program, ListsParametersAndInstances)
         EXPECT_TRUE(contains(squeezed, row)) << row;
     for (const char* shown : {"\nboard.flash0.diagnostics ", "\nboard.flash0.unphysical_writes ",
                               "\nextsys_harness0.extsys_flashloader.fname ", "\nextsys_harness0.extsys_flash.trapwrite ",
-                              "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics "})
+                              "\nboard.clock100Hz.div ", "\nboard.sram.fill1 ", "\nresetOrGate.diagnostics ",
+                              "\nvis_dashboard.trap_key ", "\nvis_dashboard.idler.delay_ms ",
+                              "\nvis_dashboard.recorder.playbackFileName "})
         EXPECT_TRUE(contains(params.out, shown)) << shown;
     for (const char* hidden : {"\nboard.sram.size ", "\nboard.dram.size ", "\nboard.flash0.size ",
                                "\nboard.flash0.enable_read_status_logic ", "\nboard.clockRef.div ", "\nboard.clockRef.mul ", "\nhost.clock32Mhz.mul ", "\nhost.cluster0.CLUSTER_ID ",
                                "\nhost.firewall.NUM_FC ", "\nhost.zic.NUM_SPIS ", "\nhost.refcounter.use_real_time ",
                                "bus_slave.size ", "mbs.size ", "rmbs.size ", "\nextsys_harness0.extsys_flash.size ",
-                               "\nvis_dashboard."})
+                               "\nvis_dashboard.css_spec ", "\nvis_dashboard.display_object ",
+                               "\nvis_dashboard.idler.has_gui "})
         EXPECT_FALSE(contains(params.out, hidden)) << hidden;
     const program_result fixed = run_program(k_program, {"-C", "board.sram.size=0x1000"});
     EXPECT_EQ(fixed.exit_code, 1);

@@ -24,7 +24,10 @@ public:
     uint32_t getBackground() const { return background_; }
     void setForeground(uint32_t colour) { foreground_ = colour; }
     void setBackground(uint32_t colour) { background_ = colour; }
+    void setX(int x) { x_ = x; }
     void setY(int y) { y_ = y; }
+    // The rectangle's width in pixels, for hit tests and the next redraw.
+    void setWidth(int width) { width_ = width; }
     bool isDrawn() const { return drawn_; }
     VisRenderRegion* getRegion() const { return region_; }
 

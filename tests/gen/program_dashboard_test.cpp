@@ -1,0 +1,74 @@
+// The program with the SDL2 library hidden: the dashboard reports what the
+// loader tried and that the window is disabled, and the simulation runs on.
+
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using programtest::program_result;
+using programtest::run_program;
+
+const std::string k_program = VELMORA_PROGRAM;
+const char k_warning[] =
+    "WARNING: vis_dashboard:: Visualisation setup failed - the model will run with the Visualisation window disabled";
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// Runs the program in a mount namespace of its own in which an empty file
+// stands over the SDL2 library; skipped where that cannot be done.
+program_result runWithoutSDL(const std::string& arguments, bool& skipped)
+{
+    skipped = true;
+    char library[PATH_MAX];
+    if (geteuid() != 0 || realpath("/lib/x86_64-linux-gnu/libSDL2-2.0.so.0", library) == nullptr)
+        return {};
+    const std::string empty = ::testing::TempDir() + "velmora_no_sdl";
+    const std::string script = ": > '" + empty + "' && mount --bind '" + empty + "' '" + library + "' && exec '" +
+                               k_program + "' " + arguments;
+    program_result r = run_program("/usr/bin/unshare", {"-m", "sh", "-c", script});
+    skipped = r.err.find("unshare:") != std::string::npos || r.err.find("mount:") != std::string::npos;
+    return r;
+}
+
+TEST(ProgramDashboard, WithoutSDLTheWindowIsDisabledAndTheRunGoesOn)
+{
+    bool skipped = false;
+    const program_result r = runWithoutSDL("--simlimit 1", skipped);
+    if (skipped)
+        GTEST_SKIP() << "needs root and a mount namespace to hide the SDL2 library";
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(0, r.exit_code) << all;
+    EXPECT_NE(std::string::npos, all.find("/libSDL2-2.0.so.0: file too short")) << all;
+    EXPECT_EQ(2u, count(all, "libSDL2-2.0.so.0: cannot open shared object file")) << all;
+    EXPECT_EQ(38u, count(all, "##########----- Error loading sdl function ")) << all;
+    EXPECT_EQ(1u, count(all, k_warning)) << all;
+}
+
+TEST(ProgramDashboard, DisabledItLoadsNoSDL)
+{
+    bool skipped = false;
+    const program_result r = runWithoutSDL("--simlimit 1 -C disable_visualisation=true", skipped);
+    if (skipped)
+        GTEST_SKIP() << "needs root and a mount namespace to hide the SDL2 library";
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(0, r.exit_code) << all;
+    EXPECT_EQ(0u, count(all, "SDL")) << all;
+    EXPECT_EQ(0u, count(all, "sdl")) << all;
+    EXPECT_EQ(0u, count(all, k_warning)) << all;
+}
+
+} // namespace
+
