@@ -117,6 +117,26 @@ TEST(MessageUnitsSystem, ExternalSystemToEnclaveReachesChassisInput65)
     EXPECT_EQ((Log{"se.ChassisCtrlRegs.secenc_chs_intisr_input[65] Set"}), s.rig.take());
 }
 
+TEST(MessageUnitsSystem, EverySenderFrameShowsItsChannelsAndProduct)
+{
+    System s;
+    s.start();
+    const struct {
+        const char* side;
+        uint64_t frame;
+        uint32_t channels;
+    } frames[] = {
+        {"host", 0x1B800000, 32}, {"host", 0x1B820000, 32}, {"host", 0x1B000000, 4}, {"host", 0x1B020000, 4},
+        {"se", 0x50003000, 32},   {"se", 0x50005000, 32},   {"se", 0x50010000, 4},   {"se", 0x50012000, 4},
+        {"extsys", 0x40110000, 4}, {"extsys", 0x40130000, 4}, {"extsys", 0x40150000, 4}, {"extsys", 0x40170000, 4},
+    };
+    for (const auto& f : frames) {
+        Master& m = std::string(f.side) == "host" ? s.host : std::string(f.side) == "se" ? s.se : s.extsys;
+        EXPECT_EQ(f.channels, m.read(f.frame + 0xF80).value) << f.side << " " << std::hex << f.frame;
+        EXPECT_EQ(0x0761172Eu, m.read(f.frame + 0xFC8).value) << f.side << " " << std::hex << f.frame;
+    }
+}
+
 TEST(MessageUnitsSystem, AReadBeforeTheHandshakeIsReserved)
 {
     System s;
