@@ -43,6 +43,7 @@ struct System {
         ASSERT_TRUE(m.write(frame + 0xF88, 1).ok());
         EXPECT_EQ(1u, m.read(frame + 0xF8C).value) << std::hex << frame;
     }
+    Master& by(const std::string& side) { return side == "host" ? host : side == "se" ? se : extsys; }
     // What the units printed and reported while `run` ran.
     template <class F>
     std::string warningsOf(F run)
@@ -117,6 +118,50 @@ TEST(MessageUnitsSystem, ExternalSystemToEnclaveReachesChassisInput65)
     EXPECT_EQ((Log{"se.ChassisCtrlRegs.secenc_chs_intisr_input[65] Set"}), s.rig.take());
 }
 
+TEST(MessageUnitsSystem, EveryUnitDeliversClearsAndInterruptsBothEnds)
+{
+    const struct Path {
+        const char* sender;
+        uint64_t frame;
+        const char* receiver;
+        uint64_t received;
+        const char* receiverLine;
+        const char* senderLine;
+    } paths[] = {
+        {"host", 0x1B800000, "se", 0x50004000, "se.cpu.intisr[23]", "host.zic.irqs[9]"},
+        {"host", 0x1B820000, "se", 0x50006000, "se.cpu.intisr[28]", "host.zic.irqs[44]"},
+        {"host", 0x1B000000, "extsys", 0x40100000, "extsys0.irqs[2]", "host.zic.irqs[11]"},
+        {"host", 0x1B020000, "extsys", 0x40120000, "extsys0.irqs[4]", "host.zic.irqs[46]"},
+        {"se", 0x50003000, "host", 0x1B810000, "host.zic.irqs[10]", "se.cpu.intisr[21]"},
+        {"se", 0x50005000, "host", 0x1B830000, "host.zic.irqs[45]", "se.cpu.intisr[26]"},
+        {"se", 0x50010000, "extsys", 0x40140000, "extsys0.irqs[6]", "se.ChassisCtrlRegs.secenc_chs_intisr_input[64]"},
+        {"se", 0x50012000, "extsys", 0x40160000, "extsys0.irqs[8]", "se.ChassisCtrlRegs.secenc_chs_intisr_input[66]"},
+        {"extsys", 0x40110000, "host", 0x1B010000, "host.zic.irqs[12]", "extsys0.irqs[3]"},
+        {"extsys", 0x40130000, "host", 0x1B030000, "host.zic.irqs[47]", "extsys0.irqs[5]"},
+        {"extsys", 0x40150000, "se", 0x50011000, "se.ChassisCtrlRegs.secenc_chs_intisr_input[65]", "extsys0.irqs[7]"},
+        {"extsys", 0x40170000, "se", 0x50013000, "se.ChassisCtrlRegs.secenc_chs_intisr_input[67]", "extsys0.irqs[9]"},
+    };
+    System s;
+    for (const Path& p : paths) {
+        s.rig.recordSignal(p.receiverLine);
+        s.rig.recordSignal(p.senderLine);
+    }
+    s.start();
+    for (const Path& p : paths) {
+        SCOPED_TRACE(std::string(p.sender) + " frame " + std::to_string(p.frame));
+        Master& from = s.by(p.sender);
+        Master& to = s.by(p.receiver);
+        System::open(from, p.frame);
+        ASSERT_TRUE(from.write(p.frame + 0x018, 1).ok()); // channel 0's clear interrupt enabled
+        ASSERT_TRUE(from.write(p.frame + 0x00C, 0xA5).ok());
+        EXPECT_EQ(0xA5u, to.read(p.received).value);
+        EXPECT_EQ((Log{std::string(p.receiverLine) + " Set"}), s.rig.take());
+        ASSERT_TRUE(to.write(p.received + 0x008, 0xA5).ok());
+        EXPECT_EQ(0u, from.read(p.frame).value);
+        EXPECT_EQ((Log{std::string(p.receiverLine) + " Clear", std::string(p.senderLine) + " Set"}), s.rig.take());
+    }
+}
+
 TEST(MessageUnitsSystem, EverySenderFrameShowsItsChannelsAndProduct)
 {
     System s;
@@ -131,7 +176,7 @@ TEST(MessageUnitsSystem, EverySenderFrameShowsItsChannelsAndProduct)
         {"extsys", 0x40110000, 4}, {"extsys", 0x40130000, 4}, {"extsys", 0x40150000, 4}, {"extsys", 0x40170000, 4},
     };
     for (const auto& f : frames) {
-        Master& m = std::string(f.side) == "host" ? s.host : std::string(f.side) == "se" ? s.se : s.extsys;
+        Master& m = s.by(f.side);
         EXPECT_EQ(f.channels, m.read(f.frame + 0xF80).value) << f.side << " " << std::hex << f.frame;
         EXPECT_EQ(0x0761172Eu, m.read(f.frame + 0xFC8).value) << f.side << " " << std::hex << f.frame;
     }
