@@ -122,12 +122,13 @@ KelvorComponent& Rig::child(const std::string& name)
 
 ke::Port& Rig::port(const std::string& path)
 {
-    const std::string::size_type dot = path.find('.');
+    // Every segment before the last names a child of the one before it.
     ke::ComponentBase* owner = component_;
     std::string name = path;
-    if (dot != std::string::npos) {
-        owner = component_->findChild(path.substr(0, dot));
-        name = path.substr(dot + 1);
+    for (std::string::size_type dot; owner != nullptr && (dot = name.find('.')) != std::string::npos;) {
+        auto* parent = dynamic_cast<KelvorComponent*>(owner);
+        owner = parent == nullptr ? nullptr : parent->findChild(name.substr(0, dot));
+        name = name.substr(dot + 1);
     }
     if (owner == nullptr)
         throw std::runtime_error("no child for " + path);

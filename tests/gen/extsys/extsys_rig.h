@@ -92,8 +92,8 @@ public:
     // What construction printed on standard output.
     const std::string& constructionOutput() const { return constructionOutput_; }
 
-    // "child.port", "child.port[i]" or a published port of the composition;
-    // throws for a port that is not there.
+    // "child.port", "child.port[i]", "child.grandchild.port" or a published
+    // port of the composition; throws for a port that is not there.
     ke::Port& port(const std::string& path);
     KelvorComponent& child(const std::string& name);
 
