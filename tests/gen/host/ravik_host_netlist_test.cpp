@@ -236,3 +236,36 @@ TEST(RavikHostNetlist, AccessesNoRangeServesAbort)
 }
 
 } // namespace
+
+// After a power-on reset the router has loaded its three default lists (the
+// reset reaches it as host_peripherals_reset): each shared input leaves on
+// the interrupt controllers those lists name, at its own index.
+struct RoutedInput {
+    uint32_t input;
+    std::set<int> icis; // the controllers reached
+};
+
+TEST(RavikHostNetlist, AfterResetTheRouterSendsEachInputWhereItsListsSay)
+{
+    const RoutedInput cases[] = {
+        {0, {0}}, {2, {1}}, {3, {1}}, {9, {}}, {40, {0, 1, 2}},
+    };
+    NetlistHost h;
+    h.bench.init();
+    h.bench.reset();
+    h.bench.drive("poreset", ke::Signal::Set);
+    h.bench.drive("poreset", ke::Signal::Clear);
+    for (int ici = 0; ici < 3; ++ici)
+        for (int i = 0; i < 64; ++i)
+            h.bench.signalPeer("ICI" + std::to_string(ici) + "_shared_interrupts[" + std::to_string(i) + "]");
+    for (const RoutedInput& c : cases) {
+        h.bench.take();
+        const std::string at = "HostIntrRouter.shared_interrupt[" + std::to_string(c.input) + "]";
+        h.drive(at, ke::Signal::Set);
+        hosttest::Log expected;
+        for (int ici : c.icis)
+            expected.push_back("ICI" + std::to_string(ici) + "_shared_interrupts[" + std::to_string(c.input) + "] Set");
+        EXPECT_EQ(expected, h.bench.take()) << "shared_interrupt[" << c.input << "]";
+        h.drive(at, ke::Signal::Clear);
+    }
+}
