@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -627,3 +628,32 @@ TEST(RavikSE, PropertiesFromTheFixedTable)
 }
 
 } // namespace
+
+// The enclave's power policy unit at 0x5008D000, as its processor sees it, on
+// the listener the enclave gives it (with that listener's diagnostics on).
+TEST(RavikSE, ThePowerPolicyUnitAnswersOnItsListener)
+{
+    ke::Params params;
+    params["qelt_pchannel_listener.diagnostics"] = "1";
+    Rig rig(params);
+    rig.init();
+    rig.reset();
+    rig.take();
+    EXPECT_EQ(0x10530500u, rig.read(0x5008DFB0).value);
+    EXPECT_EQ(0x4u, rig.read(0x5008DFB4).value);
+    EXPECT_EQ(2u, rig.read(0x5008DFB0, 1).status);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ok, rig.write(0x5008D000, 0x108));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const hosttest::Log messages = rig.take();
+    const std::string info = "se:qelt_pchannel_listener: Got PREQ with PSTATE: 0x8: ON - Executing Static transition";
+    EXPECT_TRUE(printed.find(info) != std::string::npos ||
+                std::any_of(messages.begin(), messages.end(),
+                            [&](const std::string& m) { return m.find(info) != std::string::npos; }))
+        << printed;
+    EXPECT_EQ(0x108u, rig.read(0x5008D008).value);
+    EXPECT_EQ(ok, rig.write(0x5008D000, 0xB));
+    EXPECT_EQ(0x108u, rig.read(0x5008D000).value);
+    EXPECT_EQ(0x1u, rig.read(0x5008D03C).value & 0x1);
+}
