@@ -14,7 +14,7 @@ UserNetProxy::layer_stack::layer_stack(real_world_interface* world, const std::v
                                        uint32_t offload)
     : world_(world), options_(options), offload_(offload), ethernet_(new ethernet_layer(world, this)),
       arp_(new arp_layer(world, this)), dhcp_(new dhcpv4_server(world, this)), ipv4_(new ipv4_layer(world, this)),
-      icmp_(new icmpv4_layer(world, this)), tcp_(new TCP<IPv4>()), udp_(new UDP<IPv4>(world, this, offload))
+      icmp_(new icmpv4_layer(world, this)), tcp_(new TCP<IPv4>(world, this, offload)), udp_(new UDP<IPv4>(world, this, offload))
 {
 }
 
@@ -22,16 +22,7 @@ UserNetProxy::layer_stack::~layer_stack()
 {
     // The flows go first: their receivers call back into the layers.
     udp_.reset();
+    tcp_.reset();
 }
 
 void UserNetProxy::layer_stack::etherin(const uint8_t* data, int32_t length) { ethernet_->etherin(data, length); }
-
-void UserNetProxy::TCP<UserNetProxy::IPv4>::connect_forwarded(uint32_t targetAddress, uint16_t targetPort,
-                                                              uint32_t remoteAddress, uint16_t remotePort,
-                                                              host_tcp_socket* socket)
-{
-    forwarded_.push_back({targetAddress, targetPort, remoteAddress, remotePort});
-    delete socket;
-}
-
-void UserNetProxy::TCP<UserNetProxy::IPv4>::tcpin(packet_reader&, uint32_t, uint32_t, const icmp_quote&) {}

@@ -1,33 +1,166 @@
 #pragma once
-// The stack's TCP layer, so far the entry of a port-forwarded connection
-// (each is noted and its host socket closed) and of the target's segments,
-// which are dumped and dropped until the proxy exists.
+// The stack's TCP proxy: a full TCP endpoint towards the target for every
+// connection, relaying its byte stream through one host TCP socket.
+// Addresses are in host byte order.
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "components/network/usernet/ipv4_layer.h"
+#include "components/network/usernet/socket_callback_receiver.h"
 
 template <>
 class UserNetProxy::TCP<UserNetProxy::IPv4> {
 public:
-    // Addresses in host byte order.
-    struct forwarded_connection {
+    // Each connection holds a host descriptor: beyond this many a SYN is
+    // reset and an accepted forward closed.
+    static constexpr size_t maxConnections = 256;
+
+    enum flag : uint8_t { FIN = 1, SYN = 2, RST = 4, PSH = 8, ACK = 16, URG = 32 };
+
+    struct connection_key {
         uint32_t target_address;
-        uint16_t target_port;
         uint32_t remote_address;
-        uint16_t remote_port;
+        uint32_t target_port;
+        uint32_t remote_port;
+        bool operator<(const connection_key& o) const
+        {
+            if (target_address != o.target_address)
+                return target_address < o.target_address;
+            if (remote_address != o.remote_address)
+                return remote_address < o.remote_address;
+            if (target_port != o.target_port)
+                return target_port < o.target_port;
+            return remote_port < o.remote_port;
+        }
     };
 
-    // A connection accepted by a port forward; takes the socket.
-    void connect_forwarded(uint32_t targetAddress, uint16_t targetPort, uint32_t remoteAddress, uint16_t remotePort,
-                           host_tcp_socket* socket);
+    // The stack's own source of initial sequence numbers: 15-bit draws
+    // like the C library's, without touching the process's `rand`.
+    struct sequence_generator {
+        uint32_t state = 1;
+        uint32_t next15()
+        {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) & 0x7FFF;
+        }
+        uint32_t initial_sequence()
+        {
+            const uint32_t high = next15();
+            return high << 16 | next15();
+        }
+    };
 
-    // A segment from the target; addresses in host byte order.
+    class connection : public socket_callback_receiver {
+    public:
+        connection(TCP* layer, uint32_t targetAddress, uint32_t remoteAddress, uint32_t targetPort,
+                   uint32_t remotePort);
+        ~connection() override;
+        connection(const connection&) = delete;
+        connection& operator=(const connection&) = delete;
+
+        void on_connected() override;
+        void on_readable(bool urgent) override;
+        void on_writable() override;
+        void on_timer() override;
+        bool wants_read() override;
+        bool wants_write() override { return forward_now; }
+        bool next_deadline(uint64_t& deadline) override;
+
+        void segment_input(uint8_t flags, uint32_t sequence, uint32_t acknowledgement, uint32_t urgentEnd,
+                           uint16_t windowField, uint32_t mss, uint32_t windowScale, packet_reader& payload,
+                           const icmp_quote& quote);
+        // Mode bit 0: retransmit from `snd_una`; bit 1: a probe may go.
+        // False when the connection was deleted.
+        bool tcp_output(int mode);
+
+        connection_key key() const { return {target_address, remote_address, target_port, remote_port}; }
+
+        TCP* layer;
+        uint32_t target_address, remote_address;
+        uint32_t target_port, remote_port;
+        host_tcp_socket* socket = nullptr;
+        icmp_quote last_quote;
+        std::vector<uint8_t> recv_buffer;
+        uint32_t recv_buffer_limit = 0;
+        uint32_t snd_una;
+        uint32_t urgent_mark = 0;
+        bool established = false, host_eof = false, fin_acked = false;
+        uint32_t peer_window = 4;
+        uint32_t peer_mss = 536;
+        uint32_t segment_size = 536;
+        uint32_t window_scale = 0;
+        uint32_t recv_fill = 0, sent_high = 0, send_next = 0;
+        std::vector<uint8_t> send_buffer;
+        uint32_t send_buffer_limit = 0;
+        uint32_t last_ack_sent = 0, rcv_base = 0, send_fill = 0, urgent_offset = 0, advertised_window = 0;
+        bool syn_received = false, fin_received = false, fin_forwarded = false;
+        uint32_t peer_window_scale = 0;
+        bool rexmit_armed = false;
+        uint64_t last_transmit;
+        uint32_t rexmit_count = 0;
+        bool in_recovery = false;
+        uint32_t recv_limit = 0;
+        bool dack_enabled = true, ack_pending = false;
+        uint64_t ack_deadline = 0;
+        uint64_t dack_delay = 18;
+        bool forward_now = false;
+        uint64_t forward_deadline = 0;
+        uint64_t forward_wait = 8;
+        bool close_armed = false;
+        uint64_t close_deadline, probe_deadline;
+
+    private:
+        void parse_tcp_options();
+        // segment_input's steps; each answers whether output is needed.
+        bool accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement);
+        bool take_syn(uint32_t sequence, uint32_t mss, uint32_t windowScale);
+        bool take_ack(uint32_t acknowledgement, uint16_t windowField);
+        bool take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload);
+        bool take_fin();
+        void shut_host_send();
+        void start_close_timer();
+        bool output_wanted() const;
+        bool failure_answer();
+        void output_connected(int mode);
+        void send_segment(uint8_t flags, uint32_t sequence, uint32_t acknowledgement, const uint8_t* data,
+                          int32_t length);
+        uint64_t now() const;
+    };
+
+    TCP(real_world_interface* world, layer_stack* stack, uint32_t offload);
+    ~TCP();
+    TCP(const TCP&) = delete;
+    TCP& operator=(const TCP&) = delete;
+
+    // A connection accepted by a port forward; takes the socket. Answers
+    // the socket's receiver, or null when the socket was closed.
+    socket_callback_receiver* connect_forwarded(uint32_t targetAddress, uint16_t targetPort, uint32_t remoteAddress,
+                                                uint16_t remotePort, host_tcp_socket* socket);
+
+    // A segment from the target.
     void tcpin(packet_reader& reader, uint32_t source, uint32_t destination, const icmp_quote& quote);
+    void tcpout(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort,
+                uint32_t sequence, uint32_t acknowledgement, uint8_t flags, uint16_t window, uint16_t urgent,
+                const uint8_t* data, int32_t length, uint32_t windowScale);
+    void send_reset(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort, bool ack,
+                    uint32_t sequence, uint32_t acknowledgement);
+    void abort_flow(const connection_key& key);
 
-    const std::vector<forwarded_connection>& forwarded() const { return forwarded_; }
+    size_t connections() const { return connections_.size(); }
+    connection* find(const connection_key& key) const;
+    sequence_generator& sequences() { return sequences_; }
+    bool large_send_buffer() const { return (offload_ & 1u) != 0; }
+    bool large_segments() const { return (offload_ & 4u) != 0; }
 
 private:
-    std::vector<forwarded_connection> forwarded_;
+    friend class connection;
+
+    real_world_interface* world_;
+    layer_stack* stack_;
+    uint32_t offload_;
+    std::map<connection_key, connection*> connections_;
+    sequence_generator sequences_;
 };

@@ -424,7 +424,11 @@ void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, ui
             delete socket;
             continue;
         }
-        stack->tcp().connect_forwarded(ntohl(listeners_[i].targetAddress), listeners_[i].targetPort, remote,
-                                       ntohs(peer.sin_port), socket);
+        // The connection sends its SYN at once; beyond the proxy's bound the
+        // socket is closed.
+        UserNetProxy::socket_callback_receiver* receiver = stack->tcp().connect_forwarded(
+            ntohl(listeners_[i].targetAddress), listeners_[i].targetPort, remote, ntohs(peer.sin_port), socket);
+        if (receiver != nullptr)
+            socket->receiver = receiver;
     }
 }

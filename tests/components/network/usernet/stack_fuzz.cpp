@@ -2,6 +2,7 @@
 // and every table within its bound after every frame.
 
 #include "tests/components/network/usernet/stack_rig.h"
+#include "tests/components/network/usernet/tcp_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,66 @@ TEST(StackFuzz, RandomAndMutatedFramesKeepEveryTableBounded)
         ASSERT_LE(rig.stack.udp().flows(), 256u);
         ASSERT_LE(rig.stack.dhcp().leases().size(), 1024u);
         ASSERT_EQ(rig.world.sockets.size(), rig.stack.udp().flows());
+    }
+}
+
+// TCP segments with random flags, sequence numbers, windows and options
+// against live connections whose host sockets change state, deliver data
+// and take it at random.
+TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
+{
+    using namespace tcptest;
+    TcpRig rig;
+    std::mt19937 random(58);
+    const int n = iterations() / 4;
+    for (int i = 0; i < n; ++i) {
+        SegIn s;
+        s.flags = static_cast<uint8_t>(random() % 4 == 0 ? static_cast<uint32_t>(S) : random() & 0x3F);
+        s.sport = static_cast<uint16_t>(4000 + random() % 300);
+        s.dport = static_cast<uint16_t>(80 + random() % 2);
+        Conn* live = rig.tcp().find({target, remote, s.sport, s.dport});
+        const uint32_t near = live != nullptr ? live->rcv_base : 1000;
+        s.seq = random() % 2 ? near + random() % 3000 - 1500 : static_cast<uint32_t>(random());
+        s.ack = live != nullptr && random() % 2 ? live->snd_una + random() % 3000 : static_cast<uint32_t>(random());
+        s.window = static_cast<uint16_t>(random() % 3 == 0 ? 0 : random());
+        s.urgent = static_cast<uint16_t>(random() % 4000);
+        s.data = Bytes(random() % 3 == 0 ? random() % 2000 : 0, 9);
+        if (random() % 2) {
+            s.options.resize(random() % 16);
+            for (uint8_t& b : s.options)
+                b = static_cast<uint8_t>(random() % 5 == 0 ? random() : random() % 4);
+        }
+        if (random() % 8 == 0)
+            s.dataOffset = static_cast<int>(random() % 16);
+        rig.in(s);
+        if (!rig.world.tcpSockets.empty()) {
+            FakeTcpSocket* k = rig.world.tcpSockets[random() % rig.world.tcpSockets.size()];
+            Conn* c = static_cast<Conn*>(k->receiver);
+            switch (random() % 8) {
+            case 0:
+                k->state = static_cast<tcp_socket_state>(random() % 6);
+                c->on_connected();
+                break;
+            case 1:
+                k->reads.push_back({Bytes(random() % 5000, 7), static_cast<int32_t>(random() % 3) - 1,
+                                    random() % 4 == 0});
+                if (c->wants_read())
+                    c->on_readable(random() % 2 == 0);
+                break;
+            case 2:
+                k->sendCapacity = static_cast<int32_t>(random() % 3000);
+                k->sendError = random() % 16 == 0;
+                c->on_writable();
+                break;
+            default:
+                break;
+            }
+        }
+        rig.at(rig.world.clock + random() % 4000);
+        rig.world.sent.clear();
+        rig.world.dumps.clear();
+        ASSERT_LE(rig.tcp().connections(), Tcp::maxConnections);
+        ASSERT_EQ(rig.world.tcpSockets.size(), rig.tcp().connections());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -16,6 +17,7 @@
 #include "components/network/usernet/arp_layer.h"
 #include "components/network/usernet/dhcpv4_server.h"
 #include "components/network/usernet/ethernet_layer.h"
+#include "components/network/usernet/host_tcp_socket.h"
 #include "components/network/usernet/host_udp_socket.h"
 #include "components/network/usernet/icmpv4_layer.h"
 #include "components/network/usernet/ipv4_layer.h"
@@ -197,13 +199,12 @@ struct Out {
 
 // ---- the fake world ----
 struct FakeUdpSocket;
+struct FakeTcpSocket;
 
 struct FakeWorld : UserNetProxy::real_world_interface {
-    UserNetProxy::host_tcp_socket* open_tcp_socket(uint32_t, uint16_t, UserNetProxy::socket_callback_receiver*,
-                                                   int32_t) override
-    {
-        return nullptr;
-    }
+    UserNetProxy::host_tcp_socket* open_tcp_socket(uint32_t address, uint16_t port,
+                                                   UserNetProxy::socket_callback_receiver* receiver,
+                                                   int32_t bufferSize) override;
     UserNetProxy::host_udp_socket* open_udp_socket(UserNetProxy::socket_callback_receiver* receiver) override;
     uint64_t current_time() override { return clock; }
     bool send_to_target(const uint8_t* data, int32_t length) override
@@ -217,6 +218,8 @@ struct FakeWorld : UserNetProxy::real_world_interface {
     std::vector<Out> sent;
     std::vector<std::string> dumps;
     std::vector<FakeUdpSocket*> sockets; // live ones
+    std::vector<FakeTcpSocket*> tcpSockets; // live ones
+    int tcpClosed = 0;
     int opened = 0;
     // Real host sockets instead of scripted ones.
     UserNetWorld* real = nullptr;
@@ -271,6 +274,89 @@ inline UserNetProxy::host_udp_socket* FakeWorld::open_udp_socket(UserNetProxy::s
         return real->open_udp_socket(receiver);
     FakeUdpSocket* s = new FakeUdpSocket(this, receiver);
     sockets.push_back(s);
+    return s;
+}
+
+// A host TCP socket whose state, reads and write results the test sets.
+struct FakeTcpSocket : UserNetProxy::host_tcp_socket {
+    struct Read {
+        Bytes data;
+        int32_t state = 1; // after the data: 1 open, 0 end of stream, -1 error
+        bool urgent = false; // the last byte is the urgent one
+    };
+    FakeTcpSocket(FakeWorld* w, UserNetProxy::socket_callback_receiver* r, uint32_t a, uint16_t p, int32_t b)
+        : world(w), receiver(r), address(a), port(p), bufferSize(b)
+    {
+    }
+    ~FakeTcpSocket() override
+    {
+        ++world->tcpClosed;
+        for (size_t i = 0; i < world->tcpSockets.size(); ++i)
+            if (world->tcpSockets[i] == this)
+                world->tcpSockets.erase(world->tcpSockets.begin() + static_cast<long>(i));
+    }
+    tcp_socket_state status() override { return state; }
+    int32_t receive(uint8_t* buffer, int32_t capacity, bool* urgent, int32_t& stateOut) override
+    {
+        ++receiveCalls;
+        stateOut = 1;
+        if (reads.empty())
+            return 0;
+        Read& r = reads.front();
+        const int32_t n = std::min<int32_t>(capacity, static_cast<int32_t>(r.data.size()));
+        std::memcpy(buffer, r.data.data(), static_cast<size_t>(n));
+        if (n < static_cast<int32_t>(r.data.size())) {
+            r.data.erase(r.data.begin(), r.data.begin() + n);
+            return n;
+        }
+        stateOut = r.state;
+        if (urgent != nullptr && r.urgent)
+            *urgent = true;
+        reads.pop_front();
+        return n;
+    }
+    int32_t send(const uint8_t* data, int32_t length, bool urgent, int32_t& stateOut) override
+    {
+        ++sendCalls;
+        if (sendError) {
+            state = tcp_failed;
+            stateOut = -1;
+            return 0;
+        }
+        stateOut = 1;
+        const int32_t n = std::min(length, sendCapacity);
+        written.insert(written.end(), data, data + n);
+        if (urgent)
+            urgentWrites.push_back(n);
+        return n;
+    }
+    void shutdown_send() override { shutAtWritten.push_back(static_cast<int32_t>(written.size())); }
+
+    FakeWorld* world;
+    UserNetProxy::socket_callback_receiver* receiver;
+    uint32_t address;
+    uint16_t port;
+    int32_t bufferSize;
+    tcp_socket_state state = tcp_connecting;
+    std::deque<Read> reads;
+    int32_t sendCapacity = 1 << 30;
+    bool sendError = false;
+    Bytes written;
+    std::vector<int32_t> urgentWrites;
+    std::vector<int32_t> shutAtWritten;
+    int receiveCalls = 0;
+    int sendCalls = 0;
+};
+
+inline UserNetProxy::host_tcp_socket* FakeWorld::open_tcp_socket(uint32_t address, uint16_t port,
+                                                                 UserNetProxy::socket_callback_receiver* receiver,
+                                                                 int32_t bufferSize)
+{
+    ++opened;
+    if (real != nullptr)
+        return real->open_tcp_socket(address, port, receiver, bufferSize);
+    FakeTcpSocket* s = new FakeTcpSocket(this, receiver, ntohl(address), port, bufferSize);
+    tcpSockets.push_back(s);
     return s;
 }
 

@@ -233,23 +233,24 @@ TEST(UserNetPorts, AConnectionFromLoopbackReachesTheStackFromTheHostAlias)
     rig.configure();
     zv::SocketHandle client = zv::connectTcp(loopback(), port);
     ASSERT_TRUE(client.valid());
+    sockaddr_in local;
+    socklen_t size = sizeof local;
+    ASSERT_EQ(::getsockname(client.get(), reinterpret_cast<sockaddr*>(&local), &size), 0);
+    const UserNetProxy::TCP<UserNetProxy::IPv4>::connection_key key{0x0A000201u, 0x0A0002FDu, 22,
+                                                                    ntohs(local.sin_port)};
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     UserNetProxy::layer_stack* stack = rig.net->stack();
-    for (int i = 0; i < 20 && stack->tcp().forwarded().empty(); ++i) {
+    for (int i = 0; i < 20 && stack->tcp().find(key) == nullptr; ++i) {
         const uint64_t one = 1;
         ASSERT_EQ(::write(wake, &one, sizeof one), 8); // bounds the round
         rig.net->world()->poll(wake, stack, stack->ipv4().host_alias());
     }
     ::close(wake);
-    ASSERT_EQ(stack->tcp().forwarded().size(), 1u);
-    const auto& c = stack->tcp().forwarded()[0];
-    EXPECT_EQ(dotted(c.remote_address), "10.0.2.253");
-    EXPECT_EQ(dotted(c.target_address), "10.0.2.1");
-    EXPECT_EQ(c.target_port, 22);
-    EXPECT_NE(c.remote_port, 0);
-    // The least stack closes the accepted socket.
-    char byte;
-    EXPECT_EQ(::recv(client.get(), &byte, 1, 0), 0);
+    // The accepted client is now a connection towards the target, whose
+    // SYN went out at once.
+    EXPECT_EQ(stack->tcp().connections(), 1u);
+    ASSERT_NE(stack->tcp().find(key), nullptr);
+    EXPECT_FALSE(stack->tcp().find(key)->established);
 }
 
 std::string dumpOf(const std::string& filter, const std::vector<uint8_t>& bytes, const char* label)

@@ -1,0 +1,682 @@
+#include "components/network/usernet/tcp_layer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "components/network/usernet/ethernet_layer.h"
+#include "components/network/usernet/host_tcp_socket.h"
+#include "components/network/usernet/icmpv4_layer.h"
+#include "components/network/usernet/layer_stack.h"
+#include "components/network/usernet/real_world_interface.h"
+
+#include <arpa/inet.h>
+
+using usernet_checksum::transport_checksum;
+using TcpLayer = UserNetProxy::TCP<UserNetProxy::IPv4>;
+
+namespace {
+
+constexpr uint32_t largestBuffer = 0x20000000;
+constexpr uint32_t growthCap = 0x40000;
+constexpr uint64_t probeInterval = 100;
+constexpr uint64_t closeWait = 120000;
+constexpr uint64_t firstTimeout = 3000;
+constexpr uint32_t retransmissionsAllowed = 5;
+
+// A signed decimal with leading blanks, stopping at the first character
+// that cannot continue it; false when no digit was read.
+bool read_decimal(const std::string& text, long long& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(begin, &end, 10);
+    return end != begin;
+}
+
+// A size with an optional k, m or g; 0 when unreadable, not positive or
+// beyond 32 bits.
+uint32_t parse_size(std::string text)
+{
+    unsigned long long multiplier = 1;
+    if (!text.empty()) {
+        const char last = text.back();
+        if (last == 'k' || last == 'm' || last == 'g') {
+            multiplier = last == 'k' ? 1ull << 10 : last == 'm' ? 1ull << 20 : 1ull << 30;
+            text.pop_back();
+        }
+    }
+    long long number = 0;
+    if (!read_decimal(text, number) || number <= 0 || errno == ERANGE)
+        return 0;
+    const unsigned long long value = static_cast<unsigned long long>(number);
+    if (value > 0xFFFFFFFFull / multiplier)
+        return 0;
+    return static_cast<uint32_t>(value * multiplier);
+}
+
+uint32_t clamp_buffer(uint32_t size, uint32_t current)
+{
+    if (size == 0)
+        return current;
+    if (size < 256)
+        return 256;
+    return std::min(size, largestBuffer);
+}
+
+bool seq_before_or_at(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) <= 0; }
+
+} // namespace
+
+// ---- the layer ----
+
+TcpLayer::TCP(real_world_interface* world, layer_stack* stack, uint32_t offload)
+    : world_(world), stack_(stack), offload_(offload)
+{
+}
+
+TcpLayer::~TCP()
+{
+    // Each connection erases itself from the map and closes its socket.
+    while (!connections_.empty())
+        delete connections_.begin()->second;
+}
+
+TcpLayer::connection* TcpLayer::find(const connection_key& key) const
+{
+    auto found = connections_.find(key);
+    return found == connections_.end() ? nullptr : found->second;
+}
+
+void TcpLayer::abort_flow(const connection_key& key) { delete find(key); }
+
+UserNetProxy::socket_callback_receiver* TcpLayer::connect_forwarded(uint32_t targetAddress, uint16_t targetPort,
+                                                                   uint32_t remoteAddress, uint16_t remotePort,
+                                                                   host_tcp_socket* socket)
+{
+    if (connections_.size() >= maxConnections) {
+        delete socket;
+        return nullptr;
+    }
+    // A stale connection under the same key would be left unowned.
+    abort_flow({targetAddress, remoteAddress, targetPort, remotePort});
+    connection* c = new connection(this, targetAddress, remoteAddress, targetPort, remotePort);
+    c->socket = socket;
+    if (!c->tcp_output(0))
+        return nullptr;
+    return c;
+}
+
+void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destination, const icmp_quote& quote)
+{
+    world_->dump_packet(reader.position, reader.remaining, "tcpin");
+    ipv4_layer& ip = stack_->ipv4();
+    if (destination == 0xFFFFFFFFu || destination == ip.broadcast())
+        return;
+    const address_class kind = ip.classify(destination);
+
+    const uint8_t* segment = reader.position;
+    const int32_t length = reader.remaining;
+    const uint16_t sourcePort = reader.read16();
+    const uint16_t destinationPort = reader.read16();
+    const uint32_t sequence = reader.read32();
+    const uint32_t acknowledgement = reader.read32();
+    const uint16_t word = reader.read16();
+    const uint16_t window = reader.read16();
+    reader.read16(); // checksum, verified over the whole segment
+    const uint16_t urgentPointer = reader.read16();
+    const int32_t dataOffset = word >> 12;
+    const uint8_t flags = static_cast<uint8_t>(word & 0x3F);
+    if (dataOffset < 5 || transport_checksum(source, destination, 6, segment, length) != 0)
+        return;
+
+    // Options: only the bytes actually there; one running past them
+    // spoils the segment.
+    const int32_t optionBytes = std::min(dataOffset * 4 - 20, reader.remaining);
+    packet_reader options(reader.read(optionBytes), optionBytes);
+    uint32_t mss = 536;
+    uint32_t scale = 0;
+    while (options.remaining > 0) {
+        const uint8_t optionKind = options.read8();
+        if (optionKind == 0)
+            break;
+        if (optionKind == 1)
+            continue;
+        const uint8_t optionLength = options.read8();
+        if (optionKind == 2) {
+            mss = options.read16();
+        } else if (optionKind == 3) {
+            scale = std::min<uint32_t>(options.read8(), 14);
+        } else if (optionLength >= 3) {
+            options.read(optionLength - 2);
+        }
+    }
+
+    const connection_key key{source, destination, sourcePort, destinationPort};
+    if (connection* c = find(key)) {
+        c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, mss, scale, reader,
+                         quote);
+        return;
+    }
+
+    if ((flags & (SYN | ACK)) == SYN && connections_.size() < maxConnections) {
+        uint32_t address = 0;
+        bool open = false;
+        // The host would take 0.0.0.0/8 as itself: such a SYN is reset
+        // like one to a client address.
+        if (kind == Outside && (destination >> 24) != 0) {
+            address = destination;
+            open = true;
+        } else if (destinationPort == 53 && ip.real_dns_for(destination, address)) {
+            open = true;
+        }
+        if (open) {
+            connection* c = new connection(this, source, destination, sourcePort, destinationPort);
+            const uint64_t buffer = static_cast<uint64_t>(window) << scale;
+            c->socket = world_->open_tcp_socket(htonl(address), destinationPort, c,
+                                                static_cast<int32_t>(std::min<uint64_t>(buffer, 0x7FFFFFFF)));
+            c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, mss, scale, reader,
+                             quote);
+            return;
+        }
+    }
+
+    const bool syn = (flags & SYN) != 0;
+    send_reset(destination, source, destinationPort, sourcePort, syn, (flags & ACK) ? acknowledgement : 0,
+               syn ? sequence + 1 : 0);
+}
+
+void TcpLayer::tcpout(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort,
+                      uint32_t sequence, uint32_t acknowledgement, uint8_t flags, uint16_t window, uint16_t urgent,
+                      const uint8_t* data, int32_t length, uint32_t windowScale)
+{
+    const bool syn = (flags & SYN) != 0;
+    packet_buffer segment;
+    segment.append16(static_cast<uint16_t>(sourcePort));
+    segment.append16(static_cast<uint16_t>(destinationPort));
+    segment.append32(sequence);
+    segment.append32(acknowledgement);
+    segment.append8(syn ? 0x70 : 0x50);
+    segment.append8(flags);
+    segment.append16(window);
+    segment.append16(0);
+    segment.append16(urgent);
+    if (syn) {
+        segment.append8(2);
+        segment.append8(4);
+        segment.append16(static_cast<uint16_t>(stack_->ethernet().mtu() - 40));
+        segment.append8(3);
+        segment.append8(3);
+        segment.append8(static_cast<uint8_t>(windowScale));
+        segment.append8(0);
+    }
+    if (length > 0)
+        segment.append(data, length);
+    segment.put16(16, transport_checksum(source, destination, 6, segment.data(), segment.length()));
+    world_->dump_packet(segment.data(), segment.length(), "tcpout");
+    stack_->ipv4().ipv4out(source, destination, 6, segment, !large_segments());
+}
+
+void TcpLayer::send_reset(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort,
+                          bool ack, uint32_t sequence, uint32_t acknowledgement)
+{
+    tcpout(source, destination, sourcePort, destinationPort, sequence, acknowledgement,
+           static_cast<uint8_t>(RST | (ack ? ACK : 0)), 0, 0, nullptr, 0, 0);
+}
+
+// ---- a connection ----
+
+TcpLayer::connection::connection(TCP* owner, uint32_t targetAddress, uint32_t remoteAddress, uint32_t targetPort,
+                                 uint32_t remotePort)
+    : layer(owner), target_address(targetAddress), remote_address(remoteAddress), target_port(targetPort),
+      remote_port(remotePort), recv_buffer(256, 0), snd_una(owner->sequences_.initial_sequence()),
+      send_buffer(256, 0)
+{
+    last_transmit = close_deadline = probe_deadline = now();
+    parse_tcp_options();
+    layer->connections_[key()] = this;
+}
+
+TcpLayer::connection::~connection()
+{
+    auto found = layer->connections_.find(key());
+    if (found != layer->connections_.end() && found->second == this)
+        layer->connections_.erase(found);
+    delete socket;
+}
+
+uint64_t TcpLayer::connection::now() const { return layer->world_->current_time(); }
+
+void TcpLayer::connection::parse_tcp_options()
+{
+    recv_buffer_limit = layer->large_segments() ? growthCap : 0x8000;
+    send_buffer_limit = layer->large_send_buffer() ? growthCap : 0x8000;
+    const std::vector<std::string>* options = layer->stack_->options();
+    for (size_t i = 0; options != nullptr && i + 1 < options->size(); i += 2) {
+        const std::string& key = (*options)[i];
+        const std::string& value = (*options)[i + 1];
+        long long number = 0;
+        if (key == "tcp.recv_buffer") {
+            recv_buffer_limit = clamp_buffer(parse_size(value), recv_buffer_limit);
+        } else if (key == "tcp.send_buffer") {
+            send_buffer_limit = clamp_buffer(parse_size(value), send_buffer_limit);
+        } else if (key == "tcp.recv_limit") {
+            recv_limit = parse_size(value);
+        } else if (key == "tcp.dack") {
+            if (value == "false" || value == "f" || value == "off" || value == "0") {
+                dack_enabled = false;
+            } else if (value == "true" || value == "t" || value == "on") {
+                dack_enabled = true;
+                dack_delay = 18;
+            } else if (read_decimal(value, number) && number > 0) {
+                dack_enabled = true;
+                dack_delay = static_cast<uint64_t>(number);
+            }
+        } else if (key == "tcp.forward_wait") {
+            if (read_decimal(value, number) && number > 0)
+                forward_wait = static_cast<uint64_t>(number);
+        }
+    }
+    window_scale = 0;
+    while ((send_buffer_limit >> window_scale) > 0xFFFF)
+        ++window_scale;
+}
+
+void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint32_t acknowledgement,
+                                         uint32_t urgentEnd, uint16_t windowField, uint32_t mss,
+                                         uint32_t windowScale, packet_reader& payload, const icmp_quote& quote)
+{
+    last_quote = quote;
+    if (flags & RST) {
+        if (accept_reset(flags, sequence, acknowledgement)) {
+            delete this;
+            return;
+        }
+        flags = static_cast<uint8_t>(flags & ~RST);
+    }
+    bool output = false;
+    if ((flags & SYN) && !syn_received)
+        output |= take_syn(sequence, mss, windowScale);
+    if (flags & ACK)
+        output |= take_ack(acknowledgement, windowField);
+    if (payload.remaining > 0)
+        output |= take_payload(flags, sequence, urgentEnd, payload);
+    if (flags & FIN)
+        output |= take_fin();
+    if (output && !tcp_output(0))
+        return;
+    start_close_timer();
+}
+
+bool TcpLayer::connection::accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement)
+{
+    if (syn_received)
+        return seq_before_or_at(last_ack_sent, sequence) && seq_before_or_at(sequence, rcv_base + send_fill);
+    const uint32_t d = acknowledgement - snd_una;
+    return (flags & ACK) && d >= 1 && d <= recv_fill + 1;
+}
+
+bool TcpLayer::connection::take_syn(uint32_t sequence, uint32_t mss, uint32_t windowScale)
+{
+    rcv_base = last_ack_sent = sequence + 1;
+    syn_received = true;
+    peer_window_scale = windowScale;
+    peer_mss = mss;
+    if (layer->large_segments()) {
+        segment_size = 65464;
+        if (recv_limit == 0)
+            recv_limit = recv_buffer_limit;
+    } else {
+        segment_size = peer_mss;
+        if (recv_limit == 0)
+            recv_limit = 3 * peer_mss;
+    }
+    if (recv_limit < peer_mss + 200)
+        recv_limit = peer_mss + 200;
+    return socket == nullptr || socket->status() != tcp_connecting;
+}
+
+bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowField)
+{
+    const uint32_t d = acknowledgement - snd_una;
+    const uint32_t limit = host_eof ? sent_high + 1 : sent_high;
+    if (!established) {
+        if (d == 1) {
+            established = true;
+            snd_una += 1;
+            rexmit_armed = false;
+        }
+    } else if (d > 0 && d <= limit) {
+        const uint32_t acked = std::min(d, sent_high);
+        if (d > sent_high)
+            fin_acked = true;
+        std::memmove(recv_buffer.data(), recv_buffer.data() + acked, recv_fill - acked);
+        recv_fill -= acked;
+        sent_high -= acked;
+        if (send_next > acked) {
+            send_next -= acked;
+            last_transmit = now();
+            rexmit_count = 0;
+        } else {
+            send_next = 0;
+            rexmit_armed = false;
+        }
+        urgent_mark = urgent_mark < acked ? 0 : urgent_mark - acked;
+        snd_una += d;
+    }
+    if (in_recovery && d <= limit)
+        in_recovery = false;
+    if (windowField == 0 && peer_window != 0)
+        probe_deadline = now() + probeInterval;
+    peer_window = static_cast<uint32_t>(windowField) << peer_window_scale;
+    return !in_recovery && output_wanted();
+}
+
+bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload)
+{
+    const uint32_t n = static_cast<uint32_t>(payload.remaining);
+    const uint32_t next = rcv_base + send_fill;
+    if (seq_before_or_at(sequence + n, next) || static_cast<int32_t>(sequence - next) > 0 ||
+        send_fill >= send_buffer_limit)
+        return true;
+    const uint32_t skip = next - sequence;
+    uint32_t count = n - skip;
+    const uint32_t room = send_buffer_limit - send_fill;
+    if (count <= room) {
+        size_t size = send_buffer.size();
+        while (size < send_fill + count) {
+            size *= 4;
+            if (size > send_buffer_limit || size >= growthCap)
+                size = send_buffer_limit;
+        }
+        send_buffer.resize(size);
+    } else {
+        count = room;
+        send_buffer.resize(send_buffer_limit);
+    }
+    std::memcpy(send_buffer.data() + send_fill, payload.position + skip, count);
+    send_fill += count;
+    if (flags & PSH) {
+        forward_now = true;
+        forward_deadline = 0;
+    } else if (!forward_now && forward_deadline == 0) {
+        forward_deadline = now() + forward_wait;
+    }
+    if ((flags & URG) && urgentEnd - rcv_base < send_buffer.size())
+        urgent_offset = urgentEnd - rcv_base;
+    if (!dack_enabled)
+        return true;
+    if (!ack_pending) {
+        ack_deadline = now() + dack_delay;
+        ack_pending = true;
+    }
+    return false;
+}
+
+bool TcpLayer::connection::take_fin()
+{
+    fin_received = true;
+    if (socket == nullptr || socket->status() != tcp_connected || send_fill != 0)
+        return false;
+    if (!fin_forwarded)
+        shut_host_send();
+    return true;
+}
+
+void TcpLayer::connection::shut_host_send()
+{
+    socket->shutdown_send();
+    rcv_base += 1;
+    fin_forwarded = true;
+}
+
+void TcpLayer::connection::start_close_timer()
+{
+    if (fin_received && fin_forwarded && host_eof && fin_acked && !close_armed) {
+        close_armed = true;
+        close_deadline = now() + closeWait;
+    }
+}
+
+bool TcpLayer::connection::output_wanted() const
+{
+    if (send_next >= peer_window)
+        return false;
+    if (send_next < recv_fill)
+        return send_next < recv_limit;
+    return host_eof && !fin_acked;
+}
+
+bool TcpLayer::connection::failure_answer()
+{
+    const tcp_socket_state state = socket != nullptr ? socket->status() : tcp_failed;
+    switch (state) {
+    case tcp_connecting:
+    case tcp_connected:
+        return true;
+    case tcp_unreachable:
+        layer->stack_->icmp().icmpv4out(icmpv4_layer::HostUnreachable, last_quote, layer->stack_->ipv4().gateway());
+        break;
+    case tcp_timed_out:
+        break;
+    default:
+        layer->send_reset(remote_address, target_address, remote_port, target_port, true, 0, rcv_base);
+        break;
+    }
+    delete this;
+    return false;
+}
+
+bool TcpLayer::connection::tcp_output(int mode)
+{
+    if (!failure_answer())
+        return false;
+    if (socket->status() == tcp_connected)
+        output_connected(mode);
+    return true;
+}
+
+void TcpLayer::connection::output_connected(int mode)
+{
+    uint8_t flags = 0;
+    uint32_t acknowledgement = 0;
+    if (syn_received) {
+        flags = ACK;
+        acknowledgement = rcv_base + send_fill;
+        last_ack_sent = acknowledgement;
+        ack_pending = false;
+    }
+    bool transmitted = false;
+    if (!established) {
+        send_segment(static_cast<uint8_t>(flags | SYN), snd_una + send_next, acknowledgement, nullptr, 0);
+        transmitted = true;
+    } else {
+        uint32_t budget = recv_limit;
+        if (mode & 1) {
+            send_next = 0;
+            in_recovery = true;
+            budget = peer_mss + 200;
+        }
+        uint32_t limit = std::min(budget, peer_window);
+        bool mayBeEmpty = false;
+        bool probe = false;
+        uint8_t fin = 0;
+        if (limit >= recv_fill) {
+            limit = recv_fill;
+            if (host_eof && !fin_acked)
+                fin = FIN;
+            mayBeEmpty = true;
+        } else if (limit > peer_mss) {
+            mayBeEmpty = true;
+        } else if (send_next < peer_window || (mode & 2)) {
+            probe = true;
+        } else {
+            mayBeEmpty = true;
+        }
+        if (limit > send_next) {
+            sent_high = std::max(sent_high, limit);
+            while (send_next < limit) {
+                const uint32_t chunk = std::min(segment_size, limit - send_next);
+                const bool last = send_next + chunk == limit;
+                send_segment(last ? static_cast<uint8_t>(flags | fin | PSH) : flags, snd_una + send_next,
+                             acknowledgement, recv_buffer.data() + send_next, static_cast<int32_t>(chunk));
+                send_next += chunk;
+            }
+            transmitted = true;
+        } else if (mayBeEmpty) {
+            send_segment(static_cast<uint8_t>(flags | fin), snd_una + send_next, acknowledgement, nullptr, 0);
+            transmitted = fin != 0;
+        }
+        if (probe) {
+            const uint32_t offset = send_next == 0 ? 0 : send_next - 1;
+            send_segment(static_cast<uint8_t>(flags | PSH), snd_una + send_next - 1, acknowledgement,
+                         recv_buffer.data() + offset, 1);
+            transmitted = true;
+        }
+    }
+    if (transmitted) {
+        last_transmit = now();
+        if (!rexmit_armed) {
+            rexmit_armed = true;
+            rexmit_count = 0;
+        }
+    }
+    start_close_timer();
+}
+
+void TcpLayer::connection::send_segment(uint8_t flags, uint32_t sequence, uint32_t acknowledgement,
+                                        const uint8_t* data, int32_t length)
+{
+    const uint32_t field = std::min<uint32_t>((send_buffer_limit - send_fill) >> window_scale, 0xFFFF);
+    advertised_window = field << window_scale;
+    uint16_t urgent = 0;
+    const uint32_t offset = sequence - snd_una;
+    if (urgent_mark != 0 && static_cast<int32_t>(offset) >= 0 && offset < urgent_mark) {
+        flags = static_cast<uint8_t>(flags | URG);
+        urgent = static_cast<uint16_t>(urgent_mark - offset);
+    }
+    layer->tcpout(remote_address, target_address, remote_port, target_port, sequence, acknowledgement, flags,
+                  static_cast<uint16_t>(field), urgent, data, length, window_scale);
+}
+
+// ---- the host side ----
+
+bool TcpLayer::connection::wants_read() { return established && !host_eof && recv_fill < recv_buffer_limit; }
+
+void TcpLayer::connection::on_connected()
+{
+    if (!established)
+        tcp_output(0);
+}
+
+void TcpLayer::connection::on_readable(bool urgent)
+{
+    if (recv_fill >= recv_buffer.size()) {
+        size_t grown = recv_buffer.size() * 4;
+        if (grown > recv_buffer_limit || grown >= growthCap)
+            grown = recv_buffer_limit;
+        recv_buffer.resize(std::max(grown, recv_buffer.size()));
+    }
+    if (recv_fill >= recv_buffer.size())
+        return;
+    int32_t state = 1;
+    bool gotUrgent = false;
+    const int32_t got = socket->receive(recv_buffer.data() + recv_fill,
+                                        static_cast<int32_t>(recv_buffer.size() - recv_fill),
+                                        urgent ? &gotUrgent : nullptr, state);
+    if (state < 0) {
+        // Nothing goes to the target: its next segment is reset.
+        delete this;
+        return;
+    }
+    if (state == 0)
+        host_eof = true;
+    if (got > 0)
+        recv_fill += static_cast<uint32_t>(got);
+    if (gotUrgent)
+        urgent_mark = recv_fill;
+    if (!in_recovery && output_wanted())
+        tcp_output(0);
+}
+
+void TcpLayer::connection::on_writable()
+{
+    if (send_fill == 0)
+        return;
+    const bool urgent = urgent_offset != 0 && urgent_offset <= send_fill;
+    const uint32_t count = urgent ? urgent_offset : send_fill;
+    int32_t state = 1;
+    const int32_t written = socket->send(send_buffer.data(), static_cast<int32_t>(count), urgent, state);
+    if (state < 0) {
+        // The target is reset; the connection goes with it.
+        layer->send_reset(remote_address, target_address, remote_port, target_port, true, 0, rcv_base);
+        delete this;
+        return;
+    }
+    if (written <= 0)
+        return;
+    const uint32_t w = static_cast<uint32_t>(written);
+    const uint32_t before = send_fill;
+    std::memmove(send_buffer.data(), send_buffer.data() + w, send_fill - w);
+    const bool update = !(dack_enabled && rcv_base - last_ack_sent + peer_mss + before <= advertised_window);
+    rcv_base += w;
+    send_fill -= w;
+    urgent_offset = urgent_offset > w ? urgent_offset - w : 0;
+    if (send_fill == 0) {
+        forward_now = false;
+        if (fin_received && !fin_forwarded) {
+            shut_host_send();
+            tcp_output(0);
+            return;
+        }
+    }
+    if (update)
+        tcp_output(0);
+}
+
+void TcpLayer::connection::on_timer()
+{
+    const uint64_t t = now();
+    int mode = 0;
+    if (close_armed && t >= close_deadline) {
+        delete this;
+        return;
+    }
+    if (rexmit_armed && t >= last_transmit + (firstTimeout << rexmit_count)) {
+        if (rexmit_count > retransmissionsAllowed) {
+            delete this;
+            return;
+        }
+        ++rexmit_count;
+        mode |= 1;
+    }
+    if (forward_deadline != 0 && t >= forward_deadline) {
+        forward_now = true;
+        forward_deadline = 0;
+    }
+    if (peer_window == 0 && t >= probe_deadline) {
+        probe_deadline = t + probeInterval;
+        mode |= 2;
+    }
+    if (mode != 0 || (ack_pending && t >= ack_deadline))
+        tcp_output(mode);
+}
+
+bool TcpLayer::connection::next_deadline(uint64_t& deadline)
+{
+    bool any = false;
+    auto take = [&](bool applies, uint64_t at) {
+        if (applies && (!any || at < deadline)) {
+            deadline = at;
+            any = true;
+        }
+    };
+    take(close_armed, close_deadline);
+    take(rexmit_armed, last_transmit + (firstTimeout << rexmit_count));
+    take(ack_pending, ack_deadline);
+    take(forward_deadline != 0, forward_deadline);
+    take(peer_window == 0, probe_deadline);
+    return any;
+}

@@ -1,0 +1,716 @@
+// The TCP proxy on a fake world and a scripted host socket: set-up both
+// ways, failures, resets, data both ways, timers, options and closing.
+
+#include "tests/components/network/usernet/tcp_rig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tcptest;
+
+TEST(TcpSetup, AnOutboundSynIsAnsweredOnlyOnceTheHostConnects)
+{
+    for (uint32_t offload : {0u, 1u}) {
+        TcpRig rig(offload);
+        SegIn syn;
+        syn.flags = S;
+        syn.seq = 1000;
+        syn.window = 8192;
+        syn.options = mssScale(1400, 2);
+        rig.in(syn);
+        ASSERT_NE(rig.socket(), nullptr);
+        EXPECT_EQ(dotted(rig.socket()->address), "203.0.113.5");
+        EXPECT_EQ(rig.socket()->port, 80);
+        EXPECT_EQ(rig.socket()->bufferSize, 8192 << 2);
+        EXPECT_TRUE(rig.out().empty());
+
+        rig.socket()->state = tcp_connected;
+        rig.socket()->receiver->on_connected();
+        const std::vector<SegOut> synAck = rig.out();
+        ASSERT_EQ(synAck.size(), 1u);
+        const SegOut& s = synAck[0];
+        EXPECT_EQ(s.flags, S | A);
+        EXPECT_EQ(s.ack, 1001u);
+        EXPECT_EQ(s.src, remote);
+        EXPECT_EQ(s.dst, target);
+        EXPECT_EQ(s.sport, 80);
+        EXPECT_EQ(s.dport, 4000);
+        EXPECT_EQ(s.offset, 0x70);
+        EXPECT_TRUE(s.checksumOk);
+        EXPECT_EQ(s.options, mssScale(1460, offload ? 3 : 0));
+        EXPECT_EQ(s.window, offload ? 0x8000 : 0x8000); // 0x40000 >> 3 or 0x8000 >> 0
+
+        Conn* c = rig.conn();
+        ASSERT_NE(c, nullptr);
+        EXPECT_FALSE(c->established);
+        SegIn ack;
+        ack.seq = 1001;
+        ack.ack = s.seq + 1;
+        rig.in(ack);
+        EXPECT_TRUE(c->established);
+        EXPECT_TRUE(rig.out().empty());
+    }
+}
+
+TEST(TcpSetup, HostConnectFailuresAnswerTheTarget)
+{
+    struct Case {
+        tcp_socket_state state;
+        bool reset;
+        bool icmp;
+    } cases[] = {{tcp_refused, true, false}, {tcp_failed, true, false}, {tcp_unreachable, false, true},
+                 {tcp_timed_out, false, false}};
+    for (const Case& k : cases) {
+        TcpRig rig;
+        SegIn syn;
+        syn.flags = S;
+        syn.seq = 500;
+        rig.in(syn);
+        rig.socket()->state = k.state;
+        rig.socket()->receiver->on_connected();
+        EXPECT_EQ(rig.tcp().connections(), 0u) << k.state;
+        EXPECT_EQ(rig.world.tcpClosed, 1) << k.state;
+        std::vector<Out> sent = rig.world.sent;
+        const std::vector<SegOut> segs = rig.out();
+        if (k.reset) {
+            ASSERT_EQ(segs.size(), 1u);
+            EXPECT_EQ(segs[0].flags, R | A);
+            EXPECT_EQ(segs[0].seq, 0u);
+            EXPECT_EQ(segs[0].ack, 501u);
+        } else {
+            EXPECT_TRUE(segs.empty());
+        }
+        if (k.icmp) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].proto(), 1);
+            EXPECT_EQ(sent[0].payload().at(0), 3);
+            EXPECT_EQ(sent[0].payload().at(1), 1);
+        } else if (!k.reset) {
+            EXPECT_TRUE(sent.empty());
+        }
+    }
+    // Timed out: the next SYN tries again.
+    TcpRig rig;
+    SegIn syn;
+    syn.flags = S;
+    rig.in(syn);
+    rig.socket()->state = tcp_timed_out;
+    rig.socket()->receiver->on_connected();
+    rig.in(syn);
+    EXPECT_EQ(rig.world.opened, 2);
+    EXPECT_EQ(rig.tcp().connections(), 1u);
+}
+
+TEST(TcpSetup, SegmentsWithoutAConnectionAreReset)
+{
+    struct Case {
+        const char* to;
+        uint8_t flags;
+        uint8_t replyFlags;
+        uint32_t replySeq;
+        uint32_t replyAck;
+    } cases[] = {
+        {"172.20.51.20", S, R | A, 0, 78},  {"172.20.51.252", S, R | A, 0, 78}, {"0.0.0.0", S, R | A, 0, 78},
+        {"0.1.2.3", S, R | A, 0, 78},       {"203.0.113.5", A, R, 900, 0},     {"203.0.113.5", R, R, 0, 0},
+        {"203.0.113.5", R | A, R, 900, 0},
+    };
+    for (const Case& k : cases) {
+        TcpRig rig;
+        SegIn s;
+        s.flags = k.flags;
+        s.seq = 77;
+        s.ack = 900;
+        s.dst = ip(k.to);
+        rig.in(s);
+        EXPECT_EQ(rig.world.opened, 0) << k.to;
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u) << k.to;
+        EXPECT_EQ(segs[0].flags, k.replyFlags) << k.to;
+        EXPECT_EQ(segs[0].seq, k.replySeq) << k.to;
+        EXPECT_EQ(segs[0].ack, k.replyAck) << k.to;
+        EXPECT_EQ(segs[0].src, ip(k.to));
+        EXPECT_EQ(segs[0].window, 0);
+    }
+}
+
+TEST(TcpSetup, ASynToTheGatewaysPort53GoesToTheHostDnsServer)
+{
+    TcpRig rig;
+    SegIn syn;
+    syn.flags = S;
+    syn.dst = ip("172.20.51.254");
+    syn.dport = 53;
+    rig.in(syn);
+    ASSERT_NE(rig.socket(), nullptr);
+    EXPECT_EQ(dotted(rig.socket()->address), "192.168.1.1");
+    EXPECT_EQ(rig.socket()->port, 53);
+    rig.socket()->state = tcp_connected;
+    rig.socket()->receiver->on_connected();
+    const std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].src, ip("172.20.51.254"));
+}
+
+TEST(TcpSetup, AForwardedConnectionSendsItsSynAndTheSynAckEstablishesIt)
+{
+    TcpRig rig;
+    FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+    rig.world.tcpSockets.push_back(socket);
+    socket->state = tcp_connected;
+    UserNetProxy::socket_callback_receiver* r =
+        rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 40000, socket);
+    ASSERT_NE(r, nullptr);
+    socket->receiver = r;
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, S);
+    EXPECT_EQ(segs[0].ack, 0u);
+    EXPECT_EQ(segs[0].options, mssScale(1460, 0));
+    SegIn synAck;
+    synAck.flags = S | A;
+    synAck.seq = 7000;
+    synAck.ack = segs[0].seq + 1;
+    synAck.dst = ip("172.20.51.253");
+    synAck.dport = 40000;
+    synAck.sport = 22;
+    synAck.options = mssScale(1460, 0);
+    rig.in(synAck);
+    Conn* c = rig.tcp().find({target, ip("172.20.51.253"), 22, 40000});
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->established);
+    segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, A);
+    EXPECT_EQ(segs[0].ack, 7001u);
+}
+
+TEST(TcpSetup, TheInitialSequenceIsTwo15BitDrawsAndLeavesRandAlone)
+{
+    std::srand(42);
+    const int expected = std::rand();
+    std::srand(42);
+    TcpRig rig;
+    Tcp::sequence_generator copy = rig.tcp().sequences();
+    const uint32_t isn = rig.establish();
+    const uint32_t high = copy.next15();
+    EXPECT_EQ(isn, high << 16 | copy.next15());
+    EXPECT_EQ(isn & 0x80008000u, 0u);
+    EXPECT_EQ(std::rand(), expected);
+}
+
+TEST(TcpLimits, The257thConnectionIsRefused)
+{
+    TcpRig rig;
+    for (uint16_t port = 1; port <= Tcp::maxConnections; ++port) {
+        SegIn syn;
+        syn.flags = S;
+        syn.sport = port;
+        rig.in(syn);
+    }
+    EXPECT_EQ(rig.tcp().connections(), Tcp::maxConnections);
+    rig.out();
+    SegIn syn;
+    syn.flags = S;
+    syn.sport = 9999;
+    syn.seq = 10;
+    rig.in(syn);
+    EXPECT_EQ(rig.tcp().connections(), Tcp::maxConnections);
+    const std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, R | A);
+    EXPECT_EQ(segs[0].ack, 11u);
+    // A forward accepted beyond the bound is closed at once.
+    FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+    rig.world.tcpSockets.push_back(socket);
+    const int closed = rig.world.tcpClosed;
+    EXPECT_EQ(rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 1, socket), nullptr);
+    EXPECT_EQ(rig.world.tcpClosed, closed + 1);
+}
+
+TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
+{
+    // After syn_received: last_ack_sent <= seq <= rcv_base + send_fill.
+    struct Case {
+        int32_t seqDelta; // from the target's next sequence (1001)
+        bool deletes;
+    } after[] = {{-1, false}, {0, true}, {3, true}, {4, false}};
+    for (const Case& k : after) {
+        TcpRig rig;
+        rig.establish();
+        SegIn data;
+        data.seq = 1001;
+        data.data = bytes(3);
+        rig.in(data); // buffered: the window edge moves to 1004, no ACK yet
+        SegIn rst;
+        rst.flags = R;
+        rst.seq = static_cast<uint32_t>(1001 + k.seqDelta);
+        rst.data = bytes(1);
+        rig.in(rst);
+        EXPECT_EQ(rig.conn() == nullptr, k.deletes) << k.seqDelta;
+        if (!k.deletes) {
+            // The rest of the segment went on: a byte out of order is answered.
+            EXPECT_FALSE(rig.out().empty()) << k.seqDelta;
+        } else {
+            EXPECT_TRUE(rig.out().empty());
+        }
+    }
+    // Before syn_received (a forward's SYN sent): 1 <= ack - snd_una <= recv_fill + 1.
+    struct Before {
+        int32_t ackDelta;
+        uint8_t flags;
+        bool deletes;
+    } before[] = {{1, R | A, true}, {0, R | A, false}, {2, R | A, false}, {1, R, false}};
+    for (const Before& k : before) {
+        TcpRig rig;
+        FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+        rig.world.tcpSockets.push_back(socket);
+        socket->state = tcp_connected;
+        socket->receiver = rig.tcp().connect_forwarded(target, 22, remote, 80, socket);
+        const uint32_t isn = rig.out().at(0).seq;
+        SegIn rst;
+        rst.flags = k.flags;
+        rst.sport = 22;
+        rst.ack = static_cast<uint32_t>(isn + k.ackDelta);
+        rig.in(rst);
+        EXPECT_EQ(rig.tcp().connections() == 0, k.deletes) << k.ackDelta;
+    }
+}
+
+TEST(TcpData, TargetDataReachesTheHostAfterTheForwardWaitOrAtOnceWithPush)
+{
+    TcpRig rig;
+    rig.establish();
+    FakeTcpSocket* s = rig.socket();
+    SegIn data;
+    data.seq = 1001;
+    data.data = bytes(10);
+    rig.world.clock = 100;
+    rig.in(data);
+    rig.at(107);
+    EXPECT_TRUE(s->written.empty());
+    rig.at(108);
+    EXPECT_EQ(s->written, bytes(10));
+
+    data.seq = 1011;
+    data.flags = A | P;
+    data.data = bytes(5, 50);
+    rig.in(data);
+    rig.at(108);
+    EXPECT_EQ(s->written.size(), 15u);
+}
+
+TEST(TcpData, AcknowledgementsAreDelayedUnlessDackIsOff)
+{
+    {
+        TcpRig rig;
+        rig.establish();
+        SegIn data;
+        data.seq = 1001;
+        data.flags = A | P;
+        data.data = bytes(10);
+        rig.world.clock = 1000;
+        rig.in(data);
+        EXPECT_TRUE(rig.out().empty());
+        rig.at(1017);
+        EXPECT_TRUE(rig.out().empty());
+        rig.at(1018);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].ack, 1011u);
+    }
+    {
+        // The next outgoing segment carries the acknowledgement.
+        TcpRig rig;
+        const uint32_t isn = rig.establish();
+        SegIn data;
+        data.seq = 1001;
+        data.flags = A | P;
+        data.data = bytes(10);
+        rig.in(data);
+        rig.hostSends(bytes(4));
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].ack, 1011u);
+        EXPECT_EQ(segs[0].seq, isn + 1);
+        EXPECT_EQ(segs[0].data, bytes(4));
+        EXPECT_EQ(segs[0].flags, A | P);
+        rig.at(100);
+        EXPECT_TRUE(rig.out().empty());
+    }
+    {
+        TcpRig rig(0, {"tcp.dack", "off"});
+        rig.establish();
+        SegIn data;
+        data.seq = 1001;
+        data.data = bytes(10);
+        rig.in(data);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].ack, 1011u);
+    }
+}
+
+TEST(TcpData, HostDataGoesInSegmentsAndAcknowledgementsFreeIt)
+{
+    TcpRig rig;
+    const uint32_t isn = rig.establish(1000, 1000);
+    Conn* c = rig.conn();
+    EXPECT_EQ(c->recv_limit, 3000u);
+    rig.hostSends(bytes(2500));
+    // Each read goes out at once, in segments of at most the peer's MSS.
+    std::vector<SegOut> segs = rig.out();
+    Bytes stream;
+    for (const SegOut& s : segs) {
+        EXPECT_LE(s.data.size(), 1000u);
+        EXPECT_EQ(s.seq, isn + 1 + stream.size());
+        stream.insert(stream.end(), s.data.begin(), s.data.end());
+    }
+    EXPECT_EQ(stream, bytes(2500));
+    EXPECT_EQ(segs.back().flags, A | P);
+    SegIn ack;
+    ack.seq = 1001;
+    ack.ack = isn + 1 + 1000;
+    rig.in(ack);
+    EXPECT_EQ(c->recv_fill, 1500u);
+    EXPECT_EQ(c->send_next, 1500u);
+    EXPECT_EQ(c->snd_una, isn + 1001);
+    EXPECT_EQ(c->recv_buffer[0], static_cast<uint8_t>(1000));
+}
+
+TEST(TcpWindow, OutOfWindowSegmentsStoreNothingAndAreAcknowledged)
+{
+    struct Case {
+        const char* what;
+        uint32_t seq;
+        size_t n;
+        uint32_t stored;
+    } cases[] = {{"wholly old", 995, 6, 0}, {"beyond a gap", 1002, 4, 0}, {"partly old", 998, 6, 3}};
+    for (const Case& k : cases) {
+        TcpRig rig;
+        rig.establish();
+        SegIn data;
+        data.seq = k.seq;
+        data.data = bytes(k.n);
+        rig.in(data);
+        EXPECT_EQ(rig.conn()->send_fill, k.stored) << k.what;
+        const std::vector<SegOut> segs = rig.out();
+        if (k.stored == 0) {
+            ASSERT_EQ(segs.size(), 1u) << k.what;
+            EXPECT_EQ(segs[0].ack, 1001u) << k.what;
+        } else {
+            EXPECT_EQ(rig.conn()->send_buffer[0], 3) << k.what;
+        }
+    }
+    // A full buffer.
+    TcpRig rig(0, {"tcp.send_buffer", "300"});
+    rig.establish();
+    SegIn data;
+    data.seq = 1001;
+    data.data = bytes(400);
+    rig.in(data);
+    EXPECT_EQ(rig.conn()->send_fill, 300u);
+    rig.out();
+    data.seq = 1301;
+    data.data = bytes(1);
+    rig.in(data);
+    EXPECT_EQ(rig.conn()->send_fill, 300u);
+    EXPECT_EQ(rig.out().size(), 1u);
+}
+
+TEST(TcpWindow, BuffersGrowByFourFrom256)
+{
+    TcpRig rig;
+    rig.establish();
+    Conn* c = rig.conn();
+    EXPECT_EQ(c->send_buffer.size(), 256u);
+    EXPECT_EQ(c->recv_buffer.size(), 256u);
+    SegIn data;
+    data.seq = 1001;
+    data.data = bytes(300);
+    rig.in(data);
+    EXPECT_EQ(c->send_buffer.size(), 1024u);
+    data.seq = 1301;
+    data.data = bytes(1400);
+    rig.in(data);
+    EXPECT_EQ(c->send_buffer.size(), 4096u);
+    rig.hostSends(bytes(256));
+    EXPECT_EQ(c->recv_buffer.size(), 256u);
+    rig.hostSends(bytes(10));
+    EXPECT_EQ(c->recv_buffer.size(), 1024u);
+}
+
+TEST(TcpWindow, AFullReceiveLimitStopsReadingUntilTheTargetAcknowledges)
+{
+    TcpRig rig(0, {"tcp.recv_buffer", "1000"});
+    const uint32_t isn = rig.establish();
+    Conn* c = rig.conn();
+    rig.hostSends(bytes(1000));
+    EXPECT_EQ(c->recv_fill, 1000u);
+    EXPECT_FALSE(c->wants_read());
+    SegIn ack;
+    ack.seq = 1001;
+    ack.ack = isn + 1 + 500;
+    rig.in(ack);
+    EXPECT_TRUE(c->wants_read());
+}
+
+TEST(TcpTimers, RetransmissionsBackOffAndTheSeventhTimeOutDeletes)
+{
+    TcpRig rig;
+    const uint32_t isn = rig.establish();
+    rig.hostSends(bytes(100));
+    ASSERT_EQ(rig.out().size(), 1u);
+    uint64_t t = 0;
+    for (uint64_t interval : {3000u, 6000u, 12000u, 24000u, 48000u, 96000u}) {
+        rig.at(t + interval - 1);
+        EXPECT_TRUE(rig.out().empty()) << interval;
+        t += interval;
+        rig.at(t);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u) << interval;
+        EXPECT_EQ(segs[0].seq, isn + 1);
+        EXPECT_EQ(segs[0].data.size(), 100u);
+    }
+    rig.at(t + 192000 - 1);
+    EXPECT_NE(rig.conn(), nullptr);
+    rig.at(t + 192000);
+    EXPECT_EQ(rig.conn(), nullptr);
+    EXPECT_TRUE(rig.out().empty());
+}
+
+TEST(TcpTimers, ZeroWindowProbesEvery100Ms)
+{
+    TcpRig rig;
+    const uint32_t isn = rig.establish();
+    rig.world.clock = 1000;
+    SegIn zero;
+    zero.seq = 1001;
+    zero.ack = isn + 1;
+    zero.window = 0;
+    rig.in(zero);
+    rig.at(1099);
+    EXPECT_TRUE(rig.out().empty());
+    rig.at(1100);
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_TRUE(segs[0].data.empty()); // nothing waits: a pure acknowledgement
+    rig.hostSends(bytes(10, 7));
+    EXPECT_TRUE(rig.out().empty());
+    rig.at(1200);
+    segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].seq, isn);
+    EXPECT_EQ(segs[0].data, Bytes{7});
+}
+
+TEST(TcpClose, TheTargetsFinWaitsForBufferedDataThenIsAcknowledged)
+{
+    TcpRig rig;
+    rig.establish();
+    FakeTcpSocket* s = rig.socket();
+    SegIn data;
+    data.seq = 1001;
+    data.flags = A | F;
+    data.data = bytes(20);
+    rig.in(data);
+    EXPECT_TRUE(s->shutAtWritten.empty());
+    EXPECT_TRUE(rig.out().empty());
+    rig.at(8);
+    ASSERT_EQ(s->shutAtWritten.size(), 1u);
+    EXPECT_EQ(s->shutAtWritten[0], 20);
+    const std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].ack, 1022u);
+}
+
+TEST(TcpClose, HostEndOfStreamSendsFinAfterTheLastByteAndBothFinsArmTheCloseTimer)
+{
+    TcpRig rig;
+    const uint32_t isn = rig.establish();
+    Conn* c = rig.conn();
+    rig.hostSends(bytes(5), 0);
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, A | P | F);
+    EXPECT_EQ(segs[0].data.size(), 5u);
+    SegIn fin;
+    fin.seq = 1001;
+    fin.flags = A | F;
+    fin.ack = isn + 1 + 6;
+    rig.world.clock = 500;
+    rig.in(fin);
+    EXPECT_TRUE(c->fin_acked);
+    EXPECT_TRUE(c->fin_forwarded);
+    EXPECT_TRUE(c->close_armed);
+    EXPECT_EQ(c->close_deadline, 120500u);
+    segs = rig.out();
+    ASSERT_FALSE(segs.empty());
+    EXPECT_EQ(segs.back().ack, 1002u);
+    rig.at(120499);
+    EXPECT_NE(rig.conn(), nullptr);
+    rig.at(120500);
+    EXPECT_EQ(rig.conn(), nullptr);
+}
+
+TEST(TcpClose, HostErrorsEndTheConnection)
+{
+    {
+        TcpRig rig;
+        rig.establish();
+        rig.hostSends({}, -1);
+        EXPECT_EQ(rig.conn(), nullptr);
+        EXPECT_TRUE(rig.out().empty());
+    }
+    {
+        TcpRig rig;
+        rig.establish();
+        rig.socket()->sendError = true;
+        SegIn data;
+        data.seq = 1001;
+        data.flags = A | P;
+        data.data = bytes(3);
+        rig.in(data);
+        rig.at(0);
+        EXPECT_EQ(rig.conn(), nullptr);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, R | A);
+        EXPECT_EQ(segs[0].ack, 1001u);
+    }
+}
+
+TEST(TcpClose, UrgentDataBothWays)
+{
+    TcpRig rig;
+    const uint32_t isn = rig.establish();
+    rig.hostSends(bytes(4), 1, true);
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_TRUE(segs[0].flags & U);
+    EXPECT_EQ(segs[0].urgent, 4);
+    (void)isn;
+    SegIn data;
+    data.seq = 1001;
+    data.flags = A | P | U;
+    data.urgent = 3;
+    data.data = bytes(6);
+    rig.in(data);
+    rig.at(0);
+    ASSERT_EQ(rig.socket()->urgentWrites, std::vector<int32_t>{3});
+    EXPECT_EQ(rig.socket()->written.size(), 6u);
+}
+
+TEST(TcpOptions, SizesDackAndWaits)
+{
+    struct Case {
+        std::vector<std::string> options;
+        uint32_t recvLimit, sendLimit, scale, recvLimitField;
+        bool dack;
+        uint64_t delay, wait;
+    } cases[] = {
+        {{}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.recv_buffer", "100"}, 256, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.recv_buffer", "4g"}, 0x8000, 0x8000, 0, 0, true, 18, 8}, // beyond 32 bits
+        {{"tcp.recv_buffer", "2g"}, 0x20000000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.recv_buffer", "1g"}, 0x20000000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.send_buffer", "1g"}, 0x8000, 0x20000000, 14, 0, true, 18, 8},
+        {{"tcp.send_buffer", "5g"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.send_buffer", "64k"}, 0x8000, 0x10000, 1, 0, true, 18, 8},
+        {{"tcp.send_buffer", "-5"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.dack", "false"}, 0x8000, 0x8000, 0, 0, false, 18, 8},
+        {{"tcp.dack", "0"}, 0x8000, 0x8000, 0, 0, false, 18, 8},
+        {{"tcp.dack", "25"}, 0x8000, 0x8000, 0, 0, true, 25, 8},
+        {{"tcp.dack", "x"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.dack", "off", "tcp.dack", "t"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.dack", "25", "tcp.dack", "on"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.forward_wait", "30"}, 0x8000, 0x8000, 0, 0, true, 18, 30},
+        {{"tcp.forward_wait", "0"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+        {{"tcp.recv_limit", "3g"}, 0x8000, 0x8000, 0, 0xC0000000u, true, 18, 8},
+        {{"tcp.recv_buffer", "300", "tcp.recv_buffer", "500"}, 500, 0x8000, 0, 0, true, 18, 8},
+        {{"TCP.DACK", "off"}, 0x8000, 0x8000, 0, 0, true, 18, 8},
+    };
+    for (const Case& k : cases) {
+        TcpRig rig(0, k.options);
+        SegIn syn;
+        syn.flags = S;
+        rig.in(syn);
+        Conn* c = rig.conn();
+        ASSERT_NE(c, nullptr);
+        const std::string what = k.options.empty() ? "none" : k.options[0] + "=" + k.options[1];
+        EXPECT_EQ(c->recv_buffer_limit, k.recvLimit) << what;
+        EXPECT_EQ(c->send_buffer_limit, k.sendLimit) << what;
+        EXPECT_EQ(c->window_scale, k.scale) << what;
+        if (k.recvLimitField != 0) {
+            EXPECT_EQ(c->recv_limit, k.recvLimitField) << what;
+        }
+        EXPECT_EQ(c->dack_enabled, k.dack) << what;
+        EXPECT_EQ(c->dack_delay, k.delay) << what;
+        EXPECT_EQ(c->forward_wait, k.wait) << what;
+    }
+    TcpRig large(4);
+    SegIn syn;
+    syn.flags = S;
+    large.in(syn);
+    EXPECT_EQ(large.conn()->recv_buffer_limit, 0x40000u);
+    EXPECT_EQ(large.conn()->segment_size, 65464u);
+    EXPECT_EQ(large.conn()->recv_limit, 0x40000u);
+}
+
+TEST(TcpDropped, MalformedAndBroadcastSegments)
+{
+    struct Case {
+        const char* what;
+        SegIn s;
+        bool frameDropped; // the decoding failure ends the frame
+    };
+    std::vector<Case> cases;
+    SegIn bad;
+    bad.flags = S;
+    bad.checksumDelta = 1;
+    cases.push_back({"bad checksum", bad, false});
+    SegIn low;
+    low.flags = S;
+    low.dataOffset = 4;
+    cases.push_back({"offset below 5", low, false});
+    SegIn broadcast;
+    broadcast.flags = S;
+    broadcast.dst = ip("172.20.51.255");
+    cases.push_back({"subnet broadcast", broadcast, false});
+    broadcast.dst = ip("255.255.255.255");
+    cases.push_back({"broadcast", broadcast, false});
+    SegIn truncated;
+    truncated.flags = S;
+    truncated.options = {2, 4, 5};
+    truncated.dataOffset = 6;
+    truncated.data = {};
+    cases.push_back({"truncated options", truncated, true});
+    for (const Case& k : cases) {
+        TcpRig rig;
+        rig.in(k.s);
+        EXPECT_EQ(rig.world.opened, 0) << k.what;
+        EXPECT_TRUE(rig.out().empty()) << k.what;
+    }
+    // A data offset past the end reads only the bytes there.
+    TcpRig rig;
+    SegIn past;
+    past.flags = S;
+    past.options = mssScale(1000, 0);
+    past.dataOffset = 15;
+    rig.in(past);
+    ASSERT_NE(rig.conn(), nullptr);
+    EXPECT_EQ(rig.conn()->peer_mss, 1000u);
+}
+
+TEST(TcpAbort, AbortFlowDeletesTheConnection)
+{
+    TcpRig rig;
+    rig.establish();
+    rig.tcp().abort_flow({target, remote, 4000, 80});
+    EXPECT_EQ(rig.tcp().connections(), 0u);
+    EXPECT_EQ(rig.world.tcpClosed, 1);
+    rig.tcp().abort_flow({target, remote, 4000, 80});
+    EXPECT_TRUE(rig.out().empty());
+}
+
+} // namespace

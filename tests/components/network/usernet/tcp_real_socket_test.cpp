@@ -1,0 +1,144 @@
+// The TCP proxy over real host sockets on 127.0.0.1: the handshake on a
+// real connect, data and urgent bytes both ways, and closing.
+
+#include "tests/components/network/usernet/socket_rig.h"
+#include "tests/components/network/usernet/tcp_rig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tcptest;
+using sockettest::LocalListener;
+using sockettest::roundsUntil;
+
+std::vector<SegOut> segmentsUntil(UserNetWorld& real, TcpRig& rig, size_t count)
+{
+    std::vector<SegOut> got;
+    roundsUntil(real, [&] {
+        for (const SegOut& s : rig.out())
+            got.push_back(s);
+        return got.size() >= count;
+    });
+    return got;
+}
+
+TEST(TcpRealSockets, DataAndUrgentBytesBothWaysThenCloseFromTheHost)
+{
+    UserNetWorld real(nullptr);
+    TcpRig rig;
+    rig.world.real = &real;
+    LocalListener server;
+    ASSERT_TRUE(server.bound);
+    const uint32_t loop = ip("127.0.0.1");
+
+    SegIn syn;
+    syn.flags = S;
+    syn.seq = 100;
+    syn.dst = loop;
+    syn.dport = server.port;
+    syn.options = mssScale(1460, 0);
+    rig.in(syn);
+    std::vector<SegOut> segs = segmentsUntil(real, rig, 1);
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, S | A);
+    const uint32_t isn = segs[0].seq;
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+
+    SegIn data;
+    data.dst = loop;
+    data.dport = server.port;
+    data.seq = 101;
+    data.ack = isn + 1;
+    data.flags = A | P;
+    data.data = {'a', 'b', 'c'};
+    rig.in(data);
+    data.seq = 104;
+    data.flags = A | P | U;
+    data.urgent = 2;
+    data.data = {'d', '!'};
+    rig.in(data);
+    Conn* c = rig.conn(loop, server.port, 4000);
+    ASSERT_NE(c, nullptr);
+    roundsUntil(real, [&] { return c->send_fill == 0; });
+    char text[8] = {};
+    ASSERT_TRUE(roundsUntil(real, [&] {
+        pollfd p{peer, POLLIN | POLLPRI, 0};
+        return ::poll(&p, 1, 10) > 0;
+    }));
+    // The urgent byte is the last one written with it.
+    EXPECT_EQ(::recv(peer, text, sizeof text, 0), 4);
+    EXPECT_EQ(std::string(text, 4), "abcd");
+    char oob = 0;
+    EXPECT_EQ(::recv(peer, &oob, 1, MSG_OOB), 1);
+    EXPECT_EQ(oob, '!');
+
+    ASSERT_EQ(::send(peer, "xyz", 3, 0), 3);
+    ASSERT_EQ(::send(peer, "U", 1, MSG_OOB), 1);
+    Bytes stream;
+    bool urgentSeen = false;
+    roundsUntil(real, [&] {
+        for (const SegOut& s : rig.out()) {
+            stream.insert(stream.end(), s.data.begin(), s.data.end());
+            urgentSeen = urgentSeen || (s.flags & U) != 0;
+        }
+        return stream.size() >= 4 && urgentSeen;
+    });
+    EXPECT_EQ(stream, (Bytes{'x', 'y', 'z', 'U'}));
+    EXPECT_TRUE(urgentSeen);
+
+    SegIn ack = data;
+    ack.flags = A;
+    ack.urgent = 0;
+    ack.data = {};
+    ack.seq = 106;
+    ack.ack = isn + 1 + 4;
+    rig.in(ack);
+    // End of stream from the host (a shut sending side, so nothing unread
+    // turns the close into a reset).
+    ::shutdown(peer, SHUT_WR);
+    bool fin = false;
+    roundsUntil(real, [&] {
+        for (const SegOut& s : rig.out())
+            fin = fin || (s.flags & F) != 0;
+        return fin;
+    });
+    EXPECT_TRUE(fin);
+    ASSERT_EQ(rig.conn(loop, server.port, 4000), c);
+    EXPECT_TRUE(c->host_eof);
+    // The target's FIN shuts the host socket: the peer reads its end.
+    SegIn finIn = ack;
+    finIn.flags = A | F;
+    finIn.ack = isn + 1 + 5;
+    rig.in(finIn);
+    EXPECT_TRUE(c->fin_acked);
+    EXPECT_TRUE(c->close_armed);
+    char end = 0;
+    ASSERT_TRUE(roundsUntil(real, [&] {
+        pollfd p{peer, POLLIN, 0};
+        return ::poll(&p, 1, 10) > 0;
+    }));
+    EXPECT_EQ(::recv(peer, &end, 1, 0), 0);
+    ::close(peer);
+}
+
+TEST(TcpRealSockets, ARefusedConnectResetsTheTarget)
+{
+    UserNetWorld real(nullptr);
+    TcpRig rig;
+    rig.world.real = &real;
+    SegIn syn;
+    syn.flags = S;
+    syn.seq = 9;
+    syn.dst = ip("127.0.0.1");
+    syn.dport = sockettest::closedPort();
+    rig.in(syn);
+    const std::vector<SegOut> segs = segmentsUntil(real, rig, 1);
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, R | A);
+    EXPECT_EQ(segs[0].ack, 10u);
+    EXPECT_EQ(rig.tcp().connections(), 0u);
+}
+
+} // namespace
