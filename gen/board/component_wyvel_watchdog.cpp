@@ -1,6 +1,5 @@
 #include "gen/board/component_wyvel_watchdog.h"
 
-#include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
@@ -15,11 +14,6 @@ namespace IoT_Velmora_NMS {
 namespace {
 
 typedef Component__Wyvel_Watchdog W;
-
-// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes
-// of the register; writes are aligned words (pv::writeRegisterWord).
-const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
-                                       NarrowRead::AddressedBytes};
 
 const ke::ChildValue windowSize[] = {ke::fixedU64("size", 4096), ke::endOfValues()};
 
@@ -87,18 +81,15 @@ const ke::DebugTable debugTable = {"Wyvel_Watchdog", nullptr, W::parameterRows, 
 
 Component__Wyvel_Watchdog::Component__Wyvel_Watchdog(const char* name, ke::SimulationContext* context,
                                                      const ke::Params& params)
-    : KelvorComponent(name, context, params, nullptr, &debugTable)
+    : WatchdogRegisterFile(name, context, params, nullptr, &debugTable, registerMap, identificationMap)
 {
+    attachPorts(ports_.irq_out, ports_.reset_out, ports_.clocktimer_control, ports_.device);
     setDebugAdaptorSettings(Component__Wyvel_Watchdog_TUVO);
     simhalt = getParameters().getBoolDefault("simhalt", false);
     takeParameterDescriptions(&Wyvel_Watchdog_GetFactory);
     createChildren(children);
     ports_.reset_in.setValue.bind<&W::resetIn>(this);
     ports_.timer_callback.signal.bind<&W::timerSignal>(this);
-    ports_.device.read.bind<&W::deviceRead>(this);
-    ports_.device.write.bind<&W::deviceWrite>(this);
-    ports_.device.debugRead.bind<&W::deviceDebugRead>(this);
-    ports_.device.debugWrite.bind<&W::deviceDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internalPorts_.data());
     wirePorts(wiring);
@@ -107,130 +98,17 @@ Component__Wyvel_Watchdog::Component__Wyvel_Watchdog(const char* name, ke::Simul
 
 Component__Wyvel_Watchdog::~Component__Wyvel_Watchdog() = default;
 
-// ---- registers ----
-
-uint32_t Component__Wyvel_Watchdog::registerRead(uint32_t offset)
-{
-    uint32_t value = 0;
-    if (!registerMap.read(*this, offset, value))
-        identificationMap.read(*this, offset, value);
-    return value;
-}
-
-void Component__Wyvel_Watchdog::registerWrite(uint32_t offset, uint32_t value)
-{
-    // Locked, only the lock register takes writes: the bus's and the
-    // debugger's alike, as both come here.
-    if (lock != 0 && offset != WYVEL_WDOG_LOCK)
-        return;
-    registerMap.write(*this, offset, value);
-}
-
-uint32_t Component__Wyvel_Watchdog::readValue(const ke::RegisterRow&)
-{
-    return ports_.clocktimer_control.remaining();
-}
-
-uint32_t Component__Wyvel_Watchdog::readControl(const ke::RegisterRow&)
-{
-    return (resetEnable << 1) | interruptEnable;
-}
-
-uint32_t Component__Wyvel_Watchdog::readMaskedStatus(const ke::RegisterRow&)
-{
-    return interruptStatus & interruptEnable;
-}
-
-void Component__Wyvel_Watchdog::writeLoad(const ke::RegisterRow&, uint32_t value)
-{
-    load = value;
-    reloadCounter();
-}
-
-void Component__Wyvel_Watchdog::writeControl(const ke::RegisterRow&, uint32_t value)
-{
-    const uint32_t newInterruptEnable = value & ControlInterruptEnable;
-    if (newInterruptEnable == 0)
-        ports_.clocktimer_control.cancel();
-    else if (interruptEnable == 0)
-        reloadCounter();
-    interruptEnable = newInterruptEnable;
-    resetEnable = (value & ControlResetEnable) >> 1;
-    updateInterrupt();
-    updateReset();
-}
-
-void Component__Wyvel_Watchdog::writeIntClr(const ke::RegisterRow&, uint32_t)
-{
-    interruptStatus = 0;
-    resetStatus = 0;
-    if (interruptEnable != 0)
-        reloadCounter();
-    updateInterrupt();
-    updateReset();
-}
-
-void Component__Wyvel_Watchdog::writeLock(const ke::RegisterRow&, uint32_t value)
-{
-    lock = value == UnlockValue ? 0u : 1u;
-}
-
 // ---- behaviour ----
-
-void Component__Wyvel_Watchdog::reloadCounter()
-{
-    if (load != 0) {
-        ports_.clocktimer_control.set(load);
-        return;
-    }
-    ports_.clocktimer_control.cancel();
-    interruptStatus = 1;
-    updateInterrupt();
-}
 
 uint32_t Component__Wyvel_Watchdog::timerSignal()
 {
     const uint32_t resetsBefore = resets_;
-    if (interruptStatus == 1) {
-        resetStatus = 1;
-        updateReset();
-    } else {
-        interruptStatus = 1;
-        updateInterrupt();
-    }
+    expire();
     // A reset that came back through reset_in stopped the counter; answering
     // the reset load would start it again.
     if (resets_ != resetsBefore)
         return 0;
     return load;
-}
-
-void Component__Wyvel_Watchdog::updateInterrupt()
-{
-    if (!ports_.irq_out.setValue.isUnbound())
-        ports_.irq_out.setValue(interruptStatus == 1 && interruptEnable == 1 ? ke::Signal::Set : ke::Signal::Clear);
-}
-
-void Component__Wyvel_Watchdog::updateReset()
-{
-    const bool asserted = resetStatus == 1 && resetEnable == 1;
-    if (simhalt) {
-        if (asserted)
-            haltSimulation();
-        return;
-    }
-    if (!ports_.reset_out.setValue.isUnbound())
-        ports_.reset_out.setValue(asserted ? ke::Signal::Set : ke::Signal::Clear);
-}
-
-void Component__Wyvel_Watchdog::clearState()
-{
-    load = 0xFFFFFFFFu;
-    interruptStatus = 0;
-    interruptEnable = 0;
-    resetStatus = 0;
-    resetEnable = 0;
-    lock = 0;
 }
 
 void Component__Wyvel_Watchdog::onInit()
@@ -255,28 +133,6 @@ void Component__Wyvel_Watchdog::resetIn(ke::Signal::State state)
 {
     if (state == ke::Signal::Set)
         reset(1);
-}
-
-// ---- bus ----
-
-pv::Tx_Result Component__Wyvel_Watchdog::deviceRead(pv::ReadTransaction tx)
-{
-    pv::Tx_Result refusal;
-    if (!admitRead(accessRule, tx, *this, 0, refusal))
-        return refusal;
-    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
-}
-
-pv::Tx_Result Component__Wyvel_Watchdog::deviceWrite(pv::WriteTransaction tx)
-{
-    return pv::writeRegisterWord(tx, *this);
-}
-
-pv::Tx_Result Component__Wyvel_Watchdog::deviceDebugRead(pv::ReadTransaction tx) { return ports_.device.read(tx); }
-
-pv::Tx_Result Component__Wyvel_Watchdog::deviceDebugWrite(pv::WriteTransaction tx)
-{
-    return ports_.device.write(tx);
 }
 
 ke::ComponentFactory* Wyvel_Watchdog_GetFactory()

@@ -7,12 +7,7 @@
 // ticks it has left. Unlike the Lasko watchdog the counter stays stopped
 // after reset until programmed.
 
-#include "framework/kelvor/kelvor_component.h"
-#include "framework/register_map.h"
-#include "gen/peripherals/component_lasko_watchdog.h"
-#include "gen/ports/bus_ports.h"
-#include "gen/ports/signal_ports.h"
-#include "gen/ports/timer_ports.h"
+#include "gen/peripherals/watchdog_register_file.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +23,7 @@ namespace IoT_Velmora_NMS {
 // releases it.
 ke::ComponentFactory* Wyvel_Watchdog_GetFactory();
 
-class Component__Wyvel_Watchdog : public KelvorComponent {
+class Component__Wyvel_Watchdog : public WatchdogRegisterFile {
 public:
     // Every port of the component, in member order; its MT wrapper mirrors
     // the same set.
@@ -61,20 +56,14 @@ public:
         WYVEL_WDOG_INT_CLR = 0x00C,
         WYVEL_WDOG_RAW_INT_STATUS = 0x010,
         WYVEL_WDOG_MASKED_INT_STATUS = 0x014,
-        WYVEL_WDOG_LOCK = 0xC00,
+        WYVEL_WDOG_LOCK = LockOffset,
     };
-    static constexpr uint32_t ControlInterruptEnable = 1u << 0;
-    static constexpr uint32_t ControlResetEnable = 1u << 1;
-    // The same key opens both watchdogs' register files.
-    static constexpr uint32_t UnlockValue = Component__Lasko_Watchdog::UnlockValue;
 
     Component__Wyvel_Watchdog(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Wyvel_Watchdog() override;
 
     Ports& getPorts() { return ports_; }
 
-    uint32_t registerRead(uint32_t offset) override;
-    void registerWrite(uint32_t offset, uint32_t value) override;
     // The watchdog reset: the level to the children, the state to its reset
     // values, the counter stopped, both outputs updated.
     void reset(int level);
@@ -82,15 +71,6 @@ public:
     static const ke::RegisterMap registerMap;
     static const ke::RegisterMap identificationMap;
     static const ke::DebugParameterRow parameterRows[];
-
-    // The state; reset values from construction on.
-    uint32_t load = 0xFFFFFFFFu;
-    uint32_t interruptStatus = 0;
-    uint32_t interruptEnable = 0;
-    uint32_t resetStatus = 0;
-    uint32_t resetEnable = 0;
-    uint32_t lock = 0;
-    bool simhalt = false;
 
 protected:
     void onInit() override;
@@ -101,27 +81,8 @@ private:
     static const ke::RegisterRow identificationRows[];
 
     void resetIn(ke::Signal::State state);
-    void clearState();
     // The clock timer's expiry: the ticks until the next one.
     uint32_t timerSignal();
-
-    // Restarts the count from load; load 0 stops it and raises the status.
-    void reloadCounter();
-    void updateInterrupt();
-    void updateReset();
-
-    uint32_t readValue(const ke::RegisterRow& row);
-    uint32_t readControl(const ke::RegisterRow& row);
-    uint32_t readMaskedStatus(const ke::RegisterRow& row);
-    void writeLoad(const ke::RegisterRow& row, uint32_t value);
-    void writeControl(const ke::RegisterRow& row, uint32_t value);
-    void writeIntClr(const ke::RegisterRow& row, uint32_t value);
-    void writeLock(const ke::RegisterRow& row, uint32_t value);
-
-    pv::Tx_Result deviceRead(pv::ReadTransaction tx);
-    pv::Tx_Result deviceWrite(pv::WriteTransaction tx);
-    pv::Tx_Result deviceDebugRead(pv::ReadTransaction tx);
-    pv::Tx_Result deviceDebugWrite(pv::WriteTransaction tx);
 
     // Counts resets, so an expiry can tell that it reset the watchdog.
     uint32_t resets_ = 0;

@@ -21,11 +21,6 @@ namespace {
 typedef Component__Ravik_SE_Chassis_CtrlRegs Regs;
 using ke::RegisterMapAccess;
 
-// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes of
-// the word; writes only as aligned words; anything else aborts, silently.
-const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
-                                       NarrowRead::AddressedBytes};
-
 std::string hex(uint32_t value)
 {
     char text[16];
@@ -133,15 +128,12 @@ const ke::RegisterMap Component__Ravik_SE_Chassis_CtrlRegs::registerMap(register
 Component__Ravik_SE_Chassis_CtrlRegs::Component__Ravik_SE_Chassis_CtrlRegs(const char* name,
                                                                            ke::SimulationContext* context,
                                                                            const ke::Params& params)
-    : KelvorComponent(name, context, params, properties().data(), &debugTable)
+    : RavikSeCtrlRegisterBlock(name, context, params, properties().data(), &debugTable, registerMap)
 {
     setDebugAdaptorSettings(Component__Ravik_SE_Chassis_CtrlRegs_TUVO);
     takeParameterDescriptions(&Ravik_SE_Chassis_CtrlRegs_GetFactory);
     createChildren(registerWindowChildren);
-    ports_.device.read.bind<&Regs::read>(this);
-    ports_.device.write.bind<&Regs::write>(this);
-    ports_.device.debugRead.bind<&Regs::read>(this);
-    ports_.device.debugWrite.bind<&Regs::write>(this);
+    attachDevice(ports_.device);
     ports_.reset_in.setValue.bind<&Regs::reset_in>(this);
     ports_.soc_watchdog_reset.setValue.bind<&Regs::soc_watchdog_reset>(this);
     for (int i = 0; i < 128; ++i)
@@ -155,43 +147,6 @@ Component__Ravik_SE_Chassis_CtrlRegs::Component__Ravik_SE_Chassis_CtrlRegs(const
 }
 
 Component__Ravik_SE_Chassis_CtrlRegs::~Component__Ravik_SE_Chassis_CtrlRegs() = default;
-
-// ---- bus and register access ----
-
-pv::Tx_Result Component__Ravik_SE_Chassis_CtrlRegs::read(pv::ReadTransaction tx)
-{
-    pv::Tx_Result refusal;
-    if (!admitRead(accessRule, tx, *this, diagnostics, refusal))
-        return refusal;
-    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
-}
-
-pv::Tx_Result Component__Ravik_SE_Chassis_CtrlRegs::write(pv::WriteTransaction tx)
-{
-    pv::Tx_Result refusal;
-    if (!admitWrite(accessRule, tx, refusal))
-        return refusal;
-    return pv::writeRegisterWord(tx, *this);
-}
-
-uint32_t Component__Ravik_SE_Chassis_CtrlRegs::registerRead(uint32_t offset)
-{
-    uint32_t value = 0;
-    if (!registerMap.read(*this, offset, value))
-        sendRegisterMessage(*this, ": Read access error: Invalid address 0x", offset);
-    return value;
-}
-
-void Component__Ravik_SE_Chassis_CtrlRegs::registerWrite(uint32_t offset, uint32_t value)
-{
-    if (!registerMap.write(*this, offset, value))
-        sendRegisterMessage(*this, ": Write access error: Invalid address 0x", offset);
-}
-
-void Component__Ravik_SE_Chassis_CtrlRegs::reportInvalidWrite(const ke::RegisterRow& row, uint32_t)
-{
-    sendRegisterMessage(*this, ": Write access error: Invalid address 0x", row.offset);
-}
 
 // ---- host reset and CPU wait ----
 

@@ -5,7 +5,7 @@
 // enclave clock's select, gate and divider, power requests and the
 // clock-force flag, in a 4 KiB window of aligned 32-bit registers.
 
-#include "framework/kelvor/kelvor_component.h"
+#include "gen/enclave/ravik_se_ctrl_register_block.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/control_ports.h"
 #include "gen/ports/host_ports.h"
@@ -26,7 +26,7 @@ namespace IoT_Velmora_NMS {
 // releases it.
 ke::ComponentFactory* Ravik_SE_Chassis_CtrlRegs_GetFactory();
 
-class Component__Ravik_SE_Chassis_CtrlRegs : public KelvorComponent {
+class Component__Ravik_SE_Chassis_CtrlRegs : public RavikSeCtrlRegisterBlock {
 public:
     // Every port of the component, in member order; its MT wrapper mirrors
     // the same set.
@@ -88,11 +88,6 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
-    // By offset, for the bus, the debugger and the device port; an offset
-    // that names no register is reported and reads 0.
-    uint32_t registerRead(uint32_t offset) override;
-    void registerWrite(uint32_t offset, uint32_t value) override;
-
     // The inputs.
     void reset_in(ke::Signal::State state);
     void soc_watchdog_reset(ke::Signal::State state);
@@ -105,7 +100,6 @@ public:
     void host_reset_handler(uint32_t value);
 
     // The parameters (public for the tables that name them).
-    uint32_t diagnostics = 0;
     bool HOST_CPUWAIT_WEN = true;
 
     // The registers.
@@ -138,7 +132,6 @@ public:
     void writeClockDivider(const ke::RegisterRow& row, uint32_t value);
     void writeClockForceSet(const ke::RegisterRow& row, uint32_t value);
     void writeClockForceClear(const ke::RegisterRow& row, uint32_t value);
-    void reportInvalidWrite(const ke::RegisterRow& row, uint32_t value);
 
 protected:
     void resetResources() override;
@@ -146,8 +139,6 @@ protected:
     void onReset(int level) override;
 
 private:
-    pv::Tx_Result read(pv::ReadTransaction tx);
-    pv::Tx_Result write(pv::WriteTransaction tx);
     void clockControl(uint32_t value);
     void clockDivider(uint32_t value);
     void requestSocReset(uint32_t syndromeBit);

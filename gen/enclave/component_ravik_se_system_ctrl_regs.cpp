@@ -18,11 +18,6 @@ namespace {
 typedef Component__Ravik_SE_System_CtrlRegs Regs;
 using ke::RegisterMapAccess;
 
-// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes of
-// the word; writes only as aligned words; anything else aborts, silently.
-const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
-                                       NarrowRead::AddressedBytes};
-
 const ke::RegisterWriteHandler invalid = ke::registerWriter<&Regs::reportInvalidWrite>;
 
 #define VELMORA_ID_ROW(offset, name, value)                                                                   \
@@ -90,15 +85,12 @@ const ke::RegisterMap Component__Ravik_SE_System_CtrlRegs::registerMap(registerR
 Component__Ravik_SE_System_CtrlRegs::Component__Ravik_SE_System_CtrlRegs(const char* name,
                                                                          ke::SimulationContext* context,
                                                                          const ke::Params& params)
-    : KelvorComponent(name, context, params, properties().data(), &debugTable)
+    : RavikSeCtrlRegisterBlock(name, context, params, properties().data(), &debugTable, registerMap)
 {
     setDebugAdaptorSettings(Component__Ravik_SE_System_CtrlRegs_TUVO);
     takeParameterDescriptions(&Ravik_SE_System_CtrlRegs_GetFactory);
     createChildren(registerWindowChildren);
-    ports_.device.read.bind<&Regs::read>(this);
-    ports_.device.write.bind<&Regs::write>(this);
-    ports_.device.debugRead.bind<&Regs::read>(this);
-    ports_.device.debugWrite.bind<&Regs::write>(this);
+    attachDevice(ports_.device);
     ports_.secenc_reset.setValue.bind<&Regs::secenc_reset>(this);
     ports_.secenc_watchdog_reset.setValue.bind<&Regs::secenc_watchdog_reset>(this);
     publishPorts(externalPorts(ports_).data());
@@ -111,42 +103,7 @@ Component__Ravik_SE_System_CtrlRegs::Component__Ravik_SE_System_CtrlRegs(const c
 
 Component__Ravik_SE_System_CtrlRegs::~Component__Ravik_SE_System_CtrlRegs() = default;
 
-// ---- bus and register access ----
-
-pv::Tx_Result Component__Ravik_SE_System_CtrlRegs::read(pv::ReadTransaction tx)
-{
-    pv::Tx_Result refusal;
-    if (!admitRead(accessRule, tx, *this, diagnostics, refusal))
-        return refusal;
-    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
-}
-
-pv::Tx_Result Component__Ravik_SE_System_CtrlRegs::write(pv::WriteTransaction tx)
-{
-    pv::Tx_Result refusal;
-    if (!admitWrite(accessRule, tx, refusal))
-        return refusal;
-    return pv::writeRegisterWord(tx, *this);
-}
-
-uint32_t Component__Ravik_SE_System_CtrlRegs::registerRead(uint32_t offset)
-{
-    uint32_t value = 0;
-    if (!registerMap.read(*this, offset, value))
-        sendRegisterMessage(*this, ": Read access error: Invalid address 0x", offset);
-    return value;
-}
-
-void Component__Ravik_SE_System_CtrlRegs::registerWrite(uint32_t offset, uint32_t value)
-{
-    if (!registerMap.write(*this, offset, value))
-        sendRegisterMessage(*this, ": Write access error: Invalid address 0x", offset);
-}
-
-void Component__Ravik_SE_System_CtrlRegs::reportInvalidWrite(const ke::RegisterRow& row, uint32_t)
-{
-    sendRegisterMessage(*this, ": Write access error: Invalid address 0x", row.offset);
-}
+// ---- register behaviours ----
 
 uint32_t Component__Ravik_SE_System_CtrlRegs::readBuildConfig(const ke::RegisterRow&)
 {

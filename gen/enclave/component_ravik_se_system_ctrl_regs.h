@@ -6,7 +6,7 @@
 // registers. A fall of either reset input resets the block and asserts
 // secenc_reset_out.
 
-#include "framework/kelvor/kelvor_component.h"
+#include "gen/enclave/ravik_se_ctrl_register_block.h"
 #include "gen/ports/bus_ports.h"
 #include "gen/ports/control_ports.h"
 #include "gen/ports/signal_ports.h"
@@ -26,7 +26,7 @@ namespace IoT_Velmora_NMS {
 // releases it.
 ke::ComponentFactory* Ravik_SE_System_CtrlRegs_GetFactory();
 
-class Component__Ravik_SE_System_CtrlRegs : public KelvorComponent {
+class Component__Ravik_SE_System_CtrlRegs : public RavikSeCtrlRegisterBlock {
 public:
     // Every port of the component, in member order; its MT wrapper mirrors
     // the same set.
@@ -64,11 +64,6 @@ public:
     Ports& getPorts() { return ports_; }
     Builtin__AddressablePortProtocol_03& getAddressable() { return addressable_; }
 
-    // By offset, for the bus, the debugger and the device port; an offset
-    // that names no register is reported and reads 0.
-    uint32_t registerRead(uint32_t offset) override;
-    void registerWrite(uint32_t offset, uint32_t value) override;
-
     // The reset inputs, which share one stored level.
     void secenc_reset(ke::Signal::State state);
     void secenc_watchdog_reset(ke::Signal::State state);
@@ -77,7 +72,6 @@ public:
     void reset(int level);
 
     // The parameters (public for the tables that name them).
-    uint32_t diagnostics = 0;
     uint32_t BootROM_config = 1;
     uint32_t trustedSRAM_config = 4;
 
@@ -93,7 +87,6 @@ public:
     uint32_t readBuildConfig(const ke::RegisterRow& row);
     void writePowerControl(const ke::RegisterRow& row, uint32_t value);
     void writeClockDivider(const ke::RegisterRow& row, uint32_t value);
-    void reportInvalidWrite(const ke::RegisterRow& row, uint32_t value);
 
 protected:
     void resetResources() override;
@@ -101,8 +94,6 @@ protected:
     void onReset(int level) override;
 
 private:
-    pv::Tx_Result read(pv::ReadTransaction tx);
-    pv::Tx_Result write(pv::WriteTransaction tx);
     void resetInput(ke::Signal::State state, uint32_t syndromeBit);
 
     Ports ports_;

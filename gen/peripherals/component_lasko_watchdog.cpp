@@ -1,6 +1,5 @@
 #include "gen/peripherals/component_lasko_watchdog.h"
 
-#include "bus/register_write_adapters.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "components/clocks/clock_timer.h"
 #include "components/clocks/scheduler_component_factory0.h"
@@ -9,8 +8,8 @@
 #include "framework/table_parameter_filter.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/system/generated_properties.h"
 #include "gen/registers/register_window.h"
+#include "gen/system/generated_properties.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -19,11 +18,6 @@ namespace {
 typedef Component__Lasko_Watchdog W;
 
 ke::ComponentFactory* clockTimerFactory() { return ke::SchedulerComponentFactory0_new<ke::ClockTimer>(); }
-
-// Reads of 1, 2 or 4 bytes aligned to their size get the addressed bytes
-// of the register; writes are aligned words (pv::writeRegisterWord).
-const RegisterAccessRule accessRule = {bytes1 | bytes2 | bytes4, bytes4, 2, false, nullptr, 0, nullptr, 0,
-                                       NarrowRead::AddressedBytes};
 
 const KelvorComponent::PropertyEntry* properties()
 {
@@ -100,18 +94,15 @@ const ke::DebugTable debugTable = {"Lasko_Watchdog", nullptr, W::parameterRows, 
 
 Component__Lasko_Watchdog::Component__Lasko_Watchdog(const char* name, ke::SimulationContext* context,
                                                      const ke::Params& params)
-    : KelvorComponent(name, context, params, properties(), &debugTable)
+    : WatchdogRegisterFile(name, context, params, properties(), &debugTable, registerMap, identificationMap)
 {
+    attachPorts(ports_.irq_out, ports_.reset_out, ports_.clocktimer_control, ports_.device);
     setDebugAdaptorSettings(Component__Lasko_Watchdog_TUVO);
     simhalt = getParameters().getBoolDefault("simhalt", false);
     takeParameterDescriptions(&Lasko_Watchdog_GetFactory);
     createChildren(children);
     ports_.reset_in.setValue.bind<&W::resetIn>(this);
     ports_.timer_signal.signal.bind<&W::timerSignal>(this);
-    ports_.device.read.bind<&W::deviceRead>(this);
-    ports_.device.write.bind<&W::deviceWrite>(this);
-    ports_.device.debugRead.bind<&W::deviceDebugRead>(this);
-    ports_.device.debugWrite.bind<&W::deviceDebugWrite>(this);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internalPorts_.data());
     wirePorts(wiring);
@@ -121,72 +112,6 @@ Component__Lasko_Watchdog::Component__Lasko_Watchdog(const char* name, ke::Simul
 Component__Lasko_Watchdog::~Component__Lasko_Watchdog() = default;
 
 // ---- registers ----
-
-uint32_t Component__Lasko_Watchdog::registerRead(uint32_t offset)
-{
-    uint32_t value = 0;
-    if (!registerMap.read(*this, offset, value))
-        identificationMap.read(*this, offset, value);
-    return value;
-}
-
-void Component__Lasko_Watchdog::registerWrite(uint32_t offset, uint32_t value)
-{
-    // Locked, only the lock register takes writes.
-    if (lock != 0 && offset != LASKO_WDOG_LOCK)
-        return;
-    registerMap.write(*this, offset, value);
-}
-
-uint32_t Component__Lasko_Watchdog::readValue(const ke::RegisterRow&)
-{
-    return ports_.clocktimer_control.remaining();
-}
-
-uint32_t Component__Lasko_Watchdog::readControl(const ke::RegisterRow&)
-{
-    return (resetEnable << 1) | interruptEnable;
-}
-
-uint32_t Component__Lasko_Watchdog::readMaskedStatus(const ke::RegisterRow&)
-{
-    return interruptStatus & interruptEnable;
-}
-
-void Component__Lasko_Watchdog::writeLoad(const ke::RegisterRow&, uint32_t value)
-{
-    load = value;
-    reloadCounter();
-}
-
-void Component__Lasko_Watchdog::writeControl(const ke::RegisterRow&, uint32_t value)
-{
-    const uint32_t newInterruptEnable = value & ControlInterruptEnable;
-    const uint32_t newResetEnable = (value & ControlResetEnable) >> 1;
-    if (newInterruptEnable == 0)
-        ports_.clocktimer_control.cancel();
-    else if (interruptEnable == 0)
-        reloadCounter();
-    interruptEnable = newInterruptEnable;
-    resetEnable = newResetEnable;
-    updateInterrupt();
-    updateReset();
-}
-
-void Component__Lasko_Watchdog::writeIntClr(const ke::RegisterRow&, uint32_t)
-{
-    interruptStatus = 0;
-    resetStatus = 0;
-    if (interruptEnable != 0)
-        reloadCounter();
-    updateInterrupt();
-    updateReset();
-}
-
-void Component__Lasko_Watchdog::writeLock(const ke::RegisterRow&, uint32_t value)
-{
-    lock = value == UnlockValue ? 0u : 1u;
-}
 
 void Component__Lasko_Watchdog::writeTestControl(const ke::RegisterRow&, uint32_t value)
 {
@@ -214,56 +139,16 @@ void Component__Lasko_Watchdog::writeTestOutput(const ke::RegisterRow&, uint32_t
 
 // ---- behaviour ----
 
-void Component__Lasko_Watchdog::reloadCounter()
-{
-    if (load != 0) {
-        ports_.clocktimer_control.set(load);
-        return;
-    }
-    ports_.clocktimer_control.cancel();
-    interruptStatus = 1;
-    updateInterrupt();
-}
-
 uint32_t Component__Lasko_Watchdog::timerSignal()
 {
-    if (interruptStatus == 1) {
-        resetStatus = 1;
-        updateReset();
-    } else {
-        interruptStatus = 1;
-        updateInterrupt();
-    }
+    expire();
     return load;
-}
-
-void Component__Lasko_Watchdog::updateInterrupt()
-{
-    if (!ports_.irq_out.setValue.isUnbound())
-        ports_.irq_out.setValue(interruptStatus == 1 && interruptEnable == 1 ? ke::Signal::Set : ke::Signal::Clear);
-}
-
-void Component__Lasko_Watchdog::updateReset()
-{
-    const bool asserted = resetStatus == 1 && resetEnable == 1;
-    if (simhalt) {
-        if (asserted)
-            haltSimulation();
-        return;
-    }
-    if (!ports_.reset_out.setValue.isUnbound())
-        ports_.reset_out.setValue(asserted ? ke::Signal::Set : ke::Signal::Clear);
 }
 
 void Component__Lasko_Watchdog::reset(int level)
 {
     resetChildren(level);
-    load = 0xFFFFFFFFu;
-    interruptStatus = 0;
-    interruptEnable = 0;
-    resetStatus = 0;
-    resetEnable = 0;
-    lock = 0;
+    clearState();
     testControl = 0;
     // The counter runs after reset although the interrupt is disabled.
     ports_.clocktimer_control.set(0xFFFFFFFFu);
@@ -277,28 +162,6 @@ void Component__Lasko_Watchdog::resetIn(ke::Signal::State state)
 {
     if (state == ke::Signal::Set)
         reset(1);
-}
-
-// ---- bus ----
-
-pv::Tx_Result Component__Lasko_Watchdog::deviceRead(pv::ReadTransaction tx)
-{
-    pv::Tx_Result refusal;
-    if (!admitRead(accessRule, tx, *this, 0, refusal))
-        return refusal;
-    return returnRegisterRead(accessRule, tx, registerRead(static_cast<uint32_t>(tx.address) & ~3u));
-}
-
-pv::Tx_Result Component__Lasko_Watchdog::deviceWrite(pv::WriteTransaction tx)
-{
-    return pv::writeRegisterWord(tx, *this);
-}
-
-pv::Tx_Result Component__Lasko_Watchdog::deviceDebugRead(pv::ReadTransaction tx) { return ports_.device.read(tx); }
-
-pv::Tx_Result Component__Lasko_Watchdog::deviceDebugWrite(pv::WriteTransaction tx)
-{
-    return ports_.device.write(tx);
 }
 
 ke::ComponentFactory* Lasko_Watchdog_GetFactory()

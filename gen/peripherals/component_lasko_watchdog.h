@@ -6,11 +6,7 @@
 // "clocktimer" is armed with the load value and the value read is the ticks
 // it has left.
 
-#include "framework/kelvor/kelvor_component.h"
-#include "framework/register_map.h"
-#include "gen/ports/bus_ports.h"
-#include "gen/ports/signal_ports.h"
-#include "gen/ports/timer_ports.h"
+#include "gen/peripherals/watchdog_register_file.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +20,7 @@ namespace IoT_Velmora_NMS {
 
 ke::ComponentFactory* Lasko_Watchdog_GetFactory();
 
-class Component__Lasko_Watchdog : public KelvorComponent {
+class Component__Lasko_Watchdog : public WatchdogRegisterFile {
 public:
     // Every port of the component, in member order; its MT wrapper mirrors
     // the same set.
@@ -57,23 +53,16 @@ public:
         LASKO_WDOG_INT_CLR = 0x00C,
         LASKO_WDOG_RAW_INT_STATUS = 0x010,
         LASKO_WDOG_MASKED_INT_STATUS = 0x014,
-        LASKO_WDOG_LOCK = 0xC00,
+        LASKO_WDOG_LOCK = LockOffset,
         LASKO_WDOG_TEST_CONTROL = 0xF00,
         LASKO_WDOG_TEST_OUTPUT = 0xF04,
     };
-    static constexpr uint32_t ControlInterruptEnable = 1u << 0;
-    static constexpr uint32_t ControlResetEnable = 1u << 1;
-    // What target software writes to LASKO_WDOG_LOCK to open the register
-    // file; any other value closes it.
-    static constexpr uint32_t UnlockValue = 0x1ACCE551u;
 
     Component__Lasko_Watchdog(const char* name, ke::SimulationContext* context, const ke::Params& params);
     ~Component__Lasko_Watchdog() override;
 
     Ports& getPorts() { return ports_; }
 
-    uint32_t registerRead(uint32_t offset) override;
-    void registerWrite(uint32_t offset, uint32_t value) override;
     // The watchdog reset: the level to the children, the registers to their
     // reset values, the counter running from 0xFFFFFFFF, both outputs updated.
     void reset(int level);
@@ -82,15 +71,8 @@ public:
     static const ke::RegisterMap identificationMap;
     static const ke::DebugParameterRow parameterRows[];
 
-    // The state; reset values from construction on.
-    uint32_t load = 0xFFFFFFFFu;
-    uint32_t interruptStatus = 0;
-    uint32_t interruptEnable = 0;
-    uint32_t resetStatus = 0;
-    uint32_t resetEnable = 0;
-    uint32_t lock = 0;
+    // The test mode, beside the shared register state.
     uint32_t testControl = 0;
-    bool simhalt = false;
 
 private:
     static const ke::RegisterRow registerRows[];
@@ -101,25 +83,8 @@ private:
     // The clock timer's expiry: the ticks until the next one.
     uint32_t timerSignal();
 
-    // Restarts the count from load; load 0 stops it and raises the status.
-    void reloadCounter();
-    void updateInterrupt();
-    void updateReset();
-
-    uint32_t readValue(const ke::RegisterRow& row);
-    uint32_t readControl(const ke::RegisterRow& row);
-    uint32_t readMaskedStatus(const ke::RegisterRow& row);
-    void writeLoad(const ke::RegisterRow& row, uint32_t value);
-    void writeControl(const ke::RegisterRow& row, uint32_t value);
-    void writeIntClr(const ke::RegisterRow& row, uint32_t value);
-    void writeLock(const ke::RegisterRow& row, uint32_t value);
     void writeTestControl(const ke::RegisterRow& row, uint32_t value);
     void writeTestOutput(const ke::RegisterRow& row, uint32_t value);
-
-    pv::Tx_Result deviceRead(pv::ReadTransaction tx);
-    pv::Tx_Result deviceWrite(pv::WriteTransaction tx);
-    pv::Tx_Result deviceDebugRead(pv::ReadTransaction tx);
-    pv::Tx_Result deviceDebugWrite(pv::WriteTransaction tx);
 
     Ports ports_;
     std::array<PortEntry, 4> internalPorts_{{slavePort("timer_signal", ports_.timer_signal),
