@@ -252,7 +252,8 @@ struct FakeUdpSocket : UserNetProxy::host_udp_socket {
         port = d.port;
         const int32_t n = static_cast<int32_t>(d.data.size()) < capacity ? static_cast<int32_t>(d.data.size())
                                                                           : capacity;
-        std::memcpy(buffer, d.data.data(), static_cast<size_t>(n));
+        if (n > 0) // an empty datagram has no bytes to copy (and may hold no buffer)
+            std::memcpy(buffer, d.data.data(), static_cast<size_t>(n));
         return n;
     }
     // A datagram from a host peer, handed to the flow at once.
@@ -304,7 +305,8 @@ struct FakeTcpSocket : UserNetProxy::host_tcp_socket {
             return 0;
         Read& r = reads.front();
         const int32_t n = std::min<int32_t>(capacity, static_cast<int32_t>(r.data.size()));
-        std::memcpy(buffer, r.data.data(), static_cast<size_t>(n));
+        if (n > 0)
+            std::memcpy(buffer, r.data.data(), static_cast<size_t>(n));
         if (n < static_cast<int32_t>(r.data.size())) {
             r.data.erase(r.data.begin(), r.data.begin() + n);
             return n;
