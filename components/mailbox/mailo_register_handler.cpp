@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/debug/register_rows_declaration.h"
+#include "framework/params.h"
 
 namespace MailoBase {
 
@@ -83,6 +84,14 @@ void register_handler::populateTUVORegisters(zv::TUVOInterface& debug)
             return static_cast<const register_handler*>(frame)->find(row.offset) == &row;
         },
         this);
+}
+
+uint32_t register_handler::unsignedParameter(const ke::Params& params, const char* name)
+{
+    uint32_t value = 0;
+    if (!params[name].getUInt32(value))
+        return 0;
+    return value;
 }
 
 } // namespace MailoBase

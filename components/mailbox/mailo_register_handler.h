@@ -21,6 +21,10 @@ namespace zv {
 class TUVOInterface;
 }
 
+namespace ke {
+class Params;
+}
+
 namespace MailoBase {
 
 enum class AccessState : uint32_t {
@@ -68,6 +72,8 @@ protected:
     void addRegister(const ke::RegisterRow& row);
     // Creates the frame's rows for its configuration (addRegister for each).
     virtual void buildRegisterMap() = 0;
+    // A frame parameter as an unsigned 32-bit number; 0 when absent or not a number.
+    static uint32_t unsignedParameter(const ke::Params& params, const char* name);
 
     std::size_t indexOf(const ke::RegisterRow& row) const { return static_cast<std::size_t>(&row - map_.begin()); }
     // The row the frame keeps at a table position.

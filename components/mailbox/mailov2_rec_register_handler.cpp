@@ -43,14 +43,6 @@ const ke::RegisterMap receiverMap(receiverRows.data(), receiverRows.size());
 
 constexpr std::size_t perChannelRows = 6 * maxChannels;
 
-uint32_t parameter(const ke::Params& params, const char* name)
-{
-    uint32_t value = 0;
-    if (!params[name].getUInt32(value))
-        return 0;
-    return value;
-}
-
 } // namespace
 
 mailov2_rec_register_handler::mailov2_rec_register_handler() : MailoBase::register_handler("receiver", receiverMap)
@@ -63,13 +55,13 @@ mailov2_rec_register_handler::~mailov2_rec_register_handler() = default;
 
 void mailov2_rec_register_handler::configure(const ke::Params& params)
 {
-    numChannels_ = parameter(params, "NUM_CH");
+    numChannels_ = unsignedParameter(params, "NUM_CH");
     if (numChannels_ > maxChannels)
         numChannels_ = maxChannels; // the unit has warned
     for (uint32_t n = 0; n < numChannels_; ++n)
         pending_ch_irq_[n] = false;
-    minorRevision_ = parameter(params, "minor_revision");
-    productId_ = parameter(params, "product_id");
+    minorRevision_ = unsignedParameter(params, "minor_revision");
+    productId_ = unsignedParameter(params, "product_id");
     buildRegisterMap();
     ke::RegisterMap::store(*this, *find(0xF80), numChannels_); // mailo_cfg keeps the low 8 bits
     iidr = iidrValue(productId_, minorRevision_);

@@ -50,14 +50,6 @@ const ke::RegisterMap senderMap(senderRows.data(), senderRows.size());
 constexpr std::size_t chStRows = 0, chSetRows = maxChannels, chIntStRows = 2 * maxChannels,
                       chIntClrRows = 3 * maxChannels, chIntEnRows = 4 * maxChannels, chcombRows = 5 * maxChannels;
 
-uint32_t parameter(const ke::Params& params, const char* name)
-{
-    uint32_t value = 0;
-    if (!params[name].getUInt32(value))
-        return 0;
-    return value;
-}
-
 } // namespace
 
 mailov2_snd_register_handler::mailov2_snd_register_handler() : MailoBase::register_handler("sender", senderMap)
@@ -70,9 +62,9 @@ mailov2_snd_register_handler::~mailov2_snd_register_handler() = default;
 
 void mailov2_snd_register_handler::configure(const ke::Params& params)
 {
-    numChannels_ = parameter(params, "NUM_CH");
-    minorRevision_ = parameter(params, "minor_revision");
-    productId_ = parameter(params, "product_id");
+    numChannels_ = unsignedParameter(params, "NUM_CH");
+    minorRevision_ = unsignedParameter(params, "minor_revision");
+    productId_ = unsignedParameter(params, "product_id");
     if (numChannels_ > maxChannels)
         numChannels_ = maxChannels; // the unit has warned
     buildRegisterMap();

@@ -21,6 +21,35 @@
 #include "components/network/usernet/zolvar_udp_socket.h"
 #include "host/socket.h"
 
+namespace {
+
+// The world's two socket lists are intrusive and doubly linked, newest first.
+template <class S>
+void linkAtHead(S*& head, S* socket)
+{
+    socket->previous = nullptr;
+    socket->next = head;
+    if (head != nullptr)
+        head->previous = socket;
+    head = socket;
+    socket->linked = true;
+}
+
+template <class S>
+void unlinkFrom(S*& head, S* socket)
+{
+    if (socket->previous != nullptr)
+        socket->previous->next = socket->next;
+    else
+        head = socket->next;
+    if (socket->next != nullptr)
+        socket->next->previous = socket->previous;
+    socket->previous = socket->next = nullptr;
+    socket->linked = false;
+}
+
+} // namespace
+
 uint64_t UserNetWorld::monotonicMs()
 {
     timespec now;
@@ -147,49 +176,10 @@ uint16_t UserNetWorld::listen(uint32_t hostAddress, uint16_t hostPort, uint32_t 
     return static_cast<uint16_t>(port);
 }
 
-void UserNetWorld::linkTcp(zolvar_tcp_socket* socket)
-{
-    socket->previous = nullptr;
-    socket->next = tcpHead_;
-    if (tcpHead_ != nullptr)
-        tcpHead_->previous = socket;
-    tcpHead_ = socket;
-    socket->linked = true;
-}
-
-void UserNetWorld::unlinkTcp(zolvar_tcp_socket* socket)
-{
-    if (socket->previous != nullptr)
-        socket->previous->next = socket->next;
-    else
-        tcpHead_ = socket->next;
-    if (socket->next != nullptr)
-        socket->next->previous = socket->previous;
-    socket->previous = socket->next = nullptr;
-    socket->linked = false;
-}
-
-void UserNetWorld::linkUdp(zolvar_udp_socket* socket)
-{
-    socket->previous = nullptr;
-    socket->next = udpHead_;
-    if (udpHead_ != nullptr)
-        udpHead_->previous = socket;
-    udpHead_ = socket;
-    socket->linked = true;
-}
-
-void UserNetWorld::unlinkUdp(zolvar_udp_socket* socket)
-{
-    if (socket->previous != nullptr)
-        socket->previous->next = socket->next;
-    else
-        udpHead_ = socket->next;
-    if (socket->next != nullptr)
-        socket->next->previous = socket->previous;
-    socket->previous = socket->next = nullptr;
-    socket->linked = false;
-}
+void UserNetWorld::linkTcp(zolvar_tcp_socket* socket) { linkAtHead(tcpHead_, socket); }
+void UserNetWorld::unlinkTcp(zolvar_tcp_socket* socket) { unlinkFrom(tcpHead_, socket); }
+void UserNetWorld::linkUdp(zolvar_udp_socket* socket) { linkAtHead(udpHead_, socket); }
+void UserNetWorld::unlinkUdp(zolvar_udp_socket* socket) { unlinkFrom(udpHead_, socket); }
 
 void UserNetWorld::foldDeadline(UserNetProxy::socket_callback_receiver* receiver)
 {
