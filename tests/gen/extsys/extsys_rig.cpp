@@ -17,8 +17,6 @@ namespace extsystest {
 
 namespace {
 
-std::string stateText(ke::Signal::State state) { return state == ke::Signal::Set ? "Set" : "Clear"; }
-
 int32_t widthCode(uint32_t bytes)
 {
     int32_t code = 0;
@@ -62,18 +60,6 @@ Access Master::write(uint64_t address, uint64_t value, uint32_t bytes)
     descriptor.data = data;
     return Access{master_.write(attributes, head, address, descriptor).status, value};
 }
-
-SignalRecorder::SignalRecorder(const std::string& n, Log& l) : name(n), log(l)
-{
-    setValue.bind<&SignalRecorder::onSet>(this);
-}
-void SignalRecorder::onSet(ke::Signal::State state) { log.push_back(name + " " + stateText(state)); }
-
-ValueRecorder::ValueRecorder(const std::string& n, Log& l) : name(n), log(l)
-{
-    setValue.bind<&ValueRecorder::onSet>(this);
-}
-void ValueRecorder::onSet(uint32_t value) { log.push_back(name + " " + std::to_string(value)); }
 
 ValueStateRecorder::ValueStateRecorder(const std::string& n, Log& l) : name(n), log(l)
 {

@@ -14,6 +14,7 @@
 #include "gen/ports/host_ports.h"
 #include "gen/ports/signal_ports.h"
 #include "tests/framework/fake_environment.h"
+#include "tests/gen/host/register_block_bench.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@ class KelvorComponent;
 
 namespace extsystest {
 
-typedef std::vector<std::string> Log;
+typedef hosttest::Log Log;
 
 struct Access {
     uint32_t status;
@@ -43,21 +44,9 @@ private:
     pv::pvbusmaster_t master_;
 };
 
-// A recording peer of a signal or value line, named after it.
-class SignalRecorder : public IoT_Velmora_NMS::Signal_03 {
-public:
-    SignalRecorder(const std::string& name, Log& log);
-    void onSet(ke::Signal::State state);
-    std::string name;
-    Log& log;
-};
-class ValueRecorder : public IoT_Velmora_NMS::Value_03 {
-public:
-    ValueRecorder(const std::string& name, Log& log);
-    void onSet(uint32_t value);
-    std::string name;
-    Log& log;
-};
+// Recording peers of a signal or value line, named after it: the host benches' own.
+using SignalRecorder = hosttest::SignalPeer;
+using ValueRecorder = hosttest::ValuePeer;
 class ValueStateRecorder : public IoT_Velmora_NMS::ValueState_03 {
 public:
     ValueStateRecorder(const std::string& name, Log& log);
