@@ -2,7 +2,8 @@
 // reads straight to the slave: on a decided page (the channel filled:
 // bypass, one granting region, 255 enabled regions with the page in the
 // last), per access by design (the checking intermediary, the monitor
-// active), and the first access to a page (a new channel each time).
+// active), the first access to a page (a new channel each time), and
+// decided pages by the thousand.
 
 #include "components/security/firewall/firewall.h"
 #include "components/security/firewall/firewall_factory.h"
@@ -18,10 +19,10 @@ using Firewall_ns::Firewall;
 
 pv::Bus& bus(ke::Port* port) { return *dynamic_cast<pv::Bus*>(port); }
 
-enum class Setup { Bypass, OneRegion, AllRegions, Checking, Monitor };
+enum class Setup { Bypass, OneRegion, AllRegions, Checking, Monitor, Wide };
 
 struct Bench {
-    explicit Bench(Setup setup)
+    explicit Bench(Setup setup) : memory("top.ram", setup == Setup::Wide ? wideSize : 0x100000)
     {
         ke::Params p;
         p["SE_LVL"] = "1";
@@ -40,6 +41,17 @@ struct Bench {
         master.reset(new mappertest::Sender(bus(fw->findPortArrayElement("pvbus_component_s", 1))));
         if (setup == Setup::Bypass)
             return;
+        if (setup == Setup::Wide) {
+            // One region of 512 MiB at 0 granting everything.
+            write(0x10C, 1);
+            write(0x128, 29);
+            write(0x120, 0);
+            write(0x144, 0x1FFF);
+            write(0x114, 0x2);
+            write(0x110, 1);
+            write(0x100, 0x80000020);
+            return;
+        }
         const uint32_t regions = setup == Setup::AllRegions ? 255 : setup == Setup::Checking ? 2 : 1;
         for (uint32_t r = 1; r <= regions; ++r) {
             // Region r: 4 KiB at r * 4 KiB (region 255 holds page 0xFF000); with
@@ -59,6 +71,8 @@ struct Bench {
         address = setup == Setup::AllRegions ? 0xFF010 : 0x1010;
     }
     void write(uint32_t offset, uint32_t value) { program->write(0x10000 + offset, value); }
+
+    static constexpr uint64_t wideSize = 0x20000000;
 
     std::unique_ptr<ke::ComponentBase> component;
     Firewall* fw = nullptr;
@@ -125,6 +139,46 @@ void BM_FirewallFirstAccessAllRegions(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+// Reads over many decided pages, each on its own kept channel, taken in
+// turn: the cost per access stays flat as the count of decided pages grows;
+// the same reads straight to the slave show what the channels' own memory
+// costs.
+void readPagesInTurn(benchmark::State& state, mappertest::Sender& master)
+{
+    const uint64_t pages = static_cast<uint64_t>(state.range(0));
+    uint32_t value = 0;
+    for (uint64_t p = 0; p < pages; ++p)
+        if (!master.read(p * 0x1000 + 0x10, &value).isOK()) {
+            state.SkipWithError("a first read was refused");
+            return;
+        }
+    pv::AccessBuffer record;
+    record.data = reinterpret_cast<uint8_t*>(&value);
+    record.accessSize = 2;
+    uint64_t p = 0;
+    for (auto _ : state) {
+        record.completedBeats = 0;
+        benchmark::DoNotOptimize(master.again(master.reads[p], p * 0x1000 + 0x10, record));
+        if (++p == pages)
+            p = 0;
+    }
+}
+
+void BM_FirewallDecidedPages(benchmark::State& state)
+{
+    Bench bench(Setup::Wide);
+    readPagesInTurn(state, *bench.master);
+}
+
+void BM_DirectDecidedPages(benchmark::State& state)
+{
+    mappertest::Memory memory("top.ram", Bench::wideSize);
+    mappertest::Sender master(bus(memory.slave->findPort("pvbus_s")));
+    readPagesInTurn(state, master);
+}
+BENCHMARK(BM_FirewallDecidedPages)->ArgName("pages")->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_DirectDecidedPages)->ArgName("pages")->Arg(1000)->Arg(10000)->Arg(100000);
 
 } // namespace
 

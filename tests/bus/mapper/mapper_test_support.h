@@ -143,10 +143,10 @@ private:
 
 // A real bus slave of memory, 1 MiB, behind a port of the mapper.
 struct Memory {
-    explicit Memory(const std::string& name = "top.ram")
-        : slave(pv::BusSlave::create(name, nullptr, 0x100000, 3))
+    explicit Memory(const std::string& name = "top.ram", uint64_t size = 0x100000)
+        : slave(pv::BusSlave::create(name, nullptr, size, 3))
     {
-        slave->control.setAccess(0, 0x100000, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+        slave->control.setAccess(0, size, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
     }
     void below(pv::Bus& masterPort) { masterPort.connect(*slave->findPort("pvbus_s")); }
     std::unique_ptr<pv::BusSlave> slave;
