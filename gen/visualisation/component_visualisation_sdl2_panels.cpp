@@ -302,7 +302,9 @@ void Component__Visualisation_sdl2::refreshStatus(bool force)
             if (ticks[i].getValue.isUnbound())
                 continue;
             const uint64_t count = ticks[i].getValue();
-            s.coreStates[i] = ticks[i].getRunState();
+            // A core model that reports no run state keeps the last one shown.
+            if (!ticks[i].getRunState.isUnbound())
+                s.coreStates[i] = ticks[i].getRunState();
             sum += count;
             if (s.coreCounts[i])
                 s.coreCounts[i]->setCount(count);
@@ -321,7 +323,8 @@ void Component__Visualisation_sdl2::refreshStatus(bool force)
             continue;
         ClusterState& s = *p.second;
         const uint64_t count = p.first->getValue();
-        s.coreStates[0] = p.first->getRunState();
+        if (!p.first->getRunState.isUnbound())
+            s.coreStates[0] = p.first->getRunState();
         s.delta = count - s.previousTotal;
         s.previousTotal = count;
         if (interval != 0)

@@ -86,12 +86,13 @@ public:
     }
 
     // Answers "" when the server runs, else why it could not be started.
-    std::string start()
+    // `screen` is WIDTHxHEIGHTxDEPTH; a window must fit on it to be read back whole.
+    std::string start(const std::string& screen = "640x480x24")
     {
         int ready[2];
         if (pipe(ready) != 0)
             return std::string("no pipe: ") + std::strerror(errno);
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-nolisten",
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten",
                       "tcp"},
                      -1, ready[0]);
         close(ready[1]);

@@ -17,10 +17,12 @@
 #include "components/visualisation/widgets/cicount.h"
 #include "components/visualisation/widgets/clabel.h"
 #include "components/visualisation/widgets/ctree_view.h"
+#include "components/visualisation/widgets/ctree_view_node.h"
 #include "framework/component_factory.h"
 #include "framework/instance_info.h"
 #include "framework/parameter_filter.h"
 #include "framework/tuvo_types.h"
+#include "tests/host/threads_named.h"
 
 namespace {
 
@@ -166,11 +168,23 @@ TEST_F(DashboardTest, DisabledItHasNoWindowAndItsIdlerNoGUI)
     EXPECT_FALSE(dash->isRateLimitOn());
     ke::ComponentBase* idler = dash->findChild("idler");
     ASSERT_NE(idler, nullptr);
-    // The timer was never armed: its control answers not set.
-    auto* timer = dynamic_cast<IoT_Velmora_NMS::TimerControl_03*>(dash->findPort("timer.timer_control"));
-    if (timer != nullptr) {
-        EXPECT_FALSE(timer->isSet());
-    }
+    EXPECT_EQ(0, hosttest::threadsNamed("ZM GUI")) << "the idler starts no poll thread";
+    // The timer was never armed: asked through the dashboard's own control line.
+    IoT_Velmora_NMS::TimerControl_03& timer = dash->getPorts().timer_control;
+    ASSERT_FALSE(timer.isSet.isUnbound()) << "the control line reaches the timer";
+    EXPECT_FALSE(timer.isSet());
+}
+
+TEST_F(DashboardTest, WithAWindowResetArmsTheTimerAndTheIdlerPolls)
+{
+    make(ke::Params());
+    init();
+    EXPECT_EQ(1, hosttest::threadsNamed("ZM GUI"));
+    IoT_Velmora_NMS::TimerControl_03& timer = dash->getPorts().timer_control;
+    ASSERT_FALSE(timer.isSet.isUnbound());
+    EXPECT_FALSE(timer.isSet()) << "armed by reset, not by init";
+    reset();
+    EXPECT_TRUE(timer.isSet());
 }
 
 TEST_F(DashboardTest, AFailedSetupWarnsAndKeepsRunning)
@@ -301,6 +315,33 @@ TEST_F(DashboardTest, ARefreshTotalsAndRatesTheDisplayedCluster)
     EXPECT_EQ(150u, s.coreCounts[0]->getCount());
 }
 
+// A processor model that counts but reports no run state: the refresh reads
+// the counts and leaves the states, instead of an undefined call per core
+// on every refresh.
+TEST_F(DashboardTest, ACountOnlyCoreKeepsItsStateAndReportsNothing)
+{
+    struct CountOnly {
+        CountOnly() { port.getValue.bind<&CountOnly::getValue>(this); }
+        uint64_t getValue() { return 700; }
+        IoT_Velmora_NMS::InstructionCount_03 port;
+    } scp;
+    make(ke::Params(), {4}, false);
+    scp.port.connect(*dash->findPort("scp_ticks"));
+    init();
+    reset();
+    for (auto& core : clusterCores[0])
+        core->state = 3;
+    dash->getSCPState().coreStates[0] = 5;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    dash->refreshStatus(true);
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", printed);
+    EXPECT_EQ(700u, dash->getSCPState().previousTotal);
+    EXPECT_EQ(5u, dash->getSCPState().coreStates[0]) << "kept";
+    EXPECT_EQ(3u, dash->getClusterState(0).coreStates[0]) << "a core with a run state is still read";
+}
+
 TEST_F(DashboardTest, NothingExecutingStopsTheRunTime)
 {
     make(ke::Params());
@@ -396,8 +437,15 @@ TEST_F(DashboardTest, HeterogeneousClustersNumberTheirCoresOnward)
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ("+ big", text(dash->getClusterLabel(0))) << "no number prefix";
     EXPECT_EQ("+ little", text(dash->getClusterLabel(1)));
-    CTreeViewNode* cluster1 = tree->findNode(dash->getClusterLabel(1));
-    ASSERT_NE(cluster1, nullptr);
+    // The second cluster's cores go on from the first one's: Core0 to Core7.
+    for (unsigned cluster = 0; cluster < 2; ++cluster) {
+        CTreeViewNode* node = tree->findNode(dash->getClusterLabel(cluster));
+        ASSERT_NE(node, nullptr) << cluster;
+        ASSERT_EQ(4u, node->getChildCount()) << cluster;
+        for (unsigned core = 0; core < 4; ++core)
+            EXPECT_EQ(". Core" + std::to_string(cluster * 4 + core), text(node->getChild(core)->getLabel()))
+                << cluster << " " << core;
+    }
 }
 
 TEST_F(DashboardTest, TenCoresScrollBySeven)
