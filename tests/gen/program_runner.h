@@ -28,6 +28,7 @@ public:
     // program ends first or `timeout_ms` passes.
     bool wait_for_output(const std::string& text, int timeout_ms);
     void send_signal(int signal);
+    pid_t pid() const { return pid_; }
     // Reads to the end and waits for the exit; kills the program after
     // `timeout_ms`.
     program_result finish(int timeout_ms = 60000);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -137,6 +138,41 @@ inline std::string findWindow(const std::string& title, int seconds = 10)
         if (status == 0 && !out.empty())
             return out.substr(0, out.find('\n'));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+// The size of a window as the server has it; false when it is gone.
+inline bool windowSize(const std::string& windowId, int& width, int& height)
+{
+    int status = 0;
+    const std::string out = run({"xdotool", "getwindowgeometry", "--shell", windowId}, status);
+    const size_t w = out.find("WIDTH="), h = out.find("HEIGHT=");
+    if (status != 0 || w == std::string::npos || h == std::string::npos)
+        return false;
+    width = std::atoi(out.c_str() + w + 6);
+    height = std::atoi(out.c_str() + h + 7);
+    return true;
+}
+
+// The id of a shown window with exactly this title and size, "" when none
+// shows within the time given. A program may make and drop windows of the
+// same title while it starts, so every round searches afresh.
+inline std::string findWindow(const std::string& title, int width, int height, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const std::string out = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, status);
+        for (size_t at = 0; status == 0 && at < out.size();) {
+            const size_t end = out.find('\n', at);
+            const std::string id = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            int w = 0, h = 0;
+            if (!id.empty() && windowSize(id, w, h) && w == width && h == height)
+                return id;
+            at = end == std::string::npos ? out.size() : end + 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return "";
 }
