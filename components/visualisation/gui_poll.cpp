@@ -76,8 +76,10 @@ void GUIPoll::idle()
 void GUIPoll::update()
 {
     signalPending_ = false;
-    tickPending_ = false;
-    callGui();
+    // The period's tick is used once: by this request or by idle, not both,
+    // so the GUI is updated at most once per period whatever the simulation does.
+    if (tickPending_.exchange(false))
+        callGui();
 }
 
 void GUIPoll::callGui()
@@ -90,9 +92,10 @@ void GUIPoll::callGui()
 void GUIPoll::pollLoop()
 {
     while (!stopRequested_) {
+        // The tick first: a request served at once then finds it.
+        tickPending_ = true;
         if (!signalPending_.exchange(true))
             updateCallback_.signal();
-        tickPending_ = true;
         wakeUp_.wait(delayMs_);
     }
 }

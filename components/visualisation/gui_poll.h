@@ -4,6 +4,7 @@
 // call of "gui_callback" on the simulation thread; while the simulation is
 // idle the control behaviour idle makes that call. At most one request is
 // outstanding; a period that passes meanwhile only marks a tick pending.
+// Each period's tick is used by one call, from the request or from idle.
 //
 // The poll thread touches only the three flags, its wake-up event and
 // AsyncSignal::signal: never the model, the window or SystemC.

@@ -150,9 +150,17 @@ TEST_F(GUIPollScenario, AnUnservedRequestStaysTheOnlyOneAndIdleCallsOncePerPerio
     std::this_thread::sleep_for(std::chrono::milliseconds(320));
     parent->idle();
     EXPECT_EQ(2u, calls.size());
-    // The scheduler serves the one request: one call, and the tick is used up.
-    for (int i = 0; i < 200 && calls.size() < 3; ++i)
+    // The scheduler serves the one request, but idle already used this
+    // period's tick: no second call in the same period.
+    for (int i = 0; i < 200 && poll->isSignalPending(); ++i)
         sc_core::sc_start(sc_core::sc_time(10, sc_core::SC_US));
+    ASSERT_FALSE(poll->isSignalPending()) << "the request was served";
+    EXPECT_EQ(2u, calls.size()) << "one call per period";
+    // The next period's request is served with its tick: one call.
+    for (int i = 0; i < 400 && calls.size() < 3; ++i) {
+        sc_core::sc_start(sc_core::sc_time(10, sc_core::SC_US));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(3u, calls.size());
     EXPECT_FALSE(poll->isTickPending());
     parent->idle();
