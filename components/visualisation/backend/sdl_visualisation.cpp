@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -91,6 +92,10 @@ SDLVisualisation::SDLVisualisation(const char* title, const char* libraryName)
     }
 
     functions_->checkFunctions();
+    // Everything is drawn in software: left to itself, SDL would present the
+    // window surface through an OpenGL texture, starting a GL driver (and
+    // its threads) only to copy pixels. A value the user set stands.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     if (functions_->SDL_Init != nullptr && functions_->SDL_Init(videoSubsystem) == 0) {
         enabled_ = createWindow(title_.c_str(), 1, 1, false);
         destroyWindowObjects();

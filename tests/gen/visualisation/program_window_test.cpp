@@ -274,6 +274,7 @@ TEST_F(ProgramWindow, ShowsTheDashboardAndTheRateButtonAnswersAClick)
     }
 
     EXPECT_EQ(1, threadsNamed(program->pid(), "ZM GUI"));
+    EXPECT_EQ(0, threadsNamed(program->pid(), "llvmpipe-0")) << "the window is presented without a GL driver";
     program->send_signal(SIGINT);
     const programtest::program_result r = program->finish(60000);
     EXPECT_EQ(0, r.exit_code) << r.out << r.err;
