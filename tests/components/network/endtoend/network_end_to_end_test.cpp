@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -144,6 +146,38 @@ TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)
     EXPECT_EQ(c.transmitFailures, 0u);
     EXPECT_EQ(c.badReceiveStatus, 0u);
     EXPECT_EQ(c.accessErrors, 0u);
+}
+
+// Echo requests with pauses of 0 to 200 microseconds between them, so the
+// network's worker is caught awake, about to sleep and asleep; then windows
+// of 16 in flight. Every request is answered once, none is lost.
+TEST(NetworkEndToEnd, EveryEchoIsAnsweredWhetherTheWorkerSleepsOrNot)
+{
+    NetworkRig rig;
+    ASSERT_TRUE(rig.bringUp());
+    std::minstd_rand pauses(57);
+    std::set<uint16_t> answered;
+    auto collect = [&](const std::vector<Bytes>& frames) {
+        for (const Out& o : ipFrom(frames, 1, rig.gateway())) {
+            const Bytes icmp = o.payload();
+            EXPECT_EQ(icmp.at(0), 0);
+            EXPECT_TRUE(answered.insert(get16(icmp, 6)).second) << "sequence " << get16(icmp, 6) << " twice";
+        }
+    };
+    uint16_t seq = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 200));
+        ASSERT_TRUE(rig.send(rig.ipFrame(rig.gateway(), 1, echo(5, ++seq, Bytes(32, 1)))));
+        collect(rig.receive(1));
+        ASSERT_EQ(answered.size(), seq) << "request " << seq << " unanswered";
+    }
+    for (int window = 0; window < 50; ++window) {
+        for (int i = 0; i < 16; ++i)
+            ASSERT_TRUE(rig.send(rig.ipFrame(rig.gateway(), 1, echo(5, ++seq, Bytes(32, 1)))));
+        collect(rig.receive(16));
+        ASSERT_EQ(answered.size(), seq) << "window " << window;
+    }
+    EXPECT_EQ(rig.driver().counters().transmitFailures, 0u);
 }
 
 } // namespace
