@@ -7,6 +7,7 @@
 #include "tests/components/network/usernet/stack_rig.h"
 
 #include <gtest/gtest.h>
+#include <systemc>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -79,6 +80,10 @@ TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)
 {
     NetworkRig rig;
     rig.start();
+    // Nothing comes unasked; simulated time moves on.
+    const sc_core::sc_time before = sc_core::sc_time_stamp();
+    EXPECT_TRUE(rig.runFor(sc_core::sc_time(1, sc_core::SC_US)).empty());
+    EXPECT_GE(sc_core::sc_time_stamp() - before, sc_core::sc_time(1, sc_core::SC_US));
     const uint32_t me = rig.runDhcp();
     ASSERT_EQ(dotted(me), "172.20.51.1");
     EXPECT_EQ(dotted(rig.gateway()), "172.20.51.254");
