@@ -132,7 +132,6 @@ TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)
     const uint32_t loop = ip("127.0.0.1");
     for (const char* text : {"one", "two", "three"})
         ASSERT_TRUE(rig.send(rig.udpFrame(loop, 4000, server.port, Bytes(text, text + std::strlen(text)))));
-    rig.receive(0, std::chrono::milliseconds(0)); // the frames reach the worker
     EXPECT_EQ(server.echo(3), 3);
     std::vector<Out> back = ipFrom(rig.receive(3), 17, loop);
     ASSERT_EQ(back.size(), 3u);
