@@ -350,18 +350,27 @@ bool UserNetWorld::dispatch_udp(zolvar_udp_socket* s)
 
 void UserNetWorld::dispatchAll()
 {
-    // A receiver may delete sockets: every handed event starts again at the head.
+    // A receiver may delete sockets, its own included: every handed event
+    // starts again at the head, and the handed socket is not touched again.
     for (;;) {
         bool handed = false;
-        for (zolvar_tcp_socket* s = tcpHead_; s != nullptr && !handed; s = s->next)
-            handed = dispatch_tcp(s);
+        for (zolvar_tcp_socket* s = tcpHead_; s != nullptr; s = s->next) {
+            if (dispatch_tcp(s)) {
+                handed = true;
+                break;
+            }
+        }
         if (!handed)
             break;
     }
     for (;;) {
         bool handed = false;
-        for (zolvar_udp_socket* s = udpHead_; s != nullptr && !handed; s = s->next)
-            handed = dispatch_udp(s);
+        for (zolvar_udp_socket* s = udpHead_; s != nullptr; s = s->next) {
+            if (dispatch_udp(s)) {
+                handed = true;
+                break;
+            }
+        }
         if (!handed)
             break;
     }
