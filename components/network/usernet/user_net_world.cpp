@@ -350,18 +350,27 @@ bool UserNetWorld::dispatch_udp(zolvar_udp_socket* s)
 
 void UserNetWorld::dispatchAll()
 {
-    // A receiver may delete sockets: every handed event starts again at the head.
+    // A receiver may delete sockets, its own included: every handed event
+    // starts again at the head, and the handed socket is not touched again.
     for (;;) {
         bool handed = false;
-        for (zolvar_tcp_socket* s = tcpHead_; s != nullptr && !handed; s = s->next)
-            handed = dispatch_tcp(s);
+        for (zolvar_tcp_socket* s = tcpHead_; s != nullptr; s = s->next) {
+            if (dispatch_tcp(s)) {
+                handed = true;
+                break;
+            }
+        }
         if (!handed)
             break;
     }
     for (;;) {
         bool handed = false;
-        for (zolvar_udp_socket* s = udpHead_; s != nullptr && !handed; s = s->next)
-            handed = dispatch_udp(s);
+        for (zolvar_udp_socket* s = udpHead_; s != nullptr; s = s->next) {
+            if (dispatch_udp(s)) {
+                handed = true;
+                break;
+            }
+        }
         if (!handed)
             break;
     }
@@ -378,11 +387,12 @@ void UserNetWorld::advanceClock(bool timedOut)
         clock_ = now;
 }
 
-void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias)
+void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias, bool mayWait)
 {
-    std::vector<pollfd> fds;
+    // Kept between rounds: a round allocates nothing once the set has grown.
+    std::vector<pollfd>& fds = pollSet_;
     const int64_t limit = prepare(fds, wakeDescriptor);
-    const int64_t waitMs = limit < 0 || limit > INT_MAX ? INT_MAX : limit;
+    const int64_t waitMs = !mayWait ? 0 : limit < 0 || limit > INT_MAX ? INT_MAX : limit;
     const int ready = zv::pollWait(fds.data(), static_cast<unsigned>(fds.size()), waitMs * 1000000);
     advanceClock(ready == 0);
     const pollfd& wake = fds.back();

@@ -169,6 +169,35 @@ TEST(HostSockets, EveryHandedEventStartsTheWalkAgainAtTheHead)
     EXPECT_EQ(log, std::vector<std::string>({"newer:writable", "older:writable", "again", "newer:writable"}));
 }
 
+// A receiver may delete its own socket in the event it is handed (a flow
+// that ends, a refused connection): the walk goes on from the head without
+// touching the deleted one (checked under the sanitizer build).
+TEST(HostSockets, AReceiverMayDeleteItsSocketInItsEvent)
+{
+    LocalListener peer(0, SOCK_DGRAM);
+    ASSERT_TRUE(peer.bound);
+    UserNetWorld world(nullptr);
+    std::vector<std::string> log;
+    Receiver older("older", &log), newer("newer", &log);
+    std::unique_ptr<UserNetProxy::host_udp_socket> a(world.open_udp_socket(&older));
+    std::unique_ptr<UserNetProxy::host_udp_socket> b(world.open_udp_socket(&newer));
+    // Each sends once; the peer answers both, so both become readable in one round.
+    for (UserNetProxy::host_udp_socket* s : {a.get(), b.get()}) {
+        s->send_to(loopback(), peer.port, reinterpret_cast<const uint8_t*>("x"), 1);
+        sockaddr_in from;
+        socklen_t size = sizeof from;
+        uint8_t byte;
+        ASSERT_EQ(::recvfrom(peer.fd, &byte, 1, 0, reinterpret_cast<sockaddr*>(&from), &size), 1);
+        ASSERT_EQ(::sendto(peer.fd, "y", 1, 0, reinterpret_cast<sockaddr*>(&from), size), 1);
+    }
+    older.wantsRead = newer.wantsRead = true;
+    older.onReadable = [&](bool) { a.reset(); };
+    newer.onReadable = [&](bool) { b.reset(); };
+    ASSERT_TRUE(roundsUntil(world, [&] { return a == nullptr && b == nullptr; }));
+    EXPECT_EQ(log, std::vector<std::string>({"newer:readable", "older:readable"}));
+    EXPECT_EQ(world.udpHead(), nullptr);
+}
+
 TEST(HostSockets, ADeadlineReachedGivesTheTimerAndBoundsTheWait)
 {
     LocalListener server;
