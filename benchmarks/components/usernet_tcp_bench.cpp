@@ -112,7 +112,6 @@ struct Link {
     {
         rig.configure();
         net = static_cast<UserNet*>(rig.bridge->backend());
-        rig.controller.eth.sendToMaster.bind<&Link::onFrame>(this);
         rig.controller.set(LinkState::Worker);
         rig.controller.set(LinkState::StartWorker);
         TargetTcp::Settings s;
@@ -138,15 +137,15 @@ struct Link {
         p["offload"] = std::to_string(offload);
         return p;
     }
-    void onFrame(EthernetFrame* frame)
-    {
-        ++framesOut;
-        endpoint->input(frame->data, static_cast<size_t>(frame->length));
-    }
-    // Frames out of the ring, then what the target sends back.
+    // Frames out of the ring to the controller port, then what the target
+    // sends back.
     void pump()
     {
         net->deliverFrames();
+        for (const std::vector<uint8_t>& frame : rig.controller.frames)
+            endpoint->input(frame.data(), frame.size());
+        framesOut += rig.controller.frames.size();
+        rig.controller.frames.clear();
         endpoint->flush();
         endpoint->tick(nowMs());
     }
@@ -179,14 +178,18 @@ void BM_TcpStreamThroughProxy(benchmark::State& state)
     std::vector<uint8_t> data(chunk);
     for (size_t i = 0; i < chunk; ++i)
         data[i] = static_cast<uint8_t>(i * 13);
+    if (toHost)
+        ep.write(data.data(), data.size());
     const TargetTcp::Counters before = ep.counters();
     const uint64_t inBefore = link.framesIn, outBefore = link.framesOut, refusedBefore = link.refused;
     bool stalled = false;
     for (auto _ : state) {
         const uint64_t until = nowMs() + 10000;
         if (toHost) {
+            // A streaming writer: one more chunk queued for every chunk
+            // taken, never waiting for the queue to run dry.
             ep.write(data.data(), data.size());
-            while (ep.unacknowledged() > 0 && !(stalled = nowMs() > until))
+            while (ep.unacknowledged() > chunk && !(stalled = nowMs() > until))
                 link.pump();
         } else {
             const uint64_t goal = ep.receivedTotal() + chunk;
