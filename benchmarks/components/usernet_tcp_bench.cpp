@@ -21,6 +21,7 @@
 #include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -82,6 +83,8 @@ private:
     }
     void run()
     {
+        // Named apart from the benchmark's thread, for per-thread counts.
+        pthread_setname_np(pthread_self(), "loopback server");
         if (!wait(listener_, POLLIN))
             return;
         const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -204,6 +207,11 @@ void BM_TcpStreamThroughProxy(benchmark::State& state)
         }
     }
     const double mb = static_cast<double>(state.iterations()) * chunk / 1e6;
+    // MB moved by every run of this process so far: a whole-process count
+    // of system calls per thread (perf, strace) divides by it.
+    static double movedInProcess = 0;
+    movedInProcess += mb;
+    state.counters["MB_moved_in_process"] = movedInProcess;
     const TargetTcp::Counters& after = ep.counters();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * chunk));
     state.counters["MB/s"] = benchmark::Counter(mb, benchmark::Counter::kIsRate);
