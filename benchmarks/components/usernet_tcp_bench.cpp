@@ -8,6 +8,12 @@
 // bridge's offload value. Counters per MB moved: frames each way, data
 // segments, and the frames refused by a full ring; retransmissions.
 //
+// Host system calls per MB, by thread: run one case under
+//   perf record -e raw_syscalls:sys_enter -c 1 components_bench --benchmark_filter=...
+// and divide the counts per thread ("ZM VEPBackend" the worker, the
+// benchmark's thread the simulation side, "loopback server" the test
+// server) by the case's MB_moved_in_process.
+//
 // Also: the heap an idle connection holds (on the stack's fake world,
 // with the size of a real host socket in place of the fake one's).
 
