@@ -64,12 +64,18 @@ bool VEPBackend::pushToTarget(const uint8_t* data, uint32_t length)
 {
     if (!toTarget.push(data, length))
         return false;
-    asyncSignal_->signal();
+    // Pairs with deliverFrames' fence: either that pass sees this frame or
+    // this sees that no pass is queued.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!deliveryQueued_.exchange(true))
+        asyncSignal_->signal();
     return true;
 }
 
 void VEPBackend::deliverFrames()
 {
+    deliveryQueued_.store(false);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     uint8_t* data = nullptr;
     uint32_t length = 0;
     while (toTarget.front(data, length)) {

@@ -73,4 +73,7 @@ private:
     std::unique_ptr<ke::AsyncSignal> asyncSignal_;
     FrameRing toTarget;
     std::atomic<bool> stopRequested_{false};
+    // A delivery is queued on the simulation thread and has not started:
+    // frames pushed meanwhile go with it, without another signal.
+    std::atomic<bool> deliveryQueued_{false};
 };

@@ -5,12 +5,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "components/network/hostbridge/host_bridge_component.h"
 #include "components/network/usernet/ethernet_layer.h"
@@ -49,10 +51,21 @@ bool UserNet::send(const uint8_t* data, int32_t length, int32_t* written)
         return false;
     if (!fromTarget_.push(data, static_cast<uint32_t>(length)))
         return false;
-    wake();
+    // Pairs with the worker's fence: either it sees this frame before it
+    // blocks, or this sees that it may block; one wake per wait.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (workerMayWait_.load(std::memory_order_relaxed) && workerMayWait_.exchange(false))
+        wake();
     if (written != nullptr)
         *written = length;
     return true;
+}
+
+uint64_t UserNet::steadyNs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 void UserNet::wake()
@@ -72,13 +85,30 @@ void UserNet::workerStep()
         zv::pollWait(&wakeOnly, 1, 100000000);
         return;
     }
-    world_->poll(wakeEvent_, stack_.get(), stack_->ipv4().host_alias());
+    // Frames from the target come in runs (a reply makes the next
+    // request): for a short while after one, watch the ring rather than
+    // sleep, since a wake costs more than the frames.
+    if (lastFrame_ != 0) {
+        const uint64_t until = lastFrame_ + busyWaitNs;
+        while (fromTarget_.empty() && !stopRequested() && steadyNs() < until)
+            std::this_thread::yield();
+    }
+    workerMayWait_.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    world_->poll(wakeEvent_, stack_.get(), stack_->ipv4().host_alias(), fromTarget_.empty());
+    workerMayWait_.store(false, std::memory_order_relaxed);
     uint8_t* data = nullptr;
     uint32_t length = 0;
+    bool any = false;
     while (fromTarget_.front(data, length)) {
         stack_->etherin(data, static_cast<int32_t>(length));
         fromTarget_.release();
+        any = true;
     }
+    if (any)
+        lastFrame_ = steadyNs();
+    else if (lastFrame_ != 0 && steadyNs() >= lastFrame_ + busyWaitNs)
+        lastFrame_ = 0;
 }
 
 void UserNet::beforeStart()

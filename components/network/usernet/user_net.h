@@ -5,6 +5,7 @@
 // the controller cross to the worker through a second frame ring; every
 // message is written on the simulation thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -73,4 +74,11 @@ private:
     std::unique_ptr<UserNetProxy::layer_stack> stack_;
     int wakeEvent_ = -1;
     FrameRing fromTarget_;
+    // Set by the worker while it may block in its poll: only then does a
+    // frame from the controller need the wake descriptor.
+    std::atomic<bool> workerMayWait_{false};
+    // The worker's: when it last took frames from the target (0: not lately).
+    static constexpr uint64_t busyWaitNs = 50000;
+    static uint64_t steadyNs();
+    uint64_t lastFrame_ = 0;
 };

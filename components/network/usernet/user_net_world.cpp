@@ -378,11 +378,12 @@ void UserNetWorld::advanceClock(bool timedOut)
         clock_ = now;
 }
 
-void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias)
+void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias, bool mayWait)
 {
-    std::vector<pollfd> fds;
+    // Kept between rounds: a round allocates nothing once the set has grown.
+    std::vector<pollfd>& fds = pollSet_;
     const int64_t limit = prepare(fds, wakeDescriptor);
-    const int64_t waitMs = limit < 0 || limit > INT_MAX ? INT_MAX : limit;
+    const int64_t waitMs = !mayWait ? 0 : limit < 0 || limit > INT_MAX ? INT_MAX : limit;
     const int ready = zv::pollWait(fds.data(), static_cast<unsigned>(fds.size()), waitMs * 1000000);
     advanceClock(ready == 0);
     const pollfd& wake = fds.back();

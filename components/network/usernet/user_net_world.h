@@ -45,12 +45,13 @@ public:
     uint16_t listen(uint32_t hostAddress, uint16_t hostPort, uint32_t targetAddress, uint16_t targetPort,
                     std::vector<std::string>& warnings);
 
-    // One round: waits (at most until the nearest receiver deadline) on
-    // every socket, listener and `wakeDescriptor`, then dispatches every
-    // event and accepts one connection per ready listener. The stack
-    // receives accepted connections; addresses from 127.0.0.1 appear as
-    // `hostAlias` (host byte order).
-    void poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias);
+    // One round: waits (at most until the nearest receiver deadline; not
+    // at all unless `mayWait`) on every socket, listener and
+    // `wakeDescriptor`, then dispatches every event and accepts one
+    // connection per ready listener. The stack receives accepted
+    // connections; addresses from 127.0.0.1 appear as `hostAlias` (host
+    // byte order).
+    void poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias, bool mayWait = true);
 
     // Where dumps go (standard output unless a test replaces it).
     void setDumpStream(std::FILE* stream) { dumpStream_ = stream; }
@@ -88,4 +89,5 @@ private:
     uint64_t clock_ = 0;
     // Milliseconds to the nearest deadline, -1 for none.
     int64_t waitLimit_ = -1;
+    std::vector<pollfd> pollSet_;
 };

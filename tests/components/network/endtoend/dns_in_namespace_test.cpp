@@ -104,7 +104,6 @@ std::string runInNamespace(const std::string& resolverFile)
 
         const Bytes query = dnsQuery(0x4242);
         check(rig.send(rig.udpFrame(gateway, 5353, 53, query)), "the query was not sent");
-        rig.receive(0, std::chrono::milliseconds(0));
         pollfd p = {server, POLLIN, 0};
         if (!check(::poll(&p, 1, 2000) == 1, "no query reached 127.0.0.1:53"))
             return failures.str();

@@ -7,6 +7,7 @@
 #include "tests/components/network/usernet/stack_rig.h"
 
 #include <gtest/gtest.h>
+#include <systemc>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,7 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -77,6 +80,10 @@ TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)
 {
     NetworkRig rig;
     rig.start();
+    // Nothing comes unasked; simulated time moves on.
+    const sc_core::sc_time before = sc_core::sc_time_stamp();
+    EXPECT_TRUE(rig.runFor(sc_core::sc_time(1, sc_core::SC_US)).empty());
+    EXPECT_GE(sc_core::sc_time_stamp() - before, sc_core::sc_time(1, sc_core::SC_US));
     const uint32_t me = rig.runDhcp();
     ASSERT_EQ(dotted(me), "172.20.51.1");
     EXPECT_EQ(dotted(rig.gateway()), "172.20.51.254");
@@ -125,7 +132,6 @@ TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)
     const uint32_t loop = ip("127.0.0.1");
     for (const char* text : {"one", "two", "three"})
         ASSERT_TRUE(rig.send(rig.udpFrame(loop, 4000, server.port, Bytes(text, text + std::strlen(text)))));
-    rig.receive(0, std::chrono::milliseconds(0)); // the frames reach the worker
     EXPECT_EQ(server.echo(3), 3);
     std::vector<Out> back = ipFrom(rig.receive(3), 17, loop);
     ASSERT_EQ(back.size(), 3u);
@@ -144,6 +150,38 @@ TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)
     EXPECT_EQ(c.transmitFailures, 0u);
     EXPECT_EQ(c.badReceiveStatus, 0u);
     EXPECT_EQ(c.accessErrors, 0u);
+}
+
+// Echo requests with pauses of 0 to 200 microseconds between them, so the
+// network's worker is caught awake, about to sleep and asleep; then windows
+// of 16 in flight. Every request is answered once, none is lost.
+TEST(NetworkEndToEnd, EveryEchoIsAnsweredWhetherTheWorkerSleepsOrNot)
+{
+    NetworkRig rig;
+    ASSERT_TRUE(rig.bringUp());
+    std::minstd_rand pauses(57);
+    std::set<uint16_t> answered;
+    auto collect = [&](const std::vector<Bytes>& frames) {
+        for (const Out& o : ipFrom(frames, 1, rig.gateway())) {
+            const Bytes icmp = o.payload();
+            EXPECT_EQ(icmp.at(0), 0);
+            EXPECT_TRUE(answered.insert(get16(icmp, 6)).second) << "sequence " << get16(icmp, 6) << " twice";
+        }
+    };
+    uint16_t seq = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 200));
+        ASSERT_TRUE(rig.send(rig.ipFrame(rig.gateway(), 1, echo(5, ++seq, Bytes(32, 1)))));
+        collect(rig.receive(1));
+        ASSERT_EQ(answered.size(), seq) << "request " << seq << " unanswered";
+    }
+    for (int window = 0; window < 50; ++window) {
+        for (int i = 0; i < 16; ++i)
+            ASSERT_TRUE(rig.send(rig.ipFrame(rig.gateway(), 1, echo(5, ++seq, Bytes(32, 1)))));
+        collect(rig.receive(16));
+        ASSERT_EQ(answered.size(), seq) << "window " << window;
+    }
+    EXPECT_EQ(rig.driver().counters().transmitFailures, 0u);
 }
 
 } // namespace

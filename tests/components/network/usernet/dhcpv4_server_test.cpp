@@ -69,7 +69,9 @@ struct Reply {
 };
 
 struct DhcpRig : StackRig {
-    explicit DhcpRig(std::vector<uint32_t> dns = {ip("192.168.1.1")}) : StackRig(dns)
+    explicit DhcpRig(std::vector<uint32_t> dns = {ip("192.168.1.1")}, const char* network = "172.20.51.0",
+                     int prefix = 24)
+        : StackRig(dns, 0, network, prefix)
     {
         stack.search_domains = {"build.lab.test", "lab.test"};
     }
@@ -241,6 +243,44 @@ TEST(Dhcpv4Server, EmptyListsAFullPoolAndLongLists)
     ASSERT_GE(search.size(), 2u);
     EXPECT_EQ(search[search.size() - 2], 0xC0);
     EXPECT_GT(search.size(), 200u);
+}
+
+// A large subnet's pool holds at most 1,024 leases: a REQUEST that needs
+// another gets DHCPNAK, a DECLINE is dropped; holders still renew, and a
+// release makes room.
+TEST(Dhcpv4Server, LeasesAreBoundedInALargeSubnet)
+{
+    DhcpRig rig({}, "10.0.0.0", 20);
+    auto mac = [](uint32_t i) { return Bytes({2, 0, 0, 0, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)}); };
+    auto request = [&](uint32_t i, uint32_t address) {
+        Bytes option = {50, 4};
+        be32(option, address);
+        return rig.send({3, mac(i), 0, {option}});
+    };
+    for (uint32_t i = 1; i <= 1024; ++i) {
+        auto r = request(i, ip("10.0.0.0") + i);
+        ASSERT_EQ(r.size(), 1u) << i;
+        ASSERT_EQ(r[0].type(), 5) << i;
+    }
+    EXPECT_EQ(rig.stack.dhcp().leases().size(), 1024u);
+
+    auto r = request(1025, ip("10.0.0.0") + 1025);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type(), 6);
+    EXPECT_EQ(r[0].order, std::vector<uint8_t>({53, 54}));
+    Bytes declined = {50, 4};
+    be32(declined, ip("10.0.0.0") + 2000);
+    EXPECT_TRUE(rig.send({4, mac(1026), 0, {declined}}).empty());
+    EXPECT_EQ(rig.stack.dhcp().leases().size(), 1024u);
+
+    r = request(7, ip("10.0.0.7"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type(), 5) << "a holder renews";
+    rig.send({7, mac(7), ip("10.0.0.7")});
+    r = request(1025, ip("10.0.0.0") + 1025);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].type(), 5) << "the released lease made room";
+    EXPECT_EQ(rig.stack.dhcp().leases().size(), 1024u);
 }
 
 TEST(EncodeSearchList, LabelsPointersAndSkippedDomains)
