@@ -1,8 +1,11 @@
 // The user-mode network's stack alone on a fake world: echo requests to
-// the gateway answered per host second, and heap allocations per frame.
+// the gateway answered per host second, datagrams to an outside host, and
+// 1460-byte data segments into an established TCP connection written to
+// its host socket; heap allocations per frame.
 
 #include "../bus/heap_counter.h"
 #include "tests/components/network/usernet/stack_rig.h"
+#include "tests/components/network/usernet/tcp_rig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,5 +69,48 @@ void BM_StackUdpToOutside(benchmark::State& state)
         static_cast<double>(busbench::heapAllocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StackUdpToOutside)->UseRealTime();
+
+void BM_StackTcpDataToConnection(benchmark::State& state)
+{
+    using namespace tcptest;
+    TcpRig rig;
+    rig.establish();
+    FakeTcpSocket* socket = rig.socket();
+    Conn* c = rig.conn();
+    socket->written.reserve(1 << 24);
+    SegIn data;
+    data.seq = 1001;
+    data.flags = A | P;
+    data.data = bytes(1460);
+    // Frames are made in batches outside the timing, their allocations
+    // left out of the count.
+    std::vector<Bytes> frames(1024);
+    size_t next = frames.size();
+    uint64_t builderAllocations = 0;
+    const uint64_t before = busbench::heapAllocations();
+    for (auto _ : state) {
+        if (next == frames.size()) {
+            state.PauseTiming();
+            const uint64_t start = busbench::heapAllocations();
+            for (Bytes& frame : frames) {
+                frame = ipFrame(target, remote, 6, tcpSegment(target, data));
+                data.seq += 1460;
+            }
+            next = 0;
+            if (socket->written.size() > (1u << 23))
+                socket->written.clear();
+            rig.world.sent.clear();
+            builderAllocations += busbench::heapAllocations() - start;
+            state.ResumeTiming();
+        }
+        rig.StackRig::in(frames[next++]);
+        c->on_writable();
+    }
+    const uint64_t allocations = busbench::heapAllocations() - before - builderAllocations;
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StackTcpDataToConnection)->UseRealTime();
 
 } // namespace

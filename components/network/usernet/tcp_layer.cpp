@@ -404,6 +404,13 @@ bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32
     } else if (!forward_now && forward_deadline == 0) {
         forward_deadline = now() + forward_wait;
     }
+    // With the offered window used up nothing more can come before our
+    // acknowledgement, which waits for the write: waiting for a push
+    // would only stall the stream for `forward_wait`.
+    if (!forward_now && static_cast<int32_t>(rcv_base + send_fill - (last_ack_sent + advertised_window)) >= 0) {
+        forward_now = true;
+        forward_deadline = 0;
+    }
     if ((flags & URG) && urgentEnd - rcv_base < send_buffer.size())
         urgent_offset = urgentEnd - rcv_base;
     if (!dack_enabled)

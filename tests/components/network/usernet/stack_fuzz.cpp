@@ -88,6 +88,7 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
     TcpRig rig;
     std::mt19937 random(58);
     const int n = iterations() / 4;
+    uint64_t established = 0, withData = 0;
     for (int i = 0; i < n; ++i) {
         SegIn s;
         s.flags = static_cast<uint8_t>(random() % 4 == 0 ? static_cast<uint32_t>(S) : random() & 0x3F);
@@ -136,7 +137,20 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
         rig.world.dumps.clear();
         ASSERT_LE(rig.tcp().connections(), Tcp::maxConnections);
         ASSERT_EQ(rig.world.tcpSockets.size(), rig.tcp().connections());
+        // Memory levels off: no buffer grows past its limit.
+        for (FakeTcpSocket* k : rig.world.tcpSockets) {
+            const Conn* c = static_cast<const Conn*>(k->receiver);
+            ASSERT_LE(c->recv_buffer.size(), c->recv_buffer_limit);
+            ASSERT_LE(c->send_buffer.size(), c->send_buffer_limit);
+            ASSERT_LE(c->send_fill, c->send_buffer.size());
+            ASSERT_LE(c->recv_fill, c->recv_buffer.size());
+            established += c->established ? 1 : 0;
+            withData += c->send_fill > 0 || c->recv_fill > 0 ? 1 : 0;
+        }
     }
+    // The segments reached live, established connections carrying data.
+    EXPECT_GT(established, 0u);
+    EXPECT_GT(withData, 0u);
 }
 
 } // namespace

@@ -300,6 +300,36 @@ TEST(TcpData, TargetDataReachesTheHostAfterTheForwardWaitOrAtOnceWithPush)
     EXPECT_EQ(s->written.size(), 15u);
 }
 
+TEST(TcpData, DataThatUsesUpTheOfferedWindowIsWrittenWithoutWaiting)
+{
+    // The target can send nothing more before our acknowledgement, and that
+    // waits for the write: holding the bytes for the forward wait would stall.
+    TcpRig rig(0, {"tcp.send_buffer", "4000"});
+    rig.establish();
+    FakeTcpSocket* s = rig.socket();
+    Conn* c = rig.conn();
+    ASSERT_EQ(c->advertised_window, 4000u);
+    SegIn data;
+    data.seq = 1001;
+    data.data = bytes(1460);
+    rig.world.clock = 100;
+    rig.in(data);
+    data.seq += 1460;
+    rig.in(data);
+    rig.at(100);
+    EXPECT_TRUE(s->written.empty()) << "window left: the forward wait holds";
+    data.seq += 1460;
+    data.data = bytes(1080, 20);
+    rig.in(data);
+    rig.at(100);
+    EXPECT_EQ(s->written.size(), 4000u);
+    // The window update goes at once.
+    const std::vector<SegOut> segs = rig.out();
+    ASSERT_FALSE(segs.empty());
+    EXPECT_EQ(segs.back().ack, 5001u);
+    EXPECT_EQ(segs.back().window, 4000u);
+}
+
 TEST(TcpData, AcknowledgementsAreDelayedUnlessDackIsOff)
 {
     {
