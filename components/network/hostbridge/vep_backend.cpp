@@ -64,18 +64,17 @@ bool VEPBackend::pushToTarget(const uint8_t* data, uint32_t length)
 {
     if (!toTarget.push(data, length))
         return false;
-    // Pairs with deliverFrames' fence: either that pass sees this frame or
-    // this sees that no pass is queued.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!deliveryQueued_.exchange(true))
+    // Both sides exchange the flag, so their exchanges are ordered: either
+    // the pass comes later and sees this frame, or this sees that no pass
+    // is queued.
+    if (!deliveryQueued_.exchange(true, std::memory_order_acq_rel))
         asyncSignal_->signal();
     return true;
 }
 
 void VEPBackend::deliverFrames()
 {
-    deliveryQueued_.store(false);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    deliveryQueued_.exchange(false, std::memory_order_acq_rel);
     uint8_t* data = nullptr;
     uint32_t length = 0;
     while (toTarget.front(data, length)) {

@@ -51,10 +51,10 @@ bool UserNet::send(const uint8_t* data, int32_t length, int32_t* written)
         return false;
     if (!fromTarget_.push(data, static_cast<uint32_t>(length)))
         return false;
-    // Pairs with the worker's fence: either it sees this frame before it
-    // blocks, or this sees that it may block; one wake per wait.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (workerMayWait_.load(std::memory_order_relaxed) && workerMayWait_.exchange(false))
+    // Both sides exchange the flag, so their exchanges are ordered: either
+    // the worker's comes later and sees this frame before it blocks, or this
+    // one comes later and sees that it may block; one wake per wait.
+    if (workerMayWait_.exchange(false, std::memory_order_acq_rel))
         wake();
     if (written != nullptr)
         *written = length;
@@ -93,8 +93,7 @@ void UserNet::workerStep()
         while (fromTarget_.empty() && !stopRequested() && steadyNs() < until)
             std::this_thread::yield();
     }
-    workerMayWait_.store(true, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    workerMayWait_.exchange(true, std::memory_order_acq_rel);
     world_->poll(wakeEvent_, stack_.get(), stack_->ipv4().host_alias(), fromTarget_.empty());
     workerMayWait_.store(false, std::memory_order_relaxed);
     uint8_t* data = nullptr;
