@@ -7,6 +7,7 @@ namespace pv {
 Bus::Bus(int flag)
 {
     setProtocolName("Qor::pv.PVBus");
+    reserveBehaviours(11);
     addBehaviour("read", read);
     addBehaviour("write", write);
     addBehaviour("debugRead", debugRead);

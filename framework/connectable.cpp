@@ -6,7 +6,11 @@
 
 namespace ke {
 
+Connectable::Connectable() : NodeImplWithBase<Node>(StaticNodeName{"(unused connector)"}) {}
+
 Connectable::Connectable(const std::string& name) : NodeImplWithBase<Node>(name) {}
+
+Connectable::Connectable(StaticNodeName name) : NodeImplWithBase<Node>(name) {}
 
 Connectable::~Connectable() = default;
 

@@ -18,7 +18,10 @@ class Connectable : public NodeImplWithBase<Node> {
 public:
     typedef std::shared_ptr<Interceptor::EdgeLabel> Label;
 
-    explicit Connectable(const std::string& name = "(unused connector)");
+    // Named "(unused connector)" until renamed.
+    Connectable();
+    explicit Connectable(const std::string& name);
+    explicit Connectable(StaticNodeName name);
     ~Connectable() override;
     Connectable(const Connectable&) = delete;
     Connectable& operator=(const Connectable&) = delete;

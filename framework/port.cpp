@@ -9,7 +9,7 @@
 
 namespace ke {
 
-Port::Port() : Connectable("(unpublished port)"), InvokeBase(this) {}
+Port::Port() : Connectable(StaticNodeName{"(unpublished port)"}), InvokeBase(this) {}
 
 Port::~Port()
 {

@@ -24,6 +24,8 @@ public:
     // connector is renamed after it and gets the port as parent. The port
     // does not own it.
     void addBehaviour(const std::string& name, ConnectorBase& connector);
+    // Room for `count` behaviours, for a port that knows how many it adds.
+    void reserveBehaviours(std::size_t count) { behaviours_.reserve(count); }
 
     // Stores `name` when it is a valid protocol name such as
     // "Qor::Builtin.ControlProtocol"; otherwise nothing changes.

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -72,6 +74,26 @@ void* loadLibraryBeside(const void* address, const std::string& name, std::ostre
     const std::string thirdError = name.empty() ? "empty library name" : loaderErrorText();
     errors << firstError << std::endl << secondError << std::endl << thirdError << std::endl;
     return nullptr;
+}
+
+void* loadLibraryBesideKept(const void* address, const std::string& name, std::ostream& errors,
+                            bool skipModuleFolder)
+{
+    static std::mutex lock;
+    // Never destroyed: the handles stay valid until the process ends.
+    static std::map<std::string, void*>* const kept = new std::map<std::string, void*>;
+    std::string folder;
+    if (!skipModuleFolder && address != nullptr)
+        getModuleDirectory(address, folder);
+    const std::string key = folder + '\0' + name;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto found = kept->find(key);
+    if (found != kept->end())
+        return found->second;
+    void* library = loadLibraryBeside(address, name, errors, skipModuleFolder);
+    if (library != nullptr)
+        kept->emplace(key, library);
+    return library;
 }
 
 uint32_t getModuleFileName(void* module, std::string& out)

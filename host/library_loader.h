@@ -19,6 +19,13 @@ constexpr uint32_t ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
 // per line, to `errors` and answers null.
 void* loadLibraryBeside(const void* address, const std::string& name, std::ostream& errors,
                         bool skipModuleFolder);
+// As loadLibraryBeside, for a library the process keeps to its end: the
+// first success is remembered, and later calls for the same name from the
+// same module folder answer that handle without loading again. A failure is
+// not remembered (each one writes its errors). Such a handle is never
+// given to freeLibrary.
+void* loadLibraryBesideKept(const void* address, const std::string& name, std::ostream& errors,
+                            bool skipModuleFolder);
 // Null for an empty name, else the loader's result.
 void* loadLibrary(const std::string& name);
 

@@ -9,7 +9,7 @@
 #include "bus/transaction_attributes.h"
 #include "bus/user_payload_base.h"
 #include "bus/write_transaction.h"
-#include "host/os_utils.h"
+#include "bus/slave/pattern_page_pool.h"
 
 #include <cstring>
 
@@ -18,7 +18,6 @@ namespace pv {
 namespace {
 
 constexpr uint64_t pageBytes = 4096;
-constexpr size_t zeroPatternBytes = 144;
 
 // Access kinds of the attribute record.
 constexpr uint32_t kindData = 0;
@@ -72,23 +71,12 @@ SingleValueSlave::SingleValueSlave(const Config& config)
     doReadAccess.bind<&SingleValueSlave::takeOverRead>(this);
     doWriteAccess.bind<&SingleValueSlave::takeOverWrite>(this);
 
-    page_ = static_cast<uint8_t*>(zv::virtualAlloc(2 * pageBytes, zv::PROT_CODE_READ_WRITE));
-    if (page_ == nullptr)
-        return;
-    const std::vector<uint8_t> zeros(zeroPatternBytes, 0);
-    const std::vector<uint8_t>& pattern = config.pattern.empty() ? zeros : config.pattern;
-    for (size_t at = 0; at < pageBytes; at += pattern.size()) {
-        const size_t n = std::min<size_t>(pattern.size(), pageBytes - at);
-        std::memcpy(page_ + at, pattern.data(), n);
-    }
-    std::memcpy(page_ + pageBytes, page_, pageBytes);
-    zv::virtualProtect(page_, 2 * pageBytes, zv::PROT_CODE_READ);
+    page_ = PatternPagePool::acquire(config.pattern);
 }
 
 SingleValueSlave::~SingleValueSlave()
 {
-    if (page_ != nullptr)
-        zv::virtualFree(page_);
+    PatternPagePool::release(page_);
 }
 
 Tx_Result SingleValueSlave::readTransaction(ReadTransaction transaction)
@@ -176,7 +164,8 @@ uint32_t SingleValueSlave::serveData(bool isRead, uint64_t address, AccessBuffer
         !attributes.bit(TransactionAttributes::bit19))
         copyOut(address, buffer.data, buffer.accessBytes());
     const uint32_t status = statusOf(isRead ? readResponse_ : writeResponse_);
-    uint8_t* const offered = readResponse_ == OK && noGrantBits ? page_ : nullptr;
+    // The page is read-only: a grant offers it for reads alone.
+    uint8_t* const offered = readResponse_ == OK && noGrantBits ? const_cast<uint8_t*>(page_) : nullptr;
     if (!offerDirectAccess_)
         return status;
     if (buffer.hostRangeFlag != 0) {
@@ -219,8 +208,8 @@ uint32_t SingleValueSlave::serveMetadata(uint64_t address, AccessBuffer& buffer)
     if (request->operation() == 2) {
         if (readResponse_ != OK)
             request->setStatus(Tx_Result(statusOf(readResponse_)));
-        else if (page_ != nullptr)
-            request->service(page_ + (address & (pageBytes - 1))); // 64 bytes, within the second copy
+        else if (page_ != nullptr) // reads 64 bytes, within the second copy
+            request->service(const_cast<uint8_t*>(page_) + (address & (pageBytes - 1)));
     } else if (readResponse_ != OK || writeResponse_ != OK) {
         request->setStatus(Tx_Result(statusOf(writeResponse_)));
     } else if (request->operation() == 1) {

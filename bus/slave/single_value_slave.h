@@ -59,7 +59,7 @@ private:
     // with what the next page holds.
     void copyOut(uint64_t address, uint8_t* destination, uint64_t count) const;
 
-    uint8_t* page_ = nullptr; // two copies of the page: offset + 4096 bytes stay readable
+    const uint8_t* page_ = nullptr; // shared, two copies of the page: offset + 4096 bytes stay readable
     uint32_t readResponse_;
     uint32_t writeResponse_;
     bool offerDirectAccess_;

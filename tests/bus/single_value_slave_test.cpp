@@ -3,6 +3,7 @@
 // page end.
 
 #include "bus/slave/single_value_slave.h"
+#include "bus/slave/pattern_page_pool.h"
 
 #include "bus/access_buffer.h"
 #include "bus/atomic_request.h"
@@ -65,6 +66,28 @@ TEST(SingleValueSlave, PageOfThePattern)
     EXPECT_EQ(three->page()[0], 0x11);
     EXPECT_EQ(three->page()[5], 0x33);
     EXPECT_EQ(three->page()[4095], 0x11); // 4095 modulo 3 is 0
+}
+
+// Slaves of one pattern share one read-only page; it outlives every holder
+// but the last, and the last one unmaps it.
+TEST(SingleValueSlave, SlavesOfOnePatternShareOnePage)
+{
+    const size_t before = pv::PatternPagePool::mappedPages();
+    std::unique_ptr<Slave> first = Slave::create(Slave::Config({0x5A, 0xA5}, Slave::OK));
+    std::unique_ptr<Slave> second = Slave::create(Slave::Config({0x5A, 0xA5}, Slave::Abort));
+    const std::unique_ptr<Slave> other = Slave::create(Slave::Config(std::vector<uint8_t>{0x5A}, Slave::OK));
+    ASSERT_NE(first->page(), nullptr);
+    EXPECT_EQ(first->page(), second->page());
+    EXPECT_NE(first->page(), other->page());
+    EXPECT_EQ(pv::PatternPagePool::mappedPages(), before + 2);
+    first.reset();
+    EXPECT_EQ(second->page()[8190], 0x5A); // the second copy of the page
+    EXPECT_EQ(second->page()[8191], 0xA5);
+    EXPECT_EQ(other->page()[1], 0x5A);
+    second.reset();
+    EXPECT_EQ(pv::PatternPagePool::mappedPages(), before + 1);
+    const std::unique_ptr<Slave> again = Slave::create(Slave::Config({0x5A, 0xA5}, Slave::OK));
+    EXPECT_EQ(again->page()[4097], 0xA5);
 }
 
 TEST(SingleValueSlave, DefaultSlavesAnswerTheirResponse)

@@ -85,6 +85,32 @@ TEST(LibraryLoaderTest, LibraryFoundNowhereGivesThreeErrorLines)
     EXPECT_NE(first.find("libvelmora_missing.so"), std::string::npos);
 }
 
+// A kept library is loaded once: later calls answer the same handle
+// without taking another reference, and a failure is written again each time.
+TEST(LibraryLoaderTest, KeptLibraryIsLoadedOnce)
+{
+    std::string exeDir;
+    ASSERT_EQ(zv::getExecutableDirectory(exeDir), 0u);
+    const std::string path = exeDir + besideExecutable;
+    ASSERT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "loaded before the test";
+    std::ostringstream errors;
+    void* first = zv::loadLibraryBesideKept(&anchor, besideExecutable, errors, false);
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(zv::loadLibraryBesideKept(&anchor, besideExecutable, errors, false), first);
+    EXPECT_EQ(errors.str(), "");
+    // One reference however many calls: dropping it here (this process ends
+    // with the test) unloads the library.
+    dlclose(first);
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+
+    for (int i = 0; i < 2; ++i) {
+        std::ostringstream missing;
+        EXPECT_EQ(zv::loadLibraryBesideKept(&anchor, "libvelmora_missing.so", missing, false), nullptr);
+        EXPECT_NE(missing.str().find("libvelmora_missing.so"), std::string::npos) << i;
+    }
+}
+
 TEST(LibraryLoaderTest, NullAndEmptyArguments)
 {
     EXPECT_FALSE(zv::freeLibrary(nullptr));

@@ -62,7 +62,10 @@ SDLFunctionTable::SDLFunctionTable(const char* libraryName)
 {
     const void* address = reinterpret_cast<const void*>(&anchor);
     std::ostringstream errors;
-    library_ = zv::loadLibraryBeside(address, libraryName != nullptr ? libraryName : "", errors, false);
+    // Kept loaded: each tree builds a dashboard, and unloading SDL would
+    // unload the dozens of libraries it brings in, for the next tree to load
+    // them again. Each back end still starts and quits SDL itself.
+    library_ = zv::loadLibraryBesideKept(address, libraryName != nullptr ? libraryName : "", errors, false);
     if (library_ == nullptr) {
         std::fprintf(stderr, "%s", errors.str().c_str());
         std::fflush(stderr);
@@ -80,11 +83,7 @@ SDLFunctionTable::SDLFunctionTable(const char* libraryName)
     }
 }
 
-SDLFunctionTable::~SDLFunctionTable()
-{
-    if (library_ != nullptr)
-        zv::freeLibrary(library_);
-}
+SDLFunctionTable::~SDLFunctionTable() = default;
 
 void SDLFunctionTable::checkFunctions() const
 {

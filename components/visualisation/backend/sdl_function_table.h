@@ -9,7 +9,8 @@ constexpr const char* SDL_LIBRARY_NAME = "libSDL2-2.0.so.0";
 
 // Loads SDL2 by name at run time and resolves the functions the back end
 // calls. A missing library or function is reported on standard error and
-// leaves null entries; nothing throws.
+// leaves null entries; nothing throws. A library found stays loaded until
+// the process ends.
 class SDLFunctionTable : public SDLFunctions {
 public:
     explicit SDLFunctionTable(const char* libraryName = SDL_LIBRARY_NAME);
