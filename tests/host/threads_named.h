@@ -1,24 +1,26 @@
 #pragma once
-// How many threads of this process carry a name, read from /proc.
+// How many threads of a process carry a name, read from /proc.
 
 #include <dirent.h>
+#include <sys/types.h>
 
 #include <fstream>
 #include <string>
 
 namespace hosttest {
 
-// Threads of this process named `name`; -1 when /proc cannot be read.
-inline int threadsNamed(const std::string& name)
+// Threads listed under `tasks` (a /proc/<pid>/task folder) named `name`;
+// -1 when the folder cannot be read.
+inline int threadsNamedIn(const std::string& tasks, const std::string& name)
 {
-    int count = 0;
-    DIR* dir = opendir("/proc/self/task");
+    DIR* dir = opendir(tasks.c_str());
     if (dir == nullptr)
         return -1;
+    int count = 0;
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::ifstream comm(tasks + "/" + entry->d_name + "/comm");
         std::string line;
         std::getline(comm, line);
         if (line == name)
@@ -26,6 +28,15 @@ inline int threadsNamed(const std::string& name)
     }
     closedir(dir);
     return count;
+}
+
+// Threads of this process named `name`.
+inline int threadsNamed(const std::string& name) { return threadsNamedIn("/proc/self/task", name); }
+
+// Threads of process `pid` named `name`.
+inline int threadsNamed(pid_t pid, const std::string& name)
+{
+    return threadsNamedIn("/proc/" + std::to_string(pid) + "/task", name);
 }
 
 } // namespace hosttest

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -25,9 +24,11 @@
 #include "components/visualisation/widgets/cicount.h"
 #include "components/visualisation/widgets/clabel.h"
 #include "tests/components/visualisation/xvfb_harness.h"
+#include "tests/host/threads_named.h"
 
 namespace {
 
+using hosttest::threadsNamed;
 using programtest::program_run;
 
 const std::string k_program = VELMORA_PROGRAM;
@@ -36,27 +37,6 @@ constexpr int k_width = 1256;
 constexpr int k_height = 603;
 // Printed once the platform has been reset, so every component's init ran.
 const char k_afterReset[] = "se.ChassisCtrlRegsHOST_SYS_RST_CTRL set to 0x1";
-
-// Threads of a process carrying this name; -1 when /proc cannot be read.
-int threadsNamed(pid_t pid, const std::string& name)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr)
-        return -1;
-    int count = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(tasks + "/" + entry->d_name + "/comm");
-        std::string line;
-        std::getline(comm, line);
-        if (line == name)
-            ++count;
-    }
-    closedir(dir);
-    return count;
-}
 
 // Grabs the window until `ready` holds of the image or time runs out;
 // answers "" or what went wrong.

@@ -4,6 +4,7 @@
 // in flight where a driver would have them.
 
 #include "tests/components/network/endtoend/network_rig.h"
+#include "tests/components/network/usernet/socket_rig.h"
 #include "tests/components/network/usernet/stack_rig.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +39,8 @@ std::vector<Out> ipFrom(const std::vector<Bytes>& frames, uint8_t protocol, uint
 }
 
 // A UDP socket on 127.0.0.1 and a port of the kernel's choice.
-struct LocalServer {
-    LocalServer()
-    {
-        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        socklen_t size = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-        port = ntohs(a.sin_port);
-    }
-    ~LocalServer() { ::close(fd); }
+struct LocalServer : sockettest::LocalListener {
+    LocalServer() : LocalListener(0, SOCK_DGRAM) {}
     // Echoes `count` datagrams back upper-cased; answers those echoed.
     int echo(int count)
     {
@@ -71,9 +61,6 @@ struct LocalServer {
         }
         return done;
     }
-    int fd = -1;
-    bool bound = false;
-    uint16_t port = 0;
 };
 
 TEST(NetworkEndToEnd, DhcpArpPingsAndUdpThroughTheController)

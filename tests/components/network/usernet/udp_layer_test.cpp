@@ -2,6 +2,7 @@
 // DHCP to the server, length and checksum checks, idle ends, whole or
 // fragmented replies, and which peers may answer.
 
+#include "tests/components/network/usernet/socket_rig.h"
 #include "tests/components/network/usernet/stack_rig.h"
 
 #include <gtest/gtest.h>
@@ -28,39 +29,26 @@ const UserNetProxy::UDP<UserNetProxy::IPv4>::connection* flowOf(StackRig& rig, u
 FakeUdpSocket* socketOf(StackRig& rig, size_t i = 0) { return rig.world.sockets.at(i); }
 
 // A local UDP server on 127.0.0.1 that echoes what it gets.
-struct LocalServer {
-    LocalServer()
-    {
-        handle = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(handle, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t size = sizeof a;
-        ::getsockname(handle, reinterpret_cast<sockaddr*>(&a), &size);
-        port = ntohs(a.sin_port);
-    }
-    ~LocalServer() { ::close(handle); }
+struct LocalServer : sockettest::LocalListener {
+    LocalServer() : LocalListener(0, SOCK_DGRAM) {}
     // Answers one datagram with `prefix` before it; false after 2 s.
     bool answer(uint8_t prefix, uint16_t* from = nullptr)
     {
-        pollfd p = {handle, POLLIN, 0};
+        pollfd p = {fd, POLLIN, 0};
         if (::poll(&p, 1, 2000) != 1)
             return false;
         uint8_t buffer[2048];
         sockaddr_in peer{};
         socklen_t size = sizeof peer;
-        const ssize_t n = ::recvfrom(handle, buffer + 1, sizeof buffer - 1, 0, reinterpret_cast<sockaddr*>(&peer), &size);
+        const ssize_t n = ::recvfrom(fd, buffer + 1, sizeof buffer - 1, 0, reinterpret_cast<sockaddr*>(&peer), &size);
         if (n < 0)
             return false;
         if (from != nullptr)
             *from = ntohs(peer.sin_port);
         buffer[0] = prefix;
-        return ::sendto(handle, buffer, static_cast<size_t>(n) + 1, 0, reinterpret_cast<sockaddr*>(&peer), size) ==
+        return ::sendto(fd, buffer, static_cast<size_t>(n) + 1, 0, reinterpret_cast<sockaddr*>(&peer), size) ==
                n + 1;
     }
-    int handle;
-    uint16_t port;
 };
 
 TEST(UdpProxy, OneHostSocketPerTargetSocketForTwoLocalServers)

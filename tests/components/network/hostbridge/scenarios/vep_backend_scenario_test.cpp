@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "components/network/hostbridge/vep_backend.h"
 #include "components/network/hostbridge/virtual_ethernet.h"
 #include "tests/framework/fake_environment.h"
+#include "tests/host/threads_named.h"
 
 namespace {
 
@@ -91,24 +90,7 @@ struct Controller {
     uint32_t writeOffsetAtFirst = 0;
 };
 
-// How many threads of this process carry `name`.
-int threadsNamed(const std::string& name)
-{
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return -1;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string text;
-        std::getline(comm, text);
-        count += text == name;
-    }
-    closedir(tasks);
-    return count;
-}
+using hosttest::threadsNamed;
 
 std::vector<uint8_t> frameOf(uint8_t tag, size_t length) { return std::vector<uint8_t>(length, tag); }
 
