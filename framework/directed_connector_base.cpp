@@ -9,7 +9,7 @@ namespace ke {
 namespace {
 
 // Removes up to `count` entries equal to `item` (all of them by default).
-void removeEntries(std::vector<DirectedConnectorBase*>& list, DirectedConnectorBase* item,
+void removeEntries(ConnectionList<DirectedConnectorBase*>& list, DirectedConnectorBase* item,
                    std::size_t count = static_cast<std::size_t>(-1))
 {
     for (auto it = list.begin(); it != list.end() && count > 0;) {
@@ -22,7 +22,7 @@ void removeEntries(std::vector<DirectedConnectorBase*>& list, DirectedConnectorB
     }
 }
 
-void dumpNames(std::ostream& os, const std::vector<DirectedConnectorBase*>& list)
+void dumpNames(std::ostream& os, const ConnectionList<DirectedConnectorBase*>& list)
 {
     if (list.empty()) {
         os << std::endl;
@@ -97,8 +97,8 @@ void DirectedConnectorBase::disconnectAll()
 
 void DirectedConnectorBase::detachFromPartners()
 {
-    std::vector<DirectedConnectorBase*> masters;
-    std::vector<DirectedConnectorBase*> slaves;
+    Partners masters;
+    Partners slaves;
     masters.swap(connectedFrom_);
     slaves.swap(connectedTo_);
     for (DirectedConnectorBase* master : masters) {

@@ -9,6 +9,7 @@
 // computed once and kept until something along the way changes. A local
 // connector answers its own bindings only.
 
+#include "framework/connection_list.h"
 #include "framework/connector_base.h"
 #include "framework/invoke_base.h"
 
@@ -45,16 +46,18 @@ public:
     bool isLocal() const { return local_; }
     unsigned getKind() const { return kind_; }
     // Dumped as "slaves" and "masters".
-    const std::vector<DirectedConnectorBase*>& getConnectedTo() const { return connectedTo_; }
-    const std::vector<DirectedConnectorBase*>& getConnectedFrom() const { return connectedFrom_; }
+    std::vector<DirectedConnectorBase*> getConnectedTo() const { return connectedTo_.toVector(); }
+    std::vector<DirectedConnectorBase*> getConnectedFrom() const { return connectedFrom_.toVector(); }
 
 private:
     bool isCompatible(const DirectedConnectorBase& other) const;
-    const std::vector<DirectedConnectorBase*>& dependants() const
+    typedef ConnectionList<DirectedConnectorBase*> Partners;
+
+    const Partners& dependants() const
     {
         return kind_ == MasterKind ? connectedTo_ : connectedFrom_;
     }
-    const std::vector<DirectedConnectorBase*>& sources() const
+    const Partners& sources() const
     {
         return kind_ == MasterKind ? connectedFrom_ : connectedTo_;
     }
@@ -65,8 +68,8 @@ private:
     // The invalidation that follows connecting to or disconnecting from `other`.
     void invalidateAfterConnection(DirectedConnectorBase& other);
 
-    std::vector<DirectedConnectorBase*> connectedTo_;
-    std::vector<DirectedConnectorBase*> connectedFrom_;
+    Partners connectedTo_;
+    Partners connectedFrom_;
     unsigned kind_;
     bool local_ = false;
     bool valid_ = true;

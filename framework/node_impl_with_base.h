@@ -34,6 +34,11 @@ public:
         name_ = name;
         staticName_ = nullptr;
     }
+    void setName(StaticNodeName name)
+    {
+        name_.clear();
+        staticName_ = name.text;
+    }
 
 private:
     Node* parent_ = nullptr;

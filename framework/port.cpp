@@ -20,8 +20,21 @@ Port::~Port()
 
 void Port::addBehaviour(const std::string& name, ConnectorBase& connector)
 {
-    behaviours_.push_back(Entry{name, &connector});
+    ownedNames_.push_back(std::make_unique<const std::string>(name));
+    try {
+        behaviours_.push_back(Entry{*ownedNames_.back(), &connector, true});
+    } catch (...) {
+        ownedNames_.pop_back();
+        throw;
+    }
     connector.setName(name);
+    connector.setParent(this);
+}
+
+void Port::addStaticBehaviour(const char* name, ConnectorBase& connector)
+{
+    behaviours_.push_back(Entry{name, &connector, false});
+    connector.setName(StaticNodeName{name});
     connector.setParent(this);
 }
 
@@ -49,7 +62,7 @@ bool Port::connect(Port& other, const Label& label)
         if (counterpart == nullptr)
             continue;
         if (!entry.connector->connectLabelled(*counterpart->connector, label))
-            reportIncompatible(entry.name, *entry.connector, *counterpart->connector);
+            reportIncompatible(std::string(entry.name), *entry.connector, *counterpart->connector);
     }
     return true;
 }
@@ -126,7 +139,10 @@ Port* Port::clone() const
         std::unique_ptr<ConnectorBase> connector(entry.connector->clone());
         const std::size_t before = copy->behaviours_.size();
         try {
-            copy->addBehaviour(entry.name, *connector);
+            if (entry.owned)
+                copy->addBehaviour(std::string(entry.name), *connector);
+            else
+                copy->addStaticBehaviour(entry.name.data(), *connector);
         } catch (...) {
             if (copy->behaviours_.size() != before)
                 connector.release(); // already the copy's
@@ -144,7 +160,7 @@ ConnectorBase* Port::findBehaviour(const std::string& name) const
     return entry != nullptr ? entry->connector : nullptr;
 }
 
-const Port::Entry* Port::findEntry(const std::string& name) const
+const Port::Entry* Port::findEntry(std::string_view name) const
 {
     for (const Entry& entry : behaviours_)
         if (entry.name == name)

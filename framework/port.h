@@ -7,7 +7,9 @@
 #include "framework/invoke_base.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ke {
@@ -24,6 +26,13 @@ public:
     // connector is renamed after it and gets the port as parent. The port
     // does not own it.
     void addBehaviour(const std::string& name, ConnectorBase& connector);
+    // The same for a name given as a literal: it is kept by pointer, in the
+    // port and in the connector, instead of being copied into each.
+    template <std::size_t N>
+    void addBehaviour(const char (&name)[N], ConnectorBase& connector)
+    {
+        addStaticBehaviour(name, connector);
+    }
     // Room for `count` behaviours, for a port that knows how many it adds.
     void reserveBehaviours(std::size_t count) { behaviours_.reserve(count); }
 
@@ -57,22 +66,28 @@ public:
     void unchain() override {}
 
     std::size_t getBehaviourCount() const { return behaviours_.size(); }
-    const std::string& getBehaviourName(std::size_t index) const { return behaviours_[index].name; }
+    std::string getBehaviourName(std::size_t index) const { return std::string(behaviours_[index].name); }
     ConnectorBase* getBehaviourConnector(std::size_t index) const { return behaviours_[index].connector; }
     // The connector of the first behaviour of that name, or null.
     ConnectorBase* findBehaviour(const std::string& name) const;
 
 private:
     struct Entry {
-        std::string name;
+        // Static text, or (owned) a name held in ownedNames_.
+        std::string_view name;
         ConnectorBase* connector;
+        bool owned;
     };
 
-    const Entry* findEntry(const std::string& name) const;
+    void addStaticBehaviour(const char* name, ConnectorBase& connector);
+    const Entry* findEntry(std::string_view name) const;
     [[noreturn]] static void reportIncompatible(const std::string& behaviour, ConnectorBase& source,
                                                 ConnectorBase& target);
 
     std::vector<Entry> behaviours_;
+    // Names that were not literals; each string stays where it is, so the
+    // entries may point into it.
+    std::vector<std::unique_ptr<const std::string>> ownedNames_;
     bool ownsConnectors_ = false;
 };
 

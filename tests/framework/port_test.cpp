@@ -59,6 +59,34 @@ TEST(Port, AddBehaviourNamesTheConnectorAfterIt)
     EXPECT_EQ(port.findBehaviour("rese"), nullptr);
 }
 
+// Names built at run time are the port's own: they outlive the caller's
+// string, mix with literal names, and a clone keeps both after the
+// original port is gone.
+TEST(Port, BuiltAndLiteralNamesOutliveTheirSourceAndTheOriginal)
+{
+    VoidSlave built, literal;
+    auto port = std::make_unique<ke::Port>();
+    {
+        std::string name = "a behaviour name longer than a short string";
+        port->addBehaviour(name, built);
+        name.assign(name.size(), 'x');
+    }
+    port->addBehaviour("literal", literal);
+    EXPECT_EQ(port->getBehaviourName(0), "a behaviour name longer than a short string");
+    EXPECT_EQ(built.getName(), "a behaviour name longer than a short string");
+    EXPECT_EQ(port->findBehaviour("a behaviour name longer than a short string"), &built);
+    EXPECT_EQ(port->getBehaviourName(1), "literal");
+    EXPECT_EQ(literal.getName(), "literal");
+
+    std::unique_ptr<ke::Port> copy(port->clone());
+    port.reset();
+    ASSERT_EQ(copy->getBehaviourCount(), 2u);
+    EXPECT_EQ(copy->getBehaviourName(0), "a behaviour name longer than a short string");
+    EXPECT_EQ(copy->getBehaviourConnector(0)->getName(), "a behaviour name longer than a short string");
+    EXPECT_EQ(copy->getBehaviourName(1), "literal");
+    EXPECT_EQ(copy->findBehaviour("literal"), copy->getBehaviourConnector(1));
+}
+
 TEST(Port, ProtocolNamesMustBeValid)
 {
     struct Case {
