@@ -16,9 +16,6 @@
 
 namespace {
 
-// The library, once loaded; never released.
-void* libraryHandle = nullptr;
-
 const char libraryName[] = "libqorctmodel.so";
 
 std::string versionText(uint32_t major, uint32_t minor, uint32_t patch)
@@ -65,14 +62,13 @@ ke::ComponentBase* ShimFactory::instantiate(const std::string& name, ke::Simulat
 
 void* loadCoreModelLibrary()
 {
-    if (libraryHandle != nullptr)
-        return libraryHandle;
+    // Kept for the process: factories and the cores they made point into it.
     std::ostringstream errors;
-    libraryHandle = zv::loadLibraryBeside(reinterpret_cast<const void*>(&loadCoreModelLibrary), libraryName, errors,
-                                          false);
-    if (libraryHandle == nullptr)
+    void* library =
+        zv::loadLibraryBesideKept(reinterpret_cast<const void*>(&loadCoreModelLibrary), libraryName, errors, false);
+    if (library == nullptr)
         throw std::runtime_error(errors.str());
-    return libraryHandle;
+    return library;
 }
 
 ShimFactory* makeShimFactory(const char* modelName)

@@ -5,7 +5,6 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "components/network/usernet/tcp_layer.h"
 #include "components/network/usernet/user_net_world.h"
 #include "host/socket.h"
+#include "host/steady_clock.h"
 
 const uint8_t UserNet::gatewayMac[6] = {0x02, 0x56, 0x4c, 0x00, 0x00, 0xfe};
 
@@ -61,13 +61,6 @@ bool UserNet::send(const uint8_t* data, int32_t length, int32_t* written)
     return true;
 }
 
-uint64_t UserNet::steadyNs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 void UserNet::wake()
 {
     if (wakeEvent_ >= 0) {
@@ -90,7 +83,7 @@ void UserNet::workerStep()
     // sleep, since a wake costs more than the frames.
     if (lastFrame_ != 0) {
         const uint64_t until = lastFrame_ + busyWaitNs;
-        while (fromTarget_.empty() && !stopRequested() && steadyNs() < until)
+        while (fromTarget_.empty() && !stopRequested() && zv::steadyClockNanoseconds() < until)
             std::this_thread::yield();
     }
     workerMayWait_.exchange(true, std::memory_order_acq_rel);
@@ -105,8 +98,8 @@ void UserNet::workerStep()
         any = true;
     }
     if (any)
-        lastFrame_ = steadyNs();
-    else if (lastFrame_ != 0 && steadyNs() >= lastFrame_ + busyWaitNs)
+        lastFrame_ = zv::steadyClockNanoseconds();
+    else if (lastFrame_ != 0 && zv::steadyClockNanoseconds() >= lastFrame_ + busyWaitNs)
         lastFrame_ = 0;
 }
 

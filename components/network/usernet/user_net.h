@@ -79,6 +79,5 @@ private:
     std::atomic<bool> workerMayWait_{false};
     // The worker's: when it last took frames from the target (0: not lately).
     static constexpr uint64_t busyWaitNs = 50000;
-    static uint64_t steadyNs();
     uint64_t lastFrame_ = 0;
 };
