@@ -21,8 +21,11 @@ uint32_t* RegisterMap::storage(ComponentBase& component, const RegisterRow& row)
 
 uint32_t RegisterMap::readRow(ComponentBase& component, const RegisterRow& row) const
 {
-    if (!registerReadable(row.access))
-        return 0;
+    return registerReadable(row.access) ? valueOf(component, row) : 0;
+}
+
+uint32_t RegisterMap::valueOf(ComponentBase& component, const RegisterRow& row)
+{
     if (row.read != nullptr)
         return row.read(component, row);
     if (const uint32_t* stored = storage(component, row))

@@ -130,6 +130,9 @@ public:
     // read-write register with storage stores the value; else nothing.
     bool write(ComponentBase& component, uint32_t offset, uint32_t value) const;
     uint32_t readRow(ComponentBase& component, const RegisterRow& row) const;
+    // What readRow gives with the access not consulted: a write-only
+    // register's kept value too.
+    static uint32_t valueOf(ComponentBase& component, const RegisterRow& row);
     void writeRow(ComponentBase& component, const RegisterRow& row, uint32_t value) const;
 
     // Every stored register whose reset rule is Value takes its reset value

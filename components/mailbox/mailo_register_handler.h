@@ -50,6 +50,9 @@ public:
     void setState(const ke::RegisterRow& row, AccessState state) { states_[indexOf(row)] = state; }
 
     uint32_t readRow(const ke::RegisterRow& row) { return map_.readRow(*this, row); }
+    // The value the row keeps, a write-only row's as well: what a write
+    // leaves behind.
+    uint32_t storedValue(const ke::RegisterRow& row) { return ke::RegisterMap::valueOf(*this, row); }
     // The row's write; `fromBus` tells its handler that a bus write came
     // through this row.
     void writeRow(const ke::RegisterRow& row, uint32_t value, bool fromBus);

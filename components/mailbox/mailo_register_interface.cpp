@@ -202,7 +202,7 @@ bool register_interface::writeRegister(uint64_t address, pv::WriteTransaction& t
     }
     handler_->writeRow(*row, word, true);
     if (writeTrace.isActive())
-        writeTrace.fire(address, word, handler_->readRow(*row), RegName(row->name));
+        writeTrace.fire(address, word, handler_->storedValue(*row), RegName(row->name));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/component_registry.h"
 #include "framework/trace/toggle_zul_config.h"
+#include "framework/typed_interface.h"
 
 namespace ToggleInterface {
 
@@ -19,10 +20,7 @@ void applyToggleZULParameter(ToggleZULConfig& config, const std::string& instanc
     }
     if (value.empty())
         return;
-    ke::ComponentRegistry* registry = nullptr;
-    if (globalInterface != nullptr)
-        registry = static_cast<ke::ComponentRegistry*>(globalInterface->ObtainInterface(
-            ke::ComponentRegistry::IFNAME, ke::ComponentRegistry::IFREVISION, nullptr));
+    ke::ComponentRegistry* registry = ke::obtainTypedInterface<ke::ComponentRegistry>(globalInterface);
     const std::pair<std::string, std::string> texts = config.configure(value, registry);
     if (!texts.first.empty())
         message(parameter + ":\n" + texts.first, 0);

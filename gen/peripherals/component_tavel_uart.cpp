@@ -5,7 +5,6 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/checkpoint/serialization_interface.h"
 #include "framework/ca_interface_registry.h"
-#include "framework/component_registry.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/debug_table.h"
 #include "framework/child_entry.h"
@@ -14,7 +13,7 @@
 #include "framework/simulation_context.h"
 #include "framework/trace/component_trace.h"
 #include "framework/trace/toggle_zul_config.h"
-#include "framework/typed_interface.h"
+#include "framework/trace/toggle_zul_parameter.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
@@ -543,26 +542,11 @@ void Component__Tavel_Uart::onReset(int level)
 
 void Component__Tavel_Uart::configureToggle()
 {
-    const std::string name = getHierarchicalName();
-    if (toggleZul_ == "help") {
-        message(name + "\n" + ToggleInterface::ToggleZULConfig::helpText() + "\n\n" +
-                    "Shutting simulation down as parameter " + name + ".toggle_zul == help\n\n",
-                Info);
-        shutdownSimulation();
-        return;
-    }
-    if (toggleZul_.empty())
-        return;
-    ke::ComponentRegistry* registry = nullptr;
-    if (ke::SimulationContext* context = getSimulationContext())
-        registry = ke::obtainTypedInterface<ke::ComponentRegistry>(context->getGlobalInterface());
-    const std::pair<std::string, std::string> answer = toggle_->configure(toggleZul_, registry);
-    if (!answer.first.empty())
-        message(name + ".toggle_zul:\n" + answer.first, Warning);
-    if (!answer.second.empty())
-        message(name + ".toggle_zul:\n" + answer.second + "\n\n" + "While errors exist the parameter " + name +
-                    ".toggle_zul will be ignored.",
-                Error);
+    ke::SimulationContext* context = getSimulationContext();
+    ToggleInterface::applyToggleZULParameter(
+        *toggle_, getHierarchicalName(), toggleZul_, context != nullptr ? context->getGlobalInterface() : nullptr,
+        [this](const std::string& text, int severity) { message(text, severity); },
+        [this] { shutdownSimulation(); });
 }
 
 void Component__Tavel_Uart::onTerminate()

@@ -51,6 +51,13 @@ void Component__Tavel_Uart::serialize(const char*, cp::SerializationInterface* s
     fieldAs(s, "rx_intlevel", rxIntLevel_, saving);
     fieldAs(s, "tx_intlevel", txIntLevel_, saving);
     boolAsU8(s, "fifo_enabled", fifoEnabled_, saving);
+    if (!saving) {
+        // The rings' room follows the restored flag, as setFifoEnable would
+        // leave it; a later write of the same LCR_H FEN then changes nothing.
+        const uint32_t capacity = fifoEnabled_ ? depth_ : 1;
+        rxFifo_->setCapacity(capacity);
+        txFifo_->setCapacity(capacity);
+    }
     boolAsU8(s, "enabled", enabled_, saving);
     // Receive enable under "tx_enabled", transmit enable under "rx_enabled".
     boolAsU8(s, "tx_enabled", rxEnabled_, saving);
@@ -70,21 +77,22 @@ void Component__Tavel_Uart::serialize(const char*, cp::SerializationInterface* s
             s->end_array(ring.name);
             continue;
         }
-        // Restoring empties the ring first; an array longer than the ring
-        // is refused whole.
+        // Restoring empties the ring first; an array longer than the ring's
+        // capacity is refused whole.
         uint64_t count = 0;
         s->start_array(ring.name, &count);
         std::vector<uint32_t> entries;
         for (uint64_t i = 0; i < count; ++i) {
             uint32_t value = 0;
             s->field(nullptr, &value);
-            if (entries.size() <= ring.fifo.depth())
+            if (entries.size() <= ring.fifo.capacity())
                 entries.push_back(value);
         }
         s->end_array(ring.name);
         if (!ring.fifo.restore(entries))
-            messagef(Error, "%s: checkpoint array \"%s\" holds %llu entries, more than the FIFO depth %u\n",
-                     relativeName().c_str(), ring.name, static_cast<unsigned long long>(count), ring.fifo.depth());
+            messagef(Error, "%s: checkpoint array \"%s\" holds %llu entries, more than the FIFO capacity %u\n",
+                     relativeName().c_str(), ring.name, static_cast<unsigned long long>(count),
+                     ring.fifo.capacity());
     }
     fieldAs(s, "last_dr", lastDR_, saving);
     if (getChildCount() > 2 && !getChildControl(2).serializeState.isUnbound())

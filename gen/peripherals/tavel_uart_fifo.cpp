@@ -31,7 +31,7 @@ uint32_t TavelUartFifo::peek(uint32_t index) const { return slots_[(read_ + inde
 bool TavelUartFifo::restore(const std::vector<uint32_t>& entries)
 {
     flush();
-    if (entries.size() > depth())
+    if (entries.size() > capacity_)
         return false;
     for (uint32_t value : entries)
         push(value);

@@ -30,7 +30,7 @@ public:
     uint32_t peek(uint32_t index = 0) const;
 
     // Restoring a checkpoint: every entry, oldest first, in place of what
-    // the ring held. More entries than the depth are refused (false, ring
+    // the ring held. More entries than the capacity are refused (false, ring
     // left empty).
     bool restore(const std::vector<uint32_t>& entries);
     std::vector<uint32_t> entries() const;

@@ -39,6 +39,11 @@ TEST(SecurityParameterTables, InterruptRouter)
 {
     const std::string dst = "3,3,3,7,7,7,7,7,7,6,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
     const std::string en = "1,1,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    // How the long descriptions join their lines.
+    const std::string blanks(25, ' ');
+    const std::string headGap = " \n" + blanks + "\n\t";
+    const std::string lineGap = headGap + " ";
+    const std::string valueGap = blanks + "\n\t";
     expectRows(Interrupt_Router_Factory::description().instanceInfo(),
                {
                    {1, "rw_access", I, 0, 32, 0, "", "Stream ID of master with Read Write access"},
@@ -46,16 +51,20 @@ TEST(SecurityParameterTables, InterruptRouter)
                    {3, "num_shd_int", I, 0, 65536, 1, "", "Number of shared interrupts supported"},
                    {4, "num_ici", I, 2, 16, 3, "", "Number of Interrupt Controllers Interrupt interface"},
                    {5, "ici_dst", T, 0, 0, 0, dst.c_str(),
-                    "Interrupt Controller Destination\n\n\t The values range from 0 to (2^16 -1).\n\n\t The bit "
-                    "representation of these values indicate the ICIs\n\n\t possible for each indexed shared "
-                    "interrupt to be routed to"},
+                    ("Interrupt Controller Destination" + lineGap + "The values range from 0 to (2^16 -1)." +
+                     lineGap + "The bit representation of these values indicate the ICIs" + lineGap +
+                     "possible for each indexed shared interrupt to be routed to")
+                        .c_str()},
                    {6, "ici_en", T, 0, 0, 0, en.c_str(),
-                    "Interrupt Controller Enable\n\n\t The values range from 0 to (2^16 -1).\n\n\t The bit "
-                    "representation of these values indicate the ICIs\n\n\t to which each indexed shared interrupt "
-                    "are routed to"},
+                    ("Interrupt Controller Enable" + lineGap + "The values range from 0 to (2^16 -1)." + lineGap +
+                     "The bit representation of these values indicate the ICIs" + lineGap +
+                     "to which each indexed shared interrupt are routed to")
+                        .c_str()},
                    {7, "lde_lvl", I, 0, 2, 2, "",
-                    "Lockdown Extension Level\n\n\t0x0 - LDE.0 is implemented.\n\t0x1 - LDE.1 is implemented.\n\t0x2 "
-                    "- LDE.2 is implemented.\n\tAll other values are Reserved."},
+                    ("Lockdown Extension Level" + headGap + "0x0 - LDE.0 is implemented." + valueGap +
+                     "0x1 - LDE.1 is implemented." + valueGap + "0x2 - LDE.2 is implemented." + valueGap +
+                     "All other values are Reserved.")
+                        .c_str()},
                    {8, "diagnostics", I, 0, 4, 0, "", "Diagnostics to indicate debug level"},
                });
     EXPECT_EQ(32u, splitAtCommas(dst).size());
@@ -66,6 +75,7 @@ TEST(SecurityParameterTables, Firewall)
     const std::string x0 = repeat("0x0", false), x0c = repeat("0x0", true), x1 = repeat("0x1", false),
                       x3 = repeat("0x3", false), d255 = repeat("255", false), x20 = repeat("0x20", false),
                       x1f = repeat("0x1F", false), x0C = repeat("0x0C", false);
+    const std::string ten(10, ' '); // the blank runs inside two descriptions
     expectRows(
         FirewallFactory::description().instanceInfo(),
         {
@@ -104,12 +114,15 @@ TEST(SecurityParameterTables, Firewall)
              "Firewall Component support for setting the shareability of the outgoing transaction.\n\t0b0 - Not "
              "supported,\n\t0b1 - Supported,\n\tThis field is 0b0 when TE.0 is implemented.\n"},
             {10, "INST_SPT", T, 0, 1, 1, x1.c_str(),
-             "Firewall Component support for checking whether the incoming transaction is an instruction or data "
-             "access and setting the instruction property of the outgoing transaction..\n\t0b0 - Not "
-             "supported,\n\t0b1 - Supported\n"},
+             ("Firewall Component support for checking whether the incoming transaction is an instruction" + ten +
+              "or data access and setting the instruction property of the outgoing transaction..\n\t0b0 - Not "
+              "supported,\n\t0b1 - Supported\n")
+                 .c_str()},
             {11, "PRIV_SPT", T, 0, 1, 1, x1.c_str(),
-             "Firewall Component support for checking the privileged level of the incoming transaction and setting "
-             "the privileged level of the outgoing transaction.\n\t0b0 - Not supported,\n\t0b1 - Supported\n"},
+             ("Firewall Component support for checking the privileged level of the incoming transaction" + ten +
+              "and setting the privileged level of the outgoing transaction.\n\t0b0 - Not supported,\n\t0b1 - "
+              "Supported\n")
+                 .c_str()},
             {12, "NUM_MPE", T, 0, 3, 3, x3.c_str(),
              "Number of MPEs implemented, per region, in the Firewall Component.\n\t0b00 - 1 MPE per region,\n\t0b01 - "
              "2 MPE per region,\n\t0b10 - 3 MPE per region,\n\t0b11 - 4 MPE per region,\n\tThis field is Reserved and "

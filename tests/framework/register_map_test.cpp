@@ -171,6 +171,18 @@ TEST(RegisterMapKit, StoreRulesFromResetThroughWrites)
     }
 }
 
+// A write-only row reads 0, yet keeps what its writes stored.
+TEST(RegisterMapKit, AWriteOnlyRowKeepsItsValueBehindTheZeroRead)
+{
+    const ke::RegisterRow rows[] = {kitRow(ke::RegisterStore::Field, ke::RegisterMapAccess::WriteOnly, 0, 0x3)};
+    const ke::RegisterMap map(rows);
+    KitBlock b;
+    map.reset(b);
+    map.writeRow(b, rows[0], 0x7);
+    EXPECT_EQ(map.readRow(b, rows[0]), 0u);
+    EXPECT_EQ(ke::RegisterMap::valueOf(b, rows[0]), 0x3u);
+}
+
 TEST(RegisterMapKit, AccessValuesOtherThanReadOnlyAndWriteOnlyBehaveAsReadWrite)
 {
     const auto odd = static_cast<ke::RegisterMapAccess>(7);

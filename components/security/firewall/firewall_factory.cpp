@@ -103,14 +103,14 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
      "\tThis field is 0b0 when TE.0 is implemented.\n",
      0, 0, 1, 1, listOne},
     {10, "INST_SPT", Text,
-     "Firewall Component support for checking whether the incoming transaction is an instruction or data access and"
-     " setting the instruction property of the outgoing transaction..\n"
+     "Firewall Component support for checking whether the incoming transaction is an instruction          "
+     "or data access and setting the instruction property of the outgoing transaction..\n"
      "\t0b0 - Not supported,\n"
      "\t0b1 - Supported\n",
      0, 0, 1, 1, listOne},
     {11, "PRIV_SPT", Text,
-     "Firewall Component support for checking the privileged level of the incoming transaction and setting the priv"
-     "ileged level of the outgoing transaction.\n"
+     "Firewall Component support for checking the privileged level of the incoming transaction          "
+     "and setting the privileged level of the outgoing transaction.\n"
      "\t0b0 - Not supported,\n"
      "\t0b1 - Supported\n",
      0, 0, 1, 1, listOne},

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "bus/access_buffer.h"
 #include "bus/read_transaction.h"
@@ -170,8 +172,44 @@ void Interrupt_Router::setOutInterrupts(uint32_t i, ke::Signal::State state)
     }
 }
 
-// Decimal or 0x hexadecimal numbers, each followed by at most one comma;
-// blanks before a number are skipped; reading stops at anything else.
+namespace {
+
+bool isDigitOf(char c, int base)
+{
+    const int d = ke::digitValue(c);
+    return d >= 0 && d < base;
+}
+
+// One list number at `p`: decimal digits (a leading zero is still decimal,
+// no size suffix), or hexadecimal digits after "0x". False, `p` untouched,
+// when there is none or it does not fit in 32 bits.
+bool readListNumber(const char*& p, uint32_t& value)
+{
+    const bool hex = p[0] == '0' && p[1] == 'x' && isDigitOf(p[2], 16);
+    const int base = hex ? 16 : 10;
+    const char* first = hex ? p + 2 : p;
+    const char* last = first;
+    while (isDigitOf(*last, base))
+        ++last;
+    if (last == first)
+        return false;
+    while (first + 1 < last && *first == '0')
+        ++first;
+    if (last - first > (hex ? 8 : 10))
+        return false;
+    // The digits alone, so that the parser sees neither a prefix nor a suffix.
+    const uint64_t v = static_cast<uint64_t>(ke::parseInteger(std::string(first, last).c_str(), nullptr, base));
+    if (v > UINT32_MAX)
+        return false;
+    value = static_cast<uint32_t>(v);
+    p = last;
+    return true;
+}
+
+} // namespace
+
+// Numbers each followed by at most one comma; blanks before a number are
+// skipped; reading stops at anything that is not a number.
 void Interrupt_Router::loadList(const std::string& list, uint32_t* values)
 {
     std::vector<uint32_t> numbers;
@@ -179,11 +217,10 @@ void Interrupt_Router::loadList(const std::string& list, uint32_t* values)
     for (;;) {
         while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
             ++p;
-        if (*p < '0' || *p > '9')
+        uint32_t value = 0;
+        if (!readListNumber(p, value))
             break;
-        const char* end = p;
-        numbers.push_back(static_cast<uint32_t>(ke::parseInteger(p, &end, 0)));
-        p = end;
+        numbers.push_back(value);
         if (*p == ',')
             ++p;
     }

@@ -23,29 +23,29 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
      "Number of Interrupt Controllers Interrupt interface",
      0, 2, 16, 3, ""},
     {5, "ici_dst", Text,
-     "Interrupt Controller Destination\n"
-     "\n"
-     "\t The values range from 0 to (2^16 -1).\n"
-     "\n"
-     "\t The bit representation of these values indicate the ICIs\n"
-     "\n"
+     "Interrupt Controller Destination \n"
+     "                         \n"
+     "\t The values range from 0 to (2^16 -1). \n"
+     "                         \n"
+     "\t The bit representation of these values indicate the ICIs \n"
+     "                         \n"
      "\t possible for each indexed shared interrupt to be routed to",
      0, 0, 0, 0, "3,3,3,7,7,7,7,7,7,6,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
     {6, "ici_en", Text,
-     "Interrupt Controller Enable\n"
-     "\n"
-     "\t The values range from 0 to (2^16 -1).\n"
-     "\n"
-     "\t The bit representation of these values indicate the ICIs\n"
-     "\n"
+     "Interrupt Controller Enable \n"
+     "                         \n"
+     "\t The values range from 0 to (2^16 -1). \n"
+     "                         \n"
+     "\t The bit representation of these values indicate the ICIs \n"
+     "                         \n"
      "\t to which each indexed shared interrupt are routed to",
      0, 0, 0, 0, "1,1,1,1,1,1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
     {7, "lde_lvl", Int,
-     "Lockdown Extension Level\n"
-     "\n"
-     "\t0x0 - LDE.0 is implemented.\n"
-     "\t0x1 - LDE.1 is implemented.\n"
-     "\t0x2 - LDE.2 is implemented.\n"
+     "Lockdown Extension Level \n"
+     "                         \n"
+     "\t0x0 - LDE.0 is implemented.                         \n"
+     "\t0x1 - LDE.1 is implemented.                         \n"
+     "\t0x2 - LDE.2 is implemented.                         \n"
      "\tAll other values are Reserved.",
      0, 0, 2, 2, ""},
     {8, "diagnostics", Int,

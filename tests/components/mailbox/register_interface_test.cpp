@@ -130,3 +130,38 @@ TEST(MailoRegisterInterface, WriteOnlyReadsZeroReadOnlyWritesChangeNothingSilent
     EXPECT_EQ(u.frame().debugRegWrite(0xFC8, &value), 1);
     EXPECT_EQ(u.frame().debugRegRead(0x004, &value), 1);
 }
+
+// A write-only register keeps what a bus write left in it: the write trace
+// shows that as the updated value, while a bus read still answers 0.
+TEST(MailoRegisterInterface, WritesToWriteOnlyRowsTraceTheStoredValue)
+{
+    struct Case {
+        bool sender;
+        uint64_t offset;
+        const char* name;
+        uint32_t value;
+        uint32_t stored;
+    } cases[] = {
+        {true, 0x00C, "ch_set", 0x80000001, 0x80000001},
+        {true, 0x014, "ch_int_clr", 0x1, 0x1},
+        {true, 0xF94, "int_access_clr", 0x2, 0x2},
+        {true, 0xF94, "int_access_clr", 0x7, 0x3}, // two bits are kept
+        {false, 0x008, "ch_clr", 0xA5A5A5A5, 0xA5A5A5A5},
+        {false, 0x014, "ch_msk_set", 0x00FF00FF, 0x00FF00FF},
+        {false, 0x018, "ch_msk_clr", 0x0000FFFF, 0x0000FFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open u;
+        MailoBase::register_interface& side = c.sender ? u.unit->senderInterface() : u.unit->receiverInterface();
+        clocktest::TraceListener writes(side.writeTrace);
+        clocktest::TraceListener writeOnlyReads(side.readWriteOnlyTrace);
+        EXPECT_TRUE(c.sender ? u.sndWrite(c.offset, c.value) : u.recWrite(c.offset, c.value));
+        ASSERT_EQ(writes.records.size(), 1u);
+        EXPECT_EQ(writes.records[0][0], c.offset);
+        EXPECT_EQ(writes.records[0][1], c.value);
+        EXPECT_EQ(writes.records[0][2], c.stored);
+        EXPECT_EQ(c.sender ? u.sndRead(c.offset) : u.recRead(c.offset), 0u);
+        EXPECT_EQ(writeOnlyReads.records.size(), 1u);
+    }
+}

@@ -107,25 +107,111 @@ TEST(TavelUartCheckpoint, KeysInOrderWithTheEnableFlagsCrossed)
     EXPECT_EQ(document.getMember("registers").getMember("cr").getUInt16(), 0x0101u);
 }
 
-TEST(TavelUartCheckpoint, AnArrayLongerThanTheFifoIsRefusedByName)
+// After a restore both rings hold what the restored FIFO-enable flag gives
+// them: the depth while it is set, one character while it is clear, however
+// the receiving UART stood before.
+TEST(TavelUartCheckpoint, FifosOnIntoAFreshUartTakeTheirDepth)
 {
     ke::JSONValue document;
     {
         UartRig r(receiving());
+        r.write(Uart::UARTLCR_H, Uart::LCR_FEN | (3u << 5));
+        r.sink.queue("abc");
+        for (int i = 0; i < 3; ++i)
+            r.tick();
         document = save(*r.uart);
     }
-    ke::JSONValue& in = document.getMember("internal").getMember("in");
-    for (int i = 0; i < 17; ++i)
-        in.append(ke::JSONValue(unsigned('A' + i)));
     UartRig fresh(receiving());
-    fresh.write(Uart::UARTLCR_H, Uart::LCR_FEN);
-    fresh.sink.queue("z");
-    fresh.tick();
     restore(*fresh.uart, document);
-    const std::vector<std::string> errors = fresh.messages(KelvorComponent::Error);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0], "uart0: checkpoint array \"in\" holds 17 entries, more than the FIFO depth 16\n");
-    EXPECT_TRUE(fresh.uart->getReceiveFifo().empty()) << "emptied, not appended to";
+    EXPECT_EQ(fresh.read(Uart::UARTLCR_H), Uart::LCR_FEN | (3u << 5));
+    EXPECT_EQ(fresh.uart->getReceiveFifo().capacity(), 16u);
+    EXPECT_EQ(fresh.uart->getTransmitFifo().capacity(), 16u);
+
+    // Sixteen writes are queued, the last one filling the FIFO.
+    fresh.send("0123456789abcde");
+    EXPECT_EQ(fresh.read(Uart::UARTFR) & Uart::FR_TXFF, 0u);
+    fresh.send("f");
+    EXPECT_EQ(fresh.uart->getTransmitFifo().count(), 16u);
+    EXPECT_NE(fresh.read(Uart::UARTFR) & Uart::FR_TXFF, 0u);
+
+    // Four more characters join the three restored ones without loss.
+    fresh.sink.queue("defg");
+    for (int i = 0; i < 4; ++i)
+        fresh.tick();
+    EXPECT_EQ(fresh.read(Uart::UARTRIS) & Uart::INT_OE, 0u);
+    std::string received;
+    for (int i = 0; i < 7; ++i)
+        received += static_cast<char>(fresh.read(Uart::UARTDR));
+    EXPECT_EQ(received, "abcdefg");
+    EXPECT_EQ(fresh.sink.sent, "0123");
+}
+
+TEST(TavelUartCheckpoint, FifosOffIntoAUartWithFifosOnLeaveTheHoldingRegisters)
+{
+    ke::JSONValue document;
+    {
+        UartRig r(receiving());
+        r.sink.queue("a");
+        r.tick();
+        document = save(*r.uart);
+    }
+    UartRig r(receiving());
+    r.write(Uart::UARTLCR_H, Uart::LCR_FEN | (3u << 5));
+    restore(*r.uart, document);
+    EXPECT_EQ(r.read(Uart::UARTLCR_H), 0u);
+    EXPECT_EQ(r.uart->getReceiveFifo().capacity(), 1u);
+    EXPECT_EQ(r.uart->getTransmitFifo().capacity(), 1u);
+
+    // The second write finds the holding register full and is dropped.
+    r.send("xy");
+    EXPECT_EQ(r.uart->getTransmitFifo().count(), 1u);
+    EXPECT_NE(r.read(Uart::UARTFR) & Uart::FR_TXFF, 0u);
+
+    // The restored character still waits, so the next one is lost.
+    r.sink.queue("b");
+    r.tick();
+    EXPECT_NE(r.read(Uart::UARTRIS) & Uart::INT_OE, 0u);
+    EXPECT_EQ(r.read(Uart::UARTDR), uint32_t('a'));
+    EXPECT_EQ(r.sink.sent, "x");
+
+    // Switching the FIFOs on from there gives them their depth again.
+    r.write(Uart::UARTLCR_H, Uart::LCR_FEN | (3u << 5));
+    EXPECT_EQ(r.uart->getReceiveFifo().capacity(), 16u);
+    EXPECT_EQ(r.uart->getTransmitFifo().capacity(), 16u);
+}
+
+TEST(TavelUartCheckpoint, AnArrayLongerThanTheRestoredCapacityIsRefusedByName)
+{
+    const struct {
+        bool fifos;
+        int entries;
+        const char* error;
+    } cases[] = {
+        {true, 17, "uart0: checkpoint array \"in\" holds 17 entries, more than the FIFO capacity 16\n"},
+        {false, 2, "uart0: checkpoint array \"in\" holds 2 entries, more than the FIFO capacity 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        ke::JSONValue document;
+        {
+            UartRig r(receiving());
+            if (c.fifos)
+                r.write(Uart::UARTLCR_H, Uart::LCR_FEN);
+            document = save(*r.uart);
+        }
+        ke::JSONValue& in = document.getMember("internal").getMember("in");
+        for (int i = 0; i < c.entries; ++i)
+            in.append(ke::JSONValue(unsigned('A' + i)));
+        UartRig fresh(receiving());
+        fresh.write(Uart::UARTLCR_H, Uart::LCR_FEN);
+        fresh.sink.queue("z");
+        fresh.tick();
+        restore(*fresh.uart, document);
+        const std::vector<std::string> errors = fresh.messages(KelvorComponent::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], c.error);
+        EXPECT_TRUE(fresh.uart->getReceiveFifo().empty()) << "emptied, not appended to";
+    }
 }
 
 TEST(TavelUartCheckpoint, InitRegistersTheRecordWithTheDebugAdaptorAndTerminateRemovesIt)

@@ -36,7 +36,7 @@ TEST(TavelUartFifo, HoldingRegisterHasRoomForOne)
     EXPECT_TRUE(fifo.empty());
 }
 
-TEST(TavelUartFifo, RestoreReplacesTheEntriesAndRefusesMoreThanTheDepth)
+TEST(TavelUartFifo, RestoreReplacesTheEntriesAndRefusesMoreThanTheCapacity)
 {
     TavelUartFifo fifo(4);
     fifo.setCapacity(4);
@@ -47,6 +47,11 @@ TEST(TavelUartFifo, RestoreReplacesTheEntriesAndRefusesMoreThanTheDepth)
     EXPECT_TRUE(fifo.restore({1, 2, 3, 4}));
     EXPECT_EQ(fifo.count(), 4u);
     EXPECT_FALSE(fifo.restore({1, 2, 3, 4, 5}));
+    EXPECT_TRUE(fifo.empty());
+    // The holding register takes one entry.
+    fifo.setCapacity(1);
+    EXPECT_TRUE(fifo.restore({5}));
+    EXPECT_FALSE(fifo.restore({5, 6}));
     EXPECT_TRUE(fifo.empty());
 }
 

@@ -3,6 +3,8 @@
 // parameter and the in-band commands carried by DC4.
 #include "tests/gen/peripherals/tavel_uart_rig.h"
 
+#include "framework/trace/toggle_zul_config.h"
+#include "framework/trace/toggle_zul_interface.h"
 #include "tests/bus/trace_capture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -228,29 +231,101 @@ TEST(TavelUartTraces, FullFifosShowInTheTraces)
     EXPECT_EQ(received.events[1]["tick"], 2u);
 }
 
+// A trace plug-in's unit in the component registry: counts how it is switched.
+class ToggleUnit : public ToggleInterface::ToggleZULInterface {
+public:
+    eslapi::CAInterface* ObtainInterface(const char* name, uint32_t minRev, uint32_t* actualRev) override
+    {
+        if (std::strcmp(name, IFNAME) != 0 || minRev > IFREVISION)
+            return nullptr;
+        if (actualRev != nullptr)
+            *actualRev = IFREVISION;
+        return this;
+    }
+    void enable() override { ++enabled; }
+    void disable() override { ++disabled; }
+
+    int enabled = 0;
+    int disabled = 0;
+};
+
 TEST(TavelUartToggle, HelpPrintsTheHelpAndShutsDown)
 {
     UartRig r(uartParams({{"toggle_zul", "help"}}), false);
     ShutdownRecorder shutdown(*r.uart);
     r.control->port.reset(0);
-    const std::vector<std::string> info = r.messages(KelvorComponent::Info);
-    ASSERT_EQ(info.size(), 1u);
-    const std::string ending = "Shutting simulation down as parameter top.uart0.toggle_zul == help\n\n";
-    ASSERT_GE(info[0].size(), ending.size());
-    EXPECT_EQ(info[0].substr(info[0].size() - ending.size()), ending);
-    EXPECT_EQ(info[0].compare(0, 10, "top.uart0\n"), 0);
+    EXPECT_EQ(r.messages(KelvorComponent::Info),
+              (std::vector<std::string>{"top.uart0" + ToggleInterface::ToggleZULConfig::helpText() +
+                                        "Shutting simulation down as parameter top.uart0.toggle_zul == help\n\n"}));
     EXPECT_EQ(shutdown.calls, 1);
 }
 
-TEST(TavelUartToggle, ErrorsAreReportedAndTheProfilesIgnored)
+TEST(TavelUartToggle, WarningsAndErrorsAreReportedWithTheParameterName)
+{
+    const std::string ignored = "While errors exist the parameter top.uart0.toggle_zul will be ignored.";
+    const struct {
+        const char* value;
+        std::vector<std::string> warnings;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"[{\"start\":\"A\",\"start_x\":\"B\"},{\"start\":\"C\",\"units\":[\"Missing\"]}]",
+         {"top.uart0.toggle_zul:\n"
+          "Detect multiple occurrences of start which may only appear once in a group.\n"
+          "Ignoring the additional occurrence.\n"},
+         {"top.uart0.toggle_zul:\n"
+          "Missing trace plugin: Missing. If this was intended then add the argument in the JSON: "
+          "\"required\" : false\n\n" +
+          ignored}},
+        {"{\"begin\":\"A\"}",
+         {"top.uart0.toggle_zul:\n"
+          "At index: 0 of JSON. An empty start token and empty stop token are not allowed at the same time.\n"
+          "Skipping this profile.\n"},
+         {"top.uart0.toggle_zul:\n"
+          "Parameter begin is not a valid parameter. Use the 'help' argument to see a list of valid parameters\n" +
+          ignored}},
+        {"{\"start\":\"A\"}", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        UartRig r(uartParams({{"toggle_zul", c.value}}), false);
+        ToggleUnit unit;
+        r.env.registry.components["ToggleZULInterfaceInstrTrace"] = &unit;
+        ShutdownRecorder shutdown(*r.uart);
+        r.control->port.reset(0);
+        EXPECT_EQ(r.messages(KelvorComponent::Warning), c.warnings);
+        EXPECT_EQ(r.messages(KelvorComponent::Error), c.errors);
+        EXPECT_EQ(shutdown.calls, 0);
+    }
+}
+
+TEST(TavelUartToggle, UnreadableJsonIsAnError)
 {
     UartRig r(uartParams({{"toggle_zul", "[{"}}), false);
     r.control->port.reset(0);
     const std::vector<std::string> errors = r.messages(KelvorComponent::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].compare(0, 22, "top.uart0.toggle_zul:\n"), 0);
-    const std::string ending = "\n\nWhile errors exist the parameter top.uart0.toggle_zul will be ignored.";
+    // The reader's message ends with one line end, then the notice follows.
+    const std::string ending = "\nWhile errors exist the parameter top.uart0.toggle_zul will be ignored.";
+    ASSERT_GT(errors[0].size(), ending.size() + 22);
     EXPECT_EQ(errors[0].substr(errors[0].size() - ending.size()), ending);
+    EXPECT_NE(errors[0][errors[0].size() - ending.size() - 1], '\n');
+}
+
+TEST(TavelUartToggle, TransmittedLinesSwitchTheUnits)
+{
+    UartRig r(uartParams({{"uart_enable", "1"}, {"toggle_zul", "{\"start\":\"go\",\"stop_substr\":\"end\"}"}}),
+              false);
+    ToggleUnit unit;
+    r.env.registry.components["ToggleZULInterfaceInstrTrace"] = &unit;
+    r.control->port.reset(0);
+    EXPECT_TRUE(r.messages(KelvorComponent::Warning).empty());
+    EXPECT_TRUE(r.messages(KelvorComponent::Error).empty());
+    EXPECT_EQ(unit.disabled, 1) << "off until the start token";
+    r.send("going\ngo\r\n");
+    EXPECT_EQ(unit.enabled, 1);
+    r.send("the end\n");
+    EXPECT_EQ(unit.disabled, 2);
 }
 
 // ---- in-band commands ----

@@ -124,23 +124,40 @@ TEST(InterruptRouter, RoutesByDestinationAndEnable)
 TEST(InterruptRouter, ListsTakeDecimalOrHexAndStopAtOtherText)
 {
     struct Case {
+        const char* why;
         const char* list;
-        uint32_t first, second, third;
+        std::vector<uint32_t> first; // records 0-3; 15 is what the reset left
     };
     const Case cases[] = {
-        {"0x3,0x3,0x7", 3, 3, 7},  // the host's lists
-        {"3, 3,3", 3, 3, 3},       // a blank after a comma
-        {"3 ,3,3", 3, 15, 15},     // a blank before one ends the list
-        {"5,x,7", 5, 15, 15},
+        {"the host's lists", "0x3,0x3,0x7", {3, 3, 7, 15}},
+        {"a blank after a comma", "3, 3,3", {3, 3, 3, 15}},
+        {"a blank before a comma ends the list", "3 ,3,3", {3, 15, 15, 15}},
+        {"a word ends the list", "5,x,7", {5, 15, 15, 15}},
+        {"a leading zero is still decimal", "010,3,3", {10, 3, 3, 15}},
+        {"8 and 9 after a leading zero are decimal digits", "08,3,3", {8, 3, 3, 15}},
+        {"no size suffix", "1k,3", {1, 15, 15, 15}},
+        {"hexadecimal digits of either case", "0x1F,0xff,12", {31, 255, 12, 15}},
+        {"only a lower-case 0x starts hexadecimal", "0X3,3", {0, 15, 15, 15}},
+        {"no binary prefix", "0b1,3", {0, 15, 15, 15}},
+        {"0x without a digit is the number 0", "0x,3", {0, 15, 15, 15}},
+        {"no sign", "-1,3", {15, 15, 15, 15}},
+        {"two commas end the list", "3,,3", {3, 15, 15, 15}},
+        {"the largest 32-bit numbers", "4294967295,0xFFFFFFFF,000000000004", {4294967295u, 4294967295u, 4, 15}},
+        {"a decimal number beyond 32 bits ends the list", "7,4294967296,3", {7, 15, 15, 15}},
+        {"a hexadecimal number beyond 32 bits ends the list", "7,0x100000000,3", {7, 15, 15, 15}},
+        {"a number beyond 64 bits ends the list", "7,18446744073709551617,3", {7, 15, 15, 15}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.why) + ": \"" + c.list + "\"");
         ke::Params p = defaults();
         p["ici_dst"] = c.list;
         RouterBench b(p);
         b.reset.setValue(ke::Signal::Set);
-        EXPECT_EQ(b.router->shdIntInfo(0), c.first) << c.list;
-        EXPECT_EQ(b.router->shdIntInfo(1), c.second) << c.list;
-        EXPECT_EQ(b.router->shdIntInfo(2), c.third) << c.list;
+        std::vector<uint32_t> first;
+        for (uint32_t i = 0; i < 4; ++i)
+            first.push_back(b.router->shdIntInfo(i));
+        EXPECT_EQ(first, c.first);
+        EXPECT_TRUE(b.texts().empty());
     }
     ke::Params p = defaults();
     std::string long_list;
