@@ -13,9 +13,7 @@
 #include <fstream>
 #include <csignal>
 #include <dirent.h>
-#include <fcntl.h>
 #include <ftw.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <iterator>
 #include <memory>
@@ -411,33 +409,6 @@ TEST(FlashLoader, LinkedImagesAreWrittenInPlace)
     EXPECT_EQ(4u, countFiles(folder.path())) << "no temporary file left";
 }
 
-// The bytes a reader of a FIFO receives until the writer closes it, or
-// until `seconds` pass without that.
-Bytes readFifo(const std::string& path, int seconds)
-{
-    Bytes bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return bytes;
-    for (int waited = 0; waited < seconds * 10;) {
-        struct pollfd one = {fd, POLLIN, 0};
-        if (::poll(&one, 1, 100) == 0) {
-            ++waited;
-            continue;
-        }
-        uint8_t buffer[65536];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        else if (n == 0 && !bytes.empty())
-            break; // the writer is done
-        else
-            ::usleep(100000), ++waited;
-    }
-    ::close(fd);
-    return bytes;
-}
-
 // A FIFO with a reader gets the compressed image and stays a FIFO.
 TEST(FlashLoader, AFifoFeedsItsReader)
 {
@@ -445,7 +416,7 @@ TEST(FlashLoader, AFifoFeedsItsReader)
     const std::string fifo = folder / "image.fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     Bytes received;
-    std::thread reader([&]() { received = readFifo(fifo, 10); });
+    std::thread reader([&]() { received = flashimages::readFifo(fifo, 10); });
     const Bytes image = pattern(256 * KiB, 5);
     const std::vector<Message> messages = saveTo(fifo, image);
     reader.join();
