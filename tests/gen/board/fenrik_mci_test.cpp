@@ -391,7 +391,8 @@ TEST(FenrikMCIBlocks, ReadCommandsEndAWriteBlock)
         r.write(M::MCIFIFO, 0xA5000000u + i);
     EXPECT_EQ(M::StatusDBE | M::StatusDE | M::StatusCMDRE, r.reg(M::MCIStatus));
     const uint64_t at = uint64_t(block) * 512;
-    const std::vector<std::pair<uint64_t, uint64_t>> extents = {{0, MiB}, {at & ~uint64_t(4095), (at & ~uint64_t(4095)) + 4096}};
+    const uint64_t page = at & ~uint64_t(4095);
+    const std::vector<std::pair<uint64_t, uint64_t>> extents = {{0, MiB}, {page, page + 4096}};
     EXPECT_EQ(extents, dataExtents(r.path));
     const std::vector<uint8_t> written = r.fileBytes(at, 512);
     for (uint32_t i = 0; i < 128; ++i)
