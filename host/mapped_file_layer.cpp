@@ -19,7 +19,28 @@ int MappedFileLayer::fileStatus(const char* path, uint64_t* size)
 
 int MappedFileLayer::openFile(const char* path, bool writable)
 {
-    return ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer.
+    const int file = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0)
+        return -1;
+    struct stat status;
+    int error = 0;
+    if (::fstat(file, &status) != 0)
+        error = errno;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        error = ENODEV;
+    else {
+        const int flags = ::fcntl(file, F_GETFL);
+        if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            error = errno;
+    }
+    if (error == 0)
+        return file;
+    ::close(file);
+    errno = error;
+    return -1;
 }
 
 int MappedFileLayer::createMapping(int file, uint64_t size)

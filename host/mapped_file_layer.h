@@ -15,7 +15,9 @@ public:
     virtual uint64_t granularity();
     // 0 and the file's size, or -1 when its status cannot be read.
     virtual int fileStatus(const char* path, uint64_t* size);
-    // An open descriptor, or -1.
+    // An open descriptor of a regular file, or -1. Only a regular file can
+    // be an image: a directory fails with EISDIR, anything else (a FIFO, a
+    // device, a socket) with ENODEV, and opening one never blocks.
     virtual int openFile(const char* path, bool writable);
     // The descriptor of a mapping over the whole file of `size` bytes, or -1
     // (an empty file cannot be mapped: EINVAL).

@@ -176,16 +176,34 @@ void FlashLoaderImpl::save()
         messagef(Warning, "%s: FlashLoader: fnameWrite parameter is empty. Nothing saved.\n", name.c_str());
         return;
     }
-    std::vector<char> temporary(fnameWrite_.begin(), fnameWrite_.end());
-    const char suffix[] = ".XXXXXX";
-    temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd >= 0) {
-        ::fchmod(fd, newFileMode());
-        ::close(fd);
-        stream_ = gzopen(temporary.data(), "wb");
-        if (stream_ == nullptr)
-            ::unlink(temporary.data());
+    // Replacing by rename suits only a file nothing else refers to: it would
+    // turn a device, a FIFO or a symbolic link into a plain file, split hard
+    // links and give another owner's file to us.
+    mode_t mode = 0;
+    bool replace = false;
+    struct stat target {};
+    if (::lstat(fnameWrite_.c_str(), &target) == 0) {
+        replace = S_ISREG(target.st_mode) && target.st_nlink == 1 && target.st_uid == ::geteuid();
+        mode = target.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        replace = true;
+        mode = newFileMode();
+    }
+    std::vector<char> temporary;
+    if (replace) {
+        temporary.assign(fnameWrite_.begin(), fnameWrite_.end());
+        const char suffix[] = ".XXXXXX";
+        temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
+        const int fd = ::mkstemp(temporary.data());
+        if (fd >= 0) {
+            ::fchmod(fd, mode);
+            ::close(fd);
+            stream_ = gzopen(temporary.data(), "wb");
+            if (stream_ == nullptr)
+                ::unlink(temporary.data());
+        }
+    } else {
+        stream_ = gzopen(fnameWrite_.c_str(), "wb");
     }
     if (stream_ == nullptr) {
         printOpenFailure(fnameWrite_);
@@ -193,9 +211,13 @@ void FlashLoaderImpl::save()
         return;
     }
     uint32_t total = 0;
-    const bool written = writeImage(total) && ::rename(temporary.data(), fnameWrite_.c_str()) == 0;
+    bool written = writeImage(total);
+    if (replace) {
+        written = written && ::rename(temporary.data(), fnameWrite_.c_str()) == 0;
+        if (!written)
+            ::unlink(temporary.data());
+    }
     if (!written) {
-        ::unlink(temporary.data());
         messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
         return;
     }

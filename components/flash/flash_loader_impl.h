@@ -36,8 +36,11 @@ public:
 
     // True when something was loaded or nothing was asked for.
     bool load();
-    // Writes a temporary file beside the target and renames it over the
-    // target once it is complete, so a failed save keeps the old image.
+    // A new file, or a plain file of one link that we own, is written as a
+    // temporary file beside it and renamed over it once complete (with the
+    // old file's permissions), so a failed save keeps the old image. Any
+    // other target (a device, a FIFO, a symbolic link, a file with further
+    // links) is written in place, so it stays what it is.
     void save();
 
     FlashLoaderPort& getFlashDevicePort(uint32_t index = 0) { return ports_[index]; }

@@ -42,6 +42,23 @@ const KelvorComponent::Connection wiring[] = {
 // 0x0009D5A3 and 0x8E62C17A, lowest byte first.
 const uint8_t identificationBytes[8] = {0xA3, 0xD5, 0x09, 0x00, 0x7A, 0xC1, 0x62, 0x8E};
 
+// The commands that start a block transfer at the card. The SD status
+// (CMD13 after APP_CMD) needs no entry: its block comes through Rx, which
+// ends a write block, and a plain status query leaves the block alone.
+bool startsTransfer(uint32_t index)
+{
+    switch (index) {
+    case 17: // READ_SINGLE_BLOCK
+    case 18: // READ_MULTIPLE_BLOCK
+    case 24: // WRITE_BLOCK
+    case 25: // WRITE_MULTIPLE_BLOCK
+    case 51: // SEND_SCR
+        return true;
+    default:
+        return false;
+    }
+}
+
 uint32_t wordsOf(uint32_t bytes) { return static_cast<uint32_t>((uint64_t(bytes) + 3) / 4); }
 
 // A stored register whose writes keep the implemented bits.
@@ -187,12 +204,16 @@ void Component__Fenrik_MCI::writeCommand(const ke::RegisterRow&, uint32_t value)
     if ((command & CommandEnable) == 0)
         return;
     const uint32_t index = command & CommandIndex;
-    // Stop transmission ends the block before the card hears of it.
+    // A command that stops or starts a transfer ends the block before the
+    // card hears of it: the card may then move to other storage, so the
+    // old block's buffer is no longer the card's.
     if (index == 12) {
-        readActive_ = false;
-        writeActive_ = false;
-        blockWords_ = 0;
-        wordIndex_ = 0;
+        endBlock();
+    } else if (startsTransfer(index)) {
+        endBlock();
+        // An enabled read path goes on waiting for the card's next block.
+        if ((dataCtrl & (DataEnable | DataDirectionRead)) == (DataEnable | DataDirectionRead))
+            readActive_ = true;
     }
     uint32_t words[4] = {0, 0, 0, 0};
     const mmc_resp_t answer = ports_.mmc_m.cmd(static_cast<mmc_cmd_t>(index), argument, words);
@@ -330,8 +351,23 @@ void Component__Fenrik_MCI::fifoWrite(uint32_t value)
     updateStatus();
 }
 
+void Component__Fenrik_MCI::endBlock()
+{
+    readActive_ = false;
+    writeActive_ = false;
+    readBuffer_ = nullptr;
+    writeBuffer_ = nullptr;
+    blockBytes_ = 0;
+    blockWords_ = 0;
+    wordIndex_ = 0;
+}
+
+// The card runs one transfer at a time, so a block offered in one
+// direction ends any block of the other.
 bool Component__Fenrik_MCI::Rx(const uint8_t* data, uint32_t length)
 {
+    writeActive_ = false;
+    writeBuffer_ = nullptr;
     readBuffer_ = data;
     blockBytes_ = length;
     blockWords_ = wordsOf(length);
@@ -343,6 +379,8 @@ bool Component__Fenrik_MCI::Rx(const uint8_t* data, uint32_t length)
 
 bool Component__Fenrik_MCI::Tx(uint8_t* data, uint32_t length)
 {
+    readActive_ = false;
+    readBuffer_ = nullptr;
     writeBuffer_ = data;
     blockBytes_ = length;
     blockWords_ = wordsOf(length);

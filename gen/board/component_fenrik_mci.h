@@ -145,6 +145,7 @@ private:
     void registerReset();
     // MCIStatus from the flags and the block, then both outputs.
     void updateStatus();
+    // Ends the block of either direction: flags, buffers and counts.
     void endBlock();
     uint32_t fifoRead();
     void fifoWrite(uint32_t value);

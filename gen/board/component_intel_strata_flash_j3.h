@@ -1,5 +1,5 @@
 #pragma once
-// The NOR flash device: two 16-bit Intel StrataFlash J3 parts side by side.
+// The NOR flash device: two 16-bit flash parts side by side on a 32-bit path.
 // The array lives in the memory slave "mbs", which serves array reads from
 // storage and sends writes (commands) to "mem_port"; the mapper "map" sends
 // reads to "rmbs", whose every access reaches "mem_port", while the

@@ -58,7 +58,12 @@ void Component__PS2Keyboard::Peer::putData(uint8_t data) { ports_.ps2.putData(da
 
 ke::ComponentFactory* PS2Keyboard_GetFactory()
 {
-    static const eslapi::TUVOTargetInfo_t info = boardTargetInfo("PS2Keyboard");
+    static const eslapi::TUVOTargetInfo_t info =
+        boardTargetInfo("PS2Keyboard",
+                        "Interface component, which takes the keypress/release signals from the Visualisation "
+                        "component and translates them into clocked PS2Data signals which can be routed to a "
+                        "Odun_KMI component.",
+                        "Peripheral");
     return newBoardFactory<Component__PS2Keyboard>(info, children);
 }
 

@@ -292,8 +292,8 @@ uint32_t NorFlashEngine::modeRead(uint64_t address, uint32_t width)
         break;
     }
     case ReadMode::DeadDead:
-        if (command == nullptr)
-            say(Msg::UnknownReadMode, editState_, editState_);
+        // The set-up codes have no read mode of their own either.
+        say(Msg::UnknownReadMode, editState_, editState_);
         break;
     }
     value = uint32_t(value & widthMask(width));

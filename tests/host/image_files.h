@@ -36,7 +36,8 @@ public:
     ~Folder()
     {
         for (const std::string& file : files_)
-            ::unlink(file.c_str());
+            if (::unlink(file.c_str()) != 0)
+                ::rmdir(file.c_str());
         ::rmdir(path_.c_str());
     }
     Folder(const Folder&) = delete;
@@ -63,6 +64,19 @@ public:
         return file;
     }
     std::string missing(const std::string& name) const { return path_ + "/" + name; }
+    // An empty folder and a FIFO, where an image file is expected.
+    std::string makeDirectory(const std::string& name)
+    {
+        files_.push_back(path_ + "/" + name);
+        ::mkdir(files_.back().c_str(), 0755);
+        return files_.back();
+    }
+    std::string makeFifo(const std::string& name)
+    {
+        files_.push_back(path_ + "/" + name);
+        ::mkfifo(files_.back().c_str(), 0644);
+        return files_.back();
+    }
 
 private:
     std::string path_;

@@ -84,14 +84,21 @@ TEST(MappedFile, OpeningAnswersStatusAndText)
         const char* what;
         std::string path;
         int32_t status;
-        const char* error;
+        std::string error;
         bool connected;
         uint64_t size;
+        int closes; // descriptors closed through the layer
     } cases[] = {
-        {"missing", folder.missing("missing.dat"), 1, "no image file connected", false, 0},
-        {"empty", folder.make("empty.dat", 0), -1, "CreateFileMapping failed (22)", false, 0},
-        {"3 MiB", folder.make("three.dat", 3 * MiB, 4096), 0, "", true, 3 * MiB},
+        {"missing", folder.missing("missing.dat"), 1, "no image file connected", false, 0, 0},
+        {"empty", folder.make("empty.dat", 0), -1, "CreateFileMapping failed (22)", false, 0, 1},
+        {"3 MiB", folder.make("three.dat", 3 * MiB, 4096), 0, "", true, 3 * MiB, 2},
+        // Only a regular file is an image; opening a FIFO does not wait for
+        // a writer.
+        {"directory", folder.makeDirectory("folder.d"), -1, "", false, 0, 0},
+        {"FIFO", folder.makeFifo("image.fifo"), -1, "", false, 0, 0},
     };
+    cases[3].error = "Couldn't open '" + cases[3].path + "' (21)";
+    cases[4].error = "Couldn't open '" + cases[4].path + "' (19)";
     for (const Case& c : cases) {
         CountingLayer layer;
         {
@@ -106,7 +113,7 @@ TEST(MappedFile, OpeningAnswersStatusAndText)
         }
         // The empty file was closed (file and mapping descriptors) when its
         // mapping failed; the good one at destruction.
-        EXPECT_EQ(layer.closes, c.status == 1 ? 0 : c.status == -1 ? 1 : 2) << c.what;
+        EXPECT_EQ(layer.closes, c.closes) << c.what;
     }
 }
 

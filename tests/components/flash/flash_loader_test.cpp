@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -345,6 +346,84 @@ TEST(FlashLoader, AFailedSaveKeepsTheOldImage)
     EXPECT_EXIT(saveUnderAFileSizeLimit(out), testing::ExitedWithCode(0), "");
     EXPECT_EQ(folder.raw("out.gz"), before);
     EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
+}
+
+struct stat statusOf(const std::string& path, bool follow = true)
+{
+    struct stat info {};
+    const int got = follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    EXPECT_EQ(0, got) << path;
+    return info;
+}
+
+// Saves `image` from one 256 KiB flash to `out`; the messages.
+std::vector<Message> saveTo(const std::string& out, const Bytes& image)
+{
+    FakeFlash flash(256 * KiB);
+    flash.bytes = image;
+    LoaderRig r("-", out, {&flash});
+    r.control.terminate();
+    return r.take();
+}
+
+// A plain file of one link is replaced whole and keeps its permissions.
+TEST(FlashLoader, AReplacedImageKeepsItsPermissions)
+{
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0604), mode_t(0755)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        Folder folder;
+        const std::string out = folder.gzip("out.gz", pattern(1000));
+        ASSERT_EQ(0, ::chmod(out.c_str(), mode));
+        const Bytes image = pattern(256 * KiB, 3);
+        EXPECT_EQ(saveTo(out, image), (std::vector<Message>{info("Saved 0MB to file '" + out + "'")}));
+        EXPECT_EQ(folder.gunzip("out.gz"), image);
+        EXPECT_EQ(mode, statusOf(out).st_mode & 07777);
+        EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
+    }
+}
+
+// A file with a second link, and a symbolic link, are written in place:
+// every name of the file sees the new image, and the link stays a link.
+TEST(FlashLoader, LinkedImagesAreWrittenInPlace)
+{
+    Folder folder;
+    const Bytes image = pattern(256 * KiB, 9);
+
+    const std::string linked = folder.gzip("linked.gz", pattern(1000));
+    const std::string second = folder / "second.gz";
+    ASSERT_EQ(0, ::link(linked.c_str(), second.c_str()));
+    const ino_t inode = statusOf(linked).st_ino;
+    EXPECT_EQ(saveTo(linked, image), (std::vector<Message>{info("Saved 0MB to file '" + linked + "'")}));
+    EXPECT_EQ(folder.gunzip("second.gz"), image);
+    EXPECT_EQ(inode, statusOf(linked).st_ino);
+    EXPECT_EQ(2u, statusOf(linked).st_nlink);
+
+    const std::string target = folder.gzip("target.gz", pattern(1000));
+    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    const std::string symbolic = folder / "symbolic.gz";
+    ASSERT_EQ(0, ::symlink("target.gz", symbolic.c_str()));
+    EXPECT_EQ(saveTo(symbolic, image), (std::vector<Message>{info("Saved 0MB to file '" + symbolic + "'")}));
+    EXPECT_TRUE(S_ISLNK(statusOf(symbolic, false).st_mode));
+    EXPECT_EQ(folder.gunzip("target.gz"), image);
+    EXPECT_EQ(0600u, statusOf(target).st_mode & 07777);
+    EXPECT_EQ(4u, countFiles(folder.path())) << "no temporary file left";
+}
+
+// A FIFO with a reader gets the compressed image and stays a FIFO.
+TEST(FlashLoader, AFifoFeedsItsReader)
+{
+    Folder folder;
+    const std::string fifo = folder / "image.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    Bytes received;
+    std::thread reader([&]() { received = flashimages::readFifo(fifo, 10); });
+    const Bytes image = pattern(256 * KiB, 5);
+    const std::vector<Message> messages = saveTo(fifo, image);
+    reader.join();
+    EXPECT_EQ(messages, (std::vector<Message>{info("Saved 0MB to file '" + fifo + "'")}));
+    EXPECT_TRUE(S_ISFIFO(statusOf(fifo, false).st_mode));
+    folder.plain("received.gz", received);
+    EXPECT_EQ(folder.gunzip("received.gz"), image);
 }
 
 TEST(FlashLoader, SavesThatCannotStart)

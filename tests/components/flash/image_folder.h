@@ -1,6 +1,7 @@
 #pragma once
 // Flash image files for tests: a private folder (removed with everything in
-// it) holding plain and gzip images, read back raw or uncompressed.
+// it) holding plain and gzip images, read back raw or uncompressed, and the
+// bytes a FIFO's reader receives.
 
 #include <zlib.h>
 
@@ -8,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
 #include <iterator>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace flashimages {
@@ -93,6 +97,35 @@ inline size_t countFiles(const std::string& path)
         ::closedir(dir);
     }
     return n;
+}
+
+// The bytes a reader of a FIFO receives until the writer closes it, or
+// until `seconds` pass without that.
+inline Bytes readFifo(const std::string& path, int seconds)
+{
+    Bytes bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return bytes;
+    for (int waited = 0; waited < seconds * 10;) {
+        struct pollfd one = {fd, POLLIN, 0};
+        if (::poll(&one, 1, 100) == 0) {
+            ++waited;
+            continue;
+        }
+        uint8_t buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        else if (n == 0 && !bytes.empty())
+            break; // the writer is done
+        else {
+            ::usleep(100000); // no writer yet
+            ++waited;
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace flashimages

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -320,6 +323,159 @@ TEST(FenrikMCI, WriteBlockLandsInTheImage)
     r.write(M::MCIFIFO, 0x5555AAAA); // no block: ignored
     EXPECT_EQ(expected, r.fileBytes(0x800, 512));
     EXPECT_EQ(imagefiles::patternByte(0xA00), r.fileBytes(0xA00, 1)[0]) << "the next block untouched";
+}
+
+// The byte ranges of the file that hold data (the rest are holes), each
+// widened to the file system's blocks.
+std::vector<std::pair<uint64_t, uint64_t>> dataExtents(const std::string& path)
+{
+    std::vector<std::pair<uint64_t, uint64_t>> extents;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    off_t at = 0;
+    while (fd >= 0) {
+        const off_t start = ::lseek(fd, at, SEEK_DATA);
+        if (start < 0)
+            break;
+        const off_t end = ::lseek(fd, start, SEEK_HOLE);
+        extents.emplace_back(uint64_t(start), uint64_t(end));
+        at = end;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return extents;
+}
+
+constexpr uint32_t blocksPerWindow = 0x200000 / 512;
+
+// A data-path rig on the real card with the card selected, the data path
+// enabled in `direction` (0x1 write, 0x3 read) for 512-byte blocks.
+struct BlockRig : MciRig {
+    explicit BlockRig(uint32_t direction)
+    {
+        send(0x447);
+        write(M::MCIDataLength, 512);
+        write(M::MCIDataCtrl, direction);
+    }
+    // The image holds data only in its patterned first MiB, and that is
+    // the pattern still.
+    void expectOnlyThePattern()
+    {
+        const std::vector<std::pair<uint64_t, uint64_t>> only = {{0, MiB}};
+        EXPECT_EQ(only, dataExtents(path));
+        const std::vector<uint8_t> first = fileBytes(0, MiB);
+        std::size_t changed = 0;
+        for (uint64_t i = 0; i < MiB; ++i)
+            changed += first[i] != imagefiles::patternByte(i);
+        EXPECT_EQ(0u, changed);
+    }
+};
+
+// A write command's block ends with the next read command: after 200 reads
+// over as many windows of the image (so the first window was unmapped long
+// ago) a FIFO word goes nowhere, and the next write command's block takes
+// words where its address says.
+TEST(FenrikMCIBlocks, ReadCommandsEndAWriteBlock)
+{
+    BlockRig r(0x1);
+    r.send(0x458, 0); // CMD24, block 0
+    ASSERT_EQ(M::StatusT, r.reg(M::MCIStatus) & M::StatusT);
+    for (uint32_t k = 1; k <= 200; ++k)
+        r.send(0x451, k * blocksPerWindow); // CMD17 in window k
+    EXPECT_EQ(0u, r.reg(M::MCIStatus) & M::StatusT);
+    r.write(M::MCIFIFO, 0xC0FFEE11);
+    r.expectOnlyThePattern();
+
+    const uint32_t block = 300 * blocksPerWindow + 7;
+    r.send(0x458, block);
+    for (uint32_t i = 0; i < 128; ++i)
+        r.write(M::MCIFIFO, 0xA5000000u + i);
+    EXPECT_EQ(M::StatusDBE | M::StatusDE | M::StatusCMDRE, r.reg(M::MCIStatus));
+    const uint64_t at = uint64_t(block) * 512;
+    const uint64_t page = at & ~uint64_t(4095);
+    const std::vector<std::pair<uint64_t, uint64_t>> extents = {{0, MiB}, {page, page + 4096}};
+    EXPECT_EQ(extents, dataExtents(r.path));
+    const std::vector<uint8_t> written = r.fileBytes(at, 512);
+    for (uint32_t i = 0; i < 128; ++i)
+        ASSERT_EQ(0xA5000000u + i, uint32_t(written[4 * i]) | uint32_t(written[4 * i + 1]) << 8 |
+                                       uint32_t(written[4 * i + 2]) << 16 | uint32_t(written[4 * i + 3]) << 24)
+            << i;
+}
+
+// A read block ends with the next write command: after 200 write commands a
+// FIFO read finds no block, and a FIFO word lands in the last command's
+// block only.
+TEST(FenrikMCIBlocks, WriteCommandsEndAReadBlock)
+{
+    BlockRig r(0x3);
+    r.send(0x451, 1); // CMD17, block 1 (patterned)
+    ASSERT_EQ(patternWord(512), r.reg(M::MCIFIFO));
+    for (uint32_t k = 1; k <= 200; ++k)
+        r.send(0x458, k * blocksPerWindow); // CMD24 in window k
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    EXPECT_EQ(0u, r.reg(M::MCIStatus) & M::StatusR);
+    r.expectOnlyThePattern();
+
+    r.write(M::MCIFIFO, 0x11223344);
+    const uint64_t at = uint64_t(200) * blocksPerWindow * 512;
+    const std::vector<std::pair<uint64_t, uint64_t>> extents = {{0, MiB}, {at, at + 4096}};
+    EXPECT_EQ(extents, dataExtents(r.path));
+    EXPECT_EQ((std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11}), r.fileBytes(at, 4));
+}
+
+// With the data path enabled for reads before the command, a read command
+// ending a block leaves the path waiting for the card's block, which it
+// then receives.
+TEST(FenrikMCIBlocks, ANewReadCommandDuringAReadTakesTheNewBlock)
+{
+    BlockRig r(0x3);
+    r.send(0x452, 0); // CMD18 from block 0
+    ASSERT_EQ(patternWord(0), r.reg(M::MCIFIFO));
+    r.send(0x451, 3); // CMD17, block 3, without a stop
+    EXPECT_EQ(patternWord(3 * 512), r.reg(M::MCIFIFO));
+    EXPECT_EQ(patternWord(3 * 512 + 4), r.reg(M::MCIFIFO));
+}
+
+// The SD status (APP_CMD, SEND_STATUS) comes as a read block, which ends a
+// write block; a plain status query in a multiple-block read leaves the
+// read block as it was.
+TEST(FenrikMCIBlocks, StatusQueriesAndTheSDStatusBlock)
+{
+    {
+        BlockRig r(0x1);
+        r.send(0x458, 0); // CMD24, block 0
+        r.send(0x477);    // CMD55
+        r.send(0x44D);    // CMD13: the SD status
+        r.write(M::MCIFIFO, 0xC0FFEE11);
+        r.expectOnlyThePattern();
+        EXPECT_EQ(0u, r.reg(M::MCIFIFO)) << "the SD status's first word";
+    }
+    {
+        BlockRig r(0x3);
+        r.send(0x443, 0x12340000); // CMD3, RCA 0x1234
+        r.send(0x447, 0x12340000); // CMD7, select
+        r.send(0x452, 0);          // CMD18 from block 0
+        ASSERT_EQ(patternWord(0), r.reg(M::MCIFIFO));
+        r.send(0x44D, 0x12340000); // CMD13, the card status
+        ASSERT_EQ(M::StatusCMDRE, r.reg(M::MCIStatus) & M::StatusCMDRE);
+        EXPECT_EQ(patternWord(4), r.reg(M::MCIFIFO));
+    }
+}
+
+// On the stand-in: a block offered in one direction ends the other's.
+TEST(FenrikMCIBlocks, AnOfferEndsTheOtherDirectionsBlock)
+{
+    MciRig r(ke::Params(), "mmc.dat", true);
+    r.write(M::MCIDataCtrl, 0x1);
+    uint8_t target[8] = {};
+    ASSERT_TRUE(r.stubCard.port.Tx(target, 8));
+    const uint8_t source[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(r.stubCard.port.Rx(source, 8));
+    r.write(M::MCIFIFO, 0xFFFFFFFF);
+    EXPECT_EQ(0u, target[0]) << "the write block ended";
+    EXPECT_EQ(0, r.stubCard.writesEnded);
+    ASSERT_TRUE(r.stubCard.port.Tx(target, 8));
+    EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO)) << "the read block ended";
+    EXPECT_EQ(0, r.stubCard.readsEnded);
 }
 
 TEST(FenrikMCI, MaskedStatusDrivesEachOutputOnChangeOnly)

@@ -297,6 +297,10 @@ TEST(IntelStrataFlash, UnknownCommandsAndTheirReads)
     EXPECT_EQ(r.take(), (std::vector<std::string>{
                             "board.flash0: write has set state machine to an unknown state 330033\n",
                             "board.flash0: in unknown read mode 3342387(0x330033): returning 0xdeaddead\n"}));
+    r.command(0, 0x00500050); // clear status: a set-up code, no read mode
+    EXPECT_EQ(0xdeaddeadu, r.read(0));
+    EXPECT_EQ(r.take(), (std::vector<std::string>{
+                            "board.flash0: in unknown read mode 5242960(0x500050): returning 0xdeaddead\n"}));
 }
 
 TEST(IntelStrataFlash, RefusedAccesses)

@@ -93,6 +93,12 @@ std::vector<InitCase> initCases()
          {{"board.msd_mmc backing store (missing.dat): no image file connected\n", 1}}, false, 0x40FFFF80, {}},
         {"named image empty", "empty.dat", 0, nullptr,
          {{"board.msd_mmc backing store (empty.dat): CreateFileMapping failed (22)\n", 0}}, false, 0x40FFFF80, {}},
+        // Not a file: absent, as a missing one, not a write-protected card.
+        {"named image a folder", "folder.d", 0, nullptr,
+         {{"board.msd_mmc backing store (folder.d): Couldn't open 'folder.d' (21)\n", 0}}, false, 0x40FFFF80, {}},
+        {"named image a FIFO", "image.fifo", 0, nullptr,
+         {{"board.msd_mmc backing store (image.fifo): Couldn't open 'image.fifo' (19)\n", 0}}, false, 0x40FFFF80,
+         {}},
     };
 }
 
@@ -106,6 +112,10 @@ TEST(MMCInit, CardTypesImagesAndRegisters)
             folder.make(c.file, c.size);
         if (c.file != nullptr && std::string(c.file) == "empty.dat")
             folder.make(c.file, 0);
+        if (c.file != nullptr && std::string(c.file) == "folder.d")
+            folder.makeDirectory(c.file);
+        if (c.file != nullptr && std::string(c.file) == "image.fifo")
+            folder.makeFifo(c.file);
         ke::Params params;
         if (c.file != nullptr)
             params["p_mmc_file"] = c.file;

@@ -319,6 +319,43 @@ TEST_F(NorFlashTest, UnknownStateIsNamedAndReadsDead)
     EXPECT_EQ(NorFlashEngine::editStateName(0x00ff00ff), "NOR_FLASH_READ_ARRAY");
 }
 
+// Every state without a read mode of its own, set-up codes and unknown
+// bytes alike, reads 0xdeaddead and says so from diagnostics level 1.
+TEST_F(NorFlashTest, StatesWithoutAReadModeWarnEachRead)
+{
+    struct Case {
+        uint32_t state;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {0x00100010, ": in unknown read mode 1048592(0x100010): returning 0xdeaddead"},
+        {0x00200020, ": in unknown read mode 2097184(0x200020): returning 0xdeaddead"},
+        {0x00400040, ": in unknown read mode 4194368(0x400040): returning 0xdeaddead"},
+        {0x00500050, ": in unknown read mode 5242960(0x500050): returning 0xdeaddead"},
+        {0x00600060, ": in unknown read mode 6291552(0x600060): returning 0xdeaddead"},
+        {0x00330033, ": in unknown read mode 3342387(0x330033): returning 0xdeaddead"},
+        {0x00000000, ": in unknown read mode 0(0x0): returning 0xdeaddead"},
+        {0x12345678, ": in unknown read mode 305419896(0x12345678): returning 0xdeaddead"},
+    };
+    for (const uint32_t diagnostics : {0u, 1u}) {
+        NorFlashSettings s;
+        s.diagnostics = diagnostics;
+        start(s);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "diagnostics " << diagnostics << ", state 0x" << std::hex << c.state);
+            engine->init();
+            wr(0x100, c.state);
+            ASSERT_EQ(c.state, engine->editState());
+            array.messages.clear();
+            EXPECT_EQ(0xdeaddeadu, rd(0x100));
+            EXPECT_EQ(0xdeadu, rd(0x102, 2));
+            const std::vector<std::string> expected =
+                diagnostics == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.warning, c.warning};
+            EXPECT_EQ(expected, array.messages);
+        }
+    }
+}
+
 TEST_F(NorFlashTest, BusErrors)
 {
     NorFlashSettings s;
