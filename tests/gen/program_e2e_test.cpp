@@ -136,7 +136,7 @@ TEST(Program, VersionShowsTheBannerAndDoesNotSimulate)
     EXPECT_FALSE(contains(built.out, "top run")) << built.out;
     EXPECT_FALSE(contains(built.out, "top reset")) << built.out;
     // Without --version there is no banner.
-    EXPECT_FALSE(contains(run_program(k_program, {}, {"ZM_VYT_VERBOSITY_LEVEL=500"}).out, "Copyright"));
+    EXPECT_FALSE(contains(run_program(k_program, {"--simlimit", "0.001"}, {"ZM_VYT_VERBOSITY_LEVEL=500"}).out, "Copyright"));
 }
 
 TEST(Program, LogPutsTheReportsInTheFileAndNotOnTheConsole)
