@@ -117,6 +117,17 @@ TEST(DebugAdaptors, EveryTypeReportsItsRowAfterConfigure)
                 etfr = &d;
         ASSERT_NE(nullptr, etfr);
         EXPECT_EQ(c.etfrId, etfr->registerId);
+        // No element links but in the UART's identification arrays.
+        for (const ke::TUVORegisterDescription& d : records.registers) {
+            if (d.name == nullptr)
+                continue;
+            const std::string name = d.name;
+            int32_t link = -1;
+            if (std::string(c.typeName) == "Tavel_Uart" && name.size() > 3 && name.back() == ']' &&
+                name[name.size() - 2] != '0')
+                link = name[name.size() - 2] - '1';
+            EXPECT_EQ(link, d.dwarfIndex) << name;
+        }
 
         control.terminate();
         EXPECT_EQ(nullptr, kelvor->getDebugAdaptor());
