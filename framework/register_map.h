@@ -102,7 +102,21 @@ struct RegisterRow {
     // The owner's own write-rule bits (which writes a lockdown refuses ...);
     // the engine does not read them.
     uint32_t rule = 0;
+    // The debug view's element link: for elements [1] and on of a register
+    // array listed one row per element, the index of the preceding element;
+    // -1 for every other register (see linkedElement).
+    int32_t elementLink = -1;
 };
+
+// `row` as an element of a register array whose preceding element has index
+// `previous`: what the debug view shows as the record's element link.
+//
+//     ke::linkedElement(0, {0xFE4, "PID[1]", 8, ke::RegisterMapAccess::ReadOnly, 0x10}),
+constexpr RegisterRow linkedElement(int32_t previous, RegisterRow row)
+{
+    row.elementLink = previous;
+    return row;
+}
 
 class RegisterMap {
 public:

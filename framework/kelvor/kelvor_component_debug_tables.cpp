@@ -102,9 +102,12 @@ void KelvorComponent::makeDebugTableRecords(ke::DebugTableRecords& records)
         d.bitWidth = row->bitWidth;
         d.description = row->description != nullptr ? row->description : "";
         d.hasHookEntry = true;
+        d.dwarfIndex = row->elementLink;
         registers.push_back(d);
 
+        // The hook record carries the register's storage where it has one.
         ke::TUVORegisterHooks h;
+        h.valuePointer = ke::RegisterMap::storage(*this, *row);
         h.readValue = ke::RegisterReadDelegate::bind<&KelvorComponent::registerDebugRead>(this);
         if (row->debuggerWritable)
             h.writeValue = ke::RegisterWriteDelegate::bind<&KelvorComponent::registerDebugWrite>(this);

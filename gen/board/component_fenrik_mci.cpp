@@ -133,8 +133,9 @@ const ke::RegisterRow M::registerRows[] = {
 const ke::RegisterMap M::registerMap(M::registerRows);
 
 const ke::DebugParameterRow M::parameterRows[] = {
+    // Clamped when the card interface is made; a debugger's write is stored as given.
     {0x10000017, "fenrik_fifo_depth", ke::parameterMember<&M::fifoDepth>(), "Fenrik FIFO Depth", 16, "16", 16, 512,
-     false, true},
+     false, false},
     {0, nullptr, {}, nullptr, 0, nullptr, 0, 0, false, false},
 };
 

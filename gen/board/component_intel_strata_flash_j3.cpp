@@ -268,8 +268,9 @@ int32_t F::viewWrite(uint32_t space, uint32_t block, uint64_t address, uint32_t 
     return static_cast<int32_t>(debugMemoryWrite(space, block, address, cellCount, cells, sideEffects, units));
 }
 
-const ke::DebugMemoryView F::memoryView = {0, ke::memberAddress<&F::size_>,
-                                           &ke::memoryReadHandler<&F::viewRead>,
+// Space 1, the fixed 4 GiB view whatever the flash's size: the handlers
+// wrap the address at the size, so the flash shows again past its end.
+const ke::DebugMemoryView F::memoryView = {1, nullptr, &ke::memoryReadHandler<&F::viewRead>,
                                            &ke::memoryWriteHandler<&F::viewWrite>};
 
 ke::ComponentFactory* IntelStrataFlashJ3_GetFactory()

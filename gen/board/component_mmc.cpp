@@ -210,7 +210,7 @@ void Component__MMC::commonReset()
         messagef(Info, "%s: using %s addressing, backing store is 0x%llx bytes\n", name().c_str(),
                  sectorAddressing_ != 0 ? "sector" : "byte", static_cast<unsigned long long>(backingSize_));
     blockLength_ = 512;
-    blockCount_ = static_cast<uint32_t>(maxBlockCount_);
+    blockCount_ = maxBlockCount_;
     buildCsd();
     buildCid();
     buildExtCsd();
@@ -277,13 +277,16 @@ void Component__MMC::buildCid()
     uint8_t product[6] = {};
     for (std::size_t i = 0; i < 6 && i < prodName_.size(); ++i)
         product[i] = static_cast<uint8_t>(prodName_[i]);
+    const uint32_t manid = static_cast<uint32_t>(manid_);
+    const uint32_t oemId = static_cast<uint32_t>(oemId_);
+    const uint32_t prodRev = static_cast<uint32_t>(prodRev_);
+    const uint32_t sernum = static_cast<uint32_t>(sernum_);
     const uint32_t words[4] = {
-        static_cast<uint32_t>(((manid_ & 0xFF) << 24) | ((oemId_ & 0xFFFF) << 8) | product[0]),
+        ((manid & 0xFF) << 24) | ((oemId & 0xFFFF) << 8) | product[0],
         static_cast<uint32_t>(product[1]) << 24 | static_cast<uint32_t>(product[2]) << 16 |
             static_cast<uint32_t>(product[3]) << 8 | product[4],
-        static_cast<uint32_t>(product[5]) << 24 | static_cast<uint32_t>((prodRev_ & 0xFF) << 16) |
-            static_cast<uint32_t>((sernum_ >> 16) & 0xFFFF),
-        static_cast<uint32_t>((sernum_ & 0xFFFF) << 16) | 0x1B00,
+        static_cast<uint32_t>(product[5]) << 24 | ((prodRev & 0xFF) << 16) | ((sernum >> 16) & 0xFFFF),
+        ((sernum & 0xFFFF) << 16) | 0x1B00,
     };
     setCid(words);
 }

@@ -137,7 +137,7 @@ private:
     bool checkTransition(uint32_t expected, uint32_t state, uint32_t command);
     void reportBackingStore();
     std::string name() const;
-    bool diagnostics(uint32_t level) const { return diagnostics_ >= level; }
+    bool diagnostics(uint32_t level) const { return diagnostics_ >= static_cast<int64_t>(level); }
 
     // The transfer engine (component_mmc_transfer.cpp).
     bool checkAddress(uint64_t address);
@@ -160,18 +160,19 @@ private:
     std::array<PortEntry, 3> internal_;
     TimerCallback_03* timerCallbackOfTimer_ = nullptr;
 
-    // Parameters.
-    uint32_t diagnostics_ = 0;
+    // Parameters, each kept in its own width: the identification numbers and
+    // the diagnostics level signed 32-bit, the block count unsigned.
+    int32_t diagnostics_ = 0;
     std::string mmcFile_;
     std::string prodName_;
-    uint64_t prodRev_ = 0;
-    uint64_t manid_ = 0;
-    uint64_t oemId_ = 0;
-    uint64_t sernum_ = 0;
+    int32_t prodRev_ = 0;
+    int32_t manid_ = 0;
+    int32_t oemId_ = 0;
+    int32_t sernum_ = 0;
     bool fastAccess_ = true;
     bool forceSectorAddressing_ = false;
     std::string cardTypeText_;
-    uint64_t maxBlockCount_ = 0;
+    uint32_t maxBlockCount_ = 0;
 
     // Card registers (the debug registers).
     uint32_t ocr_ = 0;

@@ -337,7 +337,7 @@ pv::Tx_Result Component__Brask_RTC::write(pv::WriteTransaction tx)
 
 void Component__Brask_RTC::resetState()
 {
-    words[Data] = useHostTime ? static_cast<uint32_t>(zv::wallClockSeconds()) : static_cast<uint32_t>(resetValue);
+    words[Data] = useHostTime ? static_cast<uint32_t>(zv::wallClockSeconds()) : resetValue;
 }
 
 void Component__Brask_RTC::onInit()

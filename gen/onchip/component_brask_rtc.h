@@ -69,7 +69,8 @@ public:
     uint32_t counter();
 
     // The parameters and register words (public for the tables that name them).
-    uint64_t resetValue = 0;
+    // The reset value keeps the low 32 bits of what it is given.
+    uint32_t resetValue = 0;
     bool useHostTime = true;
     uint32_t words[WordCount] = {};
 

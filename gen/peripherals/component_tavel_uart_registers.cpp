@@ -9,7 +9,8 @@ namespace IoT_Velmora_NMS {
 typedef Component__Tavel_Uart C;
 using ke::RegisterMapAccess;
 
-// The register map, in the order the debug view lists it.
+// The register map, in the order the debug view lists it; elements [1] to
+// [3] of the two identification arrays link to the element before them.
 const ke::RegisterRow Component__Tavel_Uart::registerRows[] = {
     {C::UARTDR, "UARTDR", 32, RegisterMapAccess::ReadWrite, 0, nullptr, ke::registerReader<&C::readDR>,
      ke::registerWriter<&C::writeDR>, true, 0, ke::RegisterReset::Kept, "Data read or written",
@@ -44,20 +45,21 @@ const ke::RegisterRow Component__Tavel_Uart::registerRows[] = {
      true, 0, ke::RegisterReset::Kept, "Interrupt clear(WO)"},
     {0xFE0, "UARTPeriphID[0]", 8, RegisterMapAccess::ReadOnly, 0x11, nullptr, nullptr, nullptr, true, 0,
      ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFE4, "UARTPeriphID[1]", 8, RegisterMapAccess::ReadOnly, 0x10, nullptr, nullptr, nullptr, true, 1,
-     ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFE8, "UARTPeriphID[2]", 8, RegisterMapAccess::ReadOnly, 0x24, nullptr, ke::registerReader<&C::readPeriphID2>,
-     nullptr, true, 2, ke::RegisterReset::Kept, "Peripheral Identification Registers"},
-    {0xFEC, "UARTPeriphID[3]", 8, RegisterMapAccess::ReadOnly, 0x00, nullptr, nullptr, nullptr, true, 3,
-     ke::RegisterReset::Kept, "Peripheral Identification Registers"},
+    ke::linkedElement(0, {0xFE4, "UARTPeriphID[1]", 8, RegisterMapAccess::ReadOnly, 0x10, nullptr, nullptr, nullptr,
+                          true, 1, ke::RegisterReset::Kept, "Peripheral Identification Registers"}),
+    ke::linkedElement(1, {0xFE8, "UARTPeriphID[2]", 8, RegisterMapAccess::ReadOnly, 0x24, nullptr,
+                          ke::registerReader<&C::readPeriphID2>, nullptr, true, 2, ke::RegisterReset::Kept,
+                          "Peripheral Identification Registers"}),
+    ke::linkedElement(2, {0xFEC, "UARTPeriphID[3]", 8, RegisterMapAccess::ReadOnly, 0x00, nullptr, nullptr, nullptr,
+                          true, 3, ke::RegisterReset::Kept, "Peripheral Identification Registers"}),
     {0xFF0, "UARTCellID[0]", 8, RegisterMapAccess::ReadOnly, 0x0D, nullptr, nullptr, nullptr, true, 0,
      ke::RegisterReset::Kept, "Varnex Identification Registers"},
-    {0xFF4, "UARTCellID[1]", 8, RegisterMapAccess::ReadOnly, 0xF0, nullptr, nullptr, nullptr, true, 1,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
-    {0xFF8, "UARTCellID[2]", 8, RegisterMapAccess::ReadOnly, 0x05, nullptr, nullptr, nullptr, true, 2,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
-    {0xFFC, "UARTCellID[3]", 8, RegisterMapAccess::ReadOnly, 0xB1, nullptr, nullptr, nullptr, true, 3,
-     ke::RegisterReset::Kept, "Varnex Identification Registers"},
+    ke::linkedElement(0, {0xFF4, "UARTCellID[1]", 8, RegisterMapAccess::ReadOnly, 0xF0, nullptr, nullptr, nullptr,
+                          true, 1, ke::RegisterReset::Kept, "Varnex Identification Registers"}),
+    ke::linkedElement(1, {0xFF8, "UARTCellID[2]", 8, RegisterMapAccess::ReadOnly, 0x05, nullptr, nullptr, nullptr,
+                          true, 2, ke::RegisterReset::Kept, "Varnex Identification Registers"}),
+    ke::linkedElement(2, {0xFFC, "UARTCellID[3]", 8, RegisterMapAccess::ReadOnly, 0xB1, nullptr, nullptr, nullptr,
+                          true, 3, ke::RegisterReset::Kept, "Varnex Identification Registers"}),
 };
 
 const ke::RegisterMap Component__Tavel_Uart::registerMap(registerRows);

@@ -2,6 +2,7 @@
 
 #include "bus/slave/pv_bus_slave_memory_cp.h"
 #include "bus/slave/slave_config_t.h"
+#include "framework/debug/product_version.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/basic_component_factory.h"
 #include "framework/generated_component_factory.h"
@@ -11,7 +12,6 @@
 #include "gen/board/debug_memory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/system/generated_properties.h"
-#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <new>
@@ -28,13 +28,13 @@ const char* const description = "RAM device, can be dynamic or static ram.";
 const std::vector<KelvorComponent::PropertyEntry>& properties()
 {
     static const std::vector<KelvorComponent::PropertyEntry> rows = generatedProperties(
-        {"RAMDevice", "Peripheral", description, ke::documentationFileText, ke::buildVersionText, nullptr});
+        {"RAMDevice", "Peripheral", description, ke::documentationFileText, ke::productVersionText(), nullptr});
     return rows;
 }
 
 const eslapi::TUVOTargetInfo_t& target()
 {
-    static const eslapi::TUVOTargetInfo_t info(0, "RAMDevice", "", ke::buildVersionText, description, "Peripheral",
+    static const eslapi::TUVOTargetInfo_t info(0, "RAMDevice", "", ke::productVersionText(), description, "Peripheral",
                                                4, 0, 0, nullptr, 0, nullptr, 0);
     return info;
 }

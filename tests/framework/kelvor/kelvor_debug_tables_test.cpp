@@ -113,6 +113,16 @@ const ke::RegisterRow describedRows[] = {
      true, 0, ke::RegisterReset::Value, "Load value"},
 };
 const ke::RegisterMap describedMap(describedRows);
+// A register array listed one row per element: [1] and [2] link to the
+// element before them.
+const ke::RegisterRow arrayRows[] = {
+    {0x0, "CTRL", 32, ke::RegisterMapAccess::ReadWrite, 0, ke::memberAddress<&Board::u32>},
+    {0x10, "ID[0]", 8, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 0>},
+    ke::linkedElement(0, {0x14, "ID[1]", 8, ke::RegisterMapAccess::ReadWrite, 0, ke::elementAddress<&Board::regs, 1>}),
+    ke::linkedElement(1, {0x18, "ID[2]", 8, ke::RegisterMapAccess::ReadOnly, 0x5}),
+};
+const ke::RegisterMap arrayMap(arrayRows);
+const ke::DebugTable arrayTable = {"Quarn_Board", nullptr, nullptr, nullptr, &arrayMap};
 const ke::DebugTable describedTable = {"Quarn_Board", nullptr, nullptr, nullptr, &describedMap};
 const ke::DebugTable mapTable = {"Quarn_Board", nullptr, nullptr, nullptr, &boardMap};
 
@@ -605,6 +615,45 @@ TEST_F(ThroughDebugObject, ARegisterMapsRowsAreTheViewsRegisters)
     eslapi::TUVORegisterValue_t pid[] = {registerValue(2)};
     ASSERT_EQ(mapped.getDebugAdaptor()->TUVORegRead(1, pid, &count, 0), 0u);
     EXPECT_EQ(word(pid[0]), 0x80000010u) << "read through registerRead";
+}
+
+// A register map row's hook record carries the member that holds the
+// register, and its record the element link; a row without storage, "ETFR"
+// and the closing record carry none.
+TEST(KelvorDebugTables, ARegisterMapsRecordsCarryTheStorageAndTheElementLink)
+{
+    Board board(&arrayTable);
+    ke::DebugTableRecords records;
+    board.makeDebugTableRecords(records);
+    ASSERT_EQ(records.registers.size(), 6u);
+    ASSERT_EQ(records.registerHooks.size(), 6u);
+    const void* storage[] = {&board.u32, &board.regs[0], &board.regs[1], nullptr, nullptr, nullptr};
+    const int32_t links[] = {-1, -1, 0, 1, -1};
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records.registerHooks[i].valuePointer, storage[i]);
+        if (i < 5) {
+            EXPECT_EQ(records.registers[i].dwarfIndex, links[i]);
+        }
+    }
+    // The hooks still do the work: a debugger read goes to registerRead.
+    EXPECT_TRUE(records.registerHooks[2].readValue && records.registerHooks[2].writeValue);
+
+    // The debugger lists the links with the registers.
+    board.configure();
+    ke::TUVOBase& debug = *board.getDebugAdaptor();
+    eslapi::TUVORegisterGroup_t groups[2];
+    uint32_t count = 0;
+    ASSERT_EQ(debug.TUVORegGetGroups(0, 2, &count, groups), 0u);
+    ASSERT_GE(count, 1u);
+    EXPECT_STREQ(groups[0].name, "Default");
+    eslapi::TUVORegisterInfo_t infos[8];
+    ASSERT_EQ(debug.TUVORegGetMap(groups[0].groupId, 0, 8, &count, infos), 0u);
+    ASSERT_EQ(count, 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(infos[i].name);
+        EXPECT_EQ(infos[i].dwarfIndex, links[i]);
+    }
 }
 
 TEST(KelvorDebugTables, ARegisterRowsDescriptionIsTheViewsText)

@@ -358,30 +358,56 @@ TEST(IntelStrataFlash, DebugWritesBypassTheCommands)
     EXPECT_EQ(0xCDu, back[1]);
 }
 
-// After configure the debugger sees the array as "ram_contents", one space
-// of the flash's size, written and read without commands.
-TEST(IntelStrataFlash, TheDebuggerSeesTheArrayAsOneMemorySpace)
+// After configure the debugger sees the array as "ram_contents": one 4 GiB
+// space with one block, whatever the flash's size, in which the array
+// repeats every size bytes; written and read without commands.
+TEST(IntelStrataFlash, TheDebuggerSeesTheArrayAsOneFixedMemorySpace)
 {
-    const ke::Params params = flashParams(512 * KiB);
-    FlashRig r(params);
-    r.control->port.configure(params);
-    ke::TUVOBase* adaptor = r.flash->getDebugAdaptor();
-    ASSERT_NE(adaptor, nullptr);
-    uint32_t count = 0;
-    eslapi::TUVOMemorySpaceInfo_t spaces[2];
-    ASSERT_EQ(0u, adaptor->TUVOMemGetSpaces(0, 2, &count, spaces));
-    ASSERT_EQ(1u, count);
-    EXPECT_STREQ("ram_contents", spaces[0].name);
-    EXPECT_EQ(512 * KiB - 1, spaces[0].maxAddress);
-    eslapi::TUVOCompleteAddress_t at = {};
-    at.address = block + 0x40;
-    const uint8_t written[4] = {0x98, 0x00, 0x98, 0x00};
-    ASSERT_EQ(0u, adaptor->TUVOMemWrite(at, 4, 1, written, &count, 0));
-    EXPECT_EQ(0x00980098u, r.read(block + 0x40));
-    EXPECT_EQ(0xe7ff0010u, r.read(block)) << "still reading the array";
-    uint8_t back[4] = {};
-    ASSERT_EQ(0u, adaptor->TUVOMemRead(at, 4, 1, back, &count, 0));
-    EXPECT_EQ(0, std::memcmp(back, written, 4));
+    for (const uint64_t size : {256 * KiB, 512 * KiB}) {
+        SCOPED_TRACE(size);
+        const ke::Params params = flashParams(size);
+        FlashRig r(params);
+        r.control->port.configure(params);
+        ke::TUVOBase* adaptor = r.flash->getDebugAdaptor();
+        ASSERT_NE(adaptor, nullptr);
+        uint32_t count = 0;
+        eslapi::TUVOMemorySpaceInfo_t spaces[2];
+        ASSERT_EQ(0u, adaptor->TUVOMemGetSpaces(0, 2, &count, spaces));
+        ASSERT_EQ(1u, count);
+        EXPECT_STREQ("ram_contents", spaces[0].name);
+        EXPECT_STREQ("RAM content (little-endian for access size > 1 byte)", spaces[0].description);
+        EXPECT_EQ(0xFFFFFFFFu, spaces[0].maxAddress);
+        eslapi::TUVOMemoryBlockInfo_t blocks[2];
+        ASSERT_EQ(0u, adaptor->TUVOMemGetBlocks(0, 0, 2, &count, blocks));
+        ASSERT_EQ(1u, count);
+        EXPECT_EQ(0u, blocks[0].startAddress);
+        EXPECT_EQ(0xFFFFFFFFu, blocks[0].endAddress);
+        EXPECT_EQ(2u, blocks[0].access);
+
+        eslapi::TUVOCompleteAddress_t at = {};
+        at.address = block + 0x40;
+        const uint8_t written[4] = {0x98, 0x00, 0x98, 0x00};
+        ASSERT_EQ(0u, adaptor->TUVOMemWrite(at, 4, 1, written, &count, 0));
+        EXPECT_EQ(0x00980098u, r.read(block + 0x40));
+        EXPECT_EQ(0xe7ff0010u, r.read(block)) << "still reading the array";
+        uint8_t back[4] = {};
+        ASSERT_EQ(0u, adaptor->TUVOMemRead(at, 4, 1, back, &count, 0));
+        EXPECT_EQ(0, std::memcmp(back, written, 4));
+
+        // Past the flash's end the view shows the flash again.
+        const uint8_t first[4] = {0x10, 0x00, 0xff, 0xe7};
+        for (const uint64_t address : {size, 2 * size, uint64_t(0x100000000ull - size)}) {
+            SCOPED_TRACE(address);
+            at.address = address;
+            std::memset(back, 0, sizeof back);
+            ASSERT_EQ(0u, adaptor->TUVOMemRead(at, 4, 1, back, &count, 0));
+            EXPECT_EQ(4u, count);
+            EXPECT_EQ(0, std::memcmp(back, first, 4));
+        }
+        at.address = size + block + 0x80;
+        ASSERT_EQ(0u, adaptor->TUVOMemWrite(at, 4, 1, written, &count, 0));
+        EXPECT_EQ(0x00980098u, r.read(block + 0x80)) << "a write past the end lands in the flash";
+    }
 }
 
 TEST(IntelStrataFlash, ResetKeepsTheArray)

@@ -189,6 +189,24 @@ TEST_F(Teardown, DeletingThroughSerializableFreesTheObjectOnceAndDropsQueuedMess
     EXPECT_EQ("", err);
 }
 
+// What a delete printed, without the start-up line of a terminal's listener
+// thread, which a loaded machine may let arrive only while the component is
+// being deleted.
+std::string printedByTeardown(const std::string& captured)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < captured.size()) {
+        std::size_t end = captured.find('\n', start);
+        end = end == std::string::npos ? captured.size() : end + 1;
+        const std::string line = captured.substr(start, end - start);
+        if (line.find(": Listening for serial connection on port ") == std::string::npos)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 TEST_F(Teardown, EveryComponentReleasesItsPortMembersLastDeclaredFirst)
 {
     ASSERT_EQ(30u, teardownCases().size());
@@ -202,7 +220,7 @@ TEST_F(Teardown, EveryComponentReleasesItsPortMembersLastDeclaredFirst)
         EXPECT_EQ(c.objects, watch.tags.size());
         testing::internal::CaptureStdout();
         delete component;
-        EXPECT_EQ("", testing::internal::GetCapturedStdout());
+        EXPECT_EQ("", printedByTeardown(testing::internal::GetCapturedStdout()));
         EXPECT_EQ(std::vector<std::string>(watch.tags.rbegin(), watch.tags.rend()), watch.journal);
     }
 }
