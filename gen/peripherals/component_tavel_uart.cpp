@@ -5,6 +5,7 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/checkpoint/serialization_interface.h"
 #include "framework/ca_interface_registry.h"
+#include "framework/debug/product_version.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/debug_table.h"
 #include "framework/child_entry.h"
@@ -16,13 +17,11 @@
 #include "framework/trace/toggle_zul_parameter.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/board/board_component_factory.h"
-#include "gen/debug_adaptor_rows.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/peripherals/tavel_uart_checkpoint_record.h"
 #include "gen/peripherals/tavel_uart_pattern.h"
 #include "gen/peripherals/tavel_uart_timing.h"
 #include "gen/registers/register_window.h"
-#include "host/build_version.h"
 
 #include <vector>
 
@@ -41,7 +40,7 @@ const KelvorComponent::PropertyEntry properties[] = {
     {"component_name", "Tavel_Uart", 0},
     {"component_type", "SystemIP", 0},
     {"description", "Qor Varnex UART(Tavel)", 0},
-    {"version", ke::buildVersionText, 0},
+    {"version", ke::productVersionText(), 0},
     {"hwversion", "r1p4", 0},
     {"modelquality", "rel", 0},
     {"default_view", "auto", 0},

@@ -407,6 +407,9 @@ TEST(DebugAdaptors, OneProductVersionForAdaptorsAndDescriptions)
         eslapi::TUVOTargetFeatures_t features;
         ASSERT_EQ(0u, kelvor->getDebugAdaptor()->TUVOXfaceGetFeatures(&features));
         EXPECT_EQ(version, features.targetVersion);
+        if (std::string(typeName) == "Tavel_Uart") {
+            EXPECT_EQ(version, port.getProperty("version"));
+        }
         port.terminate();
         port.disconnect(*component->findPort("$control"));
     }
