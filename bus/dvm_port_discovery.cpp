@@ -55,7 +55,7 @@ std::string dvmDiscoveryTraceText(const std::string& nodeName, bool upstream, in
         text << "discovering up-stream ports";
     else
         text << "discovering down-stream ports for port_id '" << id << "' and port_set '0x" << std::hex << portSet
-             << std::dec << "'";
+             << std::dec;
     return text.str();
 }
 

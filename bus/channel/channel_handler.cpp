@@ -74,7 +74,8 @@ ChannelHandler<A>::~ChannelHandler()
     goneChannels_.releaseHeap();
     if (intermediarySlots_ != nullptr)
         intermediarySlots_->channelHandlers.freeSlot(intermediaryIndex_);
-    mapperSlots_->channelHandlers.freeSlot(mapperIndex_);
+    if (mapperSlots_ != nullptr)
+        mapperSlots_->channelHandlers.freeSlot(mapperIndex_);
 }
 
 template <class A>
@@ -118,7 +119,8 @@ Channel<A>* ChannelHandler<A>::makeFreshChannel()
 template <class A>
 Tx_Result ChannelHandler<A>::access(Tx_Result& status, uint64_t address, AccessBuffer& buffer, bool keepDirectAccess)
 {
-    if (refusing_) {
+    // Refusing, or the mapper and with it the output port are gone.
+    if (refusing_ || mapperSlots_ == nullptr) {
         status = Tx_Result(ResponseStatus::ABORT);
         return status;
     }
@@ -222,7 +224,8 @@ void ChannelHandler<A>::resetOccurred(bool upstream, bool interconnect, bool sla
 {
     if (intermediarySlots_ != nullptr)
         intermediarySlots_->resetDuringAccess(upstream, interconnect, slave);
-    mapperSlots_->resetDuringAccess(upstream, interconnect, slave);
+    if (mapperSlots_ != nullptr)
+        mapperSlots_->resetDuringAccess(upstream, interconnect, slave);
 }
 
 template <class A>
@@ -276,6 +279,28 @@ void ChannelHandler<A>::intermediaryReset()
     ++intermediaryResetCount_;
     if (downstream_ != nullptr)
         downstream_->advanceUpstreamReset();
+}
+
+template <class A>
+void ChannelHandler<A>::mapperDestroyed()
+{
+    if (references_ == 0 || mapperSlots_ == nullptr)
+        return;
+    // Detaching may give back the upstream channel's reference; this one
+    // keeps the handler until it is done.
+    ++references_;
+    mapperSlots_->channelHandlers.freeSlot(mapperIndex_);
+    mapperSlots_ = nullptr;
+    detach();
+    if (downstream_ != nullptr) {
+        Channel<A>* channel = downstream_;
+        downstream_ = nullptr;
+        channel->removeRevokeObserver(this);
+        channel->invalidateExcept(this);
+        channel->release();
+    }
+    forward_.port = nullptr;
+    release();
 }
 
 template class ChannelHandler<AccessRead>;

@@ -69,6 +69,7 @@ public:
     void detach() override;
     void revokeDownstreamRange(uint64_t base, uint64_t size) override;
     void intermediaryReset() override;
+    void mapperDestroyed() override;
 
     // State, for the holders and the tests.
     const Range& window() const { return window_; }

@@ -11,7 +11,8 @@ namespace pv {
 
 class ChannelHandlerBase {
 public:
-    // A holder of a handler slot list. Destroying it tells nobody.
+    // A holder of a handler slot list. Destroying it tells nobody: a holder
+    // whose handlers may outlive it empties its list first.
     class Observer {
     public:
         typedef ke::SlotTable<ChannelHandlerBase*, 4> HandlerSlots;
@@ -30,6 +31,10 @@ public:
     virtual void revokeDownstreamRange(uint64_t base, uint64_t size) = 0;
     // The holder was reset.
     virtual void intermediaryReset() = 0;
+    // The mapper that made the handler is going: the handler leaves its
+    // list, detaches and lets go of the channel that leads out through the
+    // mapper's port, so that nothing it does later reaches the mapper.
+    virtual void mapperDestroyed() = 0;
 };
 
 } // namespace pv

@@ -139,6 +139,11 @@ PVBusMapper<N, M>::PVBusMapper(const std::string& name, ke::SimulationContext* c
 template <unsigned N, unsigned M>
 PVBusMapper<N, M>::~PVBusMapper()
 {
+    // A master may hold channels through this mapper after it has gone:
+    // their handlers must no longer name the mapper's list or its ports.
+    // Each leaves the list itself; the walk re-reads the table after it.
+    for (size_t i = channelHandlers.firstLive(); i < channelHandlers.size(); i = channelHandlers.next(i))
+        channelHandlers.at(i)->mapperDestroyed();
     port_bindings.clear();
     traceStub.reset();
 }

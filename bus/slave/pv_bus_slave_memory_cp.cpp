@@ -28,6 +28,18 @@ void checkStoredRegion(uint64_t base, uint32_t size)
     throw std::runtime_error(text);
 }
 
+// The bytes of one host block from `address` on, at most `left`; 0 for a
+// limit that does not lie past the address. The limit is exclusive and 0
+// when the block ends at the top of the address space, so the distance
+// from the address counts the block's bytes there too.
+uint64_t runLength(uint64_t address, uint64_t limit, uint64_t left)
+{
+    if (limit != 0 && limit <= address)
+        return 0;
+    const uint64_t run = limit - address;
+    return run < left ? run : left;
+}
+
 } // namespace
 
 PVBusSlaveMemoryCP::PVBusSlaveMemoryCP(eslapi::CAInterface* owner, BusSlaveControl* control)
@@ -68,22 +80,23 @@ void PVBusSlaveMemoryCP::saveRegions(cp::SerializationInterface* root, cp::Strea
     PVBusSlaveRegionInfo region;
     while (control_->getNextRegionInfo(handle, &region)) {
         uint64_t base = region.start;
+        // The top page's end wraps to 0; the difference is still its length.
         uint32_t size = static_cast<uint32_t>(region.end - region.start);
         root->start_object(nullptr);
         root->field("base", &base);
         root->field("size", &size);
         root->end_object(nullptr);
-        for (uint64_t address = region.start; address < region.end;) {
+        uint64_t address = region.start;
+        for (uint64_t left = size; left > 0;) {
             uint64_t limit = 0;
             const uint8_t* host = control_->getReadStorage(address, &limit);
-            if (limit > region.end || limit == 0)
-                limit = region.end;
-            if (host == nullptr || limit <= address ||
-                !cp::writeFully(streams, data, host, static_cast<uint32_t>(limit - address))) {
+            const uint64_t run = runLength(address, limit, left);
+            if (host == nullptr || run == 0 || !cp::writeFully(streams, data, host, static_cast<uint32_t>(run))) {
                 streams->close(data);
                 throw std::runtime_error("Couldn't write to data stream");
             }
-            address = limit;
+            address += run;
+            left -= run;
         }
     }
 }
@@ -104,18 +117,17 @@ void PVBusSlaveMemoryCP::restoreRegions(cp::SerializationInterface* root, cp::St
             streams->close(data);
             throw;
         }
-        const uint64_t end = base + size;
-        for (uint64_t address = base; address < end;) {
+        uint64_t address = base;
+        for (uint64_t left = size; left > 0;) {
             uint64_t limit = 0;
             uint8_t* host = control_->getWriteStorage(address, &limit);
-            if (limit > end || limit == 0)
-                limit = end;
-            if (host == nullptr || limit <= address ||
-                !cp::readFully(streams, data, host, static_cast<uint32_t>(limit - address))) {
+            const uint64_t run = runLength(address, limit, left);
+            if (host == nullptr || run == 0 || !cp::readFully(streams, data, host, static_cast<uint32_t>(run))) {
                 streams->close(data);
                 throw std::runtime_error("Couldn't read from data stream\n");
             }
-            address = limit;
+            address += run;
+            left -= run;
         }
     }
 }

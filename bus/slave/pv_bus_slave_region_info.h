@@ -8,7 +8,7 @@ namespace pv {
 
 struct PVBusSlaveRegionInfo {
     uint64_t start = 0;
-    uint64_t end = 0; // just past the last byte
+    uint64_t end = 0; // just past the last byte; 0 for a block that ends at the top of the address space
 };
 
 } // namespace pv

@@ -44,6 +44,13 @@ bool copiesNoData(int32_t code)
     }
 }
 
+// A caller may give no attributes: the defaults (a data access) hold.
+const TransactionAttributes& attributesOr(const TransactionAttributes* given)
+{
+    static const TransactionAttributes defaults;
+    return given != nullptr ? *given : defaults;
+}
+
 } // namespace
 
 std::unique_ptr<SingleValueSlave> SingleValueSlave::create(const Config& config)
@@ -81,12 +88,12 @@ SingleValueSlave::~SingleValueSlave()
 
 Tx_Result SingleValueSlave::readTransaction(ReadTransaction transaction)
 {
-    return serve(true, transaction.address, *transaction.record, *transaction.attributes);
+    return serve(true, transaction.address, *transaction.record, attributesOr(transaction.attributes));
 }
 
 Tx_Result SingleValueSlave::writeTransaction(WriteTransaction transaction)
 {
-    return serve(false, transaction.address, *transaction.record, *transaction.attributes);
+    return serve(false, transaction.address, *transaction.record, attributesOr(transaction.attributes));
 }
 
 Tx_Result SingleValueSlave::takeOverRead(DownstreamRequest<AccessRead>* request)

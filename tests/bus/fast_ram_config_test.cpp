@@ -1,6 +1,7 @@
-// The fast-memory switch, decided once per process from ZOLVAR_FASTRAM.
-// Every case runs in its own process (ctest), so each sets the variable
-// before the first look-up.
+// The fast-memory switch, decided once per process from ZOLVAR_FASTRAM,
+// when the process's record is made. The cases share one process: each
+// sets the variable and makes the decision again, as the first look-up
+// does, and leaves the variable and the decision as it found them.
 
 #include "bus/slave/access_mode.h"
 #include "bus/slave/bus_slave.h"
@@ -10,89 +11,118 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
 
-using FastRAM::FastRAMConfig;
+typedef FastRAM::FastRAMConfig Config;
 
 void setVariable(const char* value)
 {
     if (value == nullptr)
-        unsetenv(FastRAMConfig::variableName);
+        unsetenv(Config::variableName);
     else
-        setenv(FastRAMConfig::variableName, value, 1);
+        setenv(Config::variableName, value, 1);
 }
 
-TEST(FastRAMConfig, UnsetIsOff)
+class FastRAMConfig : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* given = std::getenv(Config::variableName);
+        hadVariable_ = given != nullptr;
+        if (hadVariable_)
+            variable_ = given;
+        record_.reset(new ProcessSingleton::Pointer<Config>(Config::singletonName));
+    }
+    void TearDown() override
+    {
+        setVariable(hadVariable_ ? variable_.c_str() : nullptr);
+        **record_ = Config();
+    }
+    // Sets the variable and decides again from it.
+    void decide(const char* value)
+    {
+        setVariable(value);
+        **record_ = Config();
+    }
+
+private:
+    bool hadVariable_ = false;
+    std::string variable_;
+    std::unique_ptr<ProcessSingleton::Pointer<Config>> record_;
+};
+
+TEST_F(FastRAMConfig, UnsetIsOff)
 {
-    setVariable(nullptr);
-    EXPECT_FALSE(FastRAMConfig::isEnabled());
-    EXPECT_STREQ(FastRAMConfig::get().fileName, "");
+    decide(nullptr);
+    EXPECT_FALSE(Config::isEnabled());
+    EXPECT_STREQ(Config::get().fileName, "");
 }
 
-TEST(FastRAMConfig, EmptyIsOff)
+TEST_F(FastRAMConfig, EmptyIsOff)
 {
-    setVariable("");
-    EXPECT_FALSE(FastRAMConfig::isEnabled());
-    EXPECT_STREQ(FastRAMConfig::get().fileName, "");
+    decide("");
+    EXPECT_FALSE(Config::isEnabled());
+    EXPECT_STREQ(Config::get().fileName, "");
 }
 
-TEST(FastRAMConfig, FalseInAnyCaseIsOff)
+TEST_F(FastRAMConfig, FalseInAnyCaseIsOff)
 {
-    setVariable("FaLsE");
-    EXPECT_FALSE(FastRAMConfig::isEnabled());
-    EXPECT_STREQ(FastRAMConfig::get().fileName, "");
+    decide("FaLsE");
+    EXPECT_FALSE(Config::isEnabled());
+    EXPECT_STREQ(Config::get().fileName, "");
 }
 
-TEST(FastRAMConfig, TrueNamesTheDefaultFile)
+TEST_F(FastRAMConfig, TrueNamesTheDefaultFile)
 {
-    setVariable("T");
-    EXPECT_TRUE(FastRAMConfig::isEnabled());
-    EXPECT_STREQ(FastRAMConfig::get().fileName, "FastRAM.cfg");
+    decide("T");
+    EXPECT_TRUE(Config::isEnabled());
+    EXPECT_STREQ(Config::get().fileName, "FastRAM.cfg");
 }
 
-TEST(FastRAMConfig, OtherTextIsTheFileName)
+TEST_F(FastRAMConfig, OtherTextIsTheFileName)
 {
-    setVariable("/tmp/ranges/fast ram.cfg");
-    EXPECT_TRUE(FastRAMConfig::isEnabled());
-    EXPECT_STREQ(FastRAMConfig::get().fileName, "/tmp/ranges/fast ram.cfg");
+    decide("/tmp/ranges/fast ram.cfg");
+    EXPECT_TRUE(Config::isEnabled());
+    EXPECT_STREQ(Config::get().fileName, "/tmp/ranges/fast ram.cfg");
 }
 
-TEST(FastRAMConfig, ALongestNameIsKeptWhole)
+TEST_F(FastRAMConfig, ALongestNameIsKeptWhole)
 {
-    const std::string name(FastRAMConfig::maxNameLength, 'f');
-    setVariable(name.c_str());
-    EXPECT_TRUE(FastRAMConfig::isEnabled());
-    EXPECT_EQ(std::string(FastRAMConfig::get().fileName), name);
+    const std::string name(Config::maxNameLength, 'f');
+    decide(name.c_str());
+    EXPECT_TRUE(Config::isEnabled());
+    EXPECT_EQ(std::string(Config::get().fileName), name);
 }
 
-TEST(FastRAMConfig, ATooLongNameIsRefusedNotCut)
+TEST_F(FastRAMConfig, ATooLongNameIsRefusedNotCut)
 {
     const std::string name(300, 'f');
-    setVariable(name.c_str());
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(FastRAMConfig::isEnabled());
+    decide(name.c_str());
+    EXPECT_FALSE(Config::isEnabled());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(FastRAMConfig::get().fileName, "");
+    EXPECT_STREQ(Config::get().fileName, "");
     EXPECT_NE(err.find("ZOLVAR_FASTRAM"), std::string::npos) << err;
     EXPECT_NE(err.find("300"), std::string::npos) << err;
 }
 
-TEST(FastRAMConfig, DecidedOnceAndSharedByEveryHandle)
+TEST_F(FastRAMConfig, DecidedOnceAndSharedByEveryHandle)
 {
-    setVariable("on");
-    EXPECT_TRUE(FastRAMConfig::isEnabled());
+    decide("on");
+    EXPECT_TRUE(Config::isEnabled());
     setVariable("off");
-    EXPECT_TRUE(FastRAMConfig::isEnabled());
-    ProcessSingleton::Pointer<FastRAMConfig> other(FastRAMConfig::singletonName);
-    EXPECT_EQ(other.get(), &FastRAMConfig::get());
+    EXPECT_TRUE(Config::isEnabled());
+    ProcessSingleton::Pointer<Config> other(Config::singletonName);
+    EXPECT_EQ(other.get(), &Config::get());
     EXPECT_TRUE(other->enabled);
 }
 
-TEST(FastRAMConfig, WithFastRAMNewPagesTakeSlabStorageAtTheirAddress)
+TEST_F(FastRAMConfig, WithFastRAMNewPagesTakeSlabStorageAtTheirAddress)
 {
-    setVariable("true");
+    decide("true");
     std::unique_ptr<pv::BusSlave> slave(pv::BusSlave::create("top.dram", nullptr, 16 << 20, 3));
     const uint64_t before = slave->storageBytes();
     slave->control.setAccess(0, 0, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);

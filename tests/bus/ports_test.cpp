@@ -240,7 +240,7 @@ TEST(DvmPortDiscovery, PortSetAndTraceTextOfAnId)
 {
     EXPECT_EQ(pv::dvmPortSet(5), 0x20u);
     EXPECT_EQ(pv::dvmDiscoveryTraceText("Unknown", false, 5, pv::dvmPortSet(5)),
-              "Unknown: discovering down-stream ports for port_id '5' and port_set '0x20'");
+              "Unknown: discovering down-stream ports for port_id '5' and port_set '0x20");
     EXPECT_EQ(pv::dvmDiscoveryTraceText("Unknown", true, 5, pv::dvmPortSet(5)), "Unknown: discovering up-stream ports");
 }
 
@@ -277,7 +277,7 @@ TEST(DvmPortDiscovery, DiscoveryTracesOnlyWhileTheNodeIsTraced)
     pv::discoverUpstreamPorts(top, upper, 2, arcs); // unbound: no text
     EXPECT_EQ(listener.texts,
               (std::vector<std::string>{
-                  "top: discovering down-stream ports for port_id '5' and port_set '0x20'",
+                  "top: discovering down-stream ports for port_id '5' and port_set '0x20",
                   "top: discovered a downstream node below received via a DVM::DownstreamVisitor with id:4294967295"}));
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,7 +44,9 @@ public:
 
 // A real bus slave reached through a control port, with its checkpoint.
 struct Ram {
-    Ram() : slave(pv::BusSlave::create("top.ram", nullptr, 0x100000, 3)), checkpoint(&owner, &control)
+    // Size 0 is the whole 64-bit address space.
+    explicit Ram(uint64_t size = 0x100000)
+        : slave(pv::BusSlave::create("top.ram", nullptr, size, 3)), checkpoint(&owner, &control)
     {
         control.connect(slave->control);
     }
@@ -157,6 +160,33 @@ TEST(PVBusSlaveMemoryCP, EmptyMemorySavesNothingAndRestoresNothing)
     target.write(0x100, pattern(8, 5));
     ASSERT_TRUE(target.checkpoint.restore(&streams));
     EXPECT_EQ(target.read(0x100, 8), pattern(8, 5));
+}
+
+// The top page of a memory over the whole address space: its region's end
+// wraps to 0, and its bytes still go out and come back.
+TEST(PVBusSlaveMemoryCP, TopPageOfTheWholeAddressSpaceRoundTrips)
+{
+    const uint64_t topPage = 0xFFFFFFFFFFFFF000ull;
+    Ram source(0);
+    source.slave->control.setAccess(0, 0, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+    source.write(0x2000, pattern(4, 1));
+    source.write(topPage + 0xFF8, pattern(8, 2)); // the last bytes of the space
+    source.write(topPage, pattern(4, 3));
+    MemoryStreams streams;
+    ASSERT_TRUE(source.checkpoint.save(&streams));
+    const auto stored = storedRegions(streams.streams["root"]);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], std::make_pair(uint64_t{0x2000}, uint64_t{0x1000}));
+    EXPECT_EQ(stored[1], std::make_pair(topPage, uint64_t{0x1000}));
+    EXPECT_EQ(streams.streams["data"].size(), stored[0].second + stored[1].second);
+    EXPECT_EQ(streams.streams["data"].substr(0x1FF8), std::string("\x02\x09\x10\x17\x1e\x25\x2c\x33", 8));
+
+    Ram target(0);
+    target.slave->control.setAccess(0, 0, pv::ACCESSTYPE_READWRITE, pv::ACCESSMODE_MEMORY);
+    ASSERT_TRUE(target.checkpoint.restore(&streams));
+    EXPECT_EQ(target.read(topPage + 0xFF8, 8), pattern(8, 2));
+    EXPECT_EQ(target.read(topPage, 4), pattern(4, 3));
+    EXPECT_EQ(target.read(0x2000, 4), pattern(4, 1));
 }
 
 TEST(PVBusSlaveMemoryCP, RestoreClosesItsIterationHandle)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,31 +91,44 @@ TEST(SingleValueSlave, SlavesOfOnePatternShareOnePage)
     EXPECT_EQ(again->page()[4097], 0xA5);
 }
 
+// Every transaction-style form, with attributes and without (a caller may
+// give none: the defaults, a data access, hold then).
 TEST(SingleValueSlave, DefaultSlavesAnswerTheirResponse)
 {
     struct Case {
         uint32_t config;
         uint32_t status;
-    } const cases[] = {{Slave::Abort, pv::ResponseStatus::ABORT}, {Slave::OK, pv::ResponseStatus::OK}};
+        bool withAttributes;
+    } const cases[] = {{Slave::Abort, pv::ResponseStatus::ABORT, true},
+                       {Slave::OK, pv::ResponseStatus::OK, true},
+                       {Slave::Abort, pv::ResponseStatus::ABORT, false},
+                       {Slave::OK, pv::ResponseStatus::OK, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.config);
+        SCOPED_TRACE(std::to_string(c.config) + (c.withAttributes ? " with attributes" : " without attributes"));
         Wired wired(Slave::Config::init(c.config));
-        uint8_t data[4] = {9, 9, 9, 9};
-        uint8_t statuses[4] = {};
-        pv::AccessBuffer buffer = bytes(data, 4, statuses);
-        EXPECT_EQ(wired.read(0x100, buffer, ofKind(0)).status, c.status);
-        EXPECT_EQ(buffer.completedBeats, 4u);
-        for (uint8_t s : statuses)
-            EXPECT_EQ(s, c.status);
-        if (c.status == pv::ResponseStatus::OK) {
-            EXPECT_EQ(data[0] | data[1] | data[2] | data[3], 0);
+        const pv::TransactionAttributes dataAccess = ofKind(0);
+        const pv::TransactionAttributes* attributes = c.withAttributes ? &dataAccess : nullptr;
+        for (bool debug : {false, true}) {
+            SCOPED_TRACE(debug ? "debug" : "plain");
+            uint8_t data[4] = {9, 9, 9, 9};
+            uint8_t statuses[4] = {};
+            pv::AccessBuffer buffer = bytes(data, 4, statuses);
+            const pv::ReadTransaction read(0x100, &buffer, attributes);
+            EXPECT_EQ((debug ? wired.master.debugRead(read) : wired.master.read(read)).status, c.status);
+            EXPECT_EQ(buffer.completedBeats, 4u);
+            for (uint8_t s : statuses)
+                EXPECT_EQ(s, c.status);
+            if (c.status == pv::ResponseStatus::OK) {
+                EXPECT_EQ(data[0] | data[1] | data[2] | data[3], 0);
+            }
+            uint8_t writeStatuses[4] = {};
+            pv::AccessBuffer writeBuffer = bytes(data, 4, writeStatuses);
+            const pv::WriteTransaction write(0x100, &writeBuffer, attributes);
+            EXPECT_EQ((debug ? wired.master.debugWrite(write) : wired.master.write(write)).status, c.status);
+            EXPECT_EQ(writeStatuses[3], c.status);
+            // No direct access on offer: the record's grant fields stay.
+            EXPECT_EQ(writeBuffer.hostRangeAnswered, 0);
         }
-        uint8_t writeStatuses[4] = {};
-        pv::AccessBuffer writeBuffer = bytes(data, 4, writeStatuses);
-        EXPECT_EQ(wired.write(0x100, writeBuffer, ofKind(0)).status, c.status);
-        EXPECT_EQ(writeStatuses[3], c.status);
-        // No direct access on offer: the record's grant fields stay.
-        EXPECT_EQ(writeBuffer.hostRangeAnswered, 0);
     }
 }
 

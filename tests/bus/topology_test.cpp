@@ -1,6 +1,7 @@
 // Bus topology: the discovery walk, its warnings, the event channel and the
 // node details.
 
+#include "tests/bus/fresh_bus_map.h"
 #include "tests/bus/topology_fakes.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,15 @@ using bustest::RecordingMapHandler;
 using pv::BusMapSingleton;
 using pv::BusNode;
 
-TEST(BusTopology, MasterStraightToSlaveMakesOneNamedSizedLink)
+namespace {
+
+// Each case counts what the registry holds: it starts from a fresh one.
+class BusTopology : public bustest::FreshBusMap {};
+class BusMapEvents : public bustest::FreshBusMap {};
+
+} // namespace
+
+TEST_F(BusTopology, MasterStraightToSlaveMakesOneNamedSizedLink)
 {
     FakeMaster master;
     FakeSlave slave("top.ram.pvbus_s", 0x8000);
@@ -41,7 +50,7 @@ TEST(BusTopology, MasterStraightToSlaveMakesOneNamedSizedLink)
     EXPECT_FALSE(BusMapSingleton::recordHop(&slave.node));
 }
 
-TEST(BusTopology, UnconnectedPortGivesLinkWithoutSlave)
+TEST_F(BusTopology, UnconnectedPortGivesLinkWithoutSlave)
 {
     FakeMaster master;
     pv::BusLink* link = master.discover();
@@ -52,7 +61,7 @@ TEST(BusTopology, UnconnectedPortGivesLinkWithoutSlave)
     EXPECT_EQ(master.node.linkAt(BusNode::Downstream, 0), link);
 }
 
-TEST(BusTopology, UnansweredProbeGetsPlaceholder)
+TEST_F(BusTopology, UnansweredProbeGetsPlaceholder)
 {
     FakeMaster master;
     NodelessTarget target;
@@ -64,7 +73,7 @@ TEST(BusTopology, UnansweredProbeGetsPlaceholder)
     EXPECT_STREQ(link->slave->name(), "");
 }
 
-TEST(BusTopology, TwoOutputsToOneSlaveListTheSlaveOnce)
+TEST_F(BusTopology, TwoOutputsToOneSlaveListTheSlaveOnce)
 {
     FakeMaster master;
     FakeRouter router("top.bus", 2);
@@ -92,7 +101,12 @@ struct LoopCase {
 
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << (c.component[0] ? c.component : "no component"); }
 
-class BusLoop : public testing::TestWithParam<LoopCase> {};
+class BusLoop : public testing::TestWithParam<LoopCase> {
+protected:
+    // The warning must not be denied by an earlier case.
+    void SetUp() override { bustest::resetBusMap(); }
+    void TearDown() override { bustest::resetBusMap(); }
+};
 
 TEST_P(BusLoop, ReportedOncePerNode)
 {
@@ -111,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Names, BusLoop,
                          testing::Values(LoopCase{"X", "WARNING: Bus loop detected near component 'X'\n"},
                                          LoopCase{"", "WARNING: Bus loop detected\n"}));
 
-TEST(BusTopology, FanOutWarnsAndStillTreatsTheRequestAsProbe)
+TEST_F(BusTopology, FanOutWarnsAndStillTreatsTheRequestAsProbe)
 {
     FakeMaster master;
     FakeSlave first("top.a.s");
@@ -132,7 +146,7 @@ TEST(BusTopology, FanOutWarnsAndStillTreatsTheRequestAsProbe)
     map.walkStack.clear();
 }
 
-TEST(BusTopology, FanOutLeavesOutUnnamedEnds)
+TEST_F(BusTopology, FanOutLeavesOutUnnamedEnds)
 {
     FakeSlave node;
     auto& map = *BusMapSingleton::instance();
@@ -144,7 +158,7 @@ TEST(BusTopology, FanOutLeavesOutUnnamedEnds)
     map.walkStack.clear();
 }
 
-TEST(BusMapEvents, FirstFullDiscoveryOnceRunsTheWholeSequence)
+TEST_F(BusMapEvents, FirstFullDiscoveryOnceRunsTheWholeSequence)
 {
     RecordingMapHandler handler;
     BusMapSingleton::report(BusMapSingleton::eventFullDiscoveryOnce, nullptr);
@@ -153,7 +167,7 @@ TEST(BusMapEvents, FirstFullDiscoveryOnceRunsTheWholeSequence)
     EXPECT_EQ(handler.events, (std::vector<uint32_t>{7, 6, 0, 1, 2, 7}));
 }
 
-TEST(BusMapEvents, DeniedExitBecomesWarning)
+TEST_F(BusMapEvents, DeniedExitBecomesWarning)
 {
     BusMapSingleton::deny(BusMapSingleton::eventExitRequested);
     testing::internal::CaptureStderr();
@@ -165,7 +179,7 @@ TEST(BusMapEvents, DeniedExitBecomesWarning)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(BusMapEvents, FirstAcceptingHandlerTakesWarnings)
+TEST_F(BusMapEvents, FirstAcceptingHandlerTakesWarnings)
 {
     RecordingMapHandler taker(true);
     RecordingMapHandler later(true);
@@ -180,7 +194,7 @@ TEST(BusMapEvents, FirstAcceptingHandlerTakesWarnings)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(BusMapEvents, UnacceptedErrorIsPrinted)
+TEST_F(BusMapEvents, UnacceptedErrorIsPrinted)
 {
     testing::internal::CaptureStderr();
     BusMapSingleton::report(BusMapSingleton::eventError, nullptr);
@@ -188,7 +202,7 @@ TEST(BusMapEvents, UnacceptedErrorIsPrinted)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: ERROR: bad\n");
 }
 
-TEST(BusMapEvents, ConsolidationDropsNodesWithoutCompleteLinks)
+TEST_F(BusMapEvents, ConsolidationDropsNodesWithoutCompleteLinks)
 {
     FakeMaster master;
     FakeSlave slave;
@@ -259,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, NodeName,
                          testing::Values(NodeNameCase{"a.b.c", true, "a.b"}, NodeNameCase{"abc", true, "abc"},
                                          NodeNameCase{"a.b.c", false, "a.b.c"}));
 
-TEST(BusTopology, NodeInItsWalkCannotBeNamed)
+TEST_F(BusTopology, NodeInItsWalkCannotBeNamed)
 {
     BusNode node;
     node.walk().depth = 1;
@@ -268,7 +282,7 @@ TEST(BusTopology, NodeInItsWalkCannotBeNamed)
     node.walk().depth = 0;
 }
 
-TEST(BusTopology, DestroyedNodeLeavesItsLinks)
+TEST_F(BusTopology, DestroyedNodeLeavesItsLinks)
 {
     FakeMaster master;
     pv::BusLink* link;

@@ -4,6 +4,7 @@
 // invalidation and map destruction).
 
 #include "bus_test_support.h"
+#include "tests/bus/trace_capture.h"
 
 #include "bus/legacy_transaction_generator_factory.h"
 #include "bus/response_status.h"
@@ -352,18 +353,22 @@ TEST(ChannelAddressMap, AChannelWithATakenKeyIsRefused)
 
 namespace {
 
+// The generator names the slave first, the source the master first: the
+// fields are matched by name. The event is taken from the source itself,
+// not from the process-wide bypass printer, which decides once per process.
 TEST(TransactionGenerator, BusDeadlockIsReportedWithItsFieldsByName)
 {
-    setenv("ZM_TRACE_BYPASS", "1", 1);
     bustest::MasterAndMemory wiring;
     wiring.master.deadlockTrace().declareFields();
     EXPECT_STREQ(wiring.master.deadlockTrace().getName(), "ArchMsg.Warning.BusDeadlockDetected");
     EXPECT_STREQ(wiring.master.deadlockTrace().getField(0)->getName(), "MASTER_RESET");
     pv::TransactionGeneratorImpl generator(nullptr, &wiring.master);
-    testing::internal::CaptureStderr();
+    TraceCapture capture(&wiring.master.deadlockTrace());
     generator.reportBusDeadlock(true, false, false);
-    const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("MASTER_RESET: N INTERCONNECT_RESET: N SLAVE_RESET: Y"), std::string::npos) << printed;
+    ASSERT_EQ(capture.events.size(), 1u);
+    EXPECT_EQ(capture.events[0]["MASTER_RESET"], 0u);
+    EXPECT_EQ(capture.events[0]["INTERCONNECT_RESET"], 0u);
+    EXPECT_EQ(capture.events[0]["SLAVE_RESET"], 1u);
 }
 
 } // namespace

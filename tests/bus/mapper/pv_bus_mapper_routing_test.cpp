@@ -280,12 +280,19 @@ TEST_F(Routing, CapturedTransactionStillReachesTheTargetOnce)
 {
     CodeTarget target;
     mapper.masterPort(1).connect(target.port);
-    const pv::RemapRequest::CapturedAccess* captured = nullptr;
+    // The capture lives in the mapper's routing frame: what it shows is
+    // copied while that frame is there.
+    bool captured = false;
+    uint64_t capturedAddress = 0;
     int32_t codeDuringRemap = -1;
     owner.script = [&](pv::RemapRequest& r) {
         r.channelAttributes->attributeWord = 0; // cacheable made non-shareable
-        captured = r.captureTransaction();
-        codeDuringRemap = captured->transaction->operationCode();
+        const pv::RemapRequest::CapturedAccess* capture = r.captureTransaction();
+        captured = capture != nullptr;
+        if (captured) {
+            capturedAddress = capture->address;
+            codeDuringRemap = capture->transaction->operationCode();
+        }
         return 1u;
     };
     pv::AccessBuffer record;
@@ -294,8 +301,8 @@ TEST_F(Routing, CapturedTransactionStillReachesTheTargetOnce)
     attributes.attributeWord = (1u << 8) | (1u << 2);
     EXPECT_EQ(sender.send<pv::AccessRead>(0x5abc, record, attributes).status, S::OK);
     EXPECT_EQ(target.calls, 1);
-    ASSERT_NE(captured, nullptr);
-    EXPECT_EQ(captured->address, 0x5abcu);
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(capturedAddress, 0x5abcu);
     EXPECT_EQ(codeDuringRemap, 0) << "ReadNoSnoop, as downstream sees it";
     EXPECT_EQ(record.operationCode(), 3) << "the issued code is back";
     EXPECT_EQ(record.responseBits(), 0u) << "the non-snooping table keeps no response bit";

@@ -15,6 +15,7 @@
 #include "framework/message_handler.h"
 #include "framework/params.h"
 #include "tests/bus/bus_test_support.h"
+#include "tests/bus/fresh_bus_map.h"
 #include "tests/framework/fake_environment.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,10 @@
 namespace {
 
 using bustest::FakeMemorySlave;
+
+// The whole-system discovery runs once per process: each case starts with
+// a registry that has not run it.
+class BusMaster : public bustest::FreshBusMap {};
 
 // A bus master on a fake memory, with one cached read channel.
 struct Rig {
@@ -50,7 +55,7 @@ struct Rig {
     pv::Channel<pv::AccessRead>* channel = nullptr;
 };
 
-TEST(BusMaster, ResetSignalResetsTheChannelsOnEachRelease)
+TEST_F(BusMaster, ResetSignalResetsTheChannelsOnEachRelease)
 {
     const ke::Signal::State Set = ke::Signal::Set;
     const ke::Signal::State Clear = ke::Signal::Clear;
@@ -73,7 +78,7 @@ TEST(BusMaster, ResetSignalResetsTheChannelsOnEachRelease)
     }
 }
 
-TEST(BusMaster, ControlResetAlwaysResetsTheChannelsOnce)
+TEST_F(BusMaster, ControlResetAlwaysResetsTheChannelsOnce)
 {
     Rig rig;
     rig.controller.reset();
@@ -82,7 +87,7 @@ TEST(BusMaster, ControlResetAlwaysResetsTheChannelsOnce)
     EXPECT_EQ(rig.resets(), 2);
 }
 
-TEST(BusMaster, MakesEachKindOfGeneratorAndDeletesThoseLeft)
+TEST_F(BusMaster, MakesEachKindOfGeneratorAndDeletesThoseLeft)
 {
     std::unique_ptr<Rig> rig(new Rig());
     pv::TransactionGenerator* legacy = rig->controller.createTransactionGenerator();
@@ -99,7 +104,7 @@ TEST(BusMaster, MakesEachKindOfGeneratorAndDeletesThoseLeft)
     rig.reset(); // the others go with the component (the leak checker sees them)
 }
 
-TEST(BusMaster, FactoryInstantiatesWithTheContextAndIgnoresParameters)
+TEST_F(BusMaster, FactoryInstantiatesWithTheContextAndIgnoresParameters)
 {
     ke::ComponentFactory* factory = pv::BusMasterFactory::create();
     ke::Params params;
@@ -121,7 +126,7 @@ struct EventLog : pv::BusNode::Handler {
     std::vector<uint32_t> events;
 };
 
-TEST(BusMaster, FirstComponentResetRunsTheDiscoveryOnce)
+TEST_F(BusMaster, FirstComponentResetRunsTheDiscoveryOnce)
 {
     Rig rig;
     EventLog log;
@@ -134,7 +139,7 @@ TEST(BusMaster, FirstComponentResetRunsTheDiscoveryOnce)
     EXPECT_EQ(log.events, (std::vector<uint32_t>{7}));
 }
 
-TEST(BusMaster, DiscoveryPrunesAMasterThatLeadsNowhere)
+TEST_F(BusMaster, DiscoveryPrunesAMasterThatLeadsNowhere)
 {
     pv::BusMasterImpl lonely("top:dma[0].pvbusmaster", nullptr);
     lonely.getControlPort().reset(0);
@@ -150,7 +155,7 @@ struct Environment {
     int quits = 0;
 };
 
-TEST(BusMaster, ReportsAreTakenOnlyWhenTheirControlBehaviourIsBound)
+TEST_F(BusMaster, ReportsAreTakenOnlyWhenTheirControlBehaviourIsBound)
 {
     Rig rig;
     for (uint32_t event : {3u, 4u, 5u, 1u, 9u})
@@ -180,7 +185,7 @@ struct GeneratedParent {
     ke::Component component;
 };
 
-TEST(BusMaster, UnderAGeneratedParentMessagesReachOnlyAnEnvironment)
+TEST_F(BusMaster, UnderAGeneratedParentMessagesReachOnlyAnEnvironment)
 {
     GeneratedParent parent;
     pv::BusMasterImpl* master = new pv::BusMasterImpl("top:cpu[0].pvbusmaster", nullptr);
@@ -199,7 +204,7 @@ TEST(BusMaster, UnderAGeneratedParentMessagesReachOnlyAnEnvironment)
     EXPECT_EQ(env.messages, (std::vector<std::pair<std::string, int>>{{"taken\n", 0}}));
 }
 
-TEST(BusMaster, WithoutAContextNoDebugInterfaceAndNoDeadlockSource)
+TEST_F(BusMaster, WithoutAContextNoDebugInterfaceAndNoDeadlockSource)
 {
     Rig rig;
     EXPECT_EQ(rig.master.traceStub(), nullptr);
@@ -209,7 +214,7 @@ TEST(BusMaster, WithoutAContextNoDebugInterfaceAndNoDeadlockSource)
     EXPECT_STREQ(rig.master.master.deadlockTrace().getName(), "");
 }
 
-TEST(BusMaster, WithAContextTheDebugStubCarriesTheDeadlockSource)
+TEST_F(BusMaster, WithAContextTheDebugStubCarriesTheDeadlockSource)
 {
     fakeenv::Environment env;
     Rig rig(&env.context);

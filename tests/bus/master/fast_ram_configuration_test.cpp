@@ -4,6 +4,8 @@
 
 #include "bus/master/bus_master_impl.h"
 #include "bus/master/fast_ram_bus_master.h"
+#include "bus/slave/fast_ram_config.h"
+#include "host/process_singleton_pointer.h"
 #include "tests/bus/master/child_process.h"
 
 #include <gtest/gtest.h>
@@ -274,7 +276,11 @@ TEST(FastRAMConfiguration, BusMastersShareTheStoreTheirNamesEnable)
 {
     const std::string path = configFile("T\n+ 0x4000000 0x4000000\nM cpu\n");
     const childtest::Outcome outcome = childtest::runInChild([&path] {
+        // The switch is the process's, decided when its record was made
+        // (perhaps before the fork): decide it again from the file.
         ::setenv("ZOLVAR_FASTRAM", path.c_str(), 1);
+        ProcessSingleton::Pointer<FastRAM::FastRAMConfig> fastRamSwitch(FastRAM::FastRAMConfig::singletonName);
+        *fastRamSwitch = FastRAM::FastRAMConfig();
         std::unique_ptr<pv::BusMasterImpl> dma(new pv::BusMasterImpl("top:dma[0].pvbusmaster", nullptr));
         std::unique_ptr<pv::BusMasterImpl> cpu(new pv::BusMasterImpl("top:cpu0[0].pvbusmaster", nullptr));
         FastRAM::BusMaster* store = dma->master.fastRam();

@@ -396,6 +396,103 @@ TEST(PortClasses, GeneratedSlaveControlMeetsTheBusSlaveControlInAllFifteen)
     EXPECT_EQ(15u, linkedPairs(generated, handWritten));
 }
 
+// A memory's control side: records which provide-storage behaviour ran and
+// with what.
+struct StorageRecorder {
+    void plain(uint64_t first, uint64_t last, const uint8_t* storage) { note("plain", first, last, storage, -1, -1); }
+    void plainWritable(uint64_t first, uint64_t last, uint8_t* storage) { note("plain", first, last, storage, -1, -1); }
+    void readEx(uint64_t first, uint64_t last, const uint8_t* storage, double latency)
+    {
+        note("Ex", first, last, storage, latency, -1);
+    }
+    void writeEx(uint64_t first, uint64_t last, uint8_t* storage, double latency)
+    {
+        note("Ex", first, last, storage, -1, latency);
+    }
+    void readWriteEx(uint64_t first, uint64_t last, uint8_t* storage, double readLatency, double writeLatency)
+    {
+        note("Ex", first, last, storage, readLatency, writeLatency);
+    }
+    void note(const char* form, uint64_t first, uint64_t last, const uint8_t* storage, double read, double write)
+    {
+        calls.push_back(form);
+        this->first = first;
+        this->last = last;
+        this->storage = storage;
+        readLatency = read;
+        writeLatency = write;
+    }
+    std::vector<std::string> calls;
+    uint64_t first = 0;
+    uint64_t last = 0;
+    const uint8_t* storage = nullptr;
+    double readLatency = -2;
+    double writeLatency = -2;
+};
+
+// A plain provide-storage call reaches a memory that implements only the
+// latency form as that form with latency 0; a memory that implements the
+// plain form gets the plain call alone.
+TEST(PortClasses, GeneratedSlaveControlPassesPlainStorageToTheLatencyForm)
+{
+    struct Row {
+        const char* behaviour;
+        std::function<void(pv::BusSlaveControl&, StorageRecorder&)> bindEx;
+        std::function<void(pv::BusSlaveControl&, StorageRecorder&)> bindPlain;
+        std::function<void(PVBusSlaveControl_03&, uint8_t*)> callPlain;
+        double readLatency;
+        double writeLatency;
+    };
+    const Row rows[] = {
+        {"provideReadStorage",
+         [](pv::BusSlaveControl& p, StorageRecorder& r) { p.provideReadStorageEx.bind<&StorageRecorder::readEx>(&r); },
+         [](pv::BusSlaveControl& p, StorageRecorder& r) { p.provideReadStorage.bind<&StorageRecorder::plain>(&r); },
+         [](PVBusSlaveControl_03& p, uint8_t* host) { p.provideReadStorage(0x1000, 0x3000, host); }, 0.0, -1},
+        {"provideWriteStorage",
+         [](pv::BusSlaveControl& p, StorageRecorder& r) { p.provideWriteStorageEx.bind<&StorageRecorder::writeEx>(&r); },
+         [](pv::BusSlaveControl& p, StorageRecorder& r) {
+             p.provideWriteStorage.bind<&StorageRecorder::plainWritable>(&r);
+         },
+         [](PVBusSlaveControl_03& p, uint8_t* host) { p.provideWriteStorage(0x1000, 0x3000, host); }, -1, 0.0},
+        {"provideReadWriteStorage",
+         [](pv::BusSlaveControl& p, StorageRecorder& r) {
+             p.provideReadWriteStorageEx.bind<&StorageRecorder::readWriteEx>(&r);
+         },
+         [](pv::BusSlaveControl& p, StorageRecorder& r) {
+             p.provideReadWriteStorage.bind<&StorageRecorder::plainWritable>(&r);
+         },
+         [](PVBusSlaveControl_03& p, uint8_t* host) { p.provideReadWriteStorage(0x1000, 0x3000, host); }, 0.0, 0.0},
+    };
+    uint8_t host[0x2000] = {};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.behaviour);
+        {
+            PVBusSlaveControl_03 owner;
+            pv::BusSlaveControl memory;
+            StorageRecorder recorder;
+            row.bindEx(memory, recorder);
+            owner.connect(memory);
+            row.callPlain(owner, host);
+            EXPECT_EQ(recorder.calls, std::vector<std::string>{"Ex"});
+            EXPECT_EQ(recorder.first, 0x1000u);
+            EXPECT_EQ(recorder.last, 0x3000u);
+            EXPECT_EQ(recorder.storage, host);
+            EXPECT_EQ(recorder.readLatency, row.readLatency);
+            EXPECT_EQ(recorder.writeLatency, row.writeLatency);
+        }
+        {
+            PVBusSlaveControl_03 owner;
+            pv::BusSlaveControl memory;
+            StorageRecorder recorder;
+            row.bindEx(memory, recorder);
+            row.bindPlain(memory, recorder);
+            owner.connect(memory);
+            row.callPlain(owner, host);
+            EXPECT_EQ(recorder.calls, std::vector<std::string>{"plain"}) << "the default stays out of the way";
+        }
+    }
+}
+
 struct Card {
     mmc_cmd_t lastCommand = mmc_cmd_t(0);
     mmc_resp_t command(mmc_cmd_t c, uint32_t, void*)
