@@ -26,6 +26,14 @@ std::mutex& moduleMutex()
 ObjectRegistry* tableRegistry = nullptr; // guarded by moduleMutex()
 bool slotRemovalRegistered = false;      // guarded by moduleMutex()
 
+// Objects this thread is constructing, innermost last; exitProcess unwinds
+// out of them all before the process ends.
+thread_local int constructionDepth = 0;
+
+struct ExitRequest {
+    int code;
+};
+
 void removeSlotAtExit()
 {
     removeOwnProcessSlot();
@@ -77,7 +85,16 @@ void findOrCreate(ProcessSingleton::PointerBase& handle, ObjectRegistry& registr
         return;
     }
     object = newStorage(size);
-    handle.createObject();
+    ++constructionDepth;
+    try {
+        handle.createObject();
+    } catch (...) {
+        --constructionDepth;
+        zv::virtualFree(object);
+        object = nullptr;
+        throw;
+    }
+    --constructionDepth;
     registry.add(name, size, object);
 }
 
@@ -104,6 +121,22 @@ PointerBase::~PointerBase()
 }
 
 void PointerBase::lookup(const char* name, size_t size)
+{
+    int code = 0;
+    try {
+        lookupLocked(name, size);
+        return;
+    } catch (const ExitRequest& request) {
+        // An enclosing construction unwinds further; the outermost one
+        // exits once every lock is released.
+        if (constructionDepth > 0)
+            throw;
+        code = request.code;
+    }
+    std::exit(code);
+}
+
+void PointerBase::lookupLocked(const char* name, size_t size)
 {
     checkName(name);
     if (library_ != nullptr) {
@@ -158,6 +191,13 @@ void PointerBase::release(const char* /*name*/, size_t /*size*/)
             tableRegistry->closed = 1;
         }
     }
+}
+
+void exitProcess(int code)
+{
+    if (constructionDepth > 0)
+        throw ExitRequest{code};
+    std::exit(code);
 }
 
 } // namespace ProcessSingleton

@@ -35,6 +35,9 @@ public:
     // frees its storage. The caller clears the object address afterwards.
     void release(const char* name, size_t size);
 
+private:
+    void lookupLocked(const char* name, size_t size);
+
 protected:
     void* object_ = nullptr;
     uint64_t reserved_ = 0;
@@ -73,5 +76,11 @@ private:
     const char* name_;
     size_t size_;
 };
+
+// Ends the process with `code` through std::exit. Called while an object is
+// being constructed, it first unwinds out of the construction and the
+// registry's locks: the exit-time release of the other handles takes those
+// locks and would otherwise wait on them for ever.
+[[noreturn]] void exitProcess(int code);
 
 } // namespace ProcessSingleton

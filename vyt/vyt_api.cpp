@@ -89,6 +89,20 @@ void vyt_layer::shutdown()
         controller->shutdown();
 }
 
+void vyt_layer::reset()
+{
+    g_controller = nullptr;
+    g_report_handler = nullptr;
+    g_scheduler = nullptr;
+    g_error_count = 0;
+    g_simulation_thread = std::this_thread::get_id();
+    g_system_name.clear();
+    g_single_evs = false;
+    g_evs = nullptr;
+    std::lock_guard<std::mutex> lock(g_exitcode_mutex);
+    g_exitcodes.clear();
+}
+
 void vyt_initialize(const char* system_name, vyt_simcontrol_if* controller)
 {
     g_system_name = system_name != nullptr ? system_name : "";

@@ -32,6 +32,11 @@ public:
 
     // Shuts the simulation down through the controller when there is one.
     static void shutdown();
+
+    // Back to the state of a fresh process: no controller, no subsystem,
+    // errors and exit codes forgotten, any number of subsystems allowed.
+    // For test programs that run several scenarios in one process.
+    static void reset();
 };
 
 } // namespace vyt

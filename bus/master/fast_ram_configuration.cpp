@@ -3,6 +3,7 @@
 // error, which goes to standard error.
 
 #include "bus/master/fast_ram_bus_master.h"
+#include "host/process_singleton_pointer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ void BusMaster::configure(const char* fileName)
 {
     if (fileName == nullptr || fileName[0] == '\0') {
         std::fprintf(stderr, "FastRAM: ERROR - Configuration file name should not be empty.\n");
-        std::exit(1);
+        ProcessSingleton::exitProcess(1);
     }
     readConfiguration(fileName);
 }
@@ -34,7 +35,7 @@ void BusMaster::readConfiguration(const char* fileName)
     std::FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
         std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", fileName);
-        std::exit(1);
+        ProcessSingleton::exitProcess(1);
     }
     char line[256];
     unsigned long long lineNumber = 0;
@@ -49,7 +50,7 @@ void BusMaster::readConfiguration(const char* fileName)
     std::fclose(file);
     if (failed) {
         std::fprintf(stderr, "FastRAM: ERROR - exit because of configuration failure in '%s'\n", fileName);
-        std::exit(1);
+        ProcessSingleton::exitProcess(1);
     }
 }
 

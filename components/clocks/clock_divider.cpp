@@ -1,5 +1,6 @@
 #include "components/clocks/clock_divider.h"
 
+#include "components/clocks/clock_push.h"
 #include "framework/params.h"
 #include "framework/scheduler_interface.h"
 #include "framework/scheduler_ticks.h"
@@ -102,6 +103,7 @@ v1_scheduler::FrequencySource* ClockDivider::getClock()
 
 void ClockDivider::pushClock()
 {
+    const ClockPush push;
     clk_out.setClock(nullptr);
     clk_out.setClock(multiplier_.get());
 }

@@ -1,5 +1,6 @@
 #include "components/clocks/master_clock.h"
 
+#include "components/clocks/clock_push.h"
 #include "framework/scheduler_interface.h"
 #include "framework/scheduler_ticks.h"
 
@@ -42,6 +43,7 @@ v1_scheduler::FrequencySource* MasterClock::getClock()
 
 void MasterClock::pushClock()
 {
+    const ClockPush push;
     clk_out.setClock(nullptr);
     clk_out.setClock(source_.get());
 }

@@ -28,8 +28,8 @@ ke::ComponentFactory* Ravik_Host_GetFactory();
 
 class Component__Ravik_Host : public KelvorComponent {
 public:
-    // Every port of the component, in member order; its MT wrapper mirrors
-    // the same set.
+    // Every port of the component, published and internal, in member order;
+    // its MT wrapper mirrors the same set.
     struct Ports {
         Signal_03 cpuwait;
         Signal_03 reset_requested;
@@ -41,15 +41,18 @@ public:
         ClockSignal_03 CPUPLLCLK_IN;
         InstructionCount_03 cluster0_ticks[4];
         ValueState_03 cluster_freq[1];
-        Signal_03 cluster0_line0;
-        Signal_03 cluster0_line1;
-        Signal_03 cluster0_core_lines[4];
+        // Internal junctions (not published) stand among the published ports
+        // in their places: the host's behaviours drive the reset lines, the
+        // netlist leads through the rest.
+        Signal_03 cluster_event;
+        Signal_03 host_peripherals_reset;
+        Signal_03 core_reset[4];
         Signal_03 systop_reset_out;
         Signal_03 extsys_cpuwait[4];
         Signal_03 host_mailo_reset;
         Signal_03 extsys_reset_req[4];
         Signal_03 se_mailo_reset;
-        Signal_03 interrupt_lines[224];
+        Signal_03 zic_spi[224]; // internal
         Signal_03 fc_tamper_interrupt;
         Signal_03 tamper_interrupt;
         Signal_03 smsc_91c111_intr;
@@ -72,12 +75,7 @@ public:
         PVBus_03 host_to_extsys_pvbus_m[4];
         PVBus_03 extsys_to_host_pvbus_s[4];
         PVBus_03 ext_pvbus_m;
-        // Internal junctions, not published: the host's behaviours drive
-        // the reset lines, the netlist leads through the rest.
-        Signal_03 cluster_event;
-        Signal_03 host_peripherals_reset;
-        Signal_03 core_reset[4];
-        Signal_03 zic_spi[224];
+        // Internal.
         PVBus_03 fw_component1_in;
         PVBus_03 fw_component3_in;
         PVBus_03 fw_component11_in;

@@ -21,6 +21,7 @@ const ke::DebugTable Component__FrequencyProbe::debugTable = {"FrequencyProbe", 
 
 Component__FrequencyProbe::FreqObserver::~FreqObserver()
 {
+    ke::ClockPush::withdraw(this);
     if (source != nullptr)
         source->removeFrequencyObserver(this);
 }
@@ -33,6 +34,10 @@ void Component__FrequencyProbe::FreqObserver::notifyFrequencySourceDestroyed(ke:
 
 void Component__FrequencyProbe::FreqObserver::rateChanged()
 {
+    if (ke::ClockPush::open()) {
+        ke::ClockPush::settleLater(this);
+        return;
+    }
     const double rate = source != nullptr ? source->getFrequency() : 0.0;
     const double previous = last_rate;
     last_rate = rate;
@@ -99,6 +104,12 @@ void Component__FrequencyProbe::onReset(int level)
     resetChildren(level);
     observer_.owner = this;
     reportFrequency(observer_.last_rate);
+}
+
+void Component__FrequencyProbe::onTerminate()
+{
+    terminateChildren();
+    observer_.owner = nullptr;
 }
 
 ke::ComponentFactory* FrequencyProbe_GetFactory()

@@ -3,8 +3,12 @@
 // registered with the clock's frequency source, and reports each change of
 // rate on freq_changed (whole hertz, low 32 bits) and, with diagnostics on,
 // as an information message. Reports begin at the first reset, which makes
-// the probe the observer's owner; before it a rate is only recorded.
+// the probe the observer's owner; before it a rate is only recorded. They
+// end at terminate: the clocks torn down after it stop no running clock.
+// A clock pushed again above the probe (ke::ClockPush) is no change: the
+// probe looks again once the push is over.
 
+#include "components/clocks/clock_push.h"
 #include "framework/frequency_observer.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "gen/ports/host_ports.h"
@@ -37,7 +41,7 @@ public:
 
     // The observer registered with the clock's frequency source. A source
     // that goes away first tells it so and is never touched again.
-    class FreqObserver : public ke::v1_scheduler::FrequencyObserver {
+    class FreqObserver : public ke::v1_scheduler::FrequencyObserver, private ke::ClockPush::Settler {
     public:
         explicit FreqObserver(std::string name) : name_(std::move(name)) {}
         // Leaves the source it is registered with.
@@ -51,7 +55,8 @@ public:
         // Forgets the source and the rate, without a report.
         void notifyFrequencySourceDestroyed(ke::v1_scheduler::FrequencySource* source) override;
 
-        // Re-reads the rate; reports it to the owner when it changed.
+        // Re-reads the rate; reports it to the owner when it changed. While
+        // a clock push is open it looks again when the push is over.
         void rateChanged();
         // Leaves the old source; with a new one, joins it and re-reads.
         void attach(ke::v1_scheduler::FrequencySource* source);
@@ -61,6 +66,8 @@ public:
         Component__FrequencyProbe* owner = nullptr;
 
     private:
+        void settle() override { rateChanged(); }
+
         std::string name_;
     };
 
@@ -92,6 +99,7 @@ private:
     void setClock(ke::v1_scheduler::FrequencySource* source);
     uint32_t getValue();
     void onReset(int level) override;
+    void onTerminate() override;
 
     Ports ports_;
     uint32_t diagnostics_ = 0;

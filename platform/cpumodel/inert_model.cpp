@@ -5,6 +5,7 @@
 #include "bus/slave/slave_config_t.h"
 #include "components/clocks/counter_interface.h"
 #include "framework/clock_signal.h"
+#include "framework/node.h"
 #include "framework/params.h"
 #include "framework/signal.h"
 #include "platform/cpumodel/instruction_count_port.h"
@@ -131,6 +132,16 @@ InertModel::InertModel(const char* name, ke::SimulationContext* context, const k
 }
 
 InertModel::~InertModel() = default;
+
+void InertModel::onLoadApplicationFile(const std::string& file)
+{
+    const bool runsSoftware = model_.target().executesSoftware != 0 || model_.children() != nullptr;
+    if (!runsSoftware)
+        return;
+    message(ke::getRelativeHierarchicalName(*this) + ": the model executes no instructions; application '" + file +
+                "' not loaded",
+            Warning);
+}
 
 uint32_t InertModel::portCount(const ModelPort& row) const
 {

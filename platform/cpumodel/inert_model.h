@@ -4,7 +4,8 @@
 // its ports and answers every behaviour a peer calls on them (clock and
 // counter inputs accept their calls, signal inputs keep their level,
 // instruction counters answer 0, the bus master takes part in bus
-// discovery, a bus slave answers reads with zero and ignores writes).
+// discovery, a bus slave answers reads with zero and ignores writes, an
+// application is refused with a warning).
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,13 @@ public:
     // What reached a signal input (Clear and 0 for a name that is none).
     ke::Signal::State level(const std::string& name, uint32_t index = 0) const override;
     uint64_t calls(const std::string& name, uint32_t index = 0) const override;
+
+protected:
+    // A model that runs software (a core, or a cluster of cores) warns once
+    // that the file is not loaded, naming itself and the file, and does not
+    // pass it to its cores: an application must not read as loaded when no
+    // instruction of it will run. Other models have nothing to load it into.
+    void onLoadApplicationFile(const std::string& file) override;
 
 private:
     struct PortRow {

@@ -31,6 +31,36 @@ struct OtherSize {
     char bytes[8];
 };
 
+// An object whose construction ends the process, as a configuration that
+// fails to read does.
+struct ExitsWhileBuilt {
+    ExitsWhileBuilt() { ProcessSingleton::exitProcess(3); }
+    char bytes[16];
+};
+
+// The exit status of a child that holds a handle to the end of the process
+// (as the program's static handles do) and then builds an object that ends
+// the process; -1 when the child had not ended after 20 seconds (hung at
+// exit on the registry's lock) or ended otherwise.
+int exitCodeOfAChildWhoseObjectExits()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        static ProcessSingleton::Pointer<Counted> keptToTheEnd("VelmoraCounted");
+        ProcessSingleton::Pointer<ExitsWhileBuilt> p("VelmoraExits");
+        _exit(0); // not reached
+    }
+    int status = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
 // This process's registry as the shared table records it, or null.
 ObjectRegistry* registryInTable()
 {
@@ -154,6 +184,11 @@ TEST_F(SharedTableSingletonTest, SlotOfAKilledProcessDoesNotStopTheNextOne)
 
 using SharedTableSingletonDeathTest = SharedTableSingletonTest;
 
+TEST_F(SharedTableSingletonDeathTest, AConstructionThatExitsEndsTheProcessWithItsCode)
+{
+    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits(), 3);
+}
+
 TEST_F(SharedTableSingletonDeathTest, SameNameWithAnotherSizeIsFatal)
 {
     ProcessSingleton::Pointer<Counted> p("VelmoraCounted");
@@ -199,6 +234,16 @@ TEST_F(SingletonLibraryTest, DefaultLibraryBesideTheExecutableServesTheHandles)
     EXPECT_EQ(reinterpret_cast<void*>(r->entries[0].object), a.get());
     EXPECT_EQ(r->entries[0].references, 2u);
     EXPECT_EQ(registryInTable(), nullptr); // the shared table was not used
+}
+
+TEST_F(SingletonLibraryTest, AConstructionThatExitsEndsTheProcessWithItsCode)
+{
+    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits(), 3);
+}
+
+TEST(ProcessExitTest, OutsideAnyConstructionItExitsAtOnce)
+{
+    EXPECT_EXIT(ProcessSingleton::exitProcess(5), ::testing::ExitedWithCode(5), "");
 }
 
 TEST(ObjectRegistryTest, EntriesArePackedAndLimited)

@@ -6,6 +6,7 @@
 #include "framework/debug/runnable.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "vyt/vyt_api.h"
+#include "vyt/vyt_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ class VytSimulationContext : public ::testing::Test {
 protected:
     VytSimulationContext()
     {
+        // Errors counted by earlier cases of the binary would be counted here.
+        vyt::vyt_layer::reset();
         ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
         vyt::vyt_initialize("IoT_Velmora", &controller);
         context = std::make_unique<vyt::vyt_simulation_context>();

@@ -2,6 +2,7 @@
 
 #include "fake_controller.h"
 #include "vyt/vyt_evs_base.h"
+#include "vyt/vyt_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,15 @@
 
 namespace {
 
-TEST(VytApi, InitializeKeepsTheControllersObjects)
+// The layer's state is process-wide: every case starts as a fresh process
+// would and leaves nothing behind, whatever ran before it in the binary.
+class VytApi : public ::testing::Test {
+protected:
+    void SetUp() override { vyt::vyt_layer::reset(); }
+    void TearDown() override { vyt::vyt_layer::reset(); }
+};
+
+TEST_F(VytApi, InitializeKeepsTheControllersObjects)
 {
     ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
     EXPECT_EQ(vyt::vyt_get_curr_report_handler(), nullptr);
@@ -30,7 +39,7 @@ TEST(VytApi, InitializeKeepsTheControllersObjects)
     EXPECT_EQ(vyt::vyt_get_curr_scheduler_mapping(), nullptr);
 }
 
-TEST(VytApi, BannerShowsUnlessDisabledAndKeepsTheKernelsCopyrightWithIt)
+TEST_F(VytApi, BannerShowsUnlessDisabledAndKeepsTheKernelsCopyrightWithIt)
 {
     ::unsetenv("ZM_VYT_DISABLE_BANNER");
     ::unsetenv("SC_COPYRIGHT_MESSAGE");
@@ -52,7 +61,7 @@ TEST(VytApi, BannerShowsUnlessDisabledAndKeepsTheKernelsCopyrightWithIt)
     vyt::vyt_initialize(nullptr, nullptr);
 }
 
-TEST(VytApi, EndingTheSimulationListsTheCodeAndShutsDown)
+TEST_F(VytApi, EndingTheSimulationListsTheCodeAndShutsDown)
 {
     ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
     vyttest::fake_controller controller;
@@ -67,7 +76,7 @@ TEST(VytApi, EndingTheSimulationListsTheCodeAndShutsDown)
     vyt::vyt_initialize(nullptr, nullptr);
 }
 
-TEST(VytApi, OneExportedSubsystemOnly)
+TEST_F(VytApi, OneExportedSubsystemOnly)
 {
     vyt::vyt_evs_base first("first", nullptr);
     vyt::vyt_evs_base second("second", nullptr); // allowed until the program asks for one

@@ -7,6 +7,7 @@
 #include "framework/component_base_forwarder.h"
 #include "framework/component_factory.h"
 #include "framework/kelvor/mt_component_wrapper.h"
+#include "gen/host/component_ravik_host.h"
 #include "gen/peripherals/component_clock_selector.h"
 #include "gen/peripherals/component_lasko_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
@@ -186,6 +187,26 @@ TEST(MTWrappers, FurtherMembersStayUnconnected)
         EXPECT_EQ(17u, devices.size());
         for (ke::Port* port : devices)
             EXPECT_FALSE(portHasLinks(*port));
+    }
+    {
+        // The host's internal junctions, in their three places among the
+        // forwarded ports.
+        WrapperProbe probe = wrap("Ravik_Host", "top:host");
+        auto& m = mirrorsOf<IoT_Velmora_NMS::Component__Ravik_Host>(probe);
+        std::vector<ke::Port*> further{&m.cluster_event,     &m.host_peripherals_reset, &m.fw_component1_in,
+                                       &m.fw_component3_in,  &m.fw_component11_in,      &m.fw_component12_in,
+                                       &m.fw_component4_in,  &m.fw_component5_in,       &m.fw_component13_in,
+                                       &m.cluster_presetdbg, &m.cluster_l2reset};
+        for (auto& line : m.core_reset)
+            further.push_back(&line);
+        for (auto& line : m.zic_spi)
+            further.push_back(&line);
+        EXPECT_EQ(239u, further.size());
+        for (ke::Port* port : further)
+            EXPECT_FALSE(portHasLinks(*port));
+        EXPECT_TRUE(portHasLinks(m.cluster_freq[0]));
+        EXPECT_TRUE(portHasLinks(m.se_mailo_reset));
+        EXPECT_TRUE(portHasLinks(m.ext_pvbus_m));
     }
     {
         WrapperProbe probe = wrap("Visualisation_sdl2", "top:vis_dashboard");

@@ -50,6 +50,7 @@ void watchBrask_RTC(ke::ComponentBase* component, PortWatch& w)
 void watchClockGate(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__ClockGate&>(*component).getPorts();
+    w.covers(p);
     w.add("clk_rate_control", p.clk_rate_control);
     w.add("clk_in", p.clk_in);
     w.add("clk_enable", p.clk_enable);
@@ -60,6 +61,7 @@ void watchClockGate(ke::ComponentBase* component, PortWatch& w)
 void watchClockSelector(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__ClockSelector&>(*component).getPorts();
+    w.covers(p);
     w.add("clk_in", p.clk_in);
     w.add("clk_out", p.clk_out);
     w.add("clk_sel", p.clk_sel);
@@ -81,6 +83,7 @@ void watchClockSelector(ke::ComponentBase* component, PortWatch& w)
 void watchCounterModule(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__CounterModule&>(*component).getPorts();
+    w.covers(p);
     w.add("intr_out", p.intr_out);
     w.add("clk_in", p.clk_in);
     w.add("timer_control", p.timer_control);
@@ -90,6 +93,7 @@ void watchCounterModule(ke::ComponentBase* component, PortWatch& w)
 void watchDummyPeripheral(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__DummyPeripheral&>(*component).getPorts();
+    w.covers(p);
     w.add("pvbus_s", p.pvbus_s);
     w.add("device", p.device);
 }
@@ -97,6 +101,7 @@ void watchDummyPeripheral(ke::ComponentBase* component, PortWatch& w)
 void watchFrequencyProbe(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__FrequencyProbe&>(*component).getPorts();
+    w.covers(p);
     w.add("clk_in", p.clk_in);
     w.add("freq_changed", p.freq_changed);
 }
@@ -104,6 +109,7 @@ void watchFrequencyProbe(ke::ComponentBase* component, PortWatch& w)
 void watchLabeller(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Labeller&>(*component).getPorts();
+    w.covers(p);
     w.add("pvbus_s", p.pvbus_s);
     w.add("pvbus_m", p.pvbus_m);
     w.add("mapper_control", p.mapper_control);
@@ -112,6 +118,7 @@ void watchLabeller(ke::ComponentBase* component, PortWatch& w)
 void watchLasko_Timer(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Lasko_Timer&>(*component).getPorts();
+    w.covers(p);
     w.add("irq_out", p.irq_out);
     w.add("clock", p.clock);
     w.add("pvbus", p.pvbus);
@@ -121,6 +128,7 @@ void watchLasko_Timer(ke::ComponentBase* component, PortWatch& w)
 void watchLasko_Watchdog(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Lasko_Watchdog&>(*component).getPorts();
+    w.covers(p);
     w.add("irq_out", p.irq_out);
     w.add("reset_out", p.reset_out);
     w.add("clk_in", p.clk_in);
@@ -134,6 +142,7 @@ void watchLasko_Watchdog(ke::ComponentBase* component, PortWatch& w)
 void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__MemoryMappedGenericTimer&>(*component).getPorts();
+    w.covers(p);
     w.add("pvbus_ctlbase_s", p.pvbus_ctlbase_s);
     w.add("pvbus_el0base_s", p.pvbus_el0base_s);
     w.add("pvbus_base_s", p.pvbus_base_s);
@@ -148,6 +157,7 @@ void watchMemoryMappedGenericTimer(ke::ComponentBase* component, PortWatch& w)
 void watchMemoryMappedGenericWatchdog(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__MemoryMappedGenericWatchdog&>(*component).getPorts();
+    w.covers(p);
     w.add("ctl_pvbus_s", p.ctl_pvbus_s);
     w.add("ref_pvbus_s", p.ref_pvbus_s);
     w.add("WS0", p.WS0);
@@ -161,6 +171,7 @@ void watchMemoryMappedGenericWatchdog(ke::ComponentBase* component, PortWatch& w
 void watchRavik_Boot_InstructionRegs(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_Boot_InstructionRegs&>(*component).getPorts();
+    w.covers(p);
     w.add("device", p.device);
     w.add("poreset", p.poreset);
     w.add("pvbus_s", p.pvbus_s);
@@ -169,6 +180,7 @@ void watchRavik_Boot_InstructionRegs(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_External_System(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_External_System&>(*component).getPorts();
+    w.covers(p);
     w.add("cpuwait", p.cpuwait);
     w.add("extsys_reset_request", p.extsys_reset_request);
     w.add("master_clock", p.master_clock);
@@ -190,6 +202,7 @@ void watchRavik_External_System(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_External_System_Harness_0(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_External_System_Harness_0&>(*component).getPorts();
+    w.covers(p);
     w.add("extsys_mailo_reset", p.extsys_mailo_reset);
     w.add("host_mailo_reset", p.host_mailo_reset);
     w.add("se_mailo_reset", p.se_mailo_reset);
@@ -210,6 +223,7 @@ void watchRavik_External_System_Harness_0(ke::ComponentBase* component, PortWatc
 void watchRavik_Host(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_Host&>(*component).getPorts();
+    w.covers(p);
     w.add("cpuwait", p.cpuwait);
     w.add("reset_requested", p.reset_requested);
     w.add("poreset", p.poreset);
@@ -220,15 +234,17 @@ void watchRavik_Host(ke::ComponentBase* component, PortWatch& w)
     w.add("CPUPLLCLK_IN", p.CPUPLLCLK_IN);
     w.add("cluster0_ticks", p.cluster0_ticks);
     w.add("cluster_freq", p.cluster_freq);
-    w.add("cluster0_line0", p.cluster0_line0);
-    w.add("cluster0_line1", p.cluster0_line1);
-    w.add("cluster0_core_lines", p.cluster0_core_lines);
+    // Internal: two signals and an array of 4 after cluster_freq.
+    w.add("cluster_event", p.cluster_event);
+    w.add("host_peripherals_reset", p.host_peripherals_reset);
+    w.add("core_reset", p.core_reset);
     w.add("systop_reset_out", p.systop_reset_out);
     w.add("extsys_cpuwait", p.extsys_cpuwait);
     w.add("host_mailo_reset", p.host_mailo_reset);
     w.add("extsys_reset_req", p.extsys_reset_req);
     w.add("se_mailo_reset", p.se_mailo_reset);
-    w.add("interrupt_lines", p.interrupt_lines);
+    // Internal: an array of 224 after se_mailo_reset.
+    w.add("zic_spi", p.zic_spi);
     w.add("fc_tamper_interrupt", p.fc_tamper_interrupt);
     w.add("tamper_interrupt", p.tamper_interrupt);
     w.add("smsc_91c111_intr", p.smsc_91c111_intr);
@@ -251,10 +267,7 @@ void watchRavik_Host(ke::ComponentBase* component, PortWatch& w)
     w.add("host_to_extsys_pvbus_m", p.host_to_extsys_pvbus_m);
     w.add("extsys_to_host_pvbus_s", p.extsys_to_host_pvbus_s);
     w.add("ext_pvbus_m", p.ext_pvbus_m);
-    w.add("cluster_event", p.cluster_event);
-    w.add("host_peripherals_reset", p.host_peripherals_reset);
-    w.add("core_reset[0]", p.core_reset[0]);
-    w.add("zic_spi[0]", p.zic_spi[0]);
+    // Internal: seven buses and two signals after ext_pvbus_m.
     w.add("fw_component1_in", p.fw_component1_in);
     w.add("fw_component3_in", p.fw_component3_in);
     w.add("fw_component11_in", p.fw_component11_in);
@@ -269,6 +282,7 @@ void watchRavik_Host(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_Host_System_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_Host_System_CtrlRegs&>(*component).getPorts();
+    w.covers(p);
     w.add("device", p.device);
     w.add("host_qelt_intr_input", p.host_qelt_intr_input);
     w.add("sysresetreq", p.sysresetreq);
@@ -299,6 +313,7 @@ void watchRavik_Host_System_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_Host_System_Id(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_Host_System_Id&>(*component).getPorts();
+    w.covers(p);
     w.add("device", p.device);
     w.add("pvbus_s", p.pvbus_s);
 }
@@ -306,6 +321,7 @@ void watchRavik_Host_System_Id(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_IORegs(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_IORegs&>(*component).getPorts();
+    w.covers(p);
     w.add("device", p.device);
     w.add("io_reset_in", p.io_reset_in);
     w.add("pvbus_s", p.pvbus_s);
@@ -314,6 +330,7 @@ void watchRavik_IORegs(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_SCCRegs(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_SCCRegs&>(*component).getPorts();
+    w.covers(p);
     w.add("device", p.device);
     w.add("scc_reset_in", p.scc_reset_in);
     w.add("pvbus_s", p.pvbus_s);
@@ -323,6 +340,7 @@ void watchRavik_SCCRegs(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_SE(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_SE&>(*component).getPorts();
+    w.covers(p);
     w.add("secenc_peripherals_reset", p.secenc_peripherals_reset);
     w.add("master_clock", p.master_clock);
     w.add("clk32k_in", p.clk32k_in);
@@ -363,6 +381,7 @@ void watchRavik_SE(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_SE_Chassis_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_SE_Chassis_CtrlRegs&>(*component).getPorts();
+    w.covers(p);
     w.add("reset_in", p.reset_in);
     w.add("device", p.device);
     w.add("secenc_chs_intisr_input", p.secenc_chs_intisr_input);
@@ -380,6 +399,7 @@ void watchRavik_SE_Chassis_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_SE_Interrupt_Collator(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_SE_Interrupt_Collator&>(*component).getPorts();
+    w.covers(p);
     w.add("output", p.output);
     w.add("input", p.input);
 }
@@ -387,6 +407,7 @@ void watchRavik_SE_Interrupt_Collator(ke::ComponentBase* component, PortWatch& w
 void watchRavik_SE_System_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_SE_System_CtrlRegs&>(*component).getPorts();
+    w.covers(p);
     w.add("device", p.device);
     w.add("secenc_reset", p.secenc_reset);
     w.add("secenc_watchdog_reset", p.secenc_watchdog_reset);
@@ -397,6 +418,7 @@ void watchRavik_SE_System_CtrlRegs(ke::ComponentBase* component, PortWatch& w)
 void watchRavik_SoC(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Ravik_SoC&>(*component).getPorts();
+    w.covers(p);
     w.add("pvbus_m", p.pvbus_m);
     w.add("pvbus_s", p.pvbus_s);
     w.add("soc_reset_in", p.soc_reset_in);
@@ -405,6 +427,7 @@ void watchRavik_SoC(ke::ComponentBase* component, PortWatch& w)
 void watchSwitchedClockControl(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__SwitchedClockControl&>(*component).getPorts();
+    w.covers(p);
     w.add("xClk_in", p.xClk_in);
     w.add("sysClk_in", p.sysClk_in);
     w.add("refClk_in", p.refClk_in);
@@ -419,6 +442,7 @@ void watchSwitchedClockControl(ke::ComponentBase* component, PortWatch& w)
 void watchTavel_Uart(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Tavel_Uart&>(*component).getPorts();
+    w.covers(p);
     w.add("pvbus", p.pvbus);
     w.add("serial_out", p.serial_out);
     w.add("clk_in_ref", p.clk_in_ref);
@@ -432,6 +456,7 @@ void watchTavel_Uart(ke::ComponentBase* component, PortWatch& w)
 void watchVisEventRecorder(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__VisEventRecorder&>(*component).getPorts();
+    w.covers(p);
     w.add("ticks", p.ticks);
     w.add("control", p.control);
     w.add("playbackTimerPort", p.playbackTimerPort);
@@ -443,6 +468,7 @@ void watchVisEventRecorder(ke::ComponentBase* component, PortWatch& w)
 void watchVisualisation_sdl2(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Visualisation_sdl2&>(*component).getPorts();
+    w.covers(p);
     w.add("timer_callback", p.timer_callback);
     w.add("gui_poll", p.gui_poll);
     w.add("lcd_layout", p.lcd_layout);
@@ -497,6 +523,7 @@ void watchVisualisation_sdl2(ke::ComponentBase* component, PortWatch& w)
 void watchWideOrGate(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__WideOrGate&>(*component).getPorts();
+    w.covers(p);
     w.add("output", p.output);
     w.add("input", p.input);
 }
@@ -504,6 +531,7 @@ void watchWideOrGate(ke::ComponentBase* component, PortWatch& w)
 void watchZic_adaptor(ke::ComponentBase* component, PortWatch& w)
 {
     auto& p = dynamic_cast<Component__Zic_adaptor&>(*component).getPorts();
+    w.covers(p);
     w.add("pvbus_in", p.pvbus_in);
     w.add("pvbus_out", p.pvbus_out);
 }
@@ -527,7 +555,7 @@ const std::vector<TeardownCase>& teardownCases()
         {"Ravik_Boot_InstructionRegs", 3, 3, 2, &watchRavik_Boot_InstructionRegs},
         {"Ravik_External_System", 16, 320, 16, &watchRavik_External_System},
         {"Ravik_External_System_Harness_0", 15, 17, 8, &watchRavik_External_System_Harness_0},
-        {"Ravik_Host", 54, 519, 41, &watchRavik_Host},
+        {"Ravik_Host", 50, 515, 41, &watchRavik_Host},
         {"Ravik_Host_System_CtrlRegs", 25, 56, 2, &watchRavik_Host_System_CtrlRegs},
         {"Ravik_Host_System_Id", 2, 2, 2, &watchRavik_Host_System_Id},
         {"Ravik_IORegs", 3, 3, 2, &watchRavik_IORegs},

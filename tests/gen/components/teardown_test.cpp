@@ -218,6 +218,11 @@ TEST_F(Teardown, EveryComponentReleasesItsPortMembersLastDeclaredFirst)
         c.watch(component, watch);
         EXPECT_EQ(c.members, watch.members);
         EXPECT_EQ(c.objects, watch.tags.size());
+        // A watch that names its port set watches every member of it: none
+        // stands outside the list.
+        if (watch.portSetBytes != 0) {
+            EXPECT_EQ(watch.portSetBytes, watch.bytes);
+        }
         testing::internal::CaptureStdout();
         delete component;
         EXPECT_EQ("", printedByTeardown(testing::internal::GetCapturedStdout()));
@@ -234,14 +239,14 @@ TEST_F(Teardown, HostReleasesItsLastInterruptArrayFirst)
         if (std::string(c.typeName) == "Ravik_Host")
             c.watch(host, watch);
     delete host;
-    ASSERT_EQ(519u, watch.journal.size());
+    ASSERT_EQ(515u, watch.journal.size());
     auto at = [&](const std::string& tag) {
         return std::find(watch.journal.begin(), watch.journal.end(), tag) - watch.journal.begin();
     };
     EXPECT_LT(at("ICI2_shared_interrupts[63]"), at("ICI2_shared_interrupts[0]"));
     EXPECT_LT(at("ICI2_shared_interrupts[0]"), at("ICI1_shared_interrupts[95]"));
     EXPECT_LT(at("ICI1_shared_interrupts[0]"), at("ICI0_shared_interrupts[63]"));
-    EXPECT_EQ(518, at("cpuwait"));
+    EXPECT_EQ(514, at("cpuwait"));
 }
 
 } // namespace

@@ -31,18 +31,32 @@ private:
 
 class PortWatch {
 public:
-    void add(const char* member, ke::Port& port) { watch(member, port); }
+    template <class P>
+    void add(const char* member, P& port)
+    {
+        bytes += sizeof(P);
+        watch(member, port);
+    }
     template <class P, std::size_t N>
     void add(const char* member, P (&ports)[N])
     {
         ++members;
+        bytes += sizeof(P) * N;
         for (std::size_t i = 0; i < N; ++i)
             watchElement(std::string(member) + "[" + std::to_string(i) + "]", ports[i]);
+    }
+    // The component's whole port set: what the watched members must fill.
+    template <class Ports>
+    void covers(const Ports&)
+    {
+        portSetBytes = sizeof(Ports);
     }
 
     std::vector<std::string> journal;
     std::vector<std::string> tags; // in declaration order
     std::size_t members = 0;
+    std::size_t bytes = 0;        // of the watched members
+    std::size_t portSetBytes = 0; // of the port set they belong to
 
 private:
     void watch(const std::string& tag, ke::Port& port)

@@ -48,26 +48,8 @@ ke::Params with(std::initializer_list<std::pair<const char*, const char*>> value
     return p;
 }
 
-// What child `instance` was given, from the parameter log.
-std::string given(const std::string& instance, const std::string& key)
-{
-    const ke::GlobalData::ParameterLog& log = ke::GlobalData::instance().parameterLog();
-    for (const auto& entry : log) {
-        const std::string& name = entry.first;
-        const std::string suffix = ":" + instance;
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            auto it = entry.second.find(key);
-            return it == entry.second.end() ? "<absent>" : it->second;
-        }
-    }
-    return "<absent>";
-}
-
-void logParameters()
-{
-    setenv("ZOLVAR_LOGPARAMS", "1", 1);
-    setenv("ZOLVAR_LOGPARAMS_FILE", "/dev/null", 1);
-}
+using hosttest::given;
+using hosttest::logParameters;
 
 struct Given {
     const char* child;

@@ -216,26 +216,4 @@ void expectCleanWiring(const std::string& printed)
     EXPECT_EQ(std::string::npos, printed.find("*** ERROR: incompatible")) << printed;
 }
 
-std::string given(const std::string& instance, const std::string& key)
-{
-    std::string value = "<absent>";
-    for (const auto& entry : ke::GlobalData::instance().parameterLog()) {
-        const std::string& name = entry.first;
-        const std::string suffix = ":" + instance;
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            auto it = entry.second.find(key);
-            value = it == entry.second.end() ? "<absent>" : it->second;
-        }
-    }
-    // Instances of one name log their values one after another.
-    const std::string::size_type last = value.rfind(" -> ");
-    return last == std::string::npos ? value : value.substr(last + 4);
-}
-
-void logParameters()
-{
-    setenv("ZOLVAR_LOGPARAMS", "1", 1);
-    setenv("ZOLVAR_LOGPARAMS_FILE", "/dev/null", 1);
-}
-
 } // namespace extsystest

@@ -129,10 +129,7 @@ private:
 ke::Params with(std::initializer_list<std::pair<const char*, const char*>> values);
 // Construction output without the framework's lookup or wiring reports.
 void expectCleanWiring(const std::string& printed);
-// What the last child named `instance` was given, from the parameter log
-// (ZOLVAR_LOGPARAMS set before it was built).
-std::string given(const std::string& instance, const std::string& key);
-// Switches the parameter log on, writing to nowhere.
-void logParameters();
+using hosttest::given;
+using hosttest::logParameters;
 
 } // namespace extsystest

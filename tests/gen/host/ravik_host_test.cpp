@@ -30,20 +30,8 @@ ke::Params with(std::initializer_list<std::pair<const char*, const char*>> value
     return p;
 }
 
-// What child `instance` was given, from the parameter log.
-std::string given(const std::string& instance, const std::string& key)
-{
-    const ke::GlobalData::ParameterLog& log = ke::GlobalData::instance().parameterLog();
-    for (const auto& entry : log) {
-        const std::string& name = entry.first;
-        const std::string suffix = ":" + instance;
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            auto it = entry.second.find(key);
-            return it == entry.second.end() ? "<absent>" : it->second;
-        }
-    }
-    return "<absent>"; // a child given no parameters logs none
-}
+using hosttest::given;
+using hosttest::logParameters;
 
 // A signal end that records what reaches it, under a name, in one log.
 struct Probe {
@@ -83,8 +71,7 @@ struct ProbedHost {
 
 TEST(RavikHost, ValuesTheChildrenReceive)
 {
-    setenv("ZOLVAR_LOGPARAMS", "1", 1);
-    setenv("ZOLVAR_LOGPARAMS_FILE", "/dev/null", 1);
+    logParameters();
     hosttest::Bench b(&Ravik_Host_GetFactory, "host",
                       with({{"cluster0.CLUSTER_ID", "3"},
                             {"cluster0.cpu1.semihosting-heap_base", "0x1234"},
@@ -174,8 +161,7 @@ TEST(RavikHost, ValuesTheChildrenReceive)
 
 TEST(RavikHost, MonitorClocksOffGivesTheWatcherZero)
 {
-    setenv("ZOLVAR_LOGPARAMS", "1", 1);
-    setenv("ZOLVAR_LOGPARAMS_FILE", "/dev/null", 1);
+    logParameters();
     hosttest::Bench b(&Ravik_Host_GetFactory, "host", with({{"c0_clockWatcher.diagnostics", "3"}}),
                       "se_to_host_access_pvbus_s");
     EXPECT_EQ("0", given("c0_clockWatcher", "diagnostics"));

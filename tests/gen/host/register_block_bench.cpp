@@ -3,8 +3,10 @@
 #include "bus/access_descriptor.h"
 #include "bus/request_head.h"
 #include "bus/transaction_attributes.h"
+#include "framework/global_data.h"
 #include "framework/port.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace hosttest {
@@ -144,6 +146,27 @@ void Bench::drive(const std::string& name, ke::Signal::State state)
     driver.connect(port(name));
     driver.setValue(state);
     driver.disconnect(port(name));
+}
+
+void logParameters()
+{
+    setenv("ZOLVAR_LOGPARAMS", "1", 1);
+    setenv("ZOLVAR_LOGPARAMS_FILE", "/dev/null", 1);
+}
+
+std::string given(const std::string& instance, const std::string& key)
+{
+    std::string value = "<absent>"; // a child given no parameters logs none
+    const std::string suffix = ":" + instance;
+    for (const auto& entry : ke::GlobalData::instance().parameterLog()) {
+        const std::string& name = entry.first;
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            auto it = entry.second.find(key);
+            value = it == entry.second.end() ? "<absent>" : it->second;
+        }
+    }
+    const std::string::size_type last = value.rfind(" -> ");
+    return last == std::string::npos ? value : value.substr(last + 4);
 }
 
 } // namespace hosttest

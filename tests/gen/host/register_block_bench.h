@@ -105,4 +105,12 @@ private:
     std::vector<std::unique_ptr<ke::Port>> peers_;
 };
 
+// The parameter log (ZOLVAR_LOGPARAMS) of the process: logParameters
+// switches it on, writing to nowhere, before the children are built; given
+// answers what the last child named `instance` was given for `key`. The log
+// keeps every value an instance name received in the whole binary, one
+// after another ("a -> b"), so only the latest one is this case's.
+void logParameters();
+std::string given(const std::string& instance, const std::string& key);
+
 } // namespace hosttest

@@ -88,6 +88,37 @@ TEST(FrequencyProbe, RateChangesAfterTheResetReportAndAnEqualRateIsSilent)
     EXPECT_EQ(100000000u, rig.value());
 }
 
+// A reset of the clocks above pushes them again: the rates pass through 0
+// and back while the push runs, which is no change of rate.
+TEST(FrequencyProbe, ClocksPushedAgainAboveAreNoChange)
+{
+    ProbeRig rig(1);
+    ke::ClockDivider& clock = rig.attach(25000000);
+    rig.control->port.reset(0);
+    rig.sources.tree.master().getControlPort().reset(0);
+    clock.getControlPort().reset(0);
+    rig.sources.interconnect();
+    EXPECT_EQ((std::vector<uint32_t>{25000000}), rig.sink.values);
+    EXPECT_EQ((std::vector<Message>{{"probe: frequency = 25MHz\n", 1}}), rig.control->messages);
+    // A change after the push is one as before.
+    clock.setRate(50000000, 1);
+    EXPECT_EQ((std::vector<uint32_t>{25000000, 50000000}), rig.sink.values);
+}
+
+// Once the simulation has ended, the clocks torn down stop no running clock.
+TEST(FrequencyProbe, NothingIsReportedAfterTerminate)
+{
+    ProbeRig rig(1);
+    ke::ClockDivider& clock = rig.attach(25000000);
+    rig.control->port.reset(0);
+    rig.control->port.terminate();
+    clock.setRate(0, 1);
+    EXPECT_EQ((std::vector<uint32_t>{25000000}), rig.sink.values);
+    EXPECT_DOUBLE_EQ(0.0, rig.probe->getObserver().last_rate); // still followed
+    rig.control->port.reset(0); // a new start reports again
+    EXPECT_EQ((std::vector<uint32_t>{25000000, 0}), rig.sink.values);
+}
+
 TEST(FrequencyProbe, GetValueTruncatesAndKeepsTheLowHalf)
 {
     const struct {

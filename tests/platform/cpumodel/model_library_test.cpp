@@ -26,6 +26,7 @@
 #include "framework/ke_control_protocol.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "framework/master_connector.h"
+#include "framework/node.h"
 #include "framework/params.h"
 #include "framework/port.h"
 #include "framework/signal.h"
@@ -459,6 +460,43 @@ TEST_P(ModelLibrary, RunsThroughTheControlPhases)
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("*** Call to undefined behaviour:"), std::string::npos) << errors;
     EXPECT_EQ(environment.messages, std::vector<std::string>()) << output;
+    environment.port.disconnect(*component->findPort("$control"));
+}
+
+// An application must not read as loaded: a core or a cluster refuses it
+// with one warning naming itself and the file (a cluster not once per core);
+// the interrupt controller runs no software and says nothing.
+TEST_P(ModelLibrary, RefusesAnApplicationWithOneWarning)
+{
+    struct Environment {
+        void onMessage(const std::string& text, int severity) { messages.push_back(std::to_string(severity) + " " + text); }
+        ke::KEControlProtocol port;
+        std::vector<std::string> messages;
+    } environment;
+    const ModelCase& model = GetParam();
+    std::unique_ptr<ke::ComponentBase> component = instantiate(model);
+    ASSERT_NE(component, nullptr);
+    environment.port.message.bind<&Environment::onMessage>(&environment);
+    environment.port.connect(*component->findPort("$control"));
+    testing::internal::CaptureStdout();
+    environment.port.configure(ke::Params());
+    environment.port.init();
+    environment.port.interconnect();
+    environment.port.reset(0);
+    environment.port.loadApplicationFile("app.elf");
+    environment.port.loadApplicationFile("second.elf");
+    const std::string output = testing::internal::GetCapturedStdout();
+    std::vector<std::string> expected;
+    if (std::string(model.typeName) != "Zic_H4") {
+        const std::string name = ke::getRelativeHierarchicalName(*component);
+        EXPECT_EQ(name, model.label);
+        for (const char* file : {"app.elf", "second.elf"})
+            expected.push_back("0 " + name + ": the model executes no instructions; application '" + file +
+                               "' not loaded");
+    }
+    EXPECT_EQ(environment.messages, expected) << output;
+    environment.port.terminate();
+    environment.port.disconnect_();
     environment.port.disconnect(*component->findPort("$control"));
 }
 

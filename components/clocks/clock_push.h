@@ -1,0 +1,36 @@
+#pragma once
+// A clock output pushes its source again on interconnect and reset: setClock
+// with null, then with the source, so that whatever is connected drops an old
+// source and adopts the current one. Below it every rate passes through 0 and
+// back within the push although no clock stopped. Observers that tell users
+// of rate changes hold them while a push is open and, once the outermost push
+// has ended, look again and report only the net change.
+
+namespace ke {
+
+class ClockPush {
+public:
+    // An observer with a held look.
+    class Settler {
+    public:
+        virtual void settle() = 0;
+
+    protected:
+        ~Settler() = default;
+    };
+
+    ClockPush();
+    ~ClockPush();
+    ClockPush(const ClockPush&) = delete;
+    ClockPush& operator=(const ClockPush&) = delete;
+
+    // True while a push is open on this thread.
+    static bool open();
+    // `settler` settles once when the outermost push ends; asking again
+    // before then changes nothing. Only while a push is open.
+    static void settleLater(Settler* settler);
+    // An observer going away withdraws its held look.
+    static void withdraw(Settler* settler);
+};
+
+} // namespace ke
