@@ -161,8 +161,8 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
             }
         }
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        environment.reset(new xvfb::ScopedEnvironment(
+            {{"DISPLAY", server.display().c_str()}, {"SDL_VIDEODRIVER", "x11"}}));
     }
 
     // The host-time limit ends a run the test leaves to itself.
@@ -175,6 +175,8 @@ protected:
     }
 
     xvfb::Server server;
+    // Put back when the fixture goes, after its windows are closed.
+    std::unique_ptr<xvfb::ScopedEnvironment> environment;
 };
 
 TEST_F(ProgramWindow, ShowsTheDashboardAndTheRateButtonAnswersAClick)
