@@ -42,6 +42,9 @@ struct BehaviourCall {
         return object == other.object && function == other.function;
     }
     bool operator!=(const BehaviourCall& other) const { return !(*this == other); }
+    // For sorted containers of bindings: by object, then by the bytes of the
+    // function word as stored.
+    bool operator<(const BehaviourCall& other) const;
 };
 
 } // namespace ke

@@ -29,6 +29,10 @@ public:
         return index_ == other.index_ && object_ == other.object_ &&
                trampoline_ == other.trampoline_;
     }
+    // For sorted containers of records: by object, then by the bytes of the
+    // trampoline word as stored, then by index; records of one binding sit
+    // together, element after element.
+    bool operator<(const IndexInterceptor& other) const;
 
 private:
     int index_;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int Error = -1;
+constexpr int Warning = 0;
 constexpr int Info = 1;
 
 // Formatted records and read lines are cut at this many characters.
@@ -243,6 +244,15 @@ void VisEventRecording::parseTimeBaseRecord(const std::string& file, int line, c
     const uint64_t value = readUnsigned64(p);
     if (*p != '\0') {
         say(Error, "%s:%d: syntax error in time base (T) record '%s'\n", file.c_str(), line, text);
+        return;
+    }
+    // A clock of 0 ticks per second never reaches the next event: playback
+    // would stall without a word. The rate in force stays.
+    if (value == 0) {
+        say(Warning,
+            "%s:%d: time base (T) record '%s' gives 0 ticks per second, keeping the previous playback time "
+            "base\n",
+            file.c_str(), line, text);
         return;
     }
     sink_.setPlaybackTimeBase(value);

@@ -71,7 +71,8 @@ public:
     // The text after the letter E of line `line`; appends what it reads
     // unless the record is malformed.
     void parseEventRecord(const std::string& file, int line, const char* text);
-    // The text after the letter T; a valid number goes to the sink.
+    // The text after the letter T; a valid number goes to the sink. A time
+    // base of 0 (a bare T) is warned about and the rate in force stays.
     void parseTimeBaseRecord(const std::string& file, int line, const char* text);
     // The index of `name` among the type names (exact case), else 0 after
     // an error naming the file and line.

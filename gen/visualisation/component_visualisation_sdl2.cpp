@@ -284,9 +284,12 @@ bool Component__Visualisation_sdl2::setup()
     backEnd_.reset(dashboardHooks().createVisualisation(css_spec_.c_str(), window_title_.c_str()));
     if (backEnd_ && backEnd_->isEnabled())
         return true;
-    message(ke::getRelativeHierarchicalName(*this) +
-                ":: Visualisation setup failed - the model will run with the Visualisation window disabled",
-            Warning);
+    // Without a display no window was ever possible: the run goes on as
+    // without the dashboard, silently.
+    if (!backEnd_ || !backEnd_->hasNoDisplay())
+        message(ke::getRelativeHierarchicalName(*this) +
+                    ":: Visualisation setup failed - the model will run with the Visualisation window disabled",
+                Warning);
     setupFailed_ = true;
     makeDisabledLayout();
     return false;

@@ -3,7 +3,7 @@
 // text.
 #include "nerio/instance/nerio_instance.h"
 
-#include "nerio/records/resource_hierarchical_names.h"
+#include "nerio/records/resource_full_names.h"
 #include "nerio/records/resource_read_result.h"
 #include "nerio/support/nerio_error_exception_string.h"
 #include "nerio/support/nerio_number_utils.h"
@@ -38,7 +38,7 @@ CachedInstanceInfo& NerioInstance::getResourceCache(uint64_t instId)
     std::vector<ResourceInfo> resources;
     raisingAdapter.resource_getListOfResourceGroups(instId, groups);
     raisingAdapter.resource_getList(instId, resources, kNone, std::string());
-    computeHierarchicalNames(resources);
+    computeFullNames(resources);
     cache.groups = std::move(groups);
     cache.resources = std::move(resources);
     cache.resourceNameToId.clear();
@@ -47,7 +47,7 @@ CachedInstanceInfo& NerioInstance::getResourceCache(uint64_t instId)
     for (size_t i = 0; i < cache.resources.size(); ++i) {
         const ResourceInfo& resource = cache.resources[i];
         cache.resourceIdToIndex[resource.rscId] = i;
-        cache.resourceNameToId[resource.hierarchicalName] = resource.rscId;
+        cache.resourceNameToId[resource.fullName] = resource.rscId;
         for (const auto& tag : resource.tags)
             cache.resourceNameToId["tag:" + tag.first] = resource.rscId;
         cache.resourceNameToId["crn:" + toDecimalString(resource.registerInfo.canonicalRn)] = resource.rscId;
@@ -70,7 +70,7 @@ CachedInstanceInfo& NerioInstance::getResourceCache(uint64_t instId)
                 continue;
             }
             ResourceInfo& resource = cache.resources[static_cast<size_t>(found->second)];
-            cache.resourceNameToId[group.name + "." + resource.hierarchicalName] = rscId;
+            cache.resourceNameToId[group.name + "." + resource.fullName] = rscId;
             for (const auto& tag : resource.tags)
                 cache.resourceNameToId[group.name + ".tag:" + tag.first] = rscId;
             if (resource.groupName.empty())

@@ -49,7 +49,7 @@ std::string floatText(uint64_t word, uint64_t bitWidth)
 
 std::string ResourceInfo::getQualifiedName() const
 {
-    return groupName + "." + (hierarchicalName.empty() ? name : hierarchicalName);
+    return groupName + "." + (fullName.empty() ? name : fullName);
 }
 
 bool ResourceInfo::isTagTrue(const std::string& tagName) const

@@ -33,8 +33,8 @@ struct ResourceInfo {
     ParameterInfo parameterInfo;
     bool hasRegisterInfo = false;
     RegisterInfo registerInfo;
-    std::string hierarchicalName;
-    std::string hierarchicalCname;
+    std::string fullName;
+    std::string fullCName;
     std::string groupName;
 
     // A tag of that name (or, failing an exact key, any tag whose key the
@@ -56,7 +56,7 @@ struct ResourceInfo {
     // Resizes to wordCount() words (new words 0) and clears the bits of the
     // last word above bitWidth.
     void fitWords(std::vector<uint64_t>& words) const;
-    // groupName + "." + hierarchicalName (or name when that is empty).
+    // groupName + "." + fullName (or name when that is empty).
     std::string getQualifiedName() const;
     bool isStringResource() const { return type == "string"; }
 };

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -215,6 +219,78 @@ TEST(ConnectorIndexInterceptor, RemovingUnbindsAndUnknownRecordsChangeNothing)
     EXPECT_TRUE(c.getOwnBindings().normalCalls.empty());
     EXPECT_TRUE(c.isUnbound());
     EXPECT_EQ(log, (std::vector<std::string>{"arr:4/1", "arr:4/2"}));
+}
+
+// A function word with a chosen bit pattern; never called.
+ke::GenericFunction functionWord(uintptr_t bits)
+{
+    return reinterpret_cast<ke::GenericFunction>(bits);
+}
+
+// Sorted containers of bindings and of index records: the object decides
+// first, then the function word by its stored bytes (little-endian here, so
+// 0x100 comes before 0x001), and for records the index last.
+TEST(ConnectorIndexInterceptor, RecordsAndBindingsSortByObjectFunctionBytesThenIndex)
+{
+    int targets[2];
+    void* const low = &targets[0];
+    void* const high = &targets[1];
+    const ke::GenericFunction f1 = functionWord(0x001), f256 = functionWord(0x100);
+
+    struct CallCase {
+        const char* what;
+        ke::BehaviourCall a, b;
+        bool aBeforeB, bBeforeA;
+    };
+    const CallCase calls[] = {
+        {"the object decides first", {low, f1}, {high, f256}, true, false},
+        {"then the function's first byte", {low, f256}, {low, f1}, true, false},
+        {"the same binding", {high, f1}, {high, f1}, false, false},
+    };
+    for (const CallCase& c : calls) {
+        EXPECT_EQ(c.aBeforeB, c.a < c.b) << c.what;
+        EXPECT_EQ(c.bBeforeA, c.b < c.a) << c.what;
+    }
+
+    struct RecordCase {
+        const char* what;
+        ke::IndexInterceptor a, b;
+        bool aBeforeB, bBeforeA;
+    };
+    const RecordCase records[] = {
+        {"the object before the index", {9, low, f1}, {0, high, f1}, true, false},
+        {"the function's bytes before the index", {9, low, f256}, {0, low, f1}, true, false},
+        {"then the index", {1, high, f256}, {2, high, f256}, true, false},
+        {"the index as an unsigned word", {7, low, f1}, {-1, low, f1}, true, false},
+        {"the same record", {3, low, f1}, {3, low, f1}, false, false},
+    };
+    for (const RecordCase& c : records) {
+        EXPECT_EQ(c.aBeforeB, c.a < c.b) << c.what;
+        EXPECT_EQ(c.bBeforeA, c.b < c.a) << c.what;
+    }
+
+    // Neither before the other exactly when equal, so a set finds what
+    // removeInterceptor would, and one binding's records lie together.
+    std::vector<ke::IndexInterceptor> all;
+    for (void* object : {high, low})
+        for (ke::GenericFunction f : {f1, f256})
+            for (int index : {1, 0})
+                all.emplace_back(index, object, f);
+    for (const ke::IndexInterceptor& a : all)
+        for (const ke::IndexInterceptor& b : all)
+            EXPECT_EQ(a == b, !(a < b) && !(b < a));
+    const std::set<ke::IndexInterceptor> sorted(all.begin(), all.end());
+    std::vector<std::tuple<void*, ke::GenericFunction, int>> order;
+    for (const ke::IndexInterceptor& r : sorted)
+        order.emplace_back(r.getObject(), r.getCall().function, r.getIndex());
+    EXPECT_EQ(order, (std::vector<std::tuple<void*, ke::GenericFunction, int>>{{low, f256, 0},
+                                                                              {low, f256, 1},
+                                                                              {low, f1, 0},
+                                                                              {low, f1, 1},
+                                                                              {high, f256, 0},
+                                                                              {high, f256, 1},
+                                                                              {high, f1, 0},
+                                                                              {high, f1, 1}}));
 }
 
 // A call-id binding records the id it was given.

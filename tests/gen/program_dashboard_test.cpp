@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/components/visualisation/xvfb_harness.h"
+
 namespace {
 
 using programtest::program_result;
@@ -68,6 +70,37 @@ TEST(ProgramDashboard, DisabledItLoadsNoSDL)
     EXPECT_EQ(0u, count(all, "SDL")) << all;
     EXPECT_EQ(0u, count(all, "sdl")) << all;
     EXPECT_EQ(0u, count(all, k_warning)) << all;
+}
+
+// Without a display no window was ever possible: the run says nothing about
+// it, neither the dashboard nor the graphics library probing for a display.
+TEST(ProgramDashboard, WithoutADisplayTheRunSaysNothingAboutTheWindow)
+{
+    const xvfb::ScopedEnvironment noDisplay({{"DISPLAY", nullptr},
+                                             {"WAYLAND_DISPLAY", nullptr},
+                                             {"XDG_RUNTIME_DIR", nullptr},
+                                             {"SDL_VIDEODRIVER", nullptr}});
+    const program_result r = run_program(k_program, {"--simlimit", "0.001"});
+    EXPECT_EQ(0, r.exit_code) << r.out << r.err;
+    EXPECT_EQ("", r.err) << "nothing on standard error";
+    EXPECT_EQ(0u, count(r.out, k_warning)) << r.out;
+    EXPECT_EQ(0u, count(r.out + r.err, "XDG_RUNTIME_DIR")) << r.out << r.err;
+}
+
+// A display that is set but cannot be reached is a real failure: reported,
+// and the run goes on without the window.
+TEST(ProgramDashboard, AnXDisplayThatDoesNotAnswerIsReported)
+{
+    // No X server answers on display 9999.
+    const xvfb::ScopedEnvironment badDisplay({{"DISPLAY", ":9999"},
+                                              {"WAYLAND_DISPLAY", nullptr},
+                                              {"XDG_RUNTIME_DIR", nullptr},
+                                              {"SDL_VIDEODRIVER", nullptr}});
+    const program_result r = run_program(k_program, {"--simlimit", "0.001"});
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(0, r.exit_code) << all;
+    EXPECT_EQ(1u, count(all, k_warning)) << all;
+    EXPECT_EQ(0u, count(all, "XDG_RUNTIME_DIR")) << all;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "nerio/instance/nerio_total_instruction_count.h"
 #include "nerio/records/memory_space_info.h"
 #include "nerio/records/resource_group_info.h"
-#include "nerio/records/resource_hierarchical_names.h"
+#include "nerio/records/resource_full_names.h"
 #include "nerio/records/resource_info.h"
 #include "nerio/records/resource_read_result.h"
 #include "nerio/support/nerio_error_exception_string.h"
@@ -200,7 +200,7 @@ TEST_F(ResourceAccessScenario, SpecsResolveByNameTagGroupNumberOrPattern)
     // The first group that lists a resource names it.
     EXPECT_EQ(tool.getResourceInfo(t, uint64_t(2)).getQualifiedName(), "Core.R0");
     EXPECT_EQ(tool.getResourceInfo(t, uint64_t(3)).getQualifiedName(), ".FLAGS");
-    EXPECT_EQ(tool.getResourceInfo(t, "FLAGS.NZCV").hierarchicalCname, "FLAGS_c_NZCV_c");
+    EXPECT_EQ(tool.getResourceInfo(t, "FLAGS.NZCV").fullCName, "FLAGS_c_NZCV_c");
 
     // Several resources for one pattern; a pattern matching several keys of
     // one resource is fine.
@@ -301,35 +301,75 @@ TEST_F(ResourceAccessScenario, ReadsAndWritesCheckTheirAnswers)
                                          "resource")));
 }
 
-TEST(ResourceHierarchicalNames, ParentsComeFirstAndCyclesEnd)
+// Full names follow the parent links in list order; each record is
+// completed once, so a cycle ends at the first record met twice.
+TEST(ResourceFullNames, ParentsComeFirstAndCyclesEnd)
 {
-    std::vector<ResourceInfo> list = {resource(3, "C"), resource(1, "A"), resource(2, "B"), resource(4, "D"),
-                                      resource(5, "E"), resource(kNone, "none")};
-    list[0].parentRscId = 2; // A.B.C
-    list[2].parentRscId = 1;
-    list[3].parentRscId = 5; // D and E point at each other
-    list[4].parentRscId = 4;
-    list[5].parentRscId = 1;
-    computeHierarchicalNames(list);
-    EXPECT_EQ(list[0].hierarchicalName, "A.B.C");
-    EXPECT_EQ(list[0].hierarchicalCname, "A_c_B_c_C_c");
-    EXPECT_EQ(list[1].hierarchicalName, "A");
-    EXPECT_EQ(list[2].hierarchicalName, "A.B");
-    // One resource of the cycle keeps its own name.
-    EXPECT_TRUE(list[3].hierarchicalName == "D" || list[4].hierarchicalName == "E");
-    EXPECT_TRUE(list[5].hierarchicalName.empty());
+    struct Record {
+        uint64_t rscId;
+        const char* name;
+        uint64_t parentRscId;
+        const char* fullName; // before the call
+        const char* expectedName;
+        const char* expectedCName;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Record> records;
+    };
+    const Case cases[] = {
+        {"a child before its parents",
+         {{3, "C", 2, "", "A.B.C", "A_c_B_c_C_c"}, {1, "A", kNone, "", "A", "A_c"}, {2, "B", 1, "", "A.B", "A_c_B_c"}}},
+        {"a parent missing from the list", {{5, "Z", 7, "old", "Z", "Z_c"}}},
+        {"its own parent", {{1, "X", 1, "", "X.X", "X_c_X_c"}}},
+        {"two records, parents of each other",
+         {{1, "A", 2, "", "A.B.A", "A_c_B_c_A_c"}, {2, "B", 1, "", "A.B", "A_c_B_c"}}},
+        {"the same cycle listed the other way round",
+         {{2, "B", 1, "", "B.A.B", "B_c_A_c_B_c"}, {1, "A", 2, "", "B.A", "B_c_A_c"}}},
+        {"a cycle of three",
+         {{1, "A", 2, "", "A.C.B.A", "A_c_C_c_B_c_A_c"},
+          {2, "B", 3, "", "A.C.B", "A_c_C_c_B_c"},
+          {3, "C", 1, "", "A.C", "A_c_C_c"}}},
+        {"a child of a cycle of three, listed first",
+         {{4, "D", 1, "", "A.C.B.A.D", "A_c_C_c_B_c_A_c_D_c"},
+          {1, "A", 2, "", "A.C.B.A", "A_c_C_c_B_c_A_c"},
+          {2, "B", 3, "", "A.C.B", "A_c_C_c_B_c"},
+          {3, "C", 1, "", "A.C", "A_c_C_c"}}},
+        {"records without an id keep their full names, prefixed under a parent",
+         {{1, "A", kNone, "", "A", "A_c"},
+          {kNone, "N", 1, "", "A.", "A_c_"},
+          {kNone, "K", 1, "kept", "A.kept", "A_c_"},
+          {kNone, "L", kNone, "alone", "alone", ""}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ResourceInfo> list;
+        for (const Record& r : c.records) {
+            list.push_back(resource(r.rscId, r.name));
+            list.back().parentRscId = r.parentRscId;
+            list.back().fullName = r.fullName;
+        }
+        computeFullNames(list);
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(c.records[i].expectedName, list[i].fullName) << c.what << ", " << c.records[i].name;
+            EXPECT_EQ(c.records[i].expectedCName, list[i].fullCName) << c.what << ", " << c.records[i].name;
+            EXPECT_EQ(c.records[i].name, list[i].name) << c.what;
+        }
+    }
+}
 
-    // A deep chain, children first.
+// Children first, deeper than a recursive walk could go.
+TEST(ResourceFullNames, ADeepChainIsCompleted)
+{
     constexpr uint64_t kDepth = 3000;
     std::vector<ResourceInfo> chain;
     for (uint64_t i = 0; i < kDepth; ++i) {
         chain.push_back(resource(i, "r"));
         chain.back().parentRscId = i + 1 < kDepth ? i + 1 : kNone;
     }
-    computeHierarchicalNames(chain);
-    EXPECT_EQ(chain[kDepth - 1].hierarchicalName, "r");
-    EXPECT_EQ(chain[kDepth - 2].hierarchicalName, "r.r");
-    EXPECT_EQ(chain[0].hierarchicalName.size(), 2 * kDepth - 1);
+    computeFullNames(chain);
+    EXPECT_EQ(chain[kDepth - 1].fullName, "r");
+    EXPECT_EQ(chain[kDepth - 2].fullName, "r.r");
+    EXPECT_EQ(chain[0].fullName.size(), 2 * kDepth - 1);
 }
 
 TEST(TotalInstructionCount, AddsTheFirstCounterOfEveryInstance)

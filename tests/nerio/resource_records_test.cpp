@@ -69,7 +69,7 @@ TEST(ResourceRecordsTest, WrittenWhen)
              r.registerInfo.canonicalRn = 0;
              // Not part of the object form.
              r.isHidden = true;
-             r.hierarchicalName = "a.R0";
+             r.fullName = "a.R0";
              r.groupName = "Core";
              return written(r);
          },

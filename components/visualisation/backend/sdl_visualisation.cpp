@@ -1,6 +1,7 @@
 #include "components/visualisation/backend/sdl_visualisation.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,37 @@ const int startSignals[2] = {SIGINT, SIGTERM};
 bool isDefaultHandling(const struct sigaction& action)
 {
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+const char* nonEmptyVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// The video drivers that can show a window on this host, for SDL to try in
+// this order; "" when it has no display. Left to itself SDL probes every
+// driver it knows: Wayland's client library then complains on standard
+// error that XDG_RUNTIME_DIR is missing, and a failing display is hidden by
+// an invisible off-screen window that reports success.
+std::string displayDrivers()
+{
+    std::string drivers;
+    if (nonEmptyVariable("DISPLAY") != nullptr)
+        drivers = "x11";
+    // A Wayland display named by the user is tried whatever comes of it; the
+    // default one only when its socket is there.
+    const char* named = nonEmptyVariable("WAYLAND_DISPLAY");
+    bool wayland = named != nullptr;
+    if (!wayland) {
+        const char* runtimeFolder = nonEmptyVariable("XDG_RUNTIME_DIR");
+        struct stat socket {};
+        wayland = runtimeFolder != nullptr &&
+                  stat((std::string(runtimeFolder) + "/wayland-0").c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode);
+    }
+    if (wayland)
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
 }
 
 } // namespace
@@ -96,7 +128,13 @@ SDLVisualisation::SDLVisualisation(const char* title, const char* libraryName)
     // window surface through an OpenGL texture, starting a GL driver (and
     // its threads) only to copy pixels. A value the user set stands.
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    if (functions_->SDL_Init != nullptr && functions_->SDL_Init(videoSubsystem) == 0) {
+    // A driver the user chose stands; otherwise SDL tries only the displays
+    // the host has, and none at all without one.
+    if (nonEmptyVariable("SDL_VIDEODRIVER") == nullptr) {
+        videoDrivers_ = displayDrivers();
+        noDisplay_ = videoDrivers_.empty() && functions_->loaded();
+    }
+    if (!noDisplay_ && functions_->SDL_Init != nullptr && initVideo() == 0) {
         enabled_ = createWindow(title_.c_str(), 1, 1, false);
         destroyWindowObjects();
     }
@@ -132,6 +170,20 @@ SDLVisualisation::~SDLVisualisation()
         region->detach();
     functions_.reset();
 }
+
+int SDLVisualisation::initVideo()
+{
+    if (videoDrivers_.empty())
+        return functions_->SDL_Init(videoSubsystem);
+    // SDL reads its driver list while it starts; the program's environment
+    // is left as it was.
+    setenv("SDL_VIDEODRIVER", videoDrivers_.c_str(), 1);
+    const int result = functions_->SDL_Init(videoSubsystem);
+    unsetenv("SDL_VIDEODRIVER");
+    return result;
+}
+
+bool SDLVisualisation::hasNoDisplay() { return noDisplay_; }
 
 bool SDLVisualisation::createWindow(const char* title, int width, int height, bool shown)
 {
@@ -516,7 +568,7 @@ void SDLVisualisation::restart()
     destroyWindowObjects();
     SDLFunctionTable& sdl = *functions_;
     sdl.SDL_Quit();
-    if (sdl.SDL_Init(videoSubsystem) == 0) {
+    if (initVideo() == 0) {
         enabled_ = createWindow("", 1, 1, false);
         destroyWindowObjects();
     } else {

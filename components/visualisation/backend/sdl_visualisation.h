@@ -45,6 +45,7 @@ public:
     bool quitRequested() override;
     bool isEnabled() override;
     void restart() override;
+    bool hasNoDisplay() override;
 
     // Services of the regions.
     void applyConfiguration();
@@ -72,6 +73,8 @@ public:
     static int32_t keyCodeOf(int scanCode);
 
 private:
+    // SDL_Init of the video subsystem with the drivers chosen at construction.
+    int initVideo();
     bool createWindow(const char* title, int width, int height, bool shown);
     void destroyWindowObjects();
     void present();
@@ -92,6 +95,11 @@ private:
     bool grabIsPushButton_ = false;
     bool targetIsPushButton_ = false;
     bool enabled_ = false;
+    // Neither DISPLAY, WAYLAND_DISPLAY nor a Wayland socket, and no driver
+    // chosen by the user: SDL was not started.
+    bool noDisplay_ = false;
+    // What SDL_VIDEODRIVER holds while SDL starts; "" leaves the user's value.
+    std::string videoDrivers_;
     bool quitSeen_ = false;
     bool dirty_ = true;
     bool configurationPending_ = true;

@@ -9,8 +9,8 @@ class VisRenderRegion;
 struct VisEvent;
 
 // The display back end: one window, its regions, bitmaps and input events.
-// A disabled back end (library missing, no trial window) answers every
-// operation harmlessly. All calls come from the simulation thread.
+// A disabled back end (library missing, no display, no trial window) answers
+// every operation harmlessly. All calls come from the simulation thread.
 class Visualisation {
 public:
     virtual ~Visualisation() = default;
@@ -36,4 +36,7 @@ public:
     virtual bool isEnabled() = 0;
     // Restarts the windowing library; the caller configures the window anew.
     virtual void restart() = 0;
+    // Disabled only because the host has no display to show a window on:
+    // nothing failed, so there is nothing to report.
+    virtual bool hasNoDisplay() { return false; }
 };

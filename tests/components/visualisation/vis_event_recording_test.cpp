@@ -269,14 +269,45 @@ TEST_F(Recording, TimeBaseRecords)
     play("T 100 x\n");
     EXPECT_EQ("syntax error in time base (T) record ' 100 x'\n", errorOfLine(1));
     EXPECT_TRUE(sink.timeBases.empty()) << "the rate stays unchanged";
-    play("T 0x10\nT 010\nT\nT 4294967296\n");
-    EXPECT_EQ((std::vector<uint64_t>{16, 8, 0, 4294967296ull}), sink.timeBases);
+    play("T 0x10\nT 010\nT 4294967296\n");
+    EXPECT_EQ((std::vector<uint64_t>{16, 8, 4294967296ull}), sink.timeBases);
     EXPECT_TRUE(sink.texts(Error).empty());
     // Verbose: one line per record applied.
     sink.timeBases.clear();
     sink.verbose = 1;
     play("T 0x10\n");
     EXPECT_EQ(path("f.rec") + ":1: setting playback time base to 16\n", sink.texts(Info).back());
+}
+
+// A rate of 0 ticks per second would stall playback for good: such a record
+// is warned about once, by file and line, and the rate in force stays.
+TEST_F(Recording, AZeroTimeBaseIsWarnedAboutAndKeepsTheRate)
+{
+    constexpr int Warning = 0;
+    struct Case {
+        const char* file;
+        std::vector<uint64_t> applied;
+        int warnedLine;
+        const char* warnedText;
+    };
+    const Case cases[] = {
+        {"T\n", {}, 1, ""},
+        {"T 100\n  T   # no number\n", {100}, 2, ""},
+        {"T 100\nT 0\n", {100}, 2, " 0"},
+        {"T 0x0\nT 7\n", {7}, 1, " 0x0"},
+    };
+    for (const Case& c : cases) {
+        sink.timeBases.clear();
+        play(c.file);
+        EXPECT_EQ(c.applied, sink.timeBases) << c.file;
+        const std::vector<std::string> warnings = sink.texts(Warning);
+        ASSERT_EQ(1u, warnings.size()) << c.file;
+        EXPECT_EQ(path("f.rec") + ":" + std::to_string(c.warnedLine) + ": time base (T) record '" + c.warnedText +
+                      "' gives 0 ticks per second, keeping the previous playback time base\n",
+                  warnings[0])
+            << c.file;
+        EXPECT_TRUE(sink.texts(Error).empty()) << c.file;
+    }
 }
 
 TEST_F(Recording, ALongLineIsReadAsTwoNumberedLines)

@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs display tests against a private X server: starts Xvfb on a free
-// display, runs the X utilities (xdotool, xwd) against it and reads back
-// window images. Header-only so that every display test folder can use it.
+// display, points the process's environment at it for a while, runs the X
+// utilities (xdotool, xwd) against it and reads back window images. Header-only so that every display test folder can use it.
 
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,48 @@ inline std::string run(const std::vector<std::string>& argv, int& status)
     close(out[0]);
     return text;
 }
+
+// Sets environment variables for the lifetime of the object (a null value
+// unsets one) and puts back what was there before, so a test that points
+// SDL at its private server leaves later tests the environment it found.
+class ScopedEnvironment {
+public:
+    struct Setting {
+        const char* name;
+        const char* value;
+    };
+    explicit ScopedEnvironment(std::initializer_list<Setting> settings)
+    {
+        for (const Setting& setting : settings) {
+            const char* before = std::getenv(setting.name);
+            saved_.push_back({setting.name, before != nullptr, before != nullptr ? before : ""});
+            if (setting.value != nullptr)
+                setenv(setting.name, setting.value, 1);
+            else
+                unsetenv(setting.name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment()
+    {
+        // Last first, so a variable named twice ends as it began.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->wasSet)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
 
 // A private X server for the lifetime of the object.
 class Server {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "components/visualisation/backend/sdl_visualisation.h"
@@ -33,8 +34,8 @@ protected:
             std::printf("skipped: xdotool is not installed\n");
             GTEST_SKIP() << "xdotool is not installed";
         }
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        environment.reset(new xvfb::ScopedEnvironment(
+            {{"DISPLAY", server.display().c_str()}, {"SDL_VIDEODRIVER", "x11"}}));
         dashboardHooks().createVisualisation = &createVisualisation;
     }
 
@@ -59,6 +60,8 @@ protected:
     }
 
     xvfb::Server server;
+    // Put back when the fixture goes, after its windows are closed.
+    std::unique_ptr<xvfb::ScopedEnvironment> environment;
 };
 
 TEST_F(DashboardWindow, ATypedKeyReachesTheKeyboardDownThenUp)

@@ -161,8 +161,8 @@ protected:
                 GTEST_SKIP() << tool << " is not installed";
             }
         }
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        environment.reset(new xvfb::ScopedEnvironment(
+            {{"DISPLAY", server.display().c_str()}, {"SDL_VIDEODRIVER", "x11"}}));
     }
 
     // The host-time limit ends a run the test leaves to itself.
@@ -175,6 +175,8 @@ protected:
     }
 
     xvfb::Server server;
+    // Put back when the fixture goes, after its windows are closed.
+    std::unique_ptr<xvfb::ScopedEnvironment> environment;
 };
 
 TEST_F(ProgramWindow, ShowsTheDashboardAndTheRateButtonAnswersAClick)
@@ -277,6 +279,25 @@ TEST_F(ProgramWindow, OnlyAWindowStartsThePollThread)
         const programtest::program_result r = program->finish(120000);
         EXPECT_EQ(0, r.exit_code) << c.disable << r.out << r.err;
     }
+}
+
+// With only DISPLAY to go by, no driver named and no Wayland around, the
+// program still finds the X server and opens its window, without a word from
+// the graphics library.
+TEST_F(ProgramWindow, OpensOnTheXDisplayWithoutADriverNamed)
+{
+    const xvfb::ScopedEnvironment nothingElse(
+        {{"SDL_VIDEODRIVER", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", nullptr}});
+    program_run program(k_program, {"--timelimit", "600"}, {"DISPLAY=" + server.display()});
+    ASSERT_TRUE(program.wait_for_output(k_afterReset, 120000));
+    EXPECT_FALSE(xvfb::findWindow(k_title, k_width, k_height, 120).empty())
+        << "no window \"" << k_title << "\" of " << k_width << " x " << k_height;
+    EXPECT_EQ(1, threadsNamed(program.pid(), "ZM GUI"));
+    program.send_signal(SIGINT);
+    const programtest::program_result r = program.finish(60000);
+    EXPECT_EQ(0, r.exit_code) << r.out << r.err;
+    EXPECT_EQ("", r.err);
+    EXPECT_EQ(std::string::npos, r.out.find("Visualisation setup failed")) << r.out;
 }
 
 } // namespace

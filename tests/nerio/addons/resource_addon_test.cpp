@@ -1,7 +1,7 @@
 // The resource functions of an instance, driven from a client instance.
 #include "addon_test_component.h"
 
-#include "nerio/records/resource_hierarchical_names.h"
+#include "nerio/records/resource_full_names.h"
 
 #include <gtest/gtest.h>
 

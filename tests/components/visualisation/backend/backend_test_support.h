@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -11,6 +12,10 @@
 
 #include "components/visualisation/backend/sdl_function_table.h"
 #include "components/visualisation/backend/sdl_visualisation.h"
+
+// The cases open their windows on SDL's dummy driver unless the user chose
+// another: without a display the back end does not start SDL by itself.
+inline const bool dummyDriverChosen = setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
 
 // Pixels read straight from the window surface.
 inline uint32_t pixelAt(const SDL_Surface* surface, int x, int y)

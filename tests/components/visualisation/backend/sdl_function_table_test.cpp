@@ -109,9 +109,13 @@ std::string writeLibraryWithout(const std::string& name)
 
 } // namespace
 
+// Taken before any case runs: once a case has loaded SDL it stays loaded
+// for the rest of the process.
+const bool sdlLoadedAtStart = dlopen(SDL_LIBRARY_NAME, RTLD_NOW | RTLD_NOLOAD) != nullptr;
+
 TEST(SDLFunctionTableTest, programStartsWithoutSDLLoaded)
 {
-    EXPECT_EQ(dlopen(SDL_LIBRARY_NAME, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(sdlLoadedAtStart);
 }
 
 TEST(SDLFunctionTableTest, missingLibraryGivesTheLoaderLinesThenEveryCheckInTableOrder)

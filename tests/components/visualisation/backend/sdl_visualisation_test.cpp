@@ -1,5 +1,8 @@
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "components/visualisation/backend/vis_render_region.h"
 #include "components/visualisation/vis_event.h"
 #include "tests/components/visualisation/backend/backend_test_support.h"
+#include "tests/components/visualisation/xvfb_harness.h"
 
 namespace {
 
@@ -95,6 +99,53 @@ TEST(SDLVisualisationTest, startingLeavesTheProgramsSignalHandlersAsTheyWere)
     struct sigaction intAfterQuit {};
     sigaction(SIGINT, nullptr, &intAfterQuit);
     EXPECT_EQ(intAfterQuit.sa_handler, SIG_DFL);
+}
+
+// Without a display SDL is not started at all, so its probing says nothing
+// and no invisible stand-in window pretends to be one; a display that is set
+// but fails is a real failure, left for the dashboard to report.
+TEST(SDLVisualisationTest, withoutADisplayNothingIsStartedAndNothingPrinted)
+{
+    char pattern[] = "/tmp/velmora_runtime_XXXXXX";
+    const std::string runtimeFolder = mkdtemp(pattern);
+    struct Case {
+        const char* what;
+        const char* display;
+        const char* waylandDisplay;
+        const char* runtimeFolder;
+        const char* driver;
+        bool enabled;
+        bool noDisplay;
+    };
+    // No X server answers on display 9999.
+    const Case cases[] = {
+        {"no display at all", nullptr, nullptr, nullptr, nullptr, false, true},
+        {"empty display variables", "", "", nullptr, "", false, true},
+        {"a runtime folder without a Wayland socket", nullptr, nullptr, runtimeFolder.c_str(), nullptr, false, true},
+        {"an X display that does not answer", ":9999", nullptr, nullptr, nullptr, false, false},
+        {"a driver the user chose", nullptr, nullptr, nullptr, "dummy", true, false},
+    };
+    for (const Case& c : cases) {
+        const xvfb::ScopedEnvironment environment({{"DISPLAY", c.display},
+                                                   {"WAYLAND_DISPLAY", c.waylandDisplay},
+                                                   {"XDG_RUNTIME_DIR", c.runtimeFolder},
+                                                   {"SDL_VIDEODRIVER", c.driver}});
+        testing::internal::CaptureStderr();
+        {
+            SDLVisualisation vis("display probe");
+            EXPECT_EQ(c.enabled, vis.isEnabled()) << c.what;
+            EXPECT_EQ(c.noDisplay, vis.hasNoDisplay()) << c.what;
+        }
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string::npos, printed.find("XDG_RUNTIME_DIR")) << c.what << ": " << printed;
+        if (c.noDisplay) {
+            EXPECT_EQ("", printed) << c.what;
+        }
+        const char* driverAfter = std::getenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(c.driver != nullptr ? c.driver : "<unset>", std::string(driverAfter ? driverAfter : "<unset>"))
+            << c.what << ": the driver list SDL started with is not left behind";
+    }
+    rmdir(runtimeFolder.c_str());
 }
 
 TEST_F(DummyWindowTest, dirtyRectangleIsClippedThenGrowsToTheUnion)

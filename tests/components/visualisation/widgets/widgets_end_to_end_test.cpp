@@ -94,8 +94,7 @@ TEST(WidgetsEndToEnd, TheWindowShowsTheWidgetsAsTheFontDrawsThem)
         std::printf("no X server: %s\n", whyNot.c_str());
         GTEST_SKIP() << "no X server: " << whyNot;
     }
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const xvfb::ScopedEnvironment environment({{"DISPLAY", server.display().c_str()}, {"SDL_VIDEODRIVER", "x11"}});
     const std::string title = "Velmora widgets " + std::to_string(getpid());
     std::unique_ptr<Visualisation> vis(
         createVisualisation(std::to_string(getpid()).c_str(), "Velmora widgets %cpu%"));
