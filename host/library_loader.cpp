@@ -43,6 +43,19 @@ uint32_t readLinkGrowing(const char* link, std::string& out)
     }
 }
 
+// The libraries loadLibraryBesideKept keeps, by module folder and name.
+struct KeptLibraries {
+    std::mutex lock;
+    std::map<std::string, void*> handles;
+};
+
+KeptLibraries& keptLibraries()
+{
+    // Never destroyed: the handles stay valid until the process ends.
+    static KeptLibraries* const kept = new KeptLibraries;
+    return *kept;
+}
+
 } // namespace
 
 void* loadLibrary(const std::string& name)
@@ -79,21 +92,28 @@ void* loadLibraryBeside(const void* address, const std::string& name, std::ostre
 void* loadLibraryBesideKept(const void* address, const std::string& name, std::ostream& errors,
                             bool skipModuleFolder)
 {
-    static std::mutex lock;
-    // Never destroyed: the handles stay valid until the process ends.
-    static std::map<std::string, void*>* const kept = new std::map<std::string, void*>;
+    KeptLibraries& kept = keptLibraries();
     std::string folder;
     if (!skipModuleFolder && address != nullptr)
         getModuleDirectory(address, folder);
     const std::string key = folder + '\0' + name;
-    std::lock_guard<std::mutex> guard(lock);
-    const auto found = kept->find(key);
-    if (found != kept->end())
+    std::lock_guard<std::mutex> guard(kept.lock);
+    const auto found = kept.handles.find(key);
+    if (found != kept.handles.end())
         return found->second;
     void* library = loadLibraryBeside(address, name, errors, skipModuleFolder);
     if (library != nullptr)
-        kept->emplace(key, library);
+        kept.handles.emplace(key, library);
     return library;
+}
+
+void releaseKeptLibrariesForTests()
+{
+    KeptLibraries& kept = keptLibraries();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    for (const auto& entry : kept.handles)
+        dlclose(entry.second);
+    kept.handles.clear();
 }
 
 uint32_t getModuleFileName(void* module, std::string& out)

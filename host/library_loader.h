@@ -26,6 +26,12 @@ void* loadLibraryBeside(const void* address, const std::string& name, std::ostre
 // given to freeLibrary.
 void* loadLibraryBesideKept(const void* address, const std::string& name, std::ostream& errors,
                             bool skipModuleFolder);
+// For tests that load several builds of one library in one process: forgets
+// every kept library and gives back the one reference each holds, so the
+// next loadLibraryBesideKept loads from disk again. Nothing of those
+// libraries (handles, entry points, objects they made) may be in use. The
+// program itself never calls this: its kept libraries stay to its end.
+void releaseKeptLibrariesForTests();
 // Null for an empty name, else the loader's result.
 void* loadLibrary(const std::string& name);
 

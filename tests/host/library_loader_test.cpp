@@ -99,10 +99,17 @@ TEST(LibraryLoaderTest, KeptLibraryIsLoadedOnce)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(zv::loadLibraryBesideKept(&anchor, besideExecutable, errors, false), first);
     EXPECT_EQ(errors.str(), "");
-    // One reference however many calls: dropping it here (this process ends
-    // with the test) unloads the library.
-    dlclose(first);
+    // One reference however many calls: giving back the kept one unloads
+    // the library, and the next call loads it again.
+    zv::releaseKeptLibrariesForTests();
     EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    void* again = zv::loadLibraryBesideKept(&anchor, besideExecutable, errors, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(zv::getProcAddress(again, "qor_getSingletonRegistry"), nullptr);
+    EXPECT_EQ(zv::loadLibraryBesideKept(&anchor, besideExecutable, errors, false), again);
+    zv::releaseKeptLibrariesForTests();
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(errors.str(), "");
 
     for (int i = 0; i < 2; ++i) {
         std::ostringstream missing;

@@ -1,12 +1,15 @@
 // The loader of the processor model library against stand-in libraries.
-// Each test case runs in its own process with LD_LIBRARY_PATH naming a
-// folder of its own (see CMakeLists.txt), into which it copies the
-// stand-in it needs: the loaded library is never released, so a process
-// sees one library only.
+// LD_LIBRARY_PATH names a folder below the cases' own (see CMakeLists.txt:
+// under ctest one per case; run whole, the cases share the one the process
+// started with), into which each case copies the stand-in it needs. The
+// loader keeps the library it loads for the process, so the fixture gives
+// it back and checks it is unloaded before and after every case.
 
 #include "components/cpu/shim_factory.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,16 +43,33 @@ class ModelLoader : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(unloadModelLibrary());
         // Only a folder below the cases' own is ever emptied.
         const char* folder = std::getenv("LD_LIBRARY_PATH");
         const std::string cases = std::string(VELMORA_CPU_CASES) + "/";
         ASSERT_TRUE(folder != nullptr && std::string(folder).rfind(cases, 0) == 0 &&
                     std::string(folder).size() > cases.size())
-            << "run by ctest: each case needs a folder of its own below " << cases << " on LD_LIBRARY_PATH";
+            << "needs a folder below " << cases << " on LD_LIBRARY_PATH, as ctest gives";
         caseFolder = folder;
         ASSERT_TRUE(fs::is_directory(caseFolder)) << caseFolder;
         fs::remove(caseFolder / libraryFile);
         ZMEnvironmentVariables::unset_env(bypass);
+    }
+
+    void TearDown() override
+    {
+        unloadModelLibrary();
+        ZMEnvironmentVariables::unset_env(bypass);
+    }
+
+    // The next case loads its own stand-in afresh, with fresh counters.
+    static void unloadModelLibrary()
+    {
+        zv::releaseKeptLibrariesForTests();
+        if (void* still = dlopen(libraryFile, RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(still);
+            FAIL() << libraryFile << " is still loaded after the loader gave it back";
+        }
     }
 
     // Puts a stand-in where the loader looks by name.
