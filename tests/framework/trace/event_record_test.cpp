@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,62 @@ TEST(EventRecord, VariableSizeAndWideFields)
         // The bytes behind short data are what earlier records left: zero here.
         EXPECT_EQ(c.expected, record.substr(6));
     }
+}
+
+// The record buffer is sized once from the fields: a field it could not
+// hold is refused, naming the source and the field, and leaves the source
+// as it was.
+TEST(EventRecord, FieldsTheRecordBufferCannotHoldAreRefused)
+{
+    struct Case {
+        const char* title;
+        int32_t type;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a text without a maximum size", ke::KEEventFieldType::TypeString, "TEXT"},
+        {"a byte block without a maximum size", ke::KEEventFieldType::TypeUInt, "BLOCK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string expected = std::string("Trace source 'Msg': field '") + c.field +
+                                     "' has a variable size and needs a maximum size above 0";
+        ke::EventSourceBase source("Msg", "");
+        try {
+            source.addField(c.field, "", c.type, 0, 0);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(expected, error.what());
+        }
+        const ke::KEEventFieldType unbounded(nullptr, 0, "T", "", c.type, 0, 0);
+        try {
+            source.addField(c.field, "", unbounded);
+            ADD_FAILURE() << "accepted from a template";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(expected, error.what());
+        }
+        EXPECT_EQ(0, source.getFieldCount());
+    }
+
+    ke::EventSource<uint32_t> source("Late", "");
+    source.addField("V", "", ke::KEEventFieldType::TypeUInt, 4, 0);
+    EXPECT_EQ("05 00 00 00", fireRecord(source, 1, 5u).substr(6));
+    for (int viaTemplate = 0; viaTemplate < 2; ++viaTemplate) {
+        SCOPED_TRACE(viaTemplate);
+        try {
+            if (viaTemplate)
+                source.addField("TEXT", "", *source.getField(0));
+            else
+                source.addField("TEXT", "", ke::KEEventFieldType::TypeString, 0, 8);
+            ADD_FAILURE() << "accepted after the first record";
+        } catch (const std::logic_error& error) {
+            EXPECT_STREQ("Trace source 'Late': field 'TEXT' cannot be added after the source has built its first "
+                         "event record",
+                         error.what());
+        }
+    }
+    EXPECT_EQ(1, source.getFieldCount());
+    EXPECT_EQ("06 00 00 00", fireRecord(source, 1, 6u).substr(6));
 }
 
 TEST(EventRecord, ADisabled16ByteFieldStillTakesTwoValues)
