@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -75,9 +76,8 @@ TEST(KEEventClass, LayoutByMask)
     EXPECT_EQ(0xFFFFFFFFu, sparse->getFieldPosition("b"));
     EXPECT_EQ(0xFFFFFFFFu, sparse->getFieldPosition("nope"));
     EXPECT_EQ(sparse, source.getEventClass(0b101));
-    // Ids count across the process from 1, in creation order.
-    EXPECT_EQ(1u, sparse->getId());
-    EXPECT_EQ(2u, source.getEventClass(0b111)->getId());
+    // Ids count across the process, in creation order.
+    EXPECT_EQ(sparse->getId() + 1, source.getEventClass(0b111)->getId());
     EXPECT_EQ(source.getEventClasses().back(), source.getEventClass(0xFFFFFFFFu));
 }
 
@@ -110,6 +110,13 @@ TEST(KEEventFieldType, ValueNamesAreSortedAndBounded)
     EXPECT_EQ(8u, source.getField(1)->getMaxSize());
 }
 
+// The record's first two bytes: the class id, little-endian.
+std::string idBytes(ke::KEEventClass* eventClass)
+{
+    const uint32_t id = eventClass->getId();
+    return hex({static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
+}
+
 // Fires one event through a class of the mask and answers its record.
 template <typename... Args>
 std::string fireRecord(ke::EventSource<Args...>& source, uint32_t mask, Args... args)
@@ -122,17 +129,49 @@ std::string fireRecord(ke::EventSource<Args...>& source, uint32_t mask, Args... 
     return recorder.records.empty() ? "(none)" : hex(recorder.records.back());
 }
 
-TEST(EventRecord, OffsetSecureDataUnderMask101WithClassId7)
+TEST(EventRecord, OffsetSecureDataUnderMask101)
 {
-    ke::EventSourceBase other("other", "");
-    for (uint32_t mask = 0; mask < 6; ++mask)
-        other.getEventClass(mask); // ids 1 to 6
+    // Ids are the process's (see above); the record starts with whichever
+    // this class has.
     ke::EventSource<uint64_t, bool, uint32_t> source("RegisterRead", "");
     source.addField("OFFSET", "", ke::KEEventFieldType::TypeUInt, 8, 0);
     source.addField("NSECURE", "", ke::KEEventFieldType::TypeBool, 1, 0);
     source.addField("DATA", "", ke::KEEventFieldType::TypeUInt, 4, 0);
-    EXPECT_EQ(7u, source.getEventClass(0b101)->getId());
-    EXPECT_EQ("07 00 10 00 00 00 00 00 00 00 05 00 00 00", fireRecord(source, 0b101, uint64_t(0x10), true, 5u));
+    ke::KEEventClass* eventClass = source.getEventClass(0b101);
+    EXPECT_EQ(idBytes(eventClass) + " 10 00 00 00 00 00 00 00 05 00 00 00",
+              fireRecord(source, 0b101, uint64_t(0x10), true, 5u));
+    EXPECT_EQ(14u, eventClass->getRecordSize());
+}
+
+// In a process that has made no class yet: six classes of one source, then
+// the seventh of another, fired; prints its record and exits with 0 when
+// the six had ids 1 to 6.
+void printTheSeventhRecordAndExit()
+{
+    ke::EventSourceBase other("other", "");
+    bool counted = true;
+    for (uint32_t mask = 0; mask < 6; ++mask)
+        counted = counted && other.getEventClass(mask)->getId() == mask + 1;
+    ke::EventSource<uint64_t, bool, uint32_t> source("RegisterRead", "");
+    source.addField("OFFSET", "", ke::KEEventFieldType::TypeUInt, 8, 0);
+    source.addField("NSECURE", "", ke::KEEventFieldType::TypeBool, 1, 0);
+    source.addField("DATA", "", ke::KEEventFieldType::TypeUInt, 4, 0);
+    const std::string record = fireRecord(source, 0b101, uint64_t(0x10), true, 5u);
+    std::fprintf(stderr, "%s\n", record.c_str());
+    std::_Exit(counted ? 0 : 1);
+}
+
+// Ids are the process's: the first class of a process has id 1, and the
+// ids go on from source to source, so the seventh class has id 7. Other
+// cases of this binary have made classes already: this looks at a process
+// of its own.
+TEST(EventRecord, TheSeventhClassOfAProcessHasId7)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, not a fork of this one
+    EXPECT_EXIT(printTheSeventhRecordAndExit(), testing::ExitedWithCode(0),
+                "^07 00 10 00 00 00 00 00 00 00 05 00 00 00\n$");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(EventRecord, VariableSizeAndWideFields)
@@ -226,9 +265,9 @@ TEST(EventRecord, ADisabled16ByteFieldStillTakesTwoValues)
     source.addField("HEAD", "", ke::KEEventFieldType::TypeUInt, 2, 0);
     source.addField("WIDE", "", ke::KEEventFieldType::TypeUInt, 16, 0);
     source.addField("NEXT", "", ke::KEEventFieldType::TypeUInt, 4, 0);
-    EXPECT_EQ("01 00 34 12 03 00 00 00",
+    EXPECT_EQ(idBytes(source.getEventClass(0b101)) + " 34 12 03 00 00 00",
               fireRecord(source, 0b101, uint64_t(0x1234), uint64_t(1), uint64_t(2), uint32_t(3)));
-    EXPECT_EQ("02 00 01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00",
+    EXPECT_EQ(idBytes(source.getEventClass(0b010)) + " 01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00",
               fireRecord(source, 0b010, uint64_t(0x1234), uint64_t(1), uint64_t(2), uint32_t(3)));
 }
 
@@ -237,7 +276,7 @@ TEST(EventRecord, AnEnumerationIsSignExtended)
     enum Level : int8_t { Low = -1 };
     ke::EventSource<Level> source("S", "");
     source.addField("LEVEL", "", ke::KEEventFieldType::TypeEnum, 2, 0);
-    EXPECT_EQ("01 00 ff ff", fireRecord(source, 1, Low));
+    EXPECT_EQ(idBytes(source.getEventClass(1)) + " ff ff", fireRecord(source, 1, Low));
 }
 
 // Dispatch tolerates callbacks that change the callback list.
