@@ -2,11 +2,11 @@
 // consumers of a source: callbacks, counters, count observers.
 #include "framework/trace/event_source.h"
 #include "framework/trace/trace_source_t.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -143,35 +143,26 @@ TEST(EventRecord, OffsetSecureDataUnderMask101)
     EXPECT_EQ(14u, eventClass->getRecordSize());
 }
 
-// In a process that has made no class yet: six classes of one source, then
-// the seventh of another, fired; prints its record and exits with 0 when
-// the six had ids 1 to 6.
-void printTheSeventhRecordAndExit()
-{
-    ke::EventSourceBase other("other", "");
-    bool counted = true;
-    for (uint32_t mask = 0; mask < 6; ++mask)
-        counted = counted && other.getEventClass(mask)->getId() == mask + 1;
-    ke::EventSource<uint64_t, bool, uint32_t> source("RegisterRead", "");
-    source.addField("OFFSET", "", ke::KEEventFieldType::TypeUInt, 8, 0);
-    source.addField("NSECURE", "", ke::KEEventFieldType::TypeBool, 1, 0);
-    source.addField("DATA", "", ke::KEEventFieldType::TypeUInt, 4, 0);
-    const std::string record = fireRecord(source, 0b101, uint64_t(0x10), true, 5u);
-    std::fprintf(stderr, "%s\n", record.c_str());
-    std::_Exit(counted ? 0 : 1);
-}
-
 // Ids are the process's: the first class of a process has id 1, and the
 // ids go on from source to source, so the seventh class has id 7. Other
-// cases of this binary have made classes already: this looks at a process
-// of its own.
+// cases of this binary have made classes already: this looks at a fresh
+// process.
 TEST(EventRecord, TheSeventhClassOfAProcessHasId7)
 {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, not a fork of this one
-    EXPECT_EXIT(printTheSeventhRecordAndExit(), testing::ExitedWithCode(0),
-                "^07 00 10 00 00 00 00 00 00 00 05 00 00 00\n$");
-    GTEST_FLAG_SET(death_test_style, style);
+    testsupport::expectInFreshProcess(
+        [] {
+            ke::EventSourceBase other("other", "");
+            bool counted = true;
+            for (uint32_t mask = 0; mask < 6; ++mask)
+                counted = counted && other.getEventClass(mask)->getId() == mask + 1;
+            ke::EventSource<uint64_t, bool, uint32_t> source("RegisterRead", "");
+            source.addField("OFFSET", "", ke::KEEventFieldType::TypeUInt, 8, 0);
+            source.addField("NSECURE", "", ke::KEEventFieldType::TypeBool, 1, 0);
+            source.addField("DATA", "", ke::KEEventFieldType::TypeUInt, 4, 0);
+            std::fprintf(stderr, "%s\n", fireRecord(source, 0b101, uint64_t(0x10), true, 5u).c_str());
+            return counted ? 0 : 1;
+        },
+        "07 00 10 00 00 00 00 00 00 00 05 00 00 00\n");
 }
 
 TEST(EventRecord, VariableSizeAndWideFields)

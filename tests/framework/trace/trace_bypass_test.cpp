@@ -8,6 +8,7 @@
 #include "framework/trace/ostream_bypass_trace_consumer.h"
 #include "framework/trace/trace_bypass_config.h"
 #include "framework/tuvo_all_unsupported.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,17 +74,9 @@ struct Board {
 const uint8_t kBytes[] = {0xDE, 0xAD, 0x01};
 
 // The bypass decision is the process's, made once at its first event, and
-// other cases of this binary fire events too: each case runs its body in
-// a fresh process of the binary (not a fork of this one, which would
-// inherit the decision) and expects exit status 0 and exactly `printed` on
-// the standard error stream.
-void expectInFreshProcess(int (*body)(), const std::string& printed)
-{
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(body()), testing::ExitedWithCode(0), testing::Eq(printed));
-    GTEST_FLAG_SET(death_test_style, style);
-}
+// other cases of this binary fire events too: each case runs in a fresh
+// process and expects exactly what it prints on the standard error stream.
+using testsupport::expectInFreshProcess;
 
 TEST(TraceBypass, Format0PrintsEveryFieldInHexadecimal)
 {

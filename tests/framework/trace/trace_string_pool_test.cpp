@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "framework/trace/trace_enum_table.h"
+#include "tests/framework/fresh_process.h"
 
 // The pool is the process's and other cases fill it: names unique to each
 // run keep a case true when the binary runs it again (--gtest_repeat).
@@ -16,18 +16,12 @@ std::string fresh(const std::string& name)
     return name + "_" + std::to_string(++runs);
 }
 
-int reportStartUpRoom()
-{
-    return ke::traceStringPool::size() <= 4000ul && ke::traceStringPool::capacity() == 4000ul ? 0 : 1;
-}
-
 TEST(TraceStringPool, RoomFor4000NamesFromStartUp)
 {
     // At start-up: in a fresh process, not after the other cases.
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(reportStartUpRoom()), testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
+    testsupport::expectInFreshProcess([] {
+        return ke::traceStringPool::size() <= 4000ul && ke::traceStringPool::capacity() == 4000ul ? 0 : 1;
+    });
 }
 
 TEST(TraceStringPool, MoreThan4000EnumNamesAreKept)
