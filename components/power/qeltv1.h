@@ -80,7 +80,7 @@ private:
     uint32_t get(Qeltv1RegisterIndex r, ke::RegisterBitField field) const { return field.get(regs_[r]); }
     void set(Qeltv1RegisterIndex r, ke::RegisterBitField field, uint32_t v)
     {
-        regs_[r] = set_.masked(r, set_.setField(r, field, regs_[r], v));
+        regs_[r] = set_.masked(r, field.set(regs_[r], v, set_.maskOf(r)));
     }
     void init() {}
     void terminate() {}

@@ -5,10 +5,11 @@
 // positions of the five fields that move between variants. Every other
 // field has one position, a named constant below.
 //
-// A field counts as implemented in a variant when any of its bits is:
-// its setter then writes the whole field, and the register's next masked
-// store drops the bits the variant lacks; a field without implemented bits
-// stores 0. So the unit's logic is the same for all five variants.
+// Fields follow the framework's rule (ke::RegisterBitField::set with the
+// register's implemented bits): a field with any implemented bit is
+// written whole and the register's next masked store drops the bits the
+// variant lacks; a field without implemented bits stores 0. So the unit's
+// logic is the same for all five variants.
 
 #include <cstdint>
 
@@ -60,11 +61,6 @@ struct Qeltv1RegisterSet {
     uint32_t maskOf(Qeltv1RegisterIndex r) const { return mask[r]; }
     // A raw value as the register keeps it.
     uint32_t masked(Qeltv1RegisterIndex r, uint32_t raw) const { return raw & mask[r]; }
-    // The field setter of register r (see above).
-    uint32_t setField(Qeltv1RegisterIndex r, ke::RegisterBitField field, uint32_t value, uint32_t v) const
-    {
-        return (field.bits() & mask[r]) != 0 ? field.with(value, v) : value & ~field.bits();
-    }
 };
 
 // The five variants, in their fixed order.

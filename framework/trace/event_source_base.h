@@ -85,7 +85,10 @@ public:
     void setDescription(const char* description);
     void setDescription(const std::string& description) { setDescription(description.c_str()); }
     // Fields are added while the source is built, before it is registered;
-    // each answers the new field's index.
+    // each answers the new field's index. A variable-size field (size 0)
+    // with maximum size 0 is refused (std::invalid_argument), and so is any
+    // field once the source has built an event record (std::logic_error):
+    // the record buffer has room only for the fields it was sized for.
     uint32_t addField(const char* name, const char* description, int32_t type, uint16_t size, uint16_t maxSize);
     uint32_t addField(const std::string& name, const std::string& description, int32_t type, uint16_t size,
                       uint16_t maxSize);
@@ -194,6 +197,7 @@ protected:
     void setRecordAllocator(RecordAllocator allocate, RecordRelease release);
 
 private:
+    void checkNewField(const std::string& name, uint16_t size, uint16_t maxSize) const;
     void ensureRecordBuffer();
     size_t largestRecordSize() const;
     nerio::r0main::NerioInstanceEvent* publishedEvents() const;

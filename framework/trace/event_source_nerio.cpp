@@ -11,6 +11,7 @@
 #include "nerio/support/nerio_internal_error.h"
 
 #include <iostream>
+#include <stdexcept>
 
 namespace ke {
 
@@ -79,9 +80,23 @@ uint32_t EventSourceBase::addField(const char* name, const char* description, co
     return addField(std::string(name ? name : ""), std::string(description ? description : ""), templateField);
 }
 
+void EventSourceBase::checkNewField(const std::string& name, uint16_t size, uint16_t maxSize) const
+{
+    // The record buffer is sized from the fields once, when the first
+    // record is built, and never grows: a variable-size field without a
+    // maximum, or any field after that, would write past its end.
+    if (size == 0 && maxSize == 0)
+        throw std::invalid_argument("Trace source '" + name_ + "': field '" + name +
+                                    "' has a variable size and needs a maximum size above 0");
+    if (recordBuffer_)
+        throw std::logic_error("Trace source '" + name_ + "': field '" + name +
+                               "' cannot be added after the source has built its first event record");
+}
+
 uint32_t EventSourceBase::addField(const std::string& name, const std::string& description, int32_t type,
                                    uint16_t size, uint16_t maxSize)
 {
+    checkNewField(name, size, maxSize);
     uint32_t index = static_cast<uint32_t>(fields_.size());
     fields_.push_back(new KEEventFieldType(this, index, name, description, type, size, maxSize));
     if (nerio::r0main::NerioInstanceEvent* events = publishedEvents()) {
@@ -95,6 +110,7 @@ uint32_t EventSourceBase::addField(const std::string& name, const std::string& d
 uint32_t EventSourceBase::addField(const std::string& name, const std::string& description,
                                    const KEEventFieldType& templateField)
 {
+    checkNewField(name, templateField.getSize(), templateField.getMaxSize());
     uint32_t index = static_cast<uint32_t>(fields_.size());
     fields_.push_back(new KEEventFieldType(this, index, name, description, templateField));
     if (nerio::r0main::NerioInstanceEvent* events = publishedEvents()) {

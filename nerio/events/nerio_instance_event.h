@@ -159,6 +159,10 @@ private:
     bool registryCallbackRequested = false;
     bool registryReportedDirectly = false;
     std::vector<EventBuffer*> buffers;
+    // Per slot, the creation that filled it last: a buffer id alone, or
+    // its address, may already name a later buffer.
+    std::vector<uint64_t> bufferGenerations;
+    uint64_t lastBufferGeneration = 0;
     std::vector<uint64_t> freeBufferIds;
     std::vector<std::vector<BufferRoute>> bufferSourceTable;
 };

@@ -159,10 +159,23 @@ void NerioInstanceEvent::eventBuffer_create(NerioReceivedRequest& request)
         freeBufferIds.pop_back();
     } else {
         buffers.push_back(nullptr);
+        bufferGenerations.push_back(0);
     }
     EventBuffer* buffer = new EventBuffer(mode, capacityInWords(bufferSize), ebcFunc, ebcInstId, syncEbc, evBufId,
                                           ownInstanceId(), this);
     buffers[static_cast<size_t>(evBufId)] = buffer;
+    const uint64_t generation = ++lastBufferGeneration;
+    bufferGenerations[static_cast<size_t>(evBufId)] = generation;
+    // The remote calls below let other requests in, which may destroy this
+    // buffer and give its id to another one.
+    auto stillExists = [&] {
+        return buffers[static_cast<size_t>(evBufId)] != nullptr &&
+               bufferGenerations[static_cast<size_t>(evBufId)] == generation;
+    };
+    auto destroyedMeanwhile = [] {
+        return NerioErrorExceptionString(E_unknown_event_buffer_id,
+                                         "The event buffer was destroyed while it was created");
+    };
     try {
         for (size_t i = 0; i < infos.size(); ++i) {
             EventStreamInfo& info = infos[i];
@@ -172,16 +185,24 @@ void NerioInstanceEvent::eventBuffer_create(NerioReceivedRequest& request)
                 EventSourceInfo source;
                 instance->raisingCallAdapter().event_getEventSource(info.sInstId, source, info.evSrcName);
                 info.evSrcId = source.evSrcId;
+                if (!stillExists())
+                    throw destroyedMeanwhile();
             }
             uint64_t esId = kNone;
             instance->raisingCallAdapter().eventStream_create(
                 info.sInstId, esId, info.evSrcId, ownInstanceId(), info.hasFields ? &info.fields : nullptr,
                 "ec_eventBuffer", false, 0, nullptr, false, false, false, &info.options, 0, false);
             info.esId = esId;
-            // The remote calls may have let another request destroy it.
-            if (getEventBuffer(evBufId) != buffer)
-                throw NerioErrorExceptionString(E_unknown_event_buffer_id,
-                                                "The event buffer was destroyed while it was created");
+            if (!stillExists()) {
+                // The buffer took its earlier streams along; this one
+                // exists only at its source.
+                try {
+                    instance->raisingCallAdapter().eventStream_destroy(info.sInstId, esId);
+                } catch (const NerioErrorException& error) {
+                    log.error("%s\n", error.getMessage().c_str());
+                }
+                throw destroyedMeanwhile();
+            }
             buffer->addSourceStream(esId, info.sInstId);
             if (esId >= kMaxEventStreamId)
                 throw NerioErrorExceptionString(E_unsupported_argument_value,
@@ -191,7 +212,8 @@ void NerioInstanceEvent::eventBuffer_create(NerioReceivedRequest& request)
             routeBufferStream(info.sInstId, esId, buffer, i);
         }
     } catch (...) {
-        destroyEventBuffer(evBufId);
+        if (stillExists())
+            destroyEventBuffer(evBufId);
         throw;
     }
     EventBufferInfo answer;

@@ -144,12 +144,16 @@ int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_
     } catch (const NerioErrorException& error) {
         // A registry answer that does not decode is a refusal too.
         code = error.getErrorCode() != 0 ? error.getErrorCode() : E_internal_error;
+    } catch (...) {
+        // Anything else (a registry watcher's callback that throws while
+        // the registration is delivered) goes on to the caller, but never
+        // with the channel still naming this instance, which the caller is
+        // about to destroy.
+        closeRegistrationChannel();
+        throw;
     }
     if (code != E_ok) {
-        registered = false;
-        connection->unregisterChannel(channelId);
-        channelId = kNone;
-        requestSender.setIdPrefix(NerioRequestSender::kUnregisteredPrefix);
+        closeRegistrationChannel();
         if (raise)
             throw NerioErrorExceptionString(static_cast<NerioErrorCode>(code),
                                             "Failed to register instance '" + instanceName + "'.");
@@ -168,6 +172,14 @@ int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_
                     "if this instance is still registered when the Nerio system shuts down.\n");
     }
     return E_ok;
+}
+
+void NerioInstance::closeRegistrationChannel()
+{
+    registered = false;
+    connection->unregisterChannel(channelId);
+    channelId = kNone;
+    requestSender.setIdPrefix(NerioRequestSender::kUnregisteredPrefix);
 }
 
 int32_t NerioInstance::unregisterInstance()

@@ -248,6 +248,8 @@ private:
 
     void construct(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
     void disconnect();
+    // Undoes the channel of a registration that did not complete.
+    void closeRegistrationChannel();
     void publishCppInterfacePointer(const std::string& ifName, const void* object, size_t size,
                                     const std::string& description, const std::string& typeName);
 

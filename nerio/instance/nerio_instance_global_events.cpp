@@ -309,6 +309,8 @@ NerioErrorCode NerioInstance::ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED(u
     // By index: a callback may add callbacks.
     for (size_t i = 0; i < registryChangedCallbacks.size(); ++i) {
         const GlobalEventCallback callback = registryChangedCallbacks[i];
+        if (!callback)
+            continue;
         try {
             const NerioErrorCode code = callback(esId, fields, time, sInstId, syncEc, errorMessage);
             if (code != E_ok && status == E_ok)

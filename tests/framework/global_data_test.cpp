@@ -13,14 +13,27 @@ using ke::GlobalData;
 
 namespace {
 
-// Each test runs in a process of its own, so the process-wide log starts
-// empty and the environment changes stay local.
+// The log is the process's and outlives each case, and the other cases of
+// the binary run in the same process: a case sets the switches it needs
+// and puts them back, and names the instances it logs afresh each time.
 class GlobalDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::unsetenv("ZOLVAR_LOGPARAMS_FILE");
         ::setenv("ZOLVAR_LOGPARAMS", "1", 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("ZOLVAR_LOGPARAMS_FILE");
+        ::unsetenv("ZOLVAR_LOGPARAMS");
+    }
+
+    // An instance name not logged before in this process.
+    static std::string fresh(const std::string& name)
+    {
+        static int runs = 0;
+        return name + "#" + std::to_string(++runs);
     }
 
     const GlobalData::ParameterValues& logged(const std::string& instance)
@@ -51,20 +64,22 @@ TEST_F(GlobalDataTest, SwitchFollowsTheVariable)
 TEST_F(GlobalDataTest, ValuesKeepTheirHistory)
 {
     GlobalData& data = GlobalData::instance();
+    const std::string uart = fresh("uart0");
     ke::Params params;
     params["baud_rate"] = "115200";
     params["enabled"] = "true";
-    data.logParameters("uart0", params);
-    data.logParameters("uart0", params);
-    EXPECT_EQ("115200 -> 115200", logged("uart0").at("baud_rate"));
-    EXPECT_EQ("true -> true", logged("uart0").at("enabled"));
+    data.logParameters(uart, params);
+    data.logParameters(uart, params);
+    EXPECT_EQ("115200 -> 115200", logged(uart).at("baud_rate"));
+    EXPECT_EQ("true -> true", logged(uart).at("enabled"));
 
-    data.logParameter("c", "empty-first", "");
-    data.logParameter("c", "empty-first", "x");
-    data.logParameter("c", "empty-later", "x");
-    data.logParameter("c", "empty-later", "");
-    EXPECT_EQ("x", logged("c").at("empty-first"));
-    EXPECT_EQ("x", logged("c").at("empty-later"));
+    const std::string c = fresh("c");
+    data.logParameter(c, "empty-first", "");
+    data.logParameter(c, "empty-first", "x");
+    data.logParameter(c, "empty-later", "x");
+    data.logParameter(c, "empty-later", "");
+    EXPECT_EQ("x", logged(c).at("empty-first"));
+    EXPECT_EQ("x", logged(c).at("empty-later"));
     EXPECT_EQ(&data, &GlobalData::instance());
 }
 
@@ -108,13 +123,14 @@ TEST_F(GlobalDataTest, LogGoesToTheNamedFile)
 TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
 {
     ::setenv("ZOLVAR_LOGPARAMS_FILE", "/nonexistent-folder/params.txt", 1);
-    GlobalData::instance().logParameter("a", "b", "c");
+    const std::string a = fresh("a");
+    GlobalData::instance().logParameter(a, "b", "c");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     ke::ParamsLogger logger(GlobalData::instance().parameterLog());
     EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/params.txt'",
               ::testing::internal::GetCapturedStderr());
-    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("# a\n"));
+    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("# " + a + "\n"));
 
     ::setenv("ZOLVAR_LOGPARAMS_FILE", "", 1); // empty: standard output, no message
     ::testing::internal::CaptureStdout();
@@ -126,7 +142,7 @@ TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
 
 TEST_F(GlobalDataTest, NothingIsWrittenWhileLoggingIsOff)
 {
-    GlobalData::instance().logParameter("a", "b", "c");
+    GlobalData::instance().logParameter(fresh("a"), "b", "c");
     ::setenv("ZOLVAR_LOGPARAMS", "0", 1);
     ::testing::internal::CaptureStdout();
     ke::ParamsLogger logger(GlobalData::instance().parameterLog());

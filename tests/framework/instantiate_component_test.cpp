@@ -221,13 +221,19 @@ TEST(Composition, ParametersOfEveryInstanceAreLoggedWhenEnabled) {
     factory->release();
     unsetenv("ZOLVAR_LOGPARAMS");
     const ke::GlobalData::ParameterLog& log = ke::GlobalData::instance().parameterLog();
+    // The log is the process's and keeps the history of a value logged
+    // again (" -> "): this instantiation logged the last one.
+    auto last = [](const std::string& history) {
+        const size_t arrow = history.rfind(" -> ");
+        return arrow == std::string::npos ? history : history.substr(arrow + 4);
+    };
     // the board names its children after its own hierarchical name
     ASSERT_TRUE(log.count("board:ram"));
     const auto& ram = log.at("board:ram");
-    EXPECT_EQ(ram.at("banks"), "4");
-    EXPECT_EQ(ram.at("size"), "32768");
+    EXPECT_EQ(last(ram.at("banks")), "4");
+    EXPECT_EQ(last(ram.at("size")), "32768");
     ASSERT_TRUE(log.count("top.sys:board"));
-    EXPECT_EQ(log.at("top.sys:board").at("ram.banks"), "7");
+    EXPECT_EQ(last(log.at("top.sys:board").at("ram.banks")), "7");
 }
 
 class CountingObserver : public ke::ComponentAllocationObserver {

@@ -25,14 +25,41 @@ TEST(RegisterBitField, SetterKeepsTheFieldWidthAndItsNeighbours)
     EXPECT_EQ(whole.set(0, 0x12345678), 0x12345678u);
 }
 
-TEST(RegisterBitField, UnimplementedFieldReadsZeroAndOnlyTheChainableSetterWritesIt)
+// A field is implemented when any of its bits is: the checked setter then
+// writes it whole, also the bits the row lacks; a field without implemented
+// bits is cleared.
+TEST(RegisterBitField, TheCheckedSetterWritesAFieldWithAnyImplementedBit)
+{
+    struct Case {
+        const char* title;
+        ke::RegisterBitField field;
+        uint32_t implemented;
+        uint32_t value;
+        uint32_t v;
+        bool isImplemented;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {"covered in part (bits 9 to 18)", {9, 10}, 0x0707AEBF, 0, 0xFFFFFFFF, true, 0x0007FE00},
+        {"covered in part, neighbours kept", {9, 10}, 0x0707AEBF, 0x80000001, 0x5, true, 0x80000A01},
+        {"one bit of eight", {4, 8}, 0x00000100, 0, 0xFF, true, 0x00000FF0},
+        {"covered whole", {0, 4}, 0xF, 0xF0, 0x3, true, 0xF3},
+        {"not covered", {2, 1}, 0x3, 0x7, 1, false, 0x3},
+        {"not covered, wide", {16, 4}, 0x0000FFFF, 0x000F1234, 0xA, false, 0x00001234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(c.isImplemented, c.field.isImplemented(c.implemented));
+        EXPECT_EQ(c.stored, c.field.set(c.value, c.v, c.implemented));
+    }
+}
+
+TEST(RegisterBitField, TheGetterAndTheChainableSetterApplyNoCheck)
 {
     constexpr ke::RegisterBitField field{2, 1};
     const uint32_t implemented = 0x3; // the row has bits 0 and 1 only
-    EXPECT_FALSE(field.isImplemented(implemented));
-    EXPECT_EQ(field.set(0x7, true, implemented), 0x3u); // the setter clears it
-    EXPECT_EQ(field.get(0x4, implemented), 0u);
-    const uint32_t chained = field.with(0, 1);          // the chainable one writes it
+    EXPECT_EQ(field.get(0x4), 1u);
+    const uint32_t chained = field.with(0, 1);
     EXPECT_EQ(chained, 0x4u);
 
     // The row's next masked store drops it.
@@ -42,4 +69,5 @@ TEST(RegisterBitField, UnimplementedFieldReadsZeroAndOnlyTheChainableSetterWrite
                                      ke::RegisterReset::Value, nullptr, {}, implemented, ke::RegisterStore::Field}};
     ke::RegisterMap::store(holder, rows[0], chained | 0x1);
     EXPECT_EQ(holder.word, 0x1u);
+    EXPECT_EQ(field.get(holder.word), 0u);
 }

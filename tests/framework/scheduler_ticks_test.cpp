@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fake_environment.h"
+#include "tests/framework/fresh_process.h"
 
 namespace {
 
@@ -103,29 +104,36 @@ TEST(SchedulerTicks, NoSchedulerOrResolutionGivesZero)
     }
 }
 
+// The scheduler found first serves the process from then on, and the one
+// this case finds goes with the case: a fresh process, so that neither the
+// other cases nor a second run of this one meet it. A failure shows as the
+// exit status; the checks print on the standard output there.
 TEST(SchedulerTicks, ContextFormsUseTheFirstSchedulerFoundAndKeepIt)
 {
-    fakeenv::Context empty;
-    Clock clock(100e6);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ke::clockTicksToSchedulerTicks(&empty, 3, &clock), 0u);
-    EXPECT_EQ(ke::schedulerTicksToText(&empty, 10000), "0");
-    EXPECT_EQ(ke::clockTicksToSchedulerTicks(static_cast<ke::SimulationContext*>(nullptr), 3, &clock), 0u);
+    testsupport::expectInFreshProcess([] {
+        fakeenv::Context empty;
+        Clock clock(100e6);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ke::clockTicksToSchedulerTicks(&empty, 3, &clock), 0u);
+        EXPECT_EQ(ke::schedulerTicksToText(&empty, 10000), "0");
+        EXPECT_EQ(ke::clockTicksToSchedulerTicks(static_cast<ke::SimulationContext*>(nullptr), 3, &clock), 0u);
 
-    Environment ps(1e-12);
-    EXPECT_EQ(ke::clockTicksToSchedulerTicks(&ps.context, 3, &clock), 30000u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the lookup is silent
+        Environment ps(1e-12);
+        EXPECT_EQ(ke::clockTicksToSchedulerTicks(&ps.context, 3, &clock), 30000u);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // the lookup is silent
 
-    // Once found, the scheduler serves every context, even one that reaches
-    // another scheduler or none at all.
-    Environment ns(1e-9);
-    EXPECT_EQ(ke::clockTicksToSchedulerTicks(&ns.context, 3, &clock), 30000u);
-    EXPECT_EQ(ke::frequencyTicksToSchedulerTicks(&empty, 3, 100e6), 30000u);
-    EXPECT_EQ(ke::secondsToSchedulerTicks(&empty, 1e-6), 1000000u);
-    EXPECT_DOUBLE_EQ(ke::schedulerTicksToSeconds(&empty, 30000), 3e-8);
-    EXPECT_EQ(ke::schedulerTicksToText(&empty, 10000), "1e-08");
-    EXPECT_EQ(ke::schedulerTicksScaled(&empty, 30000, 100e6), 3u);
-    EXPECT_EQ(ke::schedulerTicksToClockTicks(&empty, 30000, &clock), 3u);
+        // Once found, the scheduler serves every context, even one that
+        // reaches another scheduler or none at all.
+        Environment ns(1e-9);
+        EXPECT_EQ(ke::clockTicksToSchedulerTicks(&ns.context, 3, &clock), 30000u);
+        EXPECT_EQ(ke::frequencyTicksToSchedulerTicks(&empty, 3, 100e6), 30000u);
+        EXPECT_EQ(ke::secondsToSchedulerTicks(&empty, 1e-6), 1000000u);
+        EXPECT_DOUBLE_EQ(ke::schedulerTicksToSeconds(&empty, 30000), 3e-8);
+        EXPECT_EQ(ke::schedulerTicksToText(&empty, 10000), "1e-08");
+        EXPECT_EQ(ke::schedulerTicksScaled(&empty, 30000, 100e6), 3u);
+        EXPECT_EQ(ke::schedulerTicksToClockTicks(&empty, 30000, &clock), 3u);
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
 }
 
 } // namespace

@@ -293,6 +293,60 @@ TEST_F(EventBufferScenario, ARecordWithoutSourceUndoesTheBuffer)
     EXPECT_TRUE(producer.emitter.empty());
 }
 
+// A source whose stream creation first runs a hook (which may call back
+// into the instance that asked for the stream), then makes the stream.
+struct HookedSource {
+    HookedSource(NerioInstance& instance, const std::string& name)
+    {
+        EventSourceEntry& entry = eventsOf(instance).addEventSource(name, false);
+        entry.info.addField("PC", "uint", 8, "PC field.");
+        entry.creator.context = this;
+        entry.creator.function = &HookedSource::create;
+        evSrcId = entry.info.evSrcId;
+    }
+    static NerioErrorCode create(void* context, EventStream*& stream, const EventSourceInfo&,
+                                 const std::vector<std::string>&)
+    {
+        HookedSource& self = *static_cast<HookedSource*>(context);
+        if (self.hook)
+            self.hook();
+        return self.emitter.createStream(stream);
+    }
+
+    NerioEventEmitter emitter;
+    std::function<void()> hook;
+    uint64_t evSrcId = 0;
+};
+
+// The buffer is destroyed while its second stream is being made, and its
+// id goes to another buffer at once: the stream made for the lost buffer
+// is destroyed at its source, and the other buffer is left alone.
+TEST_F(EventBufferScenario, ABufferDestroyedWhileItIsCreatedLeavesNoStreamAndSparesItsSuccessor)
+{
+    HookedSource gate(core, "GATE");
+    uint64_t successor = kNone;
+    bool hooked = false;
+    gate.hook = [&] {
+        if (hooked)
+            return;
+        hooked = true;
+        EXPECT_EQ(bufferCall("eventBuffer_destroy", 0)->getErrorCode(), E_ok);
+        successor = create("send", 1024);
+    };
+    std::vector<EventStreamInfo> infos{EventStreamInfo(core.instanceId(), "INST"),
+                                       EventStreamInfo(core.instanceId(), "GATE")};
+    std::unique_ptr<NerioRequest> answer = createBuffer("send", 64, infos);
+    EXPECT_EQ(answer->getErrorCode(), E_unknown_event_buffer_id);
+    EXPECT_EQ(answer->getErrorMessage(), "The event buffer was destroyed while it was created");
+    ASSERT_EQ(successor, 0u);
+
+    EXPECT_TRUE(gate.emitter.empty());
+    ASSERT_TRUE(eventsOf(owner).hasEventBuffer(successor));
+    EXPECT_EQ(producer.emitter.size(), 1u); // the successor's stream only
+    producer.emitValue(1, "PC", 0x100);
+    EXPECT_EQ(buffer(successor).getEventCount(), 1u);
+}
+
 TEST_F(EventBufferScenario, TheCallbackInstanceLeavingDestroysTheBuffer)
 {
     // The owner's add-on requests its registry callback with its first

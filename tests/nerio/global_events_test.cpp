@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace nerio {
@@ -92,6 +94,49 @@ TEST_F(GlobalEventsScenario, RegistryCallbacksShareOneStreamAndAnswerTheWorstSta
     answer = eventCall(judged, "ec_NerioInstance_NERIO_INSTANCE_REGISTRY_CHANGED", fields);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(answer->getErrorCode(), E_unknown_instance_id);
+}
+
+TEST_F(GlobalEventsScenario, AnEmptyRegistryCallbackIsSkipped)
+{
+    watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(GlobalEventCallback());
+    watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
+        [this](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+            order.push_back(fields.at("EVENT").getAsString());
+            return E_ok;
+        });
+    {
+        NerioInstance other(&env, "other", kRaise);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"added", "removed"}));
+}
+
+// A watcher's callback that throws something other than a Nerio error
+// while a second instance registers: the exception reaches whoever builds
+// that instance, and nothing can reach the instance it did not get.
+TEST_F(GlobalEventsScenario, ARegistryCallbackThatThrowsFailsTheRegistrationCleanly)
+{
+    watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
+        [](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) -> NerioErrorCode {
+            if (fields.at("EVENT").getAsString() == "added")
+                throw std::runtime_error("watcher failed");
+            return E_ok;
+        });
+    std::unique_ptr<NerioInstance> second;
+    try {
+        second.reset(new NerioInstance(&env, "second", kRaise));
+        ADD_FAILURE() << "the watcher's exception did not arrive";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "watcher failed");
+    }
+    uint64_t secondId = kNone;
+    for (const InstanceInfo& info : env.getRegisteredInstances()) {
+        if (info.instName == "second")
+            secondId = info.instId;
+    }
+    ASSERT_NE(secondId, kNone);
+    std::unique_ptr<NerioRequest> ping = env_test::call(caller, "instance_ping", secondId);
+    EXPECT_EQ(ping->getErrorCode(), E_unknown_instance_id);
+    EXPECT_EQ(ping->getErrorMessage(), "Unknown instance id " + std::to_string(secondId) + ".");
 }
 
 TEST_F(GlobalEventsScenario, SimulationTimeIsFollowedRunAndStopped)

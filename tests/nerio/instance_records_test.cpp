@@ -115,8 +115,8 @@ TEST(InstanceRecordsTest, WrittenWhen)
              return written(p);
          },
          "{\"pointer\":1,\"typeidName\":\"N\",\"typeidHashCode\":0,\"sizeof\":8,\"pid\":0}"},
-        {"a disassembly mode", [] { return written(DisassemblyMode{"A64", ""}); },
-         "{\"name\":\"A64\",\"description\":\"\"}"},
+        {"a disassembly mode", [] { return written(DisassemblyMode{"PV64", ""}); },
+         "{\"name\":\"PV64\",\"description\":\"\"}"},
         {"a table column: rwMode before the formats",
          [] {
              TableColumnInfo c;

@@ -12,10 +12,17 @@ namespace {
 
 TEST(NerioHostTimeTest, SystemTimeCountsFrom1601)
 {
+    // The same clock on both sides: std::time reads a coarser one, which
+    // can still show the last second just after the precise clock moved on.
+    auto seconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
     uint64_t micros = 0;
-    const time_t before = std::time(nullptr);
+    const time_t before = seconds();
     EXPECT_EQ(getSystemTimeMicros(&micros), 0);
-    const time_t after = std::time(nullptr);
+    const time_t after = seconds();
     const int64_t unixSeconds = static_cast<int64_t>(micros / 1000000) - 11644473600ll;
     EXPECT_GE(unixSeconds, static_cast<int64_t>(before));
     EXPECT_LE(unixSeconds, static_cast<int64_t>(after));

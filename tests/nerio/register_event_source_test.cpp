@@ -302,10 +302,10 @@ TEST_F(RegisterEvents, ResourcesTakeTheSetsDelegatesAndTheirRegistersOwn)
     set.setTag(before, "isPc");
     set.setTag(99999, "isPc");
     EXPECT_TRUE(resource(before).isTagTrue("isPc"));
-    set.setCanonicalRnScheme("ARM");
-    set.setCanonicalRnScheme("RISCV");
+    set.setCanonicalRnScheme("PRAVIS");
+    set.setCanonicalRnScheme("VELMORA");
     set.setCanonicalMsnScheme("flat");
-    EXPECT_EQ(cpu.getProperties().at("register.canonicalRnScheme").getAsString(), "RISCV");
+    EXPECT_EQ(cpu.getProperties().at("register.canonicalRnScheme").getAsString(), "VELMORA");
     EXPECT_EQ(cpu.getProperties().at("memory.canonicalMsnScheme").getAsString(), "flat");
 }
 

@@ -65,29 +65,29 @@ TEST(Qeltv1RegisterSets, FieldSettersFollowTheVariant)
     const Qeltv1RegisterSet& pellorCore = Qeltv1PellorCoreRegisters;
     const Qeltv1RegisterSet& pellorCluster = Qeltv1PellorClusterRegisters;
 
-    EXPECT_EQ(0u, pellorCore.setField(QELT_PWPR, OP_POLICY, 0, 5));
-    EXPECT_EQ(0x00050000u, base.setField(QELT_PWPR, OP_POLICY, 0, 5));
-    EXPECT_EQ(5u, OP_POLICY.get(base.setField(QELT_PWPR, OP_POLICY, 0, 5)));
+    EXPECT_EQ(0u, OP_POLICY.set(0, 5, pellorCore.maskOf(QELT_PWPR)));
+    EXPECT_EQ(0x00050000u, OP_POLICY.set(0, 5, base.maskOf(QELT_PWPR)));
+    EXPECT_EQ(5u, OP_POLICY.get(OP_POLICY.set(0, 5, base.maskOf(QELT_PWPR))));
 
-    EXPECT_EQ(0u, base.setField(QELT_AISR, DYN_DENY, 0, 1));
-    EXPECT_EQ(0x4u, pellorCore.setField(QELT_AISR, DYN_DENY, 0, 1));
+    EXPECT_EQ(0u, DYN_DENY.set(0, 1, base.maskOf(QELT_AISR)));
+    EXPECT_EQ(0x4u, DYN_DENY.set(0, 1, pellorCore.maskOf(QELT_AISR)));
 
     uint32_t aimr[2] = {0, 0};
     const Qeltv1RegisterSet* aimrSets[2] = {&pellorCore, &base};
     for (int i = 0; i < 2; ++i)
         for (ke::RegisterBitField f : {STATIC_PWR_DONE_MASK, STATIC_OP_DONE_MASK, DYN_ACCEPT_MASK, DYN_DENY_MASK})
-            aimr[i] = aimrSets[i]->setField(QELT_AIMR, f, aimr[i], 1);
+            aimr[i] = f.set(aimr[i], 1, aimrSets[i]->maskOf(QELT_AIMR));
     EXPECT_EQ(0x06u, aimr[0]);
     EXPECT_EQ(0x1Eu, aimr[1]);
 
     EXPECT_EQ(0x80u, base.DEV_CHAN_EN.get(0x80));
     EXPECT_EQ(0u, pellorCluster.DEV_CHAN_EN.get(0x80));
 
-    EXPECT_EQ(0xFu, PWR_POLICY.get(base.setField(QELT_PWPR, PWR_POLICY, 0, 0x1F)));
-    EXPECT_EQ(0x10u, base.setField(QELT_PWPR, PWR_POLICY, 0x10, 0x1F) & 0x10);
+    EXPECT_EQ(0xFu, PWR_POLICY.get(PWR_POLICY.set(0, 0x1F, base.maskOf(QELT_PWPR))));
+    EXPECT_EQ(0x10u, PWR_POLICY.set(0x10, 0x1F, base.maskOf(QELT_PWPR)) & 0x10);
 
     // A field partly implemented is written whole; the next masked store drops the rest.
-    const uint32_t edges = pellorCluster.setField(QELT_ISR, pellorCluster.PWR_ACTIVE_EDGE, 0, ~0u);
+    const uint32_t edges = pellorCluster.PWR_ACTIVE_EDGE.set(0, ~0u, pellorCluster.maskOf(QELT_ISR));
     EXPECT_EQ(0x0007FE00u, edges); // bits 9 to 18
     EXPECT_EQ(0x0007AE00u, pellorCluster.masked(QELT_ISR, edges)); // 12 and 14 dropped
 

@@ -11,6 +11,7 @@
 #include "framework/debug/rot13_tuvo_parameter.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/debug/tuvo_parameter_checks.h"
+#include "tests/framework/fresh_process.h"
 
 namespace {
 
@@ -174,11 +175,15 @@ TEST(TUVOParameter, Rot13CloneIsABasicDescriptorWithTheNameUnscrambled)
     EXPECT_STREQ("Uryyb", copy->info.defaultText);
 }
 
+// The switch is one-way and the process's: a fresh process keeps it from
+// the other cases.
 TEST(TUVOParameterChecks, DisabledRangeChecksPassEverything)
 {
-    EXPECT_FALSE(isInParameterRange(5, 1, 4));
-    disableParameterRangeChecks();
-    EXPECT_TRUE(isInParameterRange(5, 1, 4));
+    testsupport::expectInFreshProcess([] {
+        const bool checkedBefore = !isInParameterRange(5, 1, 4);
+        disableParameterRangeChecks();
+        return checkedBefore && isInParameterRange(5, 1, 4) ? 0 : 1;
+    });
 }
 
 // A debug object whose error text is longer than any first guess.

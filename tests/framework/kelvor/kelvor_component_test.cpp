@@ -575,7 +575,8 @@ TEST_F(KelvorComposition, ResetBeforeInitKeepsTheQueueAndResetsTheChildren)
 
 TEST_F(KelvorComposition, DebugObjectsAreReleasedOnceAtTerminate)
 {
-    static int deleted = 0;
+    static int deleted;
+    deleted = 0; // also when the binary runs the case again
     struct Adaptor : ke::TUVOBase {
         Adaptor() : ke::TUVOBase("top", nullptr) {}
         ~Adaptor() override { ++deleted; }
@@ -770,6 +771,7 @@ TEST(KelvorComponent, EnvironmentLookupsThroughTheContext)
 TEST(KelvorComponent, NerioInstanceIsDestroyedWithTheComponentOrWhenReplaced)
 {
     static std::vector<void*> destroyed;
+    destroyed.clear(); // also when the binary runs the case again
     auto destroy = [](nerio::r0main::NerioInstance* instance) { destroyed.push_back(instance); };
     int first = 0;
     int second = 0;

@@ -2,12 +2,14 @@
 // consumers of a source: callbacks, counters, count observers.
 #include "framework/trace/event_source.h"
 #include "framework/trace/trace_source_t.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,9 +76,8 @@ TEST(KEEventClass, LayoutByMask)
     EXPECT_EQ(0xFFFFFFFFu, sparse->getFieldPosition("b"));
     EXPECT_EQ(0xFFFFFFFFu, sparse->getFieldPosition("nope"));
     EXPECT_EQ(sparse, source.getEventClass(0b101));
-    // Ids count across the process from 1, in creation order.
-    EXPECT_EQ(1u, sparse->getId());
-    EXPECT_EQ(2u, source.getEventClass(0b111)->getId());
+    // Ids count across the process, in creation order.
+    EXPECT_EQ(sparse->getId() + 1, source.getEventClass(0b111)->getId());
     EXPECT_EQ(source.getEventClasses().back(), source.getEventClass(0xFFFFFFFFu));
 }
 
@@ -109,6 +110,13 @@ TEST(KEEventFieldType, ValueNamesAreSortedAndBounded)
     EXPECT_EQ(8u, source.getField(1)->getMaxSize());
 }
 
+// The record's first two bytes: the class id, little-endian.
+std::string idBytes(ke::KEEventClass* eventClass)
+{
+    const uint32_t id = eventClass->getId();
+    return hex({static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)});
+}
+
 // Fires one event through a class of the mask and answers its record.
 template <typename... Args>
 std::string fireRecord(ke::EventSource<Args...>& source, uint32_t mask, Args... args)
@@ -121,17 +129,40 @@ std::string fireRecord(ke::EventSource<Args...>& source, uint32_t mask, Args... 
     return recorder.records.empty() ? "(none)" : hex(recorder.records.back());
 }
 
-TEST(EventRecord, OffsetSecureDataUnderMask101WithClassId7)
+TEST(EventRecord, OffsetSecureDataUnderMask101)
 {
-    ke::EventSourceBase other("other", "");
-    for (uint32_t mask = 0; mask < 6; ++mask)
-        other.getEventClass(mask); // ids 1 to 6
+    // Ids are the process's (see above); the record starts with whichever
+    // this class has.
     ke::EventSource<uint64_t, bool, uint32_t> source("RegisterRead", "");
     source.addField("OFFSET", "", ke::KEEventFieldType::TypeUInt, 8, 0);
     source.addField("NSECURE", "", ke::KEEventFieldType::TypeBool, 1, 0);
     source.addField("DATA", "", ke::KEEventFieldType::TypeUInt, 4, 0);
-    EXPECT_EQ(7u, source.getEventClass(0b101)->getId());
-    EXPECT_EQ("07 00 10 00 00 00 00 00 00 00 05 00 00 00", fireRecord(source, 0b101, uint64_t(0x10), true, 5u));
+    ke::KEEventClass* eventClass = source.getEventClass(0b101);
+    EXPECT_EQ(idBytes(eventClass) + " 10 00 00 00 00 00 00 00 05 00 00 00",
+              fireRecord(source, 0b101, uint64_t(0x10), true, 5u));
+    EXPECT_EQ(14u, eventClass->getRecordSize());
+}
+
+// Ids are the process's: the first class of a process has id 1, and the
+// ids go on from source to source, so the seventh class has id 7. Other
+// cases of this binary have made classes already: this looks at a fresh
+// process.
+TEST(EventRecord, TheSeventhClassOfAProcessHasId7)
+{
+    testsupport::expectInFreshProcess(
+        [] {
+            ke::EventSourceBase other("other", "");
+            bool counted = true;
+            for (uint32_t mask = 0; mask < 6; ++mask)
+                counted = counted && other.getEventClass(mask)->getId() == mask + 1;
+            ke::EventSource<uint64_t, bool, uint32_t> source("RegisterRead", "");
+            source.addField("OFFSET", "", ke::KEEventFieldType::TypeUInt, 8, 0);
+            source.addField("NSECURE", "", ke::KEEventFieldType::TypeBool, 1, 0);
+            source.addField("DATA", "", ke::KEEventFieldType::TypeUInt, 4, 0);
+            std::fprintf(stderr, "%s\n", fireRecord(source, 0b101, uint64_t(0x10), true, 5u).c_str());
+            return counted ? 0 : 1;
+        },
+        "07 00 10 00 00 00 00 00 00 00 05 00 00 00\n");
 }
 
 TEST(EventRecord, VariableSizeAndWideFields)
@@ -163,15 +194,71 @@ TEST(EventRecord, VariableSizeAndWideFields)
     }
 }
 
+// The record buffer is sized once from the fields: a field it could not
+// hold is refused, naming the source and the field, and leaves the source
+// as it was.
+TEST(EventRecord, FieldsTheRecordBufferCannotHoldAreRefused)
+{
+    struct Case {
+        const char* title;
+        int32_t type;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a text without a maximum size", ke::KEEventFieldType::TypeString, "TEXT"},
+        {"a byte block without a maximum size", ke::KEEventFieldType::TypeUInt, "BLOCK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string expected = std::string("Trace source 'Msg': field '") + c.field +
+                                     "' has a variable size and needs a maximum size above 0";
+        ke::EventSourceBase source("Msg", "");
+        try {
+            source.addField(c.field, "", c.type, 0, 0);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(expected, error.what());
+        }
+        const ke::KEEventFieldType unbounded(nullptr, 0, "T", "", c.type, 0, 0);
+        try {
+            source.addField(c.field, "", unbounded);
+            ADD_FAILURE() << "accepted from a template";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(expected, error.what());
+        }
+        EXPECT_EQ(0, source.getFieldCount());
+    }
+
+    ke::EventSource<uint32_t> source("Late", "");
+    source.addField("V", "", ke::KEEventFieldType::TypeUInt, 4, 0);
+    EXPECT_EQ("05 00 00 00", fireRecord(source, 1, 5u).substr(6));
+    for (int viaTemplate = 0; viaTemplate < 2; ++viaTemplate) {
+        SCOPED_TRACE(viaTemplate);
+        try {
+            if (viaTemplate)
+                source.addField("TEXT", "", *source.getField(0));
+            else
+                source.addField("TEXT", "", ke::KEEventFieldType::TypeString, 0, 8);
+            ADD_FAILURE() << "accepted after the first record";
+        } catch (const std::logic_error& error) {
+            EXPECT_STREQ("Trace source 'Late': field 'TEXT' cannot be added after the source has built its first "
+                         "event record",
+                         error.what());
+        }
+    }
+    EXPECT_EQ(1, source.getFieldCount());
+    EXPECT_EQ("06 00 00 00", fireRecord(source, 1, 6u).substr(6));
+}
+
 TEST(EventRecord, ADisabled16ByteFieldStillTakesTwoValues)
 {
     ke::EventSource<uint64_t, uint64_t, uint64_t, uint32_t> source("S", "");
     source.addField("HEAD", "", ke::KEEventFieldType::TypeUInt, 2, 0);
     source.addField("WIDE", "", ke::KEEventFieldType::TypeUInt, 16, 0);
     source.addField("NEXT", "", ke::KEEventFieldType::TypeUInt, 4, 0);
-    EXPECT_EQ("01 00 34 12 03 00 00 00",
+    EXPECT_EQ(idBytes(source.getEventClass(0b101)) + " 34 12 03 00 00 00",
               fireRecord(source, 0b101, uint64_t(0x1234), uint64_t(1), uint64_t(2), uint32_t(3)));
-    EXPECT_EQ("02 00 01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00",
+    EXPECT_EQ(idBytes(source.getEventClass(0b010)) + " 01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00",
               fireRecord(source, 0b010, uint64_t(0x1234), uint64_t(1), uint64_t(2), uint32_t(3)));
 }
 
@@ -180,7 +267,7 @@ TEST(EventRecord, AnEnumerationIsSignExtended)
     enum Level : int8_t { Low = -1 };
     ke::EventSource<Level> source("S", "");
     source.addField("LEVEL", "", ke::KEEventFieldType::TypeEnum, 2, 0);
-    EXPECT_EQ("01 00 ff ff", fireRecord(source, 1, Low));
+    EXPECT_EQ(idBytes(source.getEventClass(1)) + " ff ff", fireRecord(source, 1, Low));
 }
 
 // Dispatch tolerates callbacks that change the callback list.

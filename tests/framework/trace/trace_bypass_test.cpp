@@ -1,5 +1,6 @@
 // Trace bypass: decided once per process at the first event, so every case
-// sets the environment before its first event (each case is a process).
+// that depends on the decision runs in a fresh process of its own and sets
+// the environment there before its first event.
 #include "framework/ca_interface_registry.h"
 #include "framework/trace/bypass_source_record.h"
 #include "framework/trace/component_trace.h"
@@ -7,6 +8,7 @@
 #include "framework/trace/ostream_bypass_trace_consumer.h"
 #include "framework/trace/trace_bypass_config.h"
 #include "framework/tuvo_all_unsupported.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,126 +73,145 @@ struct Board {
 
 const uint8_t kBytes[] = {0xDE, 0xAD, 0x01};
 
+// The bypass decision is the process's, made once at its first event, and
+// other cases of this binary fire events too: each case runs in a fresh
+// process and expects exactly what it prints on the standard error stream.
+using testsupport::expectInFreshProcess;
+
 TEST(TraceBypass, Format0PrintsEveryFieldInHexadecimal)
 {
-    setBypass("1", nullptr);
-    Board board;
-    testing::internal::CaptureStderr();
-    board.read.fire(0x10, true, 5);
-    board.block.fire(ke::size_and_pointer<16>(3, kBytes));
-    EXPECT_EQ("board.fw.ArchMsg.Info.RegisterRead: OFFSET: 0x10 NSECURE: Y DATA: 0x5\n"
-              "board.fw.Src: DATA[3]: de:ad:01\n",
-              testing::internal::GetCapturedStderr());
-    // Bypass printing counts and records nothing else.
-    EXPECT_FALSE(board.read.isActive());
-    EXPECT_EQ(0u, board.read.getHitCount());
+    expectInFreshProcess(
+        [] {
+            setBypass("1", nullptr);
+            Board board;
+            board.read.fire(0x10, true, 5);
+            board.block.fire(ke::size_and_pointer<16>(3, kBytes));
+            // Bypass printing counts and records nothing else.
+            return !board.read.isActive() && board.read.getHitCount() == 0 ? 0 : 1;
+        },
+        "board.fw.ArchMsg.Info.RegisterRead: OFFSET: 0x10 NSECURE: Y DATA: 0x5\n"
+        "board.fw.Src: DATA[3]: de:ad:01\n");
 }
 
 TEST(TraceBypass, Format1PrintsValueNamesAndDropsTheUnknownComponent)
 {
-    setBypass("0x1", "1");
-    ke::EventSource<Power, int32_t> power("PPU.Power", "");
-    power.addField("STATE", "", ke::KEEventFieldType::TypeEnum, 4, 0);
-    power.addField("DELTA", "", ke::KEEventFieldType::TypeInt, 4, 0);
-    power.addEnumElement(0, 0, "OFF");
-    power.addEnumElement(0, 1, "ON");
-    ke::EventSource<> bare("Tick", "");
-    testing::internal::CaptureStderr();
-    power.fire(Power::On, -1);
-    power.fire(Power::Retention, 2);
-    bare.fire();
-    EXPECT_EQ("PPU.Power: STATE: ON DELTA: 0xffffffffffffffff\n"
-              "PPU.Power: STATE: ?0x7 DELTA: 0x2\n"
-              "Tick: \n",
-              testing::internal::GetCapturedStderr());
+    expectInFreshProcess(
+        [] {
+            setBypass("0x1", "1");
+            ke::EventSource<Power, int32_t> power("PPU.Power", "");
+            power.addField("STATE", "", ke::KEEventFieldType::TypeEnum, 4, 0);
+            power.addField("DELTA", "", ke::KEEventFieldType::TypeInt, 4, 0);
+            power.addEnumElement(0, 0, "OFF");
+            power.addEnumElement(0, 1, "ON");
+            ke::EventSource<> bare("Tick", "");
+            power.fire(Power::On, -1);
+            power.fire(Power::Retention, 2);
+            bare.fire();
+            return 0;
+        },
+        "PPU.Power: STATE: ON DELTA: 0xffffffffffffffff\n"
+        "PPU.Power: STATE: ?0x7 DELTA: 0x2\n"
+        "Tick: \n");
 }
 
 TEST(TraceBypass, Format0KeepsTheUnknownComponent)
 {
-    setBypass("1", "0");
-    ke::EventSource<> bare("Tick", "");
-    testing::internal::CaptureStderr();
-    bare.fire();
-    EXPECT_EQ("<UNKNOWN COMPONENT>.Tick: \n", testing::internal::GetCapturedStderr());
+    expectInFreshProcess(
+        [] {
+            setBypass("1", "0");
+            ke::EventSource<> bare("Tick", "");
+            bare.fire();
+            return 0;
+        },
+        "<UNKNOWN COMPONENT>.Tick: \n");
 }
 
 TEST(TraceBypass, Format2PrintsOnlyTextsBoolsPointersAndBlocks)
 {
-    setBypass("1", "0x2");
-    Board board;
-    ke::EventSource<uint32_t, const char*, bool> mixed("Mixed", "");
-    mixed.addField("N", "", ke::KEEventFieldType::TypeUInt, 4, 0);
-    mixed.addField("TEXT", "", ke::KEEventFieldType::TypeString, 0, 32);
-    mixed.addField("FLAG", "", ke::KEEventFieldType::TypeBool, 1, 0);
-    testing::internal::CaptureStderr();
-    board.read.fire(0x10, false, 5);
-    board.block.fire(ke::size_and_pointer<16>(0, kBytes));
-    mixed.fire(9, "hello", true);
-    EXPECT_EQ(" NSECURE: N\n"
-              "board.fw.Src: DATA[0]: \n"
-              " TEXT: hello FLAG: Y\n",
-              testing::internal::GetCapturedStderr());
+    expectInFreshProcess(
+        [] {
+            setBypass("1", "0x2");
+            Board board;
+            ke::EventSource<uint32_t, const char*, bool> mixed("Mixed", "");
+            mixed.addField("N", "", ke::KEEventFieldType::TypeUInt, 4, 0);
+            mixed.addField("TEXT", "", ke::KEEventFieldType::TypeString, 0, 32);
+            mixed.addField("FLAG", "", ke::KEEventFieldType::TypeBool, 1, 0);
+            board.read.fire(0x10, false, 5);
+            board.block.fire(ke::size_and_pointer<16>(0, kBytes));
+            mixed.fire(9, "hello", true);
+            return 0;
+        },
+        " NSECURE: N\n"
+        "board.fw.Src: DATA[0]: \n"
+        " TEXT: hello FLAG: Y\n");
 }
 
 TEST(TraceBypass, NothingPrintsWithoutTheSwitch)
 {
-    const char* values[] = {nullptr, "0", "abc"};
-    for (const char* value : values) {
-        SCOPED_TRACE(value ? value : "(unset)");
-        // Each value in a process of its own: the decision is made once.
-        EXPECT_EXIT(
-            {
+    static const char* value = nullptr;
+    for (const char* each : {static_cast<const char*>(nullptr), "0", "abc"}) {
+        SCOPED_TRACE(each ? each : "(unset)");
+        value = each;
+        expectInFreshProcess(
+            [] {
                 setBypass(value, "1");
                 Board board;
                 board.read.fire(1, true, 2);
                 board.read.fire(1, true, 2);
-                bool quiet = board.read.getBypassConsumer() == nullptr &&
-                             board.read.getBypassState() == ke::EventSourceBase::BypassOff;
-                std::_Exit(quiet ? 0 : 1);
+                const bool quiet = board.read.getBypassConsumer() == nullptr &&
+                                   board.read.getBypassState() == ke::EventSourceBase::BypassOff;
+                return quiet ? 0 : 1;
             },
-            testing::ExitedWithCode(0), testing::IsEmpty());
+            "");
     }
 }
 
 TEST(TraceBypass, TheDecisionIsMadeOnce)
 {
-    setBypass("1", nullptr);
-    ke::EventSource<> first("First", "");
-    testing::internal::CaptureStderr();
-    first.fire();
-    setBypass("0", nullptr);
-    ke::EventSource<> second("Second", "");
-    second.fire();
-    EXPECT_EQ("<UNKNOWN COMPONENT>.First: \n<UNKNOWN COMPONENT>.Second: \n", testing::internal::GetCapturedStderr());
-    EXPECT_EQ(first.getBypassConsumer(), second.getBypassConsumer());
+    expectInFreshProcess(
+        [] {
+            setBypass("1", nullptr);
+            ke::EventSource<> first("First", "");
+            first.fire();
+            setBypass("0", nullptr);
+            ke::EventSource<> second("Second", "");
+            second.fire();
+            return first.getBypassConsumer() == second.getBypassConsumer() ? 0 : 1;
+        },
+        "<UNKNOWN COMPONENT>.First: \n<UNKNOWN COMPONENT>.Second: \n");
 }
 
 TEST(TraceBypass, ForcedBypassIgnoresTheEnvironment)
 {
-    setBypass("0", "0");
-    ke::traceBypassConfig::force(1);
-    ke::EventSource<> bare("Tick", "");
-    testing::internal::CaptureStderr();
-    bare.fire();
-    EXPECT_EQ("Tick: \n", testing::internal::GetCapturedStderr());
+    expectInFreshProcess(
+        [] {
+            setBypass("0", "0");
+            ke::traceBypassConfig::force(1);
+            ke::EventSource<> bare("Tick", "");
+            bare.fire();
+            return 0;
+        },
+        "Tick: \n");
 }
 
 TEST(TraceBypass, ASourceWithoutNameAndFieldsStaysUndecided)
 {
-    setBypass("1", nullptr);
-    ke::EventSource<> anonymous("", "");
-    testing::internal::CaptureStderr();
-    anonymous.fire();
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
-    EXPECT_EQ(ke::EventSourceBase::BypassUndescribed, anonymous.getBypassState());
+    expectInFreshProcess(
+        [] {
+            setBypass("1", nullptr);
+            ke::EventSource<> anonymous("", "");
+            anonymous.fire();
+            return anonymous.getBypassState() == ke::EventSourceBase::BypassUndescribed ? 0 : 1;
+        },
+        "");
 }
 
 // The process-wide consumer goes at exit; a source destroyed after it must
 // not call into it.
 TEST(TraceBypass, TheConsumerLetsGoOfItsSourcesAtExit)
 {
-    EXPECT_EXIT(
-        {
+    expectInFreshProcess(
+        [] {
             setBypass("1", nullptr);
             // Never deleted: still attached when the consumer goes.
             static ke::EventSource<>* late = new ke::EventSource<>("Late", "");
@@ -202,9 +223,10 @@ TEST(TraceBypass, TheConsumerLetsGoOfItsSourcesAtExit)
                     std::_Exit(1);
             });
             late->fire();
-            std::exit(0);
+            std::exit(0); // runs the clean-ups
+            return 1;
         },
-        testing::ExitedWithCode(0), "Late");
+        "<UNKNOWN COMPONENT>.Late: \n");
 }
 
 // The stream consumer used directly.

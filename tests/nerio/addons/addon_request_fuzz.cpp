@@ -226,7 +226,7 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
     NerioInstanceImage_Callback& callback = tool.getAddOns().getImageCallback();
     NerioInstanceDisassembler& disassembler = target.instance.getAddOns().getDisassembler();
     target.instance.getAddOns().getImage();
-    disassembler.addDisassemblyMode("A64", "");
+    disassembler.addDisassemblyMode("PV64", "");
     Checker checker;
     disassembler.disassemblyDelegate = DisassemblyDelegate::bind<Checker, &Checker::disassemble>(&checker);
     for (MemorySpaceEntry& space : target.instance.getAddOns().getMemory().getSpaces()) {
@@ -283,8 +283,8 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
         {"disassembler_getModes", false, {}},
         {"disassembler_getCurrentMode", false, {}},
         {"disassembler_getDisassembly", false, {{"spaceId", u64(0)}, {"address", u64(0)}, {"count", u64(4)},
-                                                {"mode", text("A64")}}},
-        {"disassembler_disassembleOpcode", false, {{"address", u64(0)}, {"opcode", words({1})}, {"mode", text("A64")}}},
+                                                {"mode", text("PV64")}}},
+        {"disassembler_disassembleOpcode", false, {{"address", u64(0)}, {"opcode", words({1})}, {"mode", text("PV64")}}},
         {"image_loadFile", false, {{"path", text(path)}, {"rawAddr", u64(0)}, {"rawSpaceId", u64(0)}}},
         {"image_loadData", false, {{"data", bytes(20)}, {"rawAddr", u64(0x10)}, {"rawSpaceId", u64(0)}}},
         {"image_loadDataPull", false, {{"tag", u64(0)}, {"rawAddr", u64(0)}, {"rawSpaceId", u64(0)}}},
@@ -303,7 +303,7 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
         {"breakpoint_set", false, {{"type", text("opcode")}, {"opcodeInfo", encoded([](NerioU64JsonWriter& w) {
                                         w.writeObject({{"pattern", u64(1)},
                                                        {"mask", u64(1)},
-                                                       {"instructionSet", text("A64")}});
+                                                       {"instructionSet", text("PV64")}});
                                     })},
                                    {"interceptionParams", encoded([](NerioU64JsonWriter& w) {
                                         w.writeObject({{"interception", flag(true)},

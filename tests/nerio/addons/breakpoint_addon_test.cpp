@@ -221,7 +221,7 @@ TEST_F(BreakpointAddOnTest, FailuresAnswerTheirCodesAndLeaveTheTableAlone)
              p.addMember("type", std::string("opcode"));
              Container o = p.beginMember("opcodeInfo");
              o.addMember("pattern", uint64_t(1));
-             o.addMember("instructionSet", std::string("A64"));
+             o.addMember("instructionSet", std::string("PV64"));
              o.endObject();
          },
          E_missing_mandatory_argument, "Missing mandatory argument.", ""},
@@ -326,7 +326,7 @@ TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
         Container o = p.beginMember("opcodeInfo");
         o.addMember("pattern", uint64_t(5));
         o.addMember("mask", uint64_t(7));
-        o.addMember("instructionSet", std::string("T32"));
+        o.addMember("instructionSet", std::string("PV16"));
         o.endObject();
         p.addMember("noCallback", true);
     });
@@ -338,7 +338,7 @@ TEST_F(BreakpointAddOnTest, ListWritesEachTypeWithItsMembers)
                           "\"conditions\":{\"name\":\"x\"}},"
                           "{\"bptId\":2,\"instId\":" + tool +
                           ",\"type\":\"opcode\",\"noCallback\":true,\"opcodeInfo\":{\"pattern\":5,\"mask\":7,"
-                          "\"instructionSet\":\"T32\"}}]");
+                          "\"instructionSet\":\"PV16\"}}]");
     EXPECT_EQ(call("breakpoint_getList", [](Container& p) { p.addMember("bptId", uint64_t(1)); }).result,
               "[{\"bptId\":1,\"instId\":" + tool +
                   ",\"type\":\"data\",\"address\":32,\"spaceId\":1,\"size\":4,\"dontStop\":true,"
@@ -1017,7 +1017,7 @@ TEST(BreakpointAddOnArguments, OpcodeAndInterceptionAreDescribedArguments)
             NerioU64JsonWriter::Container o = p.beginMember("opcodeInfo");
             o.addMember("pattern", uint64_t(1));
             o.addMember("mask", uint64_t(1));
-            o.addMember("instructionSet", std::string("A64"));
+            o.addMember("instructionSet", std::string("PV64"));
             o.endObject();
             NerioU64JsonWriter::Container i = p.beginMember("interceptionParams");
             i.addMember("interception", false);

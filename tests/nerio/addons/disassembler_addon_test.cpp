@@ -29,7 +29,7 @@ struct Decoder {
     }
     NerioErrorCode current(std::string& mode)
     {
-        mode = "T32";
+        mode = "PV16";
         return E_ok;
     }
     NerioErrorCode opcode(const std::vector<uint64_t>& words, uint64_t, const std::string& mode,
@@ -54,8 +54,8 @@ class DisassemblerAddOnTest : public ::testing::Test {
 protected:
     DisassemblerAddOnTest()
     {
-        addOn.addDisassemblyMode("A64", "AArch64");
-        addOn.addDisassemblyMode("T32", "Thumb");
+        addOn.addDisassemblyMode("PV64", "Pravis 64-bit");
+        addOn.addDisassemblyMode("PV16", "Pravis compact");
         addOn.disassemblyDelegate = DisassemblyDelegate::bind<Decoder, &Decoder::disassemble>(&decoder);
         addOn.opcodeDelegate = DisassembleOpcodeDelegate::bind<Decoder, &Decoder::opcode>(&decoder);
         for (uint64_t i = 0; i < 16; ++i)
@@ -90,7 +90,7 @@ protected:
 TEST_F(DisassemblerAddOnTest, TheDelegateGetsCountBytesOfTheInstancesOwnMemory)
 {
     env_test::MessageLog log(env);
-    EXPECT_EQ(disassemble(0x100, 3, "A64").result,
+    EXPECT_EQ(disassemble(0x100, 3, "PV64").result,
               "[{\"addr\":256,\"opcode\":\"160\",\"disass\":\"byte\"},{\"addr\":257,\"opcode\":\"161\",\"disass\":"
               "\"byte\"},{\"addr\":258,\"opcode\":\"162\",\"disass\":\"byte\"},{\"addr\":259,\"opcode\":\"\","
               "\"disass\":\"\"}]");
@@ -107,8 +107,9 @@ TEST_F(DisassemblerAddOnTest, TheDelegateGetsCountBytesOfTheInstancesOwnMemory)
 TEST_F(DisassemblerAddOnTest, ModesAreComparedExactly)
 {
     EXPECT_EQ(callOn(tool, "disassembler_getModes", target.id()).result,
-              "[{\"name\":\"A64\",\"description\":\"AArch64\"},{\"name\":\"T32\",\"description\":\"Thumb\"}]");
-    for (const char* mode : {"current", "Current ", "a64", ""}) {
+              "[{\"name\":\"PV64\",\"description\":\"Pravis 64-bit\"},"
+              "{\"name\":\"PV16\",\"description\":\"Pravis compact\"}]");
+    for (const char* mode : {"current", "Current ", "pv64", ""}) {
         const Answer answer = disassemble(0x100, 1, mode);
         EXPECT_EQ(answer.code, E_unknown_disassembly_mode) << mode;
         EXPECT_EQ(answer.message, "mode is not supported");
@@ -120,8 +121,8 @@ TEST_F(DisassemblerAddOnTest, ModesAreComparedExactly)
     EXPECT_EQ(opcode("Current").code, 0);
     addOn.currentModeDelegate = DisassemblyCurrentModeDelegate::bind<Decoder, &Decoder::current>(&decoder);
     EXPECT_EQ(disassemble(0x100, 1, "Current").code, 0);
-    EXPECT_EQ(decoder.modes, (std::vector<std::string>{"Current", "Current", "T32"}));
-    EXPECT_EQ(callOn(tool, "disassembler_getCurrentMode", target.id()).result, "\"T32\"");
+    EXPECT_EQ(decoder.modes, (std::vector<std::string>{"Current", "Current", "PV16"}));
+    EXPECT_EQ(callOn(tool, "disassembler_getCurrentMode", target.id()).result, "\"PV16\"");
 }
 
 TEST_F(DisassemblerAddOnTest, Failures)
@@ -129,7 +130,7 @@ TEST_F(DisassemblerAddOnTest, Failures)
     const Answer zero = disassemble(0x100, 0, nullptr);
     EXPECT_EQ(zero.code, E_data_size_error);
     EXPECT_EQ(zero.message, "Count must be non-zero");
-    const Answer tooMany = disassemble(0x100, NerioInstanceDisassembler::kMaxCount + 1, "A64");
+    const Answer tooMany = disassemble(0x100, NerioInstanceDisassembler::kMaxCount + 1, "PV64");
     EXPECT_EQ(tooMany.code, E_data_size_error);
     EXPECT_EQ(tooMany.message, "Count is too large");
     EXPECT_EQ(disassemble(0x100, 1, nullptr).code, E_missing_mandatory_argument);
@@ -140,12 +141,12 @@ TEST_F(DisassemblerAddOnTest, Failures)
     EXPECT_EQ(noCurrent.message, "Failed to get the current disassembly mode");
 
     decoder.answer = E_unsupported_mode;
-    const Answer failed = disassemble(0x100, 1, "A64");
+    const Answer failed = disassemble(0x100, 1, "PV64");
     EXPECT_EQ(failed.code, E_unsupported_mode);
     EXPECT_EQ(failed.message, "Failed to get the disassembly");
 
     addOn.opcodeDelegate = DisassembleOpcodeDelegate();
-    const Answer noOpcode = opcode("A64");
+    const Answer noOpcode = opcode("PV64");
     EXPECT_EQ(noOpcode.code, E_not_implemented);
     EXPECT_EQ(noOpcode.message, "Failed to get the current opcode disassembly");
 }
@@ -153,19 +154,19 @@ TEST_F(DisassemblerAddOnTest, Failures)
 TEST_F(DisassemblerAddOnTest, AFailedMemoryReadEndsTheHandlerOfARaisingInstance)
 {
     // The component's instance raises: the read's error answers the request.
-    const Answer answer = disassemble(0x100, 1, "A64", 7);
+    const Answer answer = disassemble(0x100, 1, "PV64", 7);
     EXPECT_EQ(answer.code, E_unknown_memory_space_id);
     EXPECT_EQ(answer.message, "Unknown memory space id.");
     EXPECT_TRUE(decoder.modes.empty());
     // A quiet one hands the decoder what the response left: nothing.
     target.instance.setThrowOnError(false);
-    EXPECT_EQ(disassemble(0x100, 1, "A64", 7).code, 0);
+    EXPECT_EQ(disassemble(0x100, 1, "PV64", 7).code, 0);
     EXPECT_TRUE(decoder.words.empty());
 }
 
 TEST_F(DisassemblerAddOnTest, AnUntouchedLineIsAnsweredWithItsDefaults)
 {
-    EXPECT_EQ(opcode("A64").result, "{\"addr\":0,\"opcode\":\"\",\"disass\":\"\"}");
+    EXPECT_EQ(opcode("PV64").result, "{\"addr\":0,\"opcode\":\"\",\"disass\":\"\"}");
     EXPECT_EQ(decoder.opcodes, std::vector<std::vector<uint64_t>>{{0xD503201F}});
     EXPECT_EQ(decoder.contexts, std::vector<size_t>{0});
 }
@@ -180,7 +181,7 @@ TEST(DisassemblerWithoutModes, RefusesEveryNamedMode)
     EXPECT_EQ(callOn(tool, "disassembler_disassembleOpcode", target.instanceId(), [](Container& p) {
                   p.addMember("address", uint64_t(0));
                   p.addMember("opcode", std::vector<uint64_t>{1});
-                  p.addMember("mode", std::string("A64"));
+                  p.addMember("mode", std::string("PV64"));
               }).code,
               E_unknown_disassembly_mode);
 }

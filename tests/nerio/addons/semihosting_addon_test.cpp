@@ -431,16 +431,37 @@ TEST_F(SemihostingExtensionTest, TheFirstClientThatReturnsWins)
 {
     ASSERT_NE(subscribe("NERIO_SEMIHOSTING_CALL_EXTENSION", true), kNone);
     ASSERT_NE(subscribe("NERIO_SEMIHOSTING_CALL_EXTENSION", true, nullptr, "ec_SEMI", &second), kNone);
-    client.reaction = answerWith(tool, target.id(), -1);
-    secondClient.reaction = answerWith(second, target.id(), 7);
+    // The clients are asked in the emitter's order of their streams.
+    const NerioEventEmitter::StreamSet& streams = addOn.getEmitter(Semihosting::kCallExtension).getStreams();
+    ASSERT_EQ(streams.size(), 2u);
+    const bool toolFirst = (*streams.begin())->getEcInstId() == tool.instanceId();
+    struct Turn {
+        NerioInstance& instance;
+        ClientHolder& client;
+    };
+    const Turn first = toolFirst ? Turn{tool, client} : Turn{second, secondClient};
+    const Turn last = toolFirst ? Turn{second, secondClient} : Turn{tool, client};
+
+    // The first passes: the last is asked and answers.
+    first.client.reaction = answerWith(first.instance, target.id(), -1);
+    last.client.reaction = answerWith(last.instance, target.id(), 7);
     Semihosting::SemihostingCallResult result = addOn.semihostingCall(5, 6);
     EXPECT_TRUE(result.handled);
     EXPECT_EQ(result.retval, 7u);
-    EXPECT_EQ(client.events.size() + secondClient.events.size(), 2u);
+    EXPECT_EQ(first.client.events.size(), 1u);
+    EXPECT_EQ(last.client.events.size(), 1u);
     EXPECT_EQ(addOn.getCallState(), Semihosting::Idle);
 
-    client.reaction = answerWith(tool, target.id(), -1);
-    secondClient.reaction = answerWith(second, target.id(), -1);
+    // The first answers: the last is not asked.
+    first.client.reaction = answerWith(first.instance, target.id(), 3);
+    result = addOn.semihostingCall(5, 6);
+    EXPECT_TRUE(result.handled);
+    EXPECT_EQ(result.retval, 3u);
+    EXPECT_EQ(first.client.events.size(), 2u);
+    EXPECT_EQ(last.client.events.size(), 1u);
+
+    first.client.reaction = answerWith(first.instance, target.id(), -1);
+    last.client.reaction = answerWith(last.instance, target.id(), -1);
     result = addOn.semihostingCall(5, 6);
     EXPECT_FALSE(result.handled);
     EXPECT_EQ(result.retval, 0u);
