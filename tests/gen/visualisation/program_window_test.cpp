@@ -38,6 +38,16 @@ constexpr int k_height = 603;
 // Printed once the platform has been reset, so every component's init ran.
 const char k_afterReset[] = "se.ChassisCtrlRegsHOST_SYS_RST_CTRL set to 0x1";
 
+// The program takes an interrupt as a request to stop only once its run guard
+// watches for it (a little after the reset line); before that the signal's
+// default action ends the process.
+void interruptOnceRunning(program_run& program)
+{
+    for (int i = 0; i < 1200 && threadsNamed(program.pid(), "ZM RunGuard") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    program.send_signal(SIGINT);
+}
+
 // Grabs the window until `ready` holds of the image or time runs out;
 // answers "" or what went wrong.
 std::string grabWhen(const std::string& window, xvfb::Image& image, const std::function<bool()>& ready,
@@ -257,7 +267,7 @@ TEST_F(ProgramWindow, ShowsTheDashboardAndTheRateButtonAnswersAClick)
 
     EXPECT_EQ(1, threadsNamed(program->pid(), "ZM GUI"));
     EXPECT_EQ(0, threadsNamed(program->pid(), "llvmpipe-0")) << "the window is presented without a GL driver";
-    program->send_signal(SIGINT);
+    interruptOnceRunning(*program);
     const programtest::program_result r = program->finish(60000);
     EXPECT_EQ(0, r.exit_code) << r.out << r.err;
     EXPECT_EQ(std::string::npos, (r.out + r.err).find("Call to undefined behaviour")) << r.out << r.err;
@@ -293,7 +303,7 @@ TEST_F(ProgramWindow, OpensOnTheXDisplayWithoutADriverNamed)
     EXPECT_FALSE(xvfb::findWindow(k_title, k_width, k_height, 120).empty())
         << "no window \"" << k_title << "\" of " << k_width << " x " << k_height;
     EXPECT_EQ(1, threadsNamed(program.pid(), "ZM GUI"));
-    program.send_signal(SIGINT);
+    interruptOnceRunning(program);
     const programtest::program_result r = program.finish(60000);
     EXPECT_EQ(0, r.exit_code) << r.out << r.err;
     EXPECT_EQ("", r.err);
