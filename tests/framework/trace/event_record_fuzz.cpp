@@ -87,7 +87,9 @@ struct Check {
             case Kind::Block: {
                 const size_t n = load(data - 2, 2);
                 EXPECT_EQ(std::min<size_t>(value.length, field.maxSize), n);
-                EXPECT_EQ(0, std::memcmp(data, bytes.data(), n));
+                if (n > 0) { // an empty block may come with no storage at all
+                    EXPECT_EQ(0, std::memcmp(data, bytes.data(), n));
+                }
                 break;
             }
             }
