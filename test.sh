@@ -9,6 +9,18 @@ cd "$(dirname "$0")"
 scripts/install-deps
 jobs="$(nproc)"
 
+# Each stage's wall time, printed at the end, so a slow stage shows in CI's log.
+timings=()
+stage_start=$SECONDS
+stage_done() {
+  timings+=("$(printf '%-12s %4d s' "$1" $((SECONDS - stage_start)))")
+  stage_start=$SECONDS
+}
+report_timings() {
+  printf 'test.sh: %s\n' "${timings[@]}" "$(printf '%-12s %4d s' total "$SECONDS")"
+}
+trap report_timings EXIT
+
 # A new build folder uses Ninja when it is there; an existing one keeps the
 # generator it was made with.
 configure() {
@@ -23,13 +35,19 @@ configure() {
 
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
+stage_done build
 (cd build && ctest --output-on-failure -j"$jobs")
+stage_done tests
 
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j"$jobs" --target velmora_fuzz
+stage_done asan-build
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
    ctest -L fuzz --output-on-failure -j"$jobs")
+stage_done asan-tests
 
 configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan -j"$jobs" --target velmora_tsan
+stage_done tsan-build
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L tsan --output-on-failure -j"$jobs")
+stage_done tsan-tests
