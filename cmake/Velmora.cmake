@@ -116,6 +116,31 @@ function(velmora_add_test_folder prefix)
   endforeach()
 endfunction()
 
+# Test binaries compile as a few translation units, each of up to
+# VELMORA_UNITY_BATCH test sources: GoogleTest's headers and the framework's
+# are parsed, and their inline code compiled, once per batch instead of once
+# per file. Names at file scope of a test source (anonymous namespaces
+# included) must therefore be unique within its test binary.
+option(VELMORA_UNITY_TESTS "Build each test binary as a few unity translation units" ON)
+set(VELMORA_UNITY_BATCH 8 CACHE STRING "test sources per unity translation unit")
+function(velmora_unity_test_target name)
+  if(VELMORA_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
+    # Every source of a batch is included by the batch's file, so GCC takes
+    # a test fixture in an anonymous namespace for one in a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# velmora_separate_test_sources(<source>...): sources of the calling folder's
+# test binaries that keep a translation unit of their own, because names at
+# their file scope clash with those of another source of the same binary.
+# Renaming the clashing names lets a source join the batches again.
+function(velmora_separate_test_sources)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # velmora_add_gtest(<name> [PLUGIN_HOST] SOURCES ... [DEPS ...] [ENV VAR=VALUE ...])
 # Each test case runs in its own process (gtest_discover_tests), which also
 # gives every SystemC scenario a fresh kernel. PLUGIN_HOST links the binary
@@ -129,6 +154,7 @@ function(velmora_add_gtest name)
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  velmora_unity_test_target(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests splits list-valued properties into separate words,
   # so the environment and labels are set by a script that ctest includes

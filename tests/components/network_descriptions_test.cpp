@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr uint32_t T = eslapi::TUVO_PARAM_STRING;
-constexpr uint32_t B = eslapi::TUVO_PARAM_BOOL;
-constexpr uint32_t I = eslapi::TUVO_PARAM_INT;
-
 std::vector<HostAdapter> noAdapters() { return {}; }
 
 std::vector<HostAdapter> loopbackThenOne()

@@ -11,6 +11,11 @@
 #include "framework/instance_info.h"
 #include "framework/tuvo_types.h"
 
+// The type column's values, short so that a golden table reads as one.
+constexpr uint32_t T = eslapi::TUVO_PARAM_STRING;
+constexpr uint32_t B = eslapi::TUVO_PARAM_BOOL;
+constexpr uint32_t I = eslapi::TUVO_PARAM_INT;
+
 struct GoldenRow {
     uint32_t id;
     const char* name;

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr uint32_t T = eslapi::TUVO_PARAM_STRING;
-constexpr uint32_t B = eslapi::TUVO_PARAM_BOOL;
-constexpr uint32_t I = eslapi::TUVO_PARAM_INT;
 constexpr int64_t u32 = 4294967295LL;
 const char* const retention = "(0: not supported, 1: static mode only, 2: both dynamic & static mode)";
 

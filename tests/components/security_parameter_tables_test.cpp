@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr uint32_t T = eslapi::TUVO_PARAM_STRING;
-constexpr uint32_t I = eslapi::TUVO_PARAM_INT;
-
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> fields(1);
