@@ -58,19 +58,25 @@ ChannelHandler<A>::ChannelHandler(ChannelHandlerBase::Observer* mapperSlots,
 }
 
 template <class A>
+void ChannelHandler<A>::releaseDownstream()
+{
+    if (downstream_ == nullptr)
+        return;
+    Channel<A>* channel = downstream_;
+    downstream_ = nullptr;
+    channel->removeRevokeObserver(this);
+    channel->invalidateExcept(this);
+    channel->release();
+}
+
+template <class A>
 ChannelHandler<A>::~ChannelHandler()
 {
     if (upstream_ != nullptr) {
         upstream_->removeDestroyedAndEmptyObserver(this);
         upstream_->invalidateExcept(this);
     }
-    if (downstream_ != nullptr) {
-        Channel<A>* channel = downstream_;
-        downstream_ = nullptr;
-        channel->removeRevokeObserver(this);
-        channel->invalidateExcept(this);
-        channel->release();
-    }
+    releaseDownstream();
     goneChannels_.releaseHeap();
     if (intermediarySlots_ != nullptr)
         intermediarySlots_->channelHandlers.freeSlot(intermediaryIndex_);
@@ -292,13 +298,7 @@ void ChannelHandler<A>::mapperDestroyed()
     mapperSlots_->channelHandlers.freeSlot(mapperIndex_);
     mapperSlots_ = nullptr;
     detach();
-    if (downstream_ != nullptr) {
-        Channel<A>* channel = downstream_;
-        downstream_ = nullptr;
-        channel->removeRevokeObserver(this);
-        channel->invalidateExcept(this);
-        channel->release();
-    }
+    releaseDownstream();
     forward_.port = nullptr;
     release();
 }

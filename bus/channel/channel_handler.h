@@ -91,6 +91,9 @@ private:
     // answers whether it was adopted.
     bool settleFreshChannel(Channel<A>* channel);
     static void clearDirectAccess(AccessBuffer& buffer);
+    // Lets go of the channel leading out through the mapper's port, telling its
+    // other handlers it is no longer valid.
+    void releaseDownstream();
 
     TransactionAttributes downstreamAttributes_;
     ChannelHandlerBase::Observer* mapperSlots_;
