@@ -432,19 +432,23 @@ TEST_P(ModelLibrary, AnswersEveryBehaviourAPeerCalls)
     EXPECT_EQ(errors.find("*** Call to undefined behaviour:"), std::string::npos) << errors;
 }
 
+// The model's control port as its parent holds it, keeping each message with
+// its severity.
+struct ControlEnvironment {
+    void onMessage(const std::string& text, int severity) { messages.push_back(std::to_string(severity) + " " + text); }
+    ke::KEControlProtocol port;
+    std::vector<std::string> messages;
+};
+
 // The phases reach the model (and a cluster's cores) as they reach any
 // generated component.
 TEST_P(ModelLibrary, RunsThroughTheControlPhases)
 {
-    struct Environment {
-        void onMessage(const std::string& text, int severity) { messages.push_back(std::to_string(severity) + " " + text); }
-        ke::KEControlProtocol port;
-        std::vector<std::string> messages;
-    } environment;
+    ControlEnvironment environment;
     const ModelCase& model = GetParam();
     std::unique_ptr<ke::ComponentBase> component = instantiate(model);
     ASSERT_NE(component, nullptr);
-    environment.port.message.bind<&Environment::onMessage>(&environment);
+    environment.port.message.bind<&ControlEnvironment::onMessage>(&environment);
     environment.port.connect(*component->findPort("$control"));
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
@@ -468,15 +472,11 @@ TEST_P(ModelLibrary, RunsThroughTheControlPhases)
 // the interrupt controller runs no software and says nothing.
 TEST_P(ModelLibrary, RefusesAnApplicationWithOneWarning)
 {
-    struct Environment {
-        void onMessage(const std::string& text, int severity) { messages.push_back(std::to_string(severity) + " " + text); }
-        ke::KEControlProtocol port;
-        std::vector<std::string> messages;
-    } environment;
+    ControlEnvironment environment;
     const ModelCase& model = GetParam();
     std::unique_ptr<ke::ComponentBase> component = instantiate(model);
     ASSERT_NE(component, nullptr);
-    environment.port.message.bind<&Environment::onMessage>(&environment);
+    environment.port.message.bind<&ControlEnvironment::onMessage>(&environment);
     environment.port.connect(*component->findPort("$control"));
     testing::internal::CaptureStdout();
     environment.port.configure(ke::Params());
