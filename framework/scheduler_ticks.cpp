@@ -14,7 +14,7 @@ using v1_scheduler::FrequencySource;
 using v1_scheduler::SchedulerInterfaceForComponents;
 
 // One scheduler per run: set by the first context-based conversion that
-// reaches it, never cleared.
+// reaches it, cleared only when that scheduler goes away.
 SchedulerInterfaceForComponents* cachedScheduler = nullptr;
 
 double resolutionOf(SchedulerInterfaceForComponents* scheduler)
@@ -95,6 +95,12 @@ uint64_t frequencyTicksToSchedulerTicks(SchedulerInterfaceForComponents* schedul
                                         double frequency)
 {
     return countToTicks(resolutionOf(scheduler), count, frequency);
+}
+
+void forgetTickScheduler(SchedulerInterfaceForComponents* scheduler)
+{
+    if (scheduler != nullptr && cachedScheduler == scheduler)
+        cachedScheduler = nullptr;
 }
 
 uint64_t frequencyTicksToSchedulerTicks(SimulationContext* context, uint64_t count, double frequency)

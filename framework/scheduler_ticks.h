@@ -24,6 +24,11 @@ class FrequencySource;
 class SchedulerInterfaceForComponents;
 }
 
+// A scheduler that goes away while it is the one the context form uses
+// calls this, so that no later conversion reads it; the next context-based
+// conversion looks for a scheduler again. Any other scheduler is ignored.
+void forgetTickScheduler(v1_scheduler::SchedulerInterfaceForComponents* scheduler);
+
 // count / frequency / resolution: the ticks of `count` cycles of `source`.
 uint64_t clockTicksToSchedulerTicks(v1_scheduler::SchedulerInterfaceForComponents* scheduler, uint64_t count,
                                     v1_scheduler::FrequencySource* source);

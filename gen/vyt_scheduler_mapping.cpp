@@ -3,6 +3,7 @@
 
 #include "framework/scheduler_callback.h"
 #include "framework/scheduler_runnable.h"
+#include "framework/scheduler_ticks.h"
 #include "gen/vyt_async_request.h"
 #include "gen/vyt_process_kill.h"
 #include "gen/vyt_scheduler_mapping_sc_event.h"
@@ -104,6 +105,7 @@ scheduler_mapping::scheduler_mapping(vyt_simcontrol_if* controller)
 
 scheduler_mapping::~scheduler_mapping()
 {
+    ke::forgetTickScheduler(this);
     async_thread_.reset();
     clear_stop_request_proxy_.reset();
     stop_request_.reset();

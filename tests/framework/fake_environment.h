@@ -19,6 +19,7 @@
 #include "framework/scheduler_callback.h"
 #include "framework/scheduler_runnable.h"
 #include "framework/scheduler_thread.h"
+#include "framework/scheduler_ticks.h"
 #include "framework/scheduler_timer.h"
 #include "framework/simulation_context.h"
 #include "framework/timer_callback.h"
@@ -83,6 +84,9 @@ public:
 class Scheduler : public ke::v1_scheduler::SchedulerInterfaceForComponents {
 public:
     explicit Scheduler(double resolution = 1e-12) : resolution(resolution) {}
+    // The framework's tick conversions keep the first scheduler a context
+    // gave them; a test's scheduler is gone at the end of its case.
+    ~Scheduler() { ke::forgetTickScheduler(this); }
 
     eslapi::CAInterface* ObtainInterface(const char* name, uint32_t minRev, uint32_t* actualRev) override
     {

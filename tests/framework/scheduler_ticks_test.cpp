@@ -136,4 +136,20 @@ TEST(SchedulerTicks, ContextFormsUseTheFirstSchedulerFoundAndKeepIt)
     });
 }
 
+// A scheduler that goes away is forgotten: the next context finds its own,
+// rather than a conversion reading the one that is gone.
+TEST(SchedulerTicks, ASchedulerThatGoesAwayIsForgotten)
+{
+    testsupport::expectInFreshProcess([] {
+        Clock clock(100e6);
+        Environment ns(1e-9); // made first, so it cannot take the place of the one that goes
+        {
+            Environment ps(1e-12);
+            EXPECT_EQ(ke::clockTicksToSchedulerTicks(&ps.context, 3, &clock), 30000u);
+        }
+        EXPECT_EQ(ke::clockTicksToSchedulerTicks(&ns.context, 3, &clock), 30u);
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+}
+
 } // namespace
