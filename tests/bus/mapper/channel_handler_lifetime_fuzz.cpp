@@ -20,6 +20,8 @@
 namespace {
 
 using mappertest::Mapper;
+using mappertest::PassingIntermediary;
+using mappertest::word;
 using mappertest::Memory;
 using mappertest::MessageSink;
 using mappertest::ScriptedOwner;
@@ -31,31 +33,6 @@ int iterations()
     const char* env = std::getenv("VELMORA_FUZZ_ITERATIONS");
     const int n = env ? std::atoi(env) : 0;
     return n > 0 ? n : 1000;
-}
-
-// Passes every access on (keeping no grant).
-struct Intermediary : pv::RemapTransactionIntermediary {
-    pv::Tx_Result* read(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
-                        pv::RemapContextTransactionGenerator* generator) override
-    {
-        generator->access(*result, address, *transaction, false);
-        return result;
-    }
-    pv::Tx_Result* write(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
-                         pv::RemapContextTransactionGenerator* generator) override
-    {
-        generator->access(*result, address, *transaction, false);
-        return result;
-    }
-};
-
-pv::AccessBuffer word(uint32_t* value)
-{
-    pv::AccessBuffer record;
-    record.data = reinterpret_cast<uint8_t*>(value);
-    record.accessSize = 2;
-    record.beatCount = 1;
-    return record;
 }
 
 // A memory below a mapper whose owner puts the intermediary (while there is
@@ -86,7 +63,7 @@ struct Bench {
     Memory memory;
     ScriptedOwner owner;
     std::unique_ptr<Mapper<1, 1>> mapper{new Mapper<1, 1>(pv::PVBusModifierFactory::create())};
-    std::unique_ptr<Intermediary> intermediary{new Intermediary()};
+    std::unique_ptr<PassingIntermediary> intermediary{new PassingIntermediary()};
     bool withIntermediary = true;
     std::unique_ptr<Sender> sender;
     // Takes the late-reset message a reset after traffic brings.

@@ -6,10 +6,12 @@
 #include "bus/access_buffer.h"
 #include "bus/bus.h"
 #include "bus/channel/channel.h"
+#include "bus/channel/remap_context_transaction_generator.h"
 #include "bus/downstream_request.h"
 #include "bus/mapper/pv_bus_mapper.h"
 #include "bus/mapper/pv_bus_mapper_control.h"
 #include "bus/mapper/remap_request.h"
+#include "bus/mapper/remap_transaction_intermediary.h"
 #include "bus/slave/bus_slave.h"
 #include "framework/component_factory.h"
 #include "framework/ke_control_protocol.h"
@@ -151,5 +153,31 @@ struct Memory {
     void below(pv::Bus& masterPort) { masterPort.connect(*slave->findPort("pvbus_s")); }
     std::unique_ptr<pv::BusSlave> slave;
 };
+
+// Passes every access on through its generator, keeping no grant.
+struct PassingIntermediary : pv::RemapTransactionIntermediary {
+    pv::Tx_Result* read(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
+                        pv::RemapContextTransactionGenerator* generator) override
+    {
+        generator->access(*result, address, *transaction, false);
+        return result;
+    }
+    pv::Tx_Result* write(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
+                         pv::RemapContextTransactionGenerator* generator) override
+    {
+        generator->access(*result, address, *transaction, false);
+        return result;
+    }
+};
+
+// One 32-bit beat over `value`.
+inline pv::AccessBuffer word(uint32_t* value)
+{
+    pv::AccessBuffer record;
+    record.data = reinterpret_cast<uint8_t*>(value);
+    record.accessSize = 2;
+    record.beatCount = 1;
+    return record;
+}
 
 } // namespace mappertest

@@ -16,26 +16,12 @@ namespace {
 using mappertest::Mapper;
 using mappertest::Range;
 using mappertest::ScriptedOwner;
+using mappertest::PassingIntermediary;
 using mappertest::Sender;
 typedef pv::ResponseStatus S;
 typedef std::pair<uint64_t, uint64_t> Change;
 
 const uint64_t all = ~static_cast<uint64_t>(0);
-
-struct PassingIntermediary : pv::RemapTransactionIntermediary {
-    pv::Tx_Result* read(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
-                        pv::RemapContextTransactionGenerator* generator) override
-    {
-        generator->access(*result, address, *transaction, false);
-        return result;
-    }
-    pv::Tx_Result* write(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
-                         pv::RemapContextTransactionGenerator* generator) override
-    {
-        generator->access(*result, address, *transaction, false);
-        return result;
-    }
-};
 
 // Narrows each channel to the range the test names (default: the page).
 struct NarrowingTarget {

@@ -18,26 +18,11 @@ using mappertest::Mapper;
 using mappertest::Memory;
 using mappertest::MessageSink;
 using mappertest::ScriptedOwner;
+using mappertest::PassingIntermediary;
 using mappertest::Sender;
 typedef pv::ResponseStatus S;
 
 const char* const lateReset = " - Initial reset is after bus transactions have been observed at the slave port.\n";
-
-// Passes every access on through its generator.
-struct PassingIntermediary : pv::RemapTransactionIntermediary {
-    pv::Tx_Result* read(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
-                        pv::RemapContextTransactionGenerator* generator) override
-    {
-        generator->access(*result, address, *transaction, false);
-        return result;
-    }
-    pv::Tx_Result* write(pv::Tx_Result* result, uint64_t address, pv::AccessBuffer* transaction,
-                         pv::RemapContextTransactionGenerator* generator) override
-    {
-        generator->access(*result, address, *transaction, false);
-        return result;
-    }
-};
 
 struct ResetBench {
     ResetBench() : mapper(pv::PVBusModifierFactory::create(), ke::Params(), &env.context, "top:gate")

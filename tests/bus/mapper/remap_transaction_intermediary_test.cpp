@@ -19,6 +19,7 @@ using mappertest::Mapper;
 using mappertest::Memory;
 using mappertest::ScriptedOwner;
 using mappertest::Sender;
+using mappertest::word;
 typedef pv::ResponseStatus S;
 
 // Forwards (keeping no grant) or stops every access with its code.
@@ -65,15 +66,6 @@ struct Bench {
     std::unique_ptr<Intermediary> intermediary{new Intermediary()};
     Sender sender{mapper.slavePort()};
 };
-
-pv::AccessBuffer word(uint32_t* value)
-{
-    pv::AccessBuffer record;
-    record.data = reinterpret_cast<uint8_t*>(value);
-    record.accessSize = 2;
-    record.beatCount = 1;
-    return record;
-}
 
 TEST(RemapTransactionIntermediary, EveryAccessPassesTheIntermediary)
 {
