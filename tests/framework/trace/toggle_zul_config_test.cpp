@@ -5,6 +5,7 @@
 #include "framework/trace/toggle_zul_parameter.h"
 
 #include "tests/framework/fake_environment.h"
+#include "tests/framework/trace/toggle_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,7 @@ namespace {
 
 using ToggleInterface::ToggleZULConfig;
 
-// A trace plug-in's unit: counts how it is switched.
-class Unit : public ToggleInterface::ToggleZULInterface {
-public:
-    eslapi::CAInterface* ObtainInterface(const char* name, uint32_t minRev, uint32_t* actualRev) override
-    {
-        if (std::strcmp(name, IFNAME) != 0 || minRev > IFREVISION)
-            return nullptr;
-        if (actualRev != nullptr)
-            *actualRev = IFREVISION;
-        return this;
-    }
-    void enable() override { ++enabled; }
-    void disable() override { ++disabled; }
-
-    int enabled = 0;
-    int disabled = 0;
-};
+using Unit = toggletest::CountingUnit;
 
 // A registered component under a unit's name that offers no unit interface.
 class NotAUnit : public eslapi::CAInterface {

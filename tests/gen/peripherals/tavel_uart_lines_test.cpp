@@ -6,6 +6,7 @@
 #include "framework/trace/toggle_zul_config.h"
 #include "framework/trace/toggle_zul_interface.h"
 #include "tests/bus/trace_capture.h"
+#include "tests/framework/trace/toggle_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -231,23 +232,7 @@ TEST(TavelUartTraces, FullFifosShowInTheTraces)
     EXPECT_EQ(received.events[1]["tick"], 2u);
 }
 
-// A trace plug-in's unit in the component registry: counts how it is switched.
-class ToggleUnit : public ToggleInterface::ToggleZULInterface {
-public:
-    eslapi::CAInterface* ObtainInterface(const char* name, uint32_t minRev, uint32_t* actualRev) override
-    {
-        if (std::strcmp(name, IFNAME) != 0 || minRev > IFREVISION)
-            return nullptr;
-        if (actualRev != nullptr)
-            *actualRev = IFREVISION;
-        return this;
-    }
-    void enable() override { ++enabled; }
-    void disable() override { ++disabled; }
-
-    int enabled = 0;
-    int disabled = 0;
-};
+using ToggleUnit = toggletest::CountingUnit;
 
 TEST(TavelUartToggle, HelpPrintsTheHelpAndShutsDown)
 {
