@@ -436,6 +436,17 @@ TEST_P(ModelLibrary, AnswersEveryBehaviourAPeerCalls)
 // its severity.
 struct ControlEnvironment {
     void onMessage(const std::string& text, int severity) { messages.push_back(std::to_string(severity) + " " + text); }
+    // Connects to the component's control port and takes it through
+    // configure, init, interconnect and reset.
+    void start(ke::ComponentBase& component)
+    {
+        port.message.bind<&ControlEnvironment::onMessage>(this);
+        port.connect(*component.findPort("$control"));
+        port.configure(ke::Params());
+        port.init();
+        port.interconnect();
+        port.reset(0);
+    }
     ke::KEControlProtocol port;
     std::vector<std::string> messages;
 };
@@ -448,14 +459,9 @@ TEST_P(ModelLibrary, RunsThroughTheControlPhases)
     const ModelCase& model = GetParam();
     std::unique_ptr<ke::ComponentBase> component = instantiate(model);
     ASSERT_NE(component, nullptr);
-    environment.port.message.bind<&ControlEnvironment::onMessage>(&environment);
-    environment.port.connect(*component->findPort("$control"));
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    environment.port.configure(ke::Params());
-    environment.port.init();
-    environment.port.interconnect();
-    environment.port.reset(0);
+    environment.start(*component);
     EXPECT_EQ(environment.port.getProperty("component_name"), model.typeName);
     EXPECT_EQ(environment.port.getProperty("version"), ke::buildVersionText);
     environment.port.terminate();
@@ -476,13 +482,8 @@ TEST_P(ModelLibrary, RefusesAnApplicationWithOneWarning)
     const ModelCase& model = GetParam();
     std::unique_ptr<ke::ComponentBase> component = instantiate(model);
     ASSERT_NE(component, nullptr);
-    environment.port.message.bind<&ControlEnvironment::onMessage>(&environment);
-    environment.port.connect(*component->findPort("$control"));
     testing::internal::CaptureStdout();
-    environment.port.configure(ke::Params());
-    environment.port.init();
-    environment.port.interconnect();
-    environment.port.reset(0);
+    environment.start(*component);
     environment.port.loadApplicationFile("app.elf");
     environment.port.loadApplicationFile("second.elf");
     const std::string output = testing::internal::GetCapturedStdout();
