@@ -125,8 +125,7 @@ Channel<A>* ChannelHandler<A>::makeFreshChannel()
 template <class A>
 Tx_Result ChannelHandler<A>::access(Tx_Result& status, uint64_t address, AccessBuffer& buffer, bool keepDirectAccess)
 {
-    // Refusing, or the mapper and with it the output port are gone.
-    if (refusing_ || mapperSlots_ == nullptr) {
+    if (refusing_) {
         status = Tx_Result(ResponseStatus::ABORT);
         return status;
     }
@@ -297,6 +296,8 @@ void ChannelHandler<A>::mapperDestroyed()
     ++references_;
     mapperSlots_->channelHandlers.freeSlot(mapperIndex_);
     mapperSlots_ = nullptr;
+    // The output port goes with the mapper: any later access is refused.
+    refusing_ = true;
     detach();
     releaseDownstream();
     forward_.port = nullptr;
