@@ -3,10 +3,10 @@
 #include "components/clocks/clock_timer64.h"
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
-#include "gen/board/board_component_factory.h"
 #include "gen/board/component_scheduler_thread.h"
 #include "gen/board/component_scheduler_thread_event.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/board_component_factory.h"
 
 #include <stdexcept>
 

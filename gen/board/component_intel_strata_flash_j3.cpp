@@ -5,11 +5,11 @@
 #include "framework/generated_component_factory.h"
 #include "framework/node.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/board/board_component_factory.h"
-#include "gen/board/debug_memory.h"
+#include "gen/kit/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_memory.h"
+#include "gen/kit/generated_properties.h"
 #include "gen/registers/register_window.h"
-#include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
 #include <new>

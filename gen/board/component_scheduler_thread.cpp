@@ -7,8 +7,8 @@
 #include "framework/scheduler_thread.h"
 #include "framework/scheduler_thread_parameters.h"
 #include "framework/scheduler_ticks.h"
-#include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/board_component_factory.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,9 +4,9 @@
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/board/board_component_factory.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/board_component_factory.h"
 #include "gen/registers/register_window.h"
 
 namespace IoT_Velmora_NMS {

@@ -17,13 +17,14 @@
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "framework/node.h"
-#include "gen/board/board_component_factory.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/enclave/component_ravik_se_chassis_ctrl_regs.h"
 #include "gen/enclave/component_ravik_se_interrupt_collator.h"
 #include "gen/enclave/component_ravik_se_system_ctrl_regs.h"
 #include "gen/enclave/ravik_se_filters.h"
+#include "gen/kit/board_component_factory.h"
+#include "gen/kit/generated_properties.h"
 #include "gen/onchip/component_labeller.h"
 #include "gen/peripherals/component_frequency_probe.h"
 #include "gen/peripherals/component_lasko_timer.h"
@@ -32,7 +33,6 @@
 #include "gen/peripherals/component_tavel_uart.h"
 #include "gen/system/component_ram_device.h"
 #include "gen/system/component_wide_or_gate.h"
-#include "gen/system/generated_properties.h"
 
 namespace IoT_Velmora_NMS {
 

@@ -6,8 +6,8 @@
 #include "framework/node.h"
 #include "framework/register_map.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/generated_properties.h"
 #include "gen/registers/register_window.h"
-#include "gen/system/generated_properties.h"
 
 #include <vector>
 

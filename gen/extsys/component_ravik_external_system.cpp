@@ -15,9 +15,10 @@
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "framework/static_description.h"
-#include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
 #include "gen/extsys/ravik_external_system_filters.h"
+#include "gen/kit/board_component_factory.h"
+#include "gen/kit/generated_properties.h"
 #include "gen/onchip/component_labeller.h"
 #include "gen/peripherals/component_frequency_probe.h"
 #include "gen/peripherals/component_lasko_timer.h"
@@ -25,7 +26,6 @@
 #include "gen/peripherals/component_switched_clock_control.h"
 #include "gen/peripherals/component_tavel_uart.h"
 #include "gen/system/component_ram_device.h"
-#include "gen/system/generated_properties.h"
 #include "host/build_version.h"
 
 namespace IoT_Velmora_NMS {

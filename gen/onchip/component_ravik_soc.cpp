@@ -6,10 +6,10 @@
 #include "framework/generated_component_factory.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/generated_properties.h"
 #include "gen/onchip/component_ravik_ioregs.h"
 #include "gen/onchip/component_ravik_sccregs.h"
 #include "gen/system/component_ram_device.h"
-#include "gen/system/generated_properties.h"
 
 #include <iostream>
 #include <new>

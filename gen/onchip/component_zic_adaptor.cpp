@@ -5,8 +5,8 @@
 #include "framework/generated_component_factory.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/generated_properties.h"
 #include "gen/onchip/component_dummy_peripheral.h"
-#include "gen/system/generated_properties.h"
 
 #include <new>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/debug_table.h"
 #include "framework/node.h"
-#include "gen/board/board_component_factory.h"
 #include "gen/debug_adaptor_rows.h"
+#include "gen/kit/board_component_factory.h"
 #include "gen/peripherals/divider_ratio.h"
 
 namespace IoT_Velmora_NMS {

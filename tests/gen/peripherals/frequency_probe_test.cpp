@@ -10,7 +10,7 @@
 
 #include "framework/params.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/board/board_component_factory.h"
+#include "gen/kit/board_component_factory.h"
 #include "gen/peripherals/component_frequency_probe.h"
 #include "gen/peripherals/component_switched_clock_control.h"
 

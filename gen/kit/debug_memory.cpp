@@ -1,4 +1,4 @@
-#include "gen/board/debug_memory.h"
+#include "gen/kit/debug_memory.h"
 
 #include "bus/slave/bus_slave_control.h"
 

@@ -1,4 +1,4 @@
-#include "gen/system/generated_properties.h"
+#include "gen/kit/generated_properties.h"
 
 namespace IoT_Velmora_NMS {
 

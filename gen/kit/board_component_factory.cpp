@@ -1,4 +1,4 @@
-#include "gen/board/board_component_factory.h"
+#include "gen/kit/board_component_factory.h"
 
 #include "bus/bus_decoder_factory.h"
 #include "bus/mapper/pv_bus_mapper_factory.h"
