@@ -1,22 +1,19 @@
 #pragma once
-// The multi-threading wrappers of the board-level components,
-// IoT_Velmora_NMS::MT::Component__X: each mirrors its component's ports and
-// connects the external ones by name (framework/kelvor/mt_component_wrapper.h).
+// The multi-threading wrappers of the board devices and of the scheduler
+// thread and threaded timer components, IoT_Velmora_NMS::MT::Component__X:
+// each mirrors its component's ports and connects the external ones by name
+// (framework/kelvor/mt_component_wrapper.h).
 
 #include "framework/kelvor/mt_component_wrapper.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/board/component_clock_timer_thread64.h"
 #include "gen/board/component_fenrik_mci.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
-#include "gen/system/component_iot_velmora.h"
 #include "gen/board/component_mmc.h"
 #include "gen/board/component_odun_kmi.h"
 #include "gen/board/component_ps2_keyboard.h"
-#include "gen/system/component_quarn_board.h"
-#include "gen/system/component_ram_device.h"
 #include "gen/board/component_scheduler_thread.h"
 #include "gen/board/component_scheduler_thread_event.h"
-#include "gen/system/component_wide_or_gate.h"
 #include "gen/board/component_wyvel_watchdog.h"
 
 namespace IoT_Velmora_NMS {
@@ -25,17 +22,13 @@ namespace MT {
 using Component__ClockTimerThread64 = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__ClockTimerThread64>;
 using Component__ClockTimerThread = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__ClockTimerThread>;
 using Component__IntelStrataFlashJ3 = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__IntelStrataFlashJ3>;
-using Component__IoT_Velmora = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__IoT_Velmora>;
 using Component__MMC = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__MMC>;
-using Component__Quarn_Board = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__Quarn_Board>;
 using Component__Odun_KMI = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__Odun_KMI>;
 using Component__Fenrik_MCI = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__Fenrik_MCI>;
 using Component__PS2Keyboard = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__PS2Keyboard>;
-using Component__RAMDevice = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__RAMDevice>;
 using Component__Wyvel_Watchdog = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__Wyvel_Watchdog>;
 using Component__SchedulerThread = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__SchedulerThread>;
 using Component__SchedulerThreadEvent = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__SchedulerThreadEvent>;
-using Component__WideOrGate = ke::MTComponentWrapper<IoT_Velmora_NMS::Component__WideOrGate>;
 
 } // namespace MT
 } // namespace IoT_Velmora_NMS

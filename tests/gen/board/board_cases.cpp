@@ -1,6 +1,7 @@
 #include "board_cases.h"
 
 #include "gen/board/mt_wrappers.h"
+#include "gen/system/mt_wrappers.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 // name (arrays element by element), nothing for the top level, and a
 // refusal when no component was created.
 #include "gen/board/mt_wrappers.h"
+#include "gen/system/mt_wrappers.h"
 
 #include "framework/component_factory.h"
 #include "framework/mt_domain_config.h"

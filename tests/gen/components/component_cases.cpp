@@ -8,6 +8,7 @@
 #include "gen/host/mt_wrappers.h"
 #include "gen/onchip/mt_wrappers.h"
 #include "gen/peripherals/mt_wrappers.h"
+#include "gen/system/mt_wrappers.h"
 #include "gen/visualisation/mt_wrappers.h"
 
 using namespace IoT_Velmora_NMS;
