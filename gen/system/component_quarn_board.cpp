@@ -22,7 +22,6 @@
 #include "gen/kit/generated_properties.h"
 #include "gen/system/component_ram_device.h"
 #include "gen/debug_adaptor_rows.h"
-#include "gen/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <new>
