@@ -14,6 +14,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +195,52 @@ TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
     });
     EXPECT_EQ(outcome.err, "FastRAM: ERROR - Configuration file name should not be empty.\n");
     EXPECT_EQ(outcome.exitCode, 1);
+}
+
+// A name that opens but cannot be read is refused as one that cannot be
+// opened, never read as an empty configuration: a folder (EISDIR on the
+// first read) and a file whose reads fail (this process's memory from
+// address 0, EIO). A FIFO, as a shell's <(...) gives, is read to its end.
+TEST(FastRAMConfiguration, NamesThatCannotBeReadEndTheProcess)
+{
+    const std::string folder = childtest::tempPath("fastram-folder.cfg");
+    ::rmdir(folder.c_str());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        std::string err;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {folder, "FastRAM: ERROR - Could not open '" + folder + "'\n", 1},
+        {"/proc/self/mem", "FastRAM: ERROR - Could not open '/proc/self/mem'\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const childtest::Outcome outcome = childtest::runInChild([&c] {
+            std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+            store->configure(c.path.c_str());
+        });
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+    }
+    ::rmdir(folder.c_str());
+
+    const childtest::Outcome piped = childtest::runInChild([] {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            ::_exit(2);
+        const char text[] = "# piped\nM cpu\n";
+        if (::write(ends[1], text, sizeof text - 1) != static_cast<ssize_t>(sizeof text - 1))
+            ::_exit(3);
+        ::close(ends[1]);
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        store->configure(("/dev/fd/" + std::to_string(ends[0])).c_str());
+        ::_exit(store->configured == 1 && store->masterIdCount == 1 ? 0 : 4);
+    });
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.exitCode, 0);
 }
 
 // Accepted files read in this process, to look at what they leave.
