@@ -7,6 +7,7 @@
 #include "bus/slave/fast_ram_config.h"
 #include "host/process_singleton_pointer.h"
 #include "tests/bus/master/child_process.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,24 @@ TEST(FastRAMConfiguration, BusMastersShareTheStoreTheirNamesEnable)
                                destructed);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// The store may be the first process singleton a process makes: its
+// construction makes the switch's handle, nested in its own, and reads the
+// file the switch names. The alarm turns a construction that waits on the
+// registry's lock into a failure.
+TEST(FastRAMConfiguration, TheStoreMadeFirstReadsTheFileItsSwitchNames)
+{
+    const std::string path = configFile("M cpu\n");
+    testsupport::expectInFreshProcess([&path] {
+        ::alarm(30);
+        ::setenv("ZOLVAR_FASTRAM", path.c_str(), 1);
+        ProcessSingleton::Pointer<FastRAM::BusMaster> store("FastRAM");
+        // The fresh process wrote a file of its own: it goes here.
+        std::remove(path.c_str());
+        return store->configured == 1 && store->isMasterEnabled("top:cpu0") ? 0 : 1;
+    });
+    std::remove(path.c_str());
 }
 
 } // namespace
