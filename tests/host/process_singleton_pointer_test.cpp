@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,29 @@ int exitCodeOfANestedConstruction()
             _exit(3);
         delete same;
         _exit(Counted::destroyed == 1 ? 0 : 4);
+    });
+}
+
+// 0 when threads that make and drop nested objects all at once end, each
+// holding one shared outer and inner object while its handles live.
+int exitCodeOfThreadsNestingAtOnce()
+{
+    return exitCodeOfAChild([] {
+        Counted::constructed = Counted::destroyed = 0;
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&wrong] {
+                for (int i = 0; i < 100; ++i) {
+                    ProcessSingleton::Pointer<NestsACounted> outer("VelmoraNests");
+                    ProcessSingleton::Pointer<Counted> inner("VelmoraCounted");
+                    if (outer->inner->get() != inner.get() || inner->value != 42)
+                        ++wrong;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        _exit(wrong.load() == 0 && Counted::constructed == Counted::destroyed ? 0 : 1);
     });
 }
 
@@ -239,6 +265,7 @@ TEST_F(SharedTableSingletonDeathTest, AConstructionThatExitsEndsTheProcessWithIt
 TEST_F(SharedTableSingletonDeathTest, ANestedConstructionAndDestructionGoThrough)
 {
     EXPECT_EQ(exitCodeOfANestedConstruction(), 0);
+    EXPECT_EQ(exitCodeOfThreadsNestingAtOnce(), 0) << "threads";
 }
 
 TEST_F(SharedTableSingletonDeathTest, SameNameWithAnotherSizeIsFatal)
@@ -297,6 +324,7 @@ TEST_F(SingletonLibraryTest, AConstructionThatExitsEndsTheProcessWithItsCode)
 TEST_F(SingletonLibraryTest, ANestedConstructionAndDestructionGoThrough)
 {
     EXPECT_EQ(exitCodeOfANestedConstruction(), 0);
+    EXPECT_EQ(exitCodeOfThreadsNestingAtOnce(), 0) << "threads";
 }
 
 TEST(ProcessExitTest, OutsideAnyConstructionItExitsAtOnce)
