@@ -67,20 +67,24 @@ uint32_t MappedFile::nextRandom()
 int32_t MappedFile::open()
 {
     status_ = 0;
-    if (layer_.fileStatus(path_.c_str(), &size_) != 0) {
+    size_ = 0;
+    int typeError = 0;
+    if (layer_.fileStatus(path_.c_str(), &typeError) != 0) {
         errorText_ = "no image file connected";
         status_ = 1;
-        size_ = 0;
         path_.clear();
         return 1;
     }
-    file_ = layer_.openFile(path_.c_str(), true);
-    if (file_ < 0) {
-        file_ = layer_.openFile(path_.c_str(), false);
-        readOnly_ = file_ >= 0;
+    if (typeError == 0) {
+        file_ = layer_.openFile(path_.c_str(), true, &size_);
+        if (file_ < 0) {
+            file_ = layer_.openFile(path_.c_str(), false, &size_);
+            readOnly_ = file_ >= 0;
+        }
     }
     if (file_ < 0) {
-        fail("Couldn't open '" + path_ + "' (" + toDecimalString(layer_.lastError()) + ")");
+        const int code = typeError != 0 ? typeError : layer_.lastError();
+        fail("Couldn't open '" + path_ + "' (" + toDecimalString(code) + ")");
         size_ = 0;
         path_.clear();
         return -1;

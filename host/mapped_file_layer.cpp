@@ -8,36 +8,48 @@
 
 uint64_t MappedFileLayer::granularity() { return static_cast<uint64_t>(sysconf(_SC_PAGESIZE)); }
 
-int MappedFileLayer::fileStatus(const char* path, uint64_t* size)
+namespace {
+
+int typeErrorOf(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode))
+        return 0;
+    return S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+}
+
+} // namespace
+
+int MappedFileLayer::fileStatus(const char* path, int* typeError)
 {
     struct stat status;
     if (::stat(path, &status) != 0)
         return -1;
-    *size = static_cast<uint64_t>(status.st_size);
+    *typeError = typeErrorOf(status);
     return 0;
 }
 
-int MappedFileLayer::openFile(const char* path, bool writable)
+int MappedFileLayer::openFile(const char* path, bool writable, uint64_t* size)
 {
     // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer.
-    const int file = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    const int file = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (file < 0)
         return -1;
     struct stat status;
     int error = 0;
     if (::fstat(file, &status) != 0)
         error = errno;
-    else if (S_ISDIR(status.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(status.st_mode))
-        error = ENODEV;
-    else {
+    else
+        error = typeErrorOf(status);
+    if (error == 0) {
         const int flags = ::fcntl(file, F_GETFL);
         if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0)
             error = errno;
     }
-    if (error == 0)
+    if (error == 0) {
+        // The size of the file that is open, whatever the path names now.
+        *size = static_cast<uint64_t>(status.st_size);
         return file;
+    }
     ::close(file);
     errno = error;
     return -1;

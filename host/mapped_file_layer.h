@@ -4,6 +4,13 @@
 // whole file (its own descriptor), views at page-aligned offsets, unmapping,
 // closing and the last error code. The system layer makes the POSIX calls;
 // a test may put a layer of its own in their place.
+//
+// Only a regular file can be an image: a folder fails with EISDIR, anything
+// else (a FIFO, a device, a socket) with ENODEV. Nothing else is opened
+// when the path shows it (opening a FIFO releases a writer waiting for a
+// reader, opening a terminal may make it the controlling one), and the
+// open descriptor is checked again, since the path may name another file
+// by then.
 
 #include <cstdint>
 
@@ -13,12 +20,13 @@ public:
 
     // The alignment of view offsets (the page size).
     virtual uint64_t granularity();
-    // 0 and the file's size, or -1 when its status cannot be read.
-    virtual int fileStatus(const char* path, uint64_t* size);
-    // An open descriptor of a regular file, or -1. Only a regular file can
-    // be an image: a directory fails with EISDIR, anything else (a FIFO, a
-    // device, a socket) with ENODEV, and opening one never blocks.
-    virtual int openFile(const char* path, bool writable);
+    // 0 and, in `typeError`, what an open answers for the type of file
+    // `path` names (0 for a regular file, EISDIR, ENODEV); -1 when its
+    // status cannot be read.
+    virtual int fileStatus(const char* path, int* typeError);
+    // An open descriptor of a regular file and the size its status gives,
+    // or -1. The open never blocks and never takes a controlling terminal.
+    virtual int openFile(const char* path, bool writable, uint64_t* size);
     // The descriptor of a mapping over the whole file of `size` bytes, or -1
     // (an empty file cannot be mapped: EINVAL).
     virtual int createMapping(int file, uint64_t size);

@@ -21,12 +21,19 @@ constexpr size_t OBJECT_REGISTRY_ENTRIES = 680;
 constexpr size_t OBJECT_REGISTRY_NAME_MAX = 23;
 
 struct ObjectRegistry {
-    alignas(8) unsigned char lockStorage[80]; // a std::mutex, not recursive
-    uint8_t closed;                           // never used again once set
-    uint64_t count;                           // used entries, packed from 0
+    // A std::mutex, not recursive, and in the bytes it leaves the thread
+    // that holds it for a lookup or a release (0 when none).
+    alignas(8) unsigned char lockStorage[80];
+    uint8_t closed; // never used again once set
+    uint64_t count; // used entries, packed from 0
     ObjectRegistryEntry entries[OBJECT_REGISTRY_ENTRIES];
 
+    static constexpr size_t holderOffset = 72;
+
     std::mutex& lock() { return *std::launder(reinterpret_cast<std::mutex*>(lockStorage)); }
+    // Written only by the holding thread, so a thread reads its own id
+    // there only while it holds the lock, whichever module took it.
+    uint64_t* holder() { return reinterpret_cast<uint64_t*>(lockStorage + holderOffset); }
 
     // The rest of these run with the lock held.
 
@@ -40,7 +47,7 @@ struct ObjectRegistry {
     bool releaseObject(void* object);
 };
 
-static_assert(sizeof(std::mutex) <= 80, "lock storage");
+static_assert(sizeof(std::mutex) <= ObjectRegistry::holderOffset, "lock storage");
 static_assert(offsetof(ObjectRegistry, closed) == 80, "closed flag offset");
 static_assert(offsetof(ObjectRegistry, count) == 88, "count offset");
 static_assert(offsetof(ObjectRegistry, entries) == 96, "entries offset");

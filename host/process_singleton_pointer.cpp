@@ -10,29 +10,88 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 
 namespace {
 
 // Module-wide state of the shared-table path. Never destroyed: handles of
-// other static objects may still release during exit.
-std::mutex& moduleMutex()
+// other static objects may still release during exit. Recursive, as a
+// construction or destruction on this thread may make or drop handles.
+std::recursive_mutex& moduleMutex()
 {
-    static std::mutex* m = new std::mutex;
+    static std::recursive_mutex* m = new std::recursive_mutex;
     return *m;
 }
-ObjectRegistry* tableRegistry = nullptr; // guarded by moduleMutex()
-bool slotRemovalRegistered = false;      // guarded by moduleMutex()
+// Written under moduleMutex(); read without it only to learn whether this
+// thread holds that registry's lock already.
+std::atomic<ObjectRegistry*> tableRegistry{nullptr};
+bool slotRemovalRegistered = false; // guarded by moduleMutex()
 
 // Objects this thread is constructing, innermost last; exitProcess unwinds
 // out of them all before the process ends.
 thread_local int constructionDepth = 0;
 
+uint64_t thisThread()
+{
+    return static_cast<uint64_t>(pthread_self());
+}
+
+bool heldByThisThread(ObjectRegistry* registry)
+{
+    return registry != nullptr && __atomic_load_n(registry->holder(), __ATOMIC_RELAXED) == thisThread();
+}
+
+// The registry's lock for one lookup or release. An object's construction
+// or destruction runs with it held and may make or drop handles of other
+// objects, in this module or another: the thread that holds it goes on
+// without taking it again.
+class RegistryLock {
+public:
+    explicit RegistryLock(ObjectRegistry& registry) : registry_(registry)
+    {
+        if (heldByThisThread(&registry_))
+            return;
+        registry_.lock().lock();
+        __atomic_store_n(registry_.holder(), thisThread(), __ATOMIC_RELAXED);
+        taken_ = true;
+    }
+    ~RegistryLock()
+    {
+        if (!taken_)
+            return;
+        __atomic_store_n(registry_.holder(), 0, __ATOMIC_RELAXED);
+        registry_.lock().unlock();
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+private:
+    ObjectRegistry& registry_;
+    bool taken_ = false;
+};
+
+} // namespace
+
+namespace ProcessSingleton {
+namespace detail {
+
+// Named, not local to this file: an exit requested inside a construction
+// of another module (with its own copy of this code) passes through this
+// module's constructions, and their handlers must know it by its name.
 struct ExitRequest {
     int code;
 };
+
+} // namespace detail
+} // namespace ProcessSingleton
+
+namespace {
+
+using ProcessSingleton::detail::ExitRequest;
 
 void removeSlotAtExit()
 {
@@ -127,13 +186,18 @@ void PointerBase::lookup(const char* name, size_t size)
         lookupLocked(name, size);
         return;
     } catch (const ExitRequest& request) {
-        // An enclosing construction unwinds further; the outermost one
-        // exits once every lock is released.
-        if (constructionDepth > 0)
+        // An enclosing construction, of this module or another, unwinds
+        // further; the outermost one exits once every lock is released.
+        if (constructionDepth > 0 || heldByThisThread(registry()))
             throw;
         code = request.code;
     }
     std::exit(code);
+}
+
+ObjectRegistry* PointerBase::registry() const
+{
+    return library_ != nullptr ? library_->registry() : tableRegistry.load();
 }
 
 void PointerBase::lookupLocked(const char* name, size_t size)
@@ -143,22 +207,32 @@ void PointerBase::lookupLocked(const char* name, size_t size)
         ObjectRegistry* registry = library_->registry();
         if (registry == nullptr)
             objectRegistryFatal("no registry from the library");
-        std::lock_guard<std::mutex> lock(registry->lock());
+        RegistryLock lock(*registry);
         findOrCreate(*this, *registry, object_, name, size);
         return;
     }
 
-    std::lock_guard<std::mutex> moduleLock(moduleMutex());
+    // A thread inside a construction (of this module or another) holds the
+    // registry already and takes no module mutex: in another module, that
+    // mutex's holder may be waiting for the registry.
+    ObjectRegistry* held = tableRegistry.load();
+    if (heldByThisThread(held) && !held->closed) {
+        RegistryLock lock(*held);
+        findOrCreate(*this, *held, object_, name, size);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> moduleLock(moduleMutex());
     for (;;) {
-        if (tableRegistry == nullptr)
-            tableRegistry = attachThroughTable();
-        std::lock_guard<std::mutex> lock(tableRegistry->lock());
-        if (tableRegistry->closed) {
+        if (tableRegistry.load() == nullptr)
+            tableRegistry.store(attachThroughTable());
+        ObjectRegistry* registry = tableRegistry.load();
+        RegistryLock lock(*registry);
+        if (registry->closed) {
             // Emptied and closed meanwhile: make a new registry and slot.
-            tableRegistry = nullptr;
+            tableRegistry.store(nullptr);
             continue;
         }
-        findOrCreate(*this, *tableRegistry, object_, name, size);
+        findOrCreate(*this, *registry, object_, name, size);
         return;
     }
 }
@@ -171,7 +245,7 @@ void PointerBase::release(const char* /*name*/, size_t /*size*/)
         ObjectRegistry* registry = library_->registry();
         if (registry == nullptr)
             return;
-        std::lock_guard<std::mutex> lock(registry->lock());
+        RegistryLock lock(*registry);
         if (registry->releaseObject(object_)) {
             destroyObject();
             zv::virtualFree(object_);
@@ -179,16 +253,25 @@ void PointerBase::release(const char* /*name*/, size_t /*size*/)
         return;
     }
 
-    std::lock_guard<std::mutex> moduleLock(moduleMutex());
-    if (tableRegistry == nullptr)
+    ObjectRegistry* held = tableRegistry.load();
+    if (heldByThisThread(held)) {
+        releaseFromTable(*held);
         return;
-    std::lock_guard<std::mutex> lock(tableRegistry->lock());
-    if (tableRegistry->releaseObject(object_)) {
+    }
+    std::lock_guard<std::recursive_mutex> moduleLock(moduleMutex());
+    if (ObjectRegistry* registry = tableRegistry.load())
+        releaseFromTable(*registry);
+}
+
+void PointerBase::releaseFromTable(ObjectRegistry& registry)
+{
+    RegistryLock lock(registry);
+    if (registry.releaseObject(object_)) {
         destroyObject();
         zv::virtualFree(object_);
-        if (tableRegistry->count == 0) {
+        if (registry.count == 0 && !registry.closed) {
             removeOwnProcessSlot();
-            tableRegistry->closed = 1;
+            registry.closed = 1;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 class SingletonRegistryLibrary;
+struct ObjectRegistry;
 
 // Handles on sized, named objects that exist once per process although
 // several modules carry the code that uses them ("GlobalData",
@@ -22,7 +23,10 @@ public:
     PointerBase(const PointerBase&) = delete;
     PointerBase& operator=(const PointerBase&) = delete;
 
-    // Constructs the object in place at the handle's object address.
+    // Constructs the object in place at the handle's object address. Both
+    // run with the registry's lock held by this thread, and may make and
+    // drop handles of other objects (the FastRAM store reads its
+    // configuration through one): those go on without taking it again.
     virtual void createObject() = 0;
     // Destroys the object in place; the storage is freed by the caller.
     virtual void destroyObject() = 0;
@@ -37,6 +41,10 @@ public:
 
 private:
     void lookupLocked(const char* name, size_t size);
+    void releaseFromTable(ObjectRegistry& registry);
+    // The registry this handle goes through (null before the shared table's
+    // is attached).
+    ObjectRegistry* registry() const;
 
 protected:
     void* object_ = nullptr;

@@ -46,8 +46,16 @@ void BusMaster::readConfiguration(const char* fileName)
         if (!applyLine(lineNumber, line))
             failed = true;
     }
-    configured = 1;
+    // A folder opens but reads nothing (EISDIR), and a read can fail part
+    // way: either is a file that could not be read, never an empty or a
+    // shorter configuration.
+    const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
+    if (unreadable) {
+        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", fileName);
+        ProcessSingleton::exitProcess(1);
+    }
+    configured = 1;
     if (failed) {
         std::fprintf(stderr, "FastRAM: ERROR - exit because of configuration failure in '%s'\n", fileName);
         ProcessSingleton::exitProcess(1);

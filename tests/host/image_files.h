@@ -113,4 +113,20 @@ int runWithoutWritePermission(Body body)
     return WEXITSTATUS(status);
 }
 
+// Runs `body` in a child and answers whether it ended normally within
+// `seconds`: a body that waits for ever is killed by its alarm instead of
+// hanging the test.
+template <class Body>
+bool endsWithin(unsigned seconds, Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace imagefiles

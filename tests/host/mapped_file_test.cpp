@@ -6,10 +6,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,13 +23,33 @@ using imagefiles::patternByte;
 constexpr uint64_t MiB = 0x100000;
 
 // The system's calls, counted; unmapping can be made to fail (the view then
-// stays mapped until the layer itself goes).
+// stays mapped until the layer itself goes). A path can be made to change
+// after its status was read, as another program may change it: it is
+// taken for a regular file, or `afterStatus` runs.
 class CountingLayer : public MappedFileLayer {
 public:
     ~CountingLayer() override
     {
         for (const auto& view : kept)
             ::munmap(view.first, view.second);
+    }
+    int fileStatus(const char* path, int* typeError) override
+    {
+        const int result = MappedFileLayer::fileStatus(path, typeError);
+        if (result == 0 && pretendRegular)
+            *typeError = 0;
+        if (afterStatus)
+            afterStatus();
+        return result;
+    }
+    int openFile(const char* path, bool writable, uint64_t* size) override
+    {
+        if (writable && refuseWritable) {
+            errno = EACCES;
+            return -1;
+        }
+        ++opens;
+        return MappedFileLayer::openFile(path, writable, size);
     }
     void* mapView(int mapping, bool writable, uint64_t offset, uint64_t length) override
     {
@@ -47,10 +72,14 @@ public:
         return MappedFileLayer::closeDescriptor(descriptor);
     }
 
+    int opens = 0; // reaching the system
     int maps = 0;
     int unmaps = 0;
     int closes = 0;
     bool failUnmap = false;
+    bool pretendRegular = false;
+    bool refuseWritable = false; // as for a user who may only read
+    std::function<void()> afterStatus;
     std::vector<std::pair<void*, size_t>> kept;
 };
 
@@ -84,37 +113,116 @@ TEST(MappedFile, OpeningAnswersStatusAndText)
         const char* what;
         std::string path;
         int32_t status;
-        std::string error;
+        std::string error; // or the code of a refused type, 21 or 19
         bool connected;
         uint64_t size;
+        int opens;  // opens that reached the system
         int closes; // descriptors closed through the layer
+        bool swappedIn;
     } cases[] = {
-        {"missing", folder.missing("missing.dat"), 1, "no image file connected", false, 0, 0},
-        {"empty", folder.make("empty.dat", 0), -1, "CreateFileMapping failed (22)", false, 0, 1},
-        {"3 MiB", folder.make("three.dat", 3 * MiB, 4096), 0, "", true, 3 * MiB, 2},
-        // Only a regular file is an image; opening a FIFO does not wait for
-        // a writer.
-        {"directory", folder.makeDirectory("folder.d"), -1, "", false, 0, 0},
-        {"FIFO", folder.makeFifo("image.fifo"), -1, "", false, 0, 0},
+        {"missing", folder.missing("missing.dat"), 1, "no image file connected", false, 0, 0, 0, false},
+        {"empty", folder.make("empty.dat", 0), -1, "CreateFileMapping failed (22)", false, 0, 1, 1, false},
+        {"3 MiB", folder.make("three.dat", 3 * MiB, 4096), 0, "", true, 3 * MiB, 1, 2, false},
+        // Only a regular file is an image, and nothing else is opened.
+        {"directory", folder.makeDirectory("folder.d"), -1, "21", false, 0, 0, 0, false},
+        {"FIFO", folder.makeFifo("image.fifo"), -1, "19", false, 0, 0, 0, false},
+        {"device", "/dev/null", -1, "19", false, 0, 0, 0, false},
+        // A FIFO that took a regular file's place after its status was read,
+        // for a user who may only read it: opened for reading, which without
+        // O_NONBLOCK waits for a writer, and then refused.
+        {"FIFO swapped in", folder.makeFifo("swapped.fifo"), -1, "19", false, 0, 1, 0, true},
     };
-    cases[3].error = "Couldn't open '" + cases[3].path + "' (21)";
-    cases[4].error = "Couldn't open '" + cases[4].path + "' (19)";
+    for (Case& c : cases)
+        if (c.error.size() == 2)
+            c.error = "Couldn't open '" + c.path + "' (" + c.error + ")";
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto prepare = [&c](CountingLayer& layer) {
+            layer.pretendRegular = c.swappedIn;
+            layer.refuseWritable = c.swappedIn;
+        };
+        // A child first, bounded, so that an open that waits fails the case
+        // instead of hanging the test.
+        ASSERT_TRUE(imagefiles::endsWithin(30, [&] {
+            CountingLayer layer;
+            prepare(layer);
+            MappedFile file(c.path, "msd_mmc", layer);
+        })) << "opening waited";
         CountingLayer layer;
+        prepare(layer);
         {
             MappedFile file(c.path, "msd_mmc", layer);
-            EXPECT_EQ(file.getStatus(), c.status) << c.what;
-            EXPECT_EQ(file.getErrorText(), c.error) << c.what;
-            EXPECT_EQ(file.isConnected(), c.connected) << c.what;
-            EXPECT_EQ(file.getSize(), c.size) << c.what;
-            EXPECT_FALSE(file.isReadOnly()) << c.what;
-            EXPECT_EQ(file.getPath().empty(), !c.connected) << c.what;
+            EXPECT_EQ(file.getStatus(), c.status);
+            EXPECT_EQ(file.getErrorText(), c.error);
+            EXPECT_EQ(file.isConnected(), c.connected);
+            EXPECT_EQ(file.getSize(), c.size);
+            EXPECT_FALSE(file.isReadOnly());
+            EXPECT_EQ(file.getPath().empty(), !c.connected);
             EXPECT_EQ(file.getName(), "msd_mmc");
         }
+        EXPECT_EQ(layer.opens, c.opens);
         // The empty file was closed (file and mapping descriptors) when its
         // mapping failed; the good one at destruction.
-        EXPECT_EQ(layer.closes, c.closes) << c.what;
+        EXPECT_EQ(layer.closes, c.closes);
     }
+}
+
+// The size is the open file's: a smaller file put in the image's place
+// after its status was read is mapped to its own end, not the first one's
+// (past its end a block of the mapping would end the program with SIGBUS).
+TEST(MappedFile, TheSizeIsTheOpenFilesEvenWhenThePathChanged)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("image.dat", 3 * MiB, 3 * MiB);
+    const std::string smaller = folder.make("smaller.dat", MiB, MiB);
+    CountingLayer layer;
+    layer.afterStatus = [&] { ASSERT_EQ(::rename(smaller.c_str(), path.c_str()), 0); };
+    MappedFile file(path, "msd_mmc", layer);
+    ASSERT_EQ(file.getStatus(), 0) << file.getErrorText();
+    EXPECT_EQ(file.getSize(), MiB);
+    EXPECT_EQ(file.getWindowSize(), MiB);
+    uint8_t* block = nullptr;
+    EXPECT_TRUE(file.accessBlock(MiB - 512, 512, &block));
+    EXPECT_TRUE(block != nullptr && holdsPattern(block, MiB - 512, 512));
+    block = reinterpret_cast<uint8_t*>(1);
+    EXPECT_FALSE(file.accessBlock(2 * MiB, 512, &block));
+    EXPECT_EQ(block, nullptr);
+}
+
+// A terminal that took the image's place is opened without becoming the
+// controlling terminal of a process that has none (a session leader would
+// otherwise take it, and its hang-up and signals with it).
+TEST(MappedFile, ATerminalInTheImagesPlaceIsNotTakenAsControllingTerminal)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(30);
+        if (::setsid() < 0)
+            ::_exit(10);
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            ::_exit(11);
+        const std::string terminal = ::ptsname(master);
+        CountingLayer layer;
+        layer.pretendRegular = true;
+        int code = 0;
+        {
+            MappedFile file(terminal, "msd_mmc", layer);
+            if (file.getStatus() != -1 || file.getErrorText() != "Couldn't open '" + terminal + "' (19)")
+                code = 1;
+        }
+        if (layer.opens != 2) // read-write, then read-only
+            code = 2;
+        const int controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+        if (controlling >= 0)
+            code = 3;
+        ::_exit(code);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: status or text, 2: opens, 3: the terminal became the controlling one";
 }
 
 TEST(MappedFile, ReadOnlyFileIsMappedWithReadAccessOnly)

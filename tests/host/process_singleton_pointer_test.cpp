@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,17 +41,30 @@ struct ExitsWhileBuilt {
     char bytes[16];
 };
 
-// The exit status of a child that holds a handle to the end of the process
-// (as the program's static handles do) and then builds an object that ends
-// the process; -1 when the child had not ended after 20 seconds (hung at
-// exit on the registry's lock) or ended otherwise.
-int exitCodeOfAChildWhoseObjectExits()
+// An object whose construction makes a handle of another object that does
+// not exist yet, and whose destruction drops it, as the FastRAM store reads
+// its configuration through a handle of its own.
+struct NestsACounted {
+    NestsACounted() : inner(new ProcessSingleton::Pointer<Counted>("VelmoraCounted")) {}
+    ~NestsACounted() { delete inner; }
+    ProcessSingleton::Pointer<Counted>* inner;
+};
+
+// An object whose construction makes one that ends the process.
+struct NestsAnExit {
+    NestsAnExit() { ProcessSingleton::Pointer<ExitsWhileBuilt> p("VelmoraExits"); }
+    char bytes[8];
+};
+
+// The exit status of a child running `body`; -1 when it had not ended after
+// 20 seconds (hung on a registry's lock) or ended otherwise.
+template <class Body>
+int exitCodeOfAChild(Body body)
 {
     const pid_t child = fork();
     if (child == 0) {
-        static ProcessSingleton::Pointer<Counted> keptToTheEnd("VelmoraCounted");
-        ProcessSingleton::Pointer<ExitsWhileBuilt> p("VelmoraExits");
-        _exit(0); // not reached
+        body();
+        _exit(0);
     }
     int status = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -59,6 +75,62 @@ int exitCodeOfAChildWhoseObjectExits()
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return -1;
+}
+
+// A child that holds a handle to the end of the process (as the program's
+// static handles do) and then builds an object that ends the process,
+// directly or from a construction nested in its own.
+template <class Exiting>
+int exitCodeOfAChildWhoseObjectExits(const char* name)
+{
+    return exitCodeOfAChild([name] {
+        static ProcessSingleton::Pointer<Counted> keptToTheEnd("VelmoraCounted");
+        ProcessSingleton::Pointer<Exiting> p(name);
+    });
+}
+
+// 0 when a construction that makes a handle of a new object, and a
+// destruction that drops it, go through: one object each, the inner one
+// destroyed with the outer.
+int exitCodeOfANestedConstruction()
+{
+    return exitCodeOfAChild([] {
+        Counted::constructed = Counted::destroyed = 0;
+        auto* outer = new ProcessSingleton::Pointer<NestsACounted>("VelmoraNests");
+        if (outer->get() == nullptr || outer->get()->inner->get() == nullptr)
+            _exit(1);
+        auto* same = new ProcessSingleton::Pointer<Counted>("VelmoraCounted");
+        if (same->get() != outer->get()->inner->get() || Counted::constructed != 1)
+            _exit(2);
+        delete outer;
+        if (Counted::destroyed != 0) // `same` still holds it
+            _exit(3);
+        delete same;
+        _exit(Counted::destroyed == 1 ? 0 : 4);
+    });
+}
+
+// 0 when threads that make and drop nested objects all at once end, each
+// holding one shared outer and inner object while its handles live.
+int exitCodeOfThreadsNestingAtOnce()
+{
+    return exitCodeOfAChild([] {
+        Counted::constructed = Counted::destroyed = 0;
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&wrong] {
+                for (int i = 0; i < 100; ++i) {
+                    ProcessSingleton::Pointer<NestsACounted> outer("VelmoraNests");
+                    ProcessSingleton::Pointer<Counted> inner("VelmoraCounted");
+                    if (outer->inner->get() != inner.get() || inner->value != 42)
+                        ++wrong;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        _exit(wrong.load() == 0 && Counted::constructed == Counted::destroyed ? 0 : 1);
+    });
 }
 
 // This process's registry as the shared table records it, or null.
@@ -186,7 +258,14 @@ using SharedTableSingletonDeathTest = SharedTableSingletonTest;
 
 TEST_F(SharedTableSingletonDeathTest, AConstructionThatExitsEndsTheProcessWithItsCode)
 {
-    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits(), 3);
+    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<ExitsWhileBuilt>("VelmoraExits"), 3);
+    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<NestsAnExit>("VelmoraNestsAnExit"), 3) << "nested";
+}
+
+TEST_F(SharedTableSingletonDeathTest, ANestedConstructionAndDestructionGoThrough)
+{
+    EXPECT_EQ(exitCodeOfANestedConstruction(), 0);
+    EXPECT_EQ(exitCodeOfThreadsNestingAtOnce(), 0) << "threads";
 }
 
 TEST_F(SharedTableSingletonDeathTest, SameNameWithAnotherSizeIsFatal)
@@ -238,7 +317,14 @@ TEST_F(SingletonLibraryTest, DefaultLibraryBesideTheExecutableServesTheHandles)
 
 TEST_F(SingletonLibraryTest, AConstructionThatExitsEndsTheProcessWithItsCode)
 {
-    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits(), 3);
+    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<ExitsWhileBuilt>("VelmoraExits"), 3);
+    EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<NestsAnExit>("VelmoraNestsAnExit"), 3) << "nested";
+}
+
+TEST_F(SingletonLibraryTest, ANestedConstructionAndDestructionGoThrough)
+{
+    EXPECT_EQ(exitCodeOfANestedConstruction(), 0);
+    EXPECT_EQ(exitCodeOfThreadsNestingAtOnce(), 0) << "threads";
 }
 
 TEST(ProcessExitTest, OutsideAnyConstructionItExitsAtOnce)

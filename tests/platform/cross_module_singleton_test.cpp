@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -60,6 +64,66 @@ TEST_P(CrossModuleSingletonTest, ExecutableAndModuleShareOneObject)
     EXPECT_EQ(again->value, 0u);
     EXPECT_EQ(again->magic, SharedProbe().magic);
     probe.releaseShared();
+}
+
+// Objects of the executable whose construction and destruction make and
+// drop handles through the module's own copy of the host code, while the
+// executable's holds the registry.
+const velmora_test::ProbeModule* nestingProbe = nullptr;
+
+struct NestsTheModulesProbe {
+    NestsTheModulesProbe() : probe(nestingProbe->acquireShared()) {}
+    ~NestsTheModulesProbe() { nestingProbe->releaseShared(); }
+    SharedProbe* probe;
+};
+
+struct NestsTheModulesExit {
+    NestsTheModulesExit() { nestingProbe->acquireExiting(4); }
+    char bytes[8];
+};
+
+// The exit status of a child running `body`; -1 when it had not ended after
+// 20 seconds (hung on a registry's lock) or ended otherwise.
+template <class Body>
+int exitCodeOfANestingChild(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+TEST_P(CrossModuleSingletonTest, ConstructionsNestedAcrossModulesGoThrough)
+{
+    nestingProbe = &probe;
+    const int built = exitCodeOfANestingChild([] {
+        auto* outer = new ProcessSingleton::Pointer<NestsTheModulesProbe>("VelmoraNestsProbe");
+        ProcessSingleton::Pointer<SharedProbe> same(SharedProbe::name);
+        if (outer->get()->probe == nullptr || outer->get()->probe != same.get())
+            _exit(1);
+        delete outer; // drops the module's handle from within a destruction
+        _exit(same->magic == SharedProbe().magic ? 0 : 2);
+    });
+    EXPECT_EQ(built, 0);
+    // The exit requested in the module's construction unwinds through the
+    // executable's before the process ends, while a handle is kept to the
+    // end of the process.
+    const int exited = exitCodeOfANestingChild([] {
+        static ProcessSingleton::Pointer<SharedProbe> keptToTheEnd(SharedProbe::name);
+        ProcessSingleton::Pointer<NestsTheModulesExit> outer("VelmoraNestsExit");
+    });
+    EXPECT_EQ(exited, 4);
+    nestingProbe = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Registries, CrossModuleSingletonTest, ::testing::Bool(),

@@ -55,6 +55,8 @@ public:
     bool release(const char* n) const { return fn<bool(const char*)>("probe_release")(n); }
     SharedProbe* acquireShared() const { return fn<SharedProbe*()>("probe_acquireShared")(); }
     void releaseShared() const { fn<void()>("probe_releaseShared")(); }
+    // Builds an object of the module whose construction ends the process.
+    void acquireExiting(int code) const { fn<void(int)>("probe_acquireExiting")(code); }
 
 private:
     static std::string& pendingCopy()

@@ -20,6 +20,13 @@ std::vector<ProcessSingleton::Pointer<SharedProbe>*>& handles()
     return h;
 }
 
+// An object of this module whose construction ends the process.
+int exitCode = 0;
+struct ProbeExits {
+    ProbeExits() { ProcessSingleton::exitProcess(exitCode); }
+    char bytes[8];
+};
+
 } // namespace
 
 PROBE_EXPORT void probe_setTableUser(const char* user)
@@ -64,4 +71,10 @@ PROBE_EXPORT void probe_releaseShared()
         return;
     delete handles().back();
     handles().pop_back();
+}
+
+PROBE_EXPORT void probe_acquireExiting(int code)
+{
+    exitCode = code;
+    ProcessSingleton::Pointer<ProbeExits> exits("VelmoraProbeExits");
 }

@@ -15,6 +15,7 @@
 #include "components/visualisation/backend/sdl_render_region.h"
 #include "components/visualisation/backend/vis_bitmap.h"
 #include "components/visualisation/vis_event.h"
+#include "host/env_vars.h"
 
 namespace {
 
@@ -49,10 +50,13 @@ bool isDefaultHandling(const struct sigaction& action)
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
 }
 
-const char* nonEmptyVariable(const char* name)
+// Empty when unset. Read under the environment's lock, as the back end may
+// restart while other threads change variables.
+std::string variable(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
+    std::string value;
+    ke::getEnvVar(name, value, true);
+    return value;
 }
 
 // The video drivers that can show a window on this host, for SDL to try in
@@ -63,17 +67,16 @@ const char* nonEmptyVariable(const char* name)
 std::string displayDrivers()
 {
     std::string drivers;
-    if (nonEmptyVariable("DISPLAY") != nullptr)
+    if (!variable("DISPLAY").empty())
         drivers = "x11";
     // A Wayland display named by the user is tried whatever comes of it; the
     // default one only when its socket is there.
-    const char* named = nonEmptyVariable("WAYLAND_DISPLAY");
-    bool wayland = named != nullptr;
+    bool wayland = !variable("WAYLAND_DISPLAY").empty();
     if (!wayland) {
-        const char* runtimeFolder = nonEmptyVariable("XDG_RUNTIME_DIR");
+        const std::string runtimeFolder = variable("XDG_RUNTIME_DIR");
         struct stat socket {};
-        wayland = runtimeFolder != nullptr &&
-                  stat((std::string(runtimeFolder) + "/wayland-0").c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode);
+        wayland = !runtimeFolder.empty() && stat((runtimeFolder + "/wayland-0").c_str(), &socket) == 0 &&
+                  S_ISSOCK(socket.st_mode);
     }
     if (wayland)
         drivers += drivers.empty() ? "wayland" : ",wayland";
@@ -127,10 +130,11 @@ SDLVisualisation::SDLVisualisation(const char* title, const char* libraryName)
     // Everything is drawn in software: left to itself, SDL would present the
     // window surface through an OpenGL texture, starting a GL driver (and
     // its threads) only to copy pixels. A value the user set stands.
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    if (!ZMEnvironmentVariables::is_env_present_guarded("SDL_FRAMEBUFFER_ACCELERATION"))
+        ZMEnvironmentVariables::set_env_nonempty("SDL_FRAMEBUFFER_ACCELERATION", "0");
     // A driver the user chose stands; otherwise SDL tries only the displays
     // the host has, and none at all without one.
-    if (nonEmptyVariable("SDL_VIDEODRIVER") == nullptr) {
+    if (variable("SDL_VIDEODRIVER").empty()) {
         videoDrivers_ = displayDrivers();
         noDisplay_ = videoDrivers_.empty() && functions_->loaded();
     }
@@ -177,9 +181,9 @@ int SDLVisualisation::initVideo()
         return functions_->SDL_Init(videoSubsystem);
     // SDL reads its driver list while it starts; the program's environment
     // is left as it was.
-    setenv("SDL_VIDEODRIVER", videoDrivers_.c_str(), 1);
+    ZMEnvironmentVariables::set_env_nonempty("SDL_VIDEODRIVER", videoDrivers_.c_str());
     const int result = functions_->SDL_Init(videoSubsystem);
-    unsetenv("SDL_VIDEODRIVER");
+    ZMEnvironmentVariables::unset_env("SDL_VIDEODRIVER");
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "bus/slave/fast_ram_config.h"
 #include "host/process_singleton_pointer.h"
 #include "tests/bus/master/child_process.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +198,52 @@ TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
     EXPECT_EQ(outcome.exitCode, 1);
 }
 
+// A name that opens but cannot be read is refused as one that cannot be
+// opened, never read as an empty configuration: a folder (EISDIR on the
+// first read) and a file whose reads fail (this process's memory from
+// address 0, EIO). A FIFO, as a shell's <(...) gives, is read to its end.
+TEST(FastRAMConfiguration, NamesThatCannotBeReadEndTheProcess)
+{
+    const std::string folder = childtest::tempPath("fastram-folder.cfg");
+    ::rmdir(folder.c_str());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        std::string err;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {folder, "FastRAM: ERROR - Could not open '" + folder + "'\n", 1},
+        {"/proc/self/mem", "FastRAM: ERROR - Could not open '/proc/self/mem'\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const childtest::Outcome outcome = childtest::runInChild([&c] {
+            std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+            store->configure(c.path.c_str());
+        });
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+    }
+    ::rmdir(folder.c_str());
+
+    const childtest::Outcome piped = childtest::runInChild([] {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            ::_exit(2);
+        const char text[] = "# piped\nM cpu\n";
+        if (::write(ends[1], text, sizeof text - 1) != static_cast<ssize_t>(sizeof text - 1))
+            ::_exit(3);
+        ::close(ends[1]);
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        store->configure(("/dev/fd/" + std::to_string(ends[0])).c_str());
+        ::_exit(store->configured == 1 && store->masterIdCount == 1 ? 0 : 4);
+    });
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.exitCode, 0);
+}
+
 // Accepted files read in this process, to look at what they leave.
 std::unique_ptr<BusMaster> readHere(const std::string& text)
 {
@@ -302,6 +351,24 @@ TEST(FastRAMConfiguration, BusMastersShareTheStoreTheirNamesEnable)
                                destructed);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// The store may be the first process singleton a process makes: its
+// construction makes the switch's handle, nested in its own, and reads the
+// file the switch names. The alarm turns a construction that waits on the
+// registry's lock into a failure.
+TEST(FastRAMConfiguration, TheStoreMadeFirstReadsTheFileItsSwitchNames)
+{
+    const std::string path = configFile("M cpu\n");
+    testsupport::expectInFreshProcess([&path] {
+        ::alarm(30);
+        ::setenv("ZOLVAR_FASTRAM", path.c_str(), 1);
+        ProcessSingleton::Pointer<FastRAM::BusMaster> store("FastRAM");
+        // The fresh process wrote a file of its own: it goes here.
+        std::remove(path.c_str());
+        return store->configured == 1 && store->isMasterEnabled("top:cpu0") ? 0 : 1;
+    });
+    std::remove(path.c_str());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/gen/program_runner.h"
@@ -80,6 +82,10 @@ TEST(RavikHostProgram, BadFastMemoryConfigurationEndsTheProgramWithCodeOne)
     }
     const std::string missing = ::testing::TempDir() + "velmora_no_such_fastram.cfg";
     std::remove(missing.c_str());
+    // A folder opens, but is no configuration: it cannot be read.
+    const std::string folder = ::testing::TempDir() + "velmora_fastram_folder.cfg";
+    ::rmdir(folder.c_str());
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
     struct Case {
         std::string file;
         std::string err;
@@ -89,6 +95,7 @@ TEST(RavikHostProgram, BadFastMemoryConfigurationEndsTheProgramWithCodeOne)
               "FastRAM: ERROR - Line 3, Unrecognised code 'X'\n"
               "FastRAM: ERROR - exit because of configuration failure in '" + bad + "'\n"},
         {missing, "FastRAM: ERROR - Could not open '" + missing + "'\n"},
+        {folder, "FastRAM: ERROR - Could not open '" + folder + "'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -101,6 +108,7 @@ TEST(RavikHostProgram, BadFastMemoryConfigurationEndsTheProgramWithCodeOne)
         EXPECT_EQ(std::string::npos, r.out.find("Simulation stopped")) << r.out;
     }
     std::remove(bad.c_str());
+    ::rmdir(folder.c_str());
 }
 
 } // namespace
