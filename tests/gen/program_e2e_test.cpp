@@ -187,6 +187,7 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
     std::ofstream(cfg) << "# settings\nscenario=phases\n\nsub.enabled = perhaps\n";
     imagefiles::Folder folder;
     const std::string dir = folder.makeDirectory("dir");
+    const std::string nowhere = folder.missing("none") + "/reports.log";
     const struct {
         std::string program;
         std::vector<std::string> args;
@@ -208,6 +209,11 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
          "ERROR: option '-a': cannot read application file '" + dir + "': Is a directory\n"},
         {k_program, {"--simlimit", "0.001", "-a", "board.flash0=" + dir},
          "ERROR: option '-a': cannot read application file '" + dir + "': Is a directory\n"},
+        // SystemC would drop the reports of a log it cannot open.
+        {k_program, {"--version", "--log", dir},
+         "ERROR: option '--log': cannot write log file '" + dir + "': Is a directory\n"},
+        {k_program, {"--version", "--log=" + nowhere},
+         "ERROR: option '--log': cannot write log file '" + nowhere + "': No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -403,7 +409,8 @@ TEST(Program, AnApplicationForAnInstanceWithoutAProcessorIsWarnedAbout)
 }
 
 // As a user without root's overriding permissions: an application the user
-// cannot read is refused with the system's reason.
+// cannot read and a log file the user cannot write are refused with the
+// system's reason.
 TEST(Program, FilesTheUserMayNotUseAreRefused)
 {
     const char* const setpriv = "/usr/bin/setpriv";
@@ -411,12 +418,20 @@ TEST(Program, FilesTheUserMayNotUseAreRefused)
         GTEST_SKIP() << "needs root and " << setpriv << " to run the program as another user";
     imagefiles::Folder folder;
     const std::string secret = folder.make("secret.elf", 16, 16, 0600);
+    const std::string shared = folder.make("shared.log", 0, 0, 0644);
+    const std::string locked = folder.makeDirectory("locked");
+    ASSERT_EQ(0, ::chmod(locked.c_str(), 0555));
+    const std::string inside = locked + "/reports.log";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"--simlimit", "0.001", "-a", "host.cluster0.cpu0=" + secret},
          "ERROR: option '-a': cannot read application file '" + secret + "': Permission denied\n"},
+        {{"--version", "--log", shared},
+         "ERROR: option '--log': cannot write log file '" + shared + "': Permission denied\n"},
+        {{"--version", "--log", inside},
+         "ERROR: option '--log': cannot write log file '" + inside + "': Permission denied\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -427,6 +442,7 @@ TEST(Program, FilesTheUserMayNotUseAreRefused)
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
     }
+    EXPECT_NE(0, ::access(inside.c_str(), F_OK)); // nothing was created
 }
 
 TEST(Program, AnUncaughtExceptionEndsTheRunWithExitCode1)
