@@ -28,7 +28,9 @@ const option_entry k_options[] = {
     {option_id::config_file, "-f", "--config-file", "FILE",
      "Read INST.PARAM=VALUE lines from FILE; '#' starts a\ncomment"},
     {option_id::application, "-a", "--application", "[INST=]FILE",
-     "Load FILE into INST after reset (the top component\nwhen INST is omitted)"},
+     "Offer FILE to INST after reset (the top component\nwhen INST is omitted). Nothing is loaded: the\n"
+     "processor models execute no instructions, and each\none reached, or an INST without one, warns that\n"
+     "FILE is not loaded"},
     {option_id::list_params, "-l", "--list-params", "", "List the parameters of every component and exit"},
     {option_id::list_instances, "", "--list-instances", "", "List the component instances and exit"},
     {option_id::simlimit, "", "--simlimit", "SECONDS", "Stop after SECONDS of simulated time"},
@@ -96,17 +98,28 @@ std::string strip_comment(const std::string& line)
 
 } // namespace
 
+bool vyt_open_for_reading(const std::string& file, std::ifstream& in, std::string& reason)
+{
+    struct stat info;
+    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        reason = std::strerror(EISDIR);
+        return false;
+    }
+    errno = 0;
+    in.open(file, std::ios::binary);
+    if (in.is_open())
+        return true;
+    reason = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+}
+
 void vyt_read_config_file(const std::string& file, const std::string& origin,
                           std::vector<vyt_parameter_assignment>& out)
 {
-    struct stat info;
-    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) +
-                                     ": Is a directory");
-    std::ifstream in(file);
-    if (!in)
-        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " +
-                                     std::strerror(errno));
+    std::ifstream in;
+    std::string reason;
+    if (!vyt_open_for_reading(file, in, reason))
+        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason);
     std::string line;
     size_t number = 0;
     while (std::getline(in, line)) {

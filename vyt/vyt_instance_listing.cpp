@@ -45,4 +45,19 @@ bool vyt_has_instance(ke::ComponentFactory& factory, const std::string& path)
     return path.empty() || factory.getInstanceInfo(path) != nullptr;
 }
 
+bool vyt_takes_application(ke::ComponentFactory& factory, const std::string& path)
+{
+    const std::string below = path + ".";
+    const uint32_t count = factory.getInstanceInfoCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const ke::InstanceInfo* entry = factory.getInstanceInfo(i);
+        if (entry == nullptr || entry->targetInfo == nullptr || entry->targetInfo->executesSoftware == 0)
+            continue;
+        const std::string& at = entry->instancePath;
+        if (path.empty() || at == path || at.compare(0, below.size(), below) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace vyt

@@ -18,4 +18,9 @@ void vyt_list_instances(ke::ComponentFactory& factory, const std::string& top_na
 // True when `path` is empty (the top component) or the path of a descendant.
 bool vyt_has_instance(ke::ComponentFactory& factory, const std::string& path);
 
+// True when the instance at `path` (empty: the top component) or one below
+// it executes software, as its target information says: the instances an
+// application given with -a is for.
+bool vyt_takes_application(ke::ComponentFactory& factory, const std::string& path);
+
 } // namespace vyt

@@ -156,10 +156,11 @@ void vyt_system::check_applications(const vyt_options& options)
         if (!vyt_has_instance(*factory_, application.instance))
             throw vyt_command_line_error(application.origin + ": unknown instance " + quoted(application.instance) +
                                          " (see --list-instances)");
-        std::ifstream file(application.file, std::ios::binary);
-        if (!file)
+        std::ifstream file;
+        std::string reason;
+        if (!vyt_open_for_reading(application.file, file, reason))
             throw vyt_command_line_error(application.origin + ": cannot read application file " +
-                                         quoted(application.file) + ": " + std::strerror(errno));
+                                         quoted(application.file) + ": " + reason);
     }
 }
 
@@ -199,6 +200,15 @@ void vyt_system::load_applications()
 
 void vyt_system::load_application(const vyt_application& application)
 {
+    // Only the processor models are for applications; anywhere else the file
+    // would reach nothing and the user would not know.
+    if (!vyt_takes_application(*factory_, application.instance)) {
+        const std::string& instance = application.instance.empty() ? name_ : application.instance;
+        vyt_print_message(instance + ": the instance takes no application; " + quoted(application.file) +
+                              " not loaded",
+                          0);
+        return;
+    }
     if (application.instance.empty()) {
         vyt_call_phase(control_->port().loadApplicationFile, application.file);
         return;

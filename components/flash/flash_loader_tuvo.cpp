@@ -1,6 +1,6 @@
 #include "components/flash/flash_loader_tuvo.h"
 
-#include "host/build_version.h"
+#include "framework/debug/product_version.h"
 
 namespace {
 
@@ -12,5 +12,5 @@ FlashLoaderTUVO::FlashLoaderTUVO(FlashLoaderImpl* loader, ke::SimulationContext*
     : zv::TUVOInterface(targetName, context), loader_(loader)
 {
     eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetName, targetName);
-    eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetVersion, ke::buildVersionText);
+    eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetVersion, ke::productVersionText());
 }

@@ -4,6 +4,7 @@
 #include "bus/mapper/pv_bus_mapper_factory.h"
 #include "bus/slave/bus_slave_factory.h"
 #include "framework/basic_component_factory.h"
+#include "framework/debug/product_version.h"
 #include "framework/debug_table.h"
 #include "framework/static_description.h"
 #include "host/build_version.h"
@@ -12,7 +13,7 @@ namespace IoT_Velmora_NMS {
 
 eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description, const char* classification)
 {
-    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::buildVersionText, description, classification, 0, false, 0,
+    return eslapi::TUVOTargetInfo_t(0, typeName, "", ke::productVersionText(), description, classification, 0, false, 0,
                                     nullptr, 0, nullptr, false);
 }
 

@@ -13,7 +13,7 @@ struct DebugTable;
 
 namespace IoT_Velmora_NMS {
 
-// `typeName`, the build's version text, the description and the category.
+// `typeName`, the tool's version text, the description and the category.
 eslapi::TUVOTargetInfo_t boardTargetInfo(const char* typeName, const char* description = "",
                                          const char* classification = "");
 

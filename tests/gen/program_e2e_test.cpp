@@ -2,6 +2,7 @@
 // built around the test system (test_system.h), spawned with their command
 // lines, their output and exit codes checked.
 #include "program_runner.h"
+#include "tests/host/image_files.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,15 @@ TEST(Program, HelpListsTheLayersOptionsThenTheProgramsOwn)
     for (const char* option : {"--parameter", "--config-file", "--application", "--list-params", "--list-instances",
                                "--simlimit", "--timelimit", "--stat", "--help"})
         EXPECT_TRUE(contains(r.out, option)) << option;
+    // Nothing is loaded, and the help says so.
+    EXPECT_FALSE(contains(r.out, "Load FILE")) << r.out;
+    EXPECT_TRUE(contains(r.out, "-a, --application [INST=]FILE\n"
+                                "                             Offer FILE to INST after reset (the top component\n"
+                                "                             when INST is omitted). Nothing is loaded: the\n"
+                                "                             processor models execute no instructions, and each\n"
+                                "                             one reached, or an INST without one, warns that\n"
+                                "                             FILE is not loaded\n"))
+        << r.out;
     const std::string help = k_program_help;
     ASSERT_GE(r.out.size(), help.size());
     EXPECT_EQ(r.out.substr(r.out.size() - help.size()), help);
@@ -175,6 +185,9 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
 {
     const std::string cfg = temp_path("program_e2e_bad.cfg");
     std::ofstream(cfg) << "# settings\nscenario=phases\n\nsub.enabled = perhaps\n";
+    imagefiles::Folder folder;
+    const std::string dir = folder.makeDirectory("dir");
+    const std::string nowhere = folder.missing("none") + "/reports.log";
     const struct {
         std::string program;
         std::vector<std::string> args;
@@ -191,6 +204,16 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
          "ERROR: " + cfg + ":4: parameter 'sub.enabled' expects a boolean (true or false), got 'perhaps'\n"},
         {k_test_program, {"-C", "scenario=phases", "-a", "sub=missing.elf"},
          "ERROR: option '-a': cannot read application file 'missing.elf': No such file or directory\n"},
+        // A folder opens as a stream, but it is no application.
+        {k_program, {"--simlimit", "0.001", "-a", "host.cluster0.cpu0=" + dir},
+         "ERROR: option '-a': cannot read application file '" + dir + "': Is a directory\n"},
+        {k_program, {"--simlimit", "0.001", "-a", "board.flash0=" + dir},
+         "ERROR: option '-a': cannot read application file '" + dir + "': Is a directory\n"},
+        // SystemC would drop the reports of a log it cannot open.
+        {k_program, {"--version", "--log", dir},
+         "ERROR: option '--log': cannot write log file '" + dir + "': Is a directory\n"},
+        {k_program, {"--version", "--log=" + nowhere},
+         "ERROR: option '--log': cannot write log file '" + nowhere + "': No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -364,6 +387,62 @@ TEST(Program, RunsThePhasesAndLoadsApplications)
     EXPECT_EQ(r.out, "INFO: top configure\nINFO: top interconnect\nINFO: top init\nINFO: top reset 0\n"
                      "INFO: sub loads " + image + "\nINFO: top run\nINFO: top terminate\nINFO: top disconnect\n");
     std::remove(image.c_str());
+}
+
+// Only the processor models take an application; an instance with none in
+// it says so once, naming itself and the file, and the run goes on.
+TEST(Program, AnApplicationForAnInstanceWithoutAProcessorIsWarnedAbout)
+{
+    for (const char* instance : {"board.flash0", "board", "host.zic"}) {
+        SCOPED_TRACE(instance);
+        const program_result r =
+            run_program(k_program, {"-a", std::string(instance) + "=/bin/true", "--simlimit", "0.001"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::string about;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (contains(line, "/bin/true"))
+                about += line + "\n";
+        EXPECT_EQ(about, "WARNING: " + std::string(instance) +
+                             ": the instance takes no application; '/bin/true' not loaded\n");
+    }
+}
+
+// As a user without root's overriding permissions: an application the user
+// cannot read and a log file the user cannot write are refused with the
+// system's reason.
+TEST(Program, FilesTheUserMayNotUseAreRefused)
+{
+    const char* const setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and " << setpriv << " to run the program as another user";
+    imagefiles::Folder folder;
+    const std::string secret = folder.make("secret.elf", 16, 16, 0600);
+    const std::string shared = folder.make("shared.log", 0, 0, 0644);
+    const std::string locked = folder.makeDirectory("locked");
+    ASSERT_EQ(0, ::chmod(locked.c_str(), 0555));
+    const std::string inside = locked + "/reports.log";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--simlimit", "0.001", "-a", "host.cluster0.cpu0=" + secret},
+         "ERROR: option '-a': cannot read application file '" + secret + "': Permission denied\n"},
+        {{"--version", "--log", shared},
+         "ERROR: option '--log': cannot write log file '" + shared + "': Permission denied\n"},
+        {{"--version", "--log", inside},
+         "ERROR: option '--log': cannot write log file '" + inside + "': Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", k_program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const program_result r = run_program(setpriv, args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_NE(0, ::access(inside.c_str(), F_OK)); // nothing was created
 }
 
 TEST(Program, AnUncaughtExceptionEndsTheRunWithExitCode1)

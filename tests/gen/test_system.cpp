@@ -59,7 +59,12 @@ public:
 
 const eslapi::TUVOTargetInfo_t& sub_target()
 {
-    static const eslapi::TUVOTargetInfo_t t = testrecords::target("TestSub", 1);
+    // It stands for a processor: the component an application is for.
+    static const eslapi::TUVOTargetInfo_t t = [] {
+        eslapi::TUVOTargetInfo_t target = testrecords::target("TestSub", 1);
+        target.executesSoftware = 1;
+        return target;
+    }();
     return t;
 }
 

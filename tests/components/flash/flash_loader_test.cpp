@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "framework/debug/product_version.h"
+#include "framework/debug/tuvo_interface.h"
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 #include "tests/components/flash/image_folder.h"
@@ -123,6 +125,22 @@ struct LoaderRig {
 
 Message info(const std::string& text) { return Message{prefix + text + "\n", 1}; }
 Message warning(const std::string& text) { return Message{prefix + text + "\n", 0}; }
+
+// Debuggers see the loader under its target name with the tool's version,
+// the one every debug object of the product reports.
+TEST(FlashLoader, TheDebugObjectCarriesTheToolsVersion)
+{
+    LoaderRig rig("-", "-", {});
+    ke::Component::TUVOMap map;
+    rig.loader->populateTUVOMap(map, "");
+    ASSERT_EQ(1u, map.size());
+    auto* view = dynamic_cast<zv::TUVOInterface*>(map.begin()->second);
+    ASSERT_NE(nullptr, view);
+    eslapi::TUVOTargetFeatures_t features;
+    ASSERT_EQ(0u, view->TUVOXfaceGetFeatures(&features));
+    EXPECT_STREQ("FlashLoader", features.targetName);
+    EXPECT_STREQ(ke::productVersionText(), features.targetVersion);
+}
 
 TEST(FlashLoader, PlainAndGzipImagesLoadTheSameBytes)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/component_factory.h"
+#include "framework/debug/product_version.h"
 #include "framework/instance_info.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "framework/params.h"
@@ -21,7 +22,6 @@
 #include "gen/peripherals/component_clock_selector.h"
 #include "gen/peripherals/component_frequency_probe.h"
 #include "gen/peripherals/component_switched_clock_control.h"
-#include "host/build_version.h"
 #include "tests/framework/fake_environment.h"
 
 namespace {
@@ -85,15 +85,15 @@ const std::vector<DescriptionCase>& cases()
          {"clkSelect.diagnostics", "clkGate.diagnostics", "clkGate.divider.mul", "clkGate.divider.div"}},
         {"FrequencyProbe", &FrequencyProbe_GetFactory, unreleased, "Clock Frequency observer", "", {"diagnostics"},
          {}, {"diagnostics"}},
-        {"SchedulerThread", &SchedulerThread_GetFactory, ke::buildVersionText,
+        {"SchedulerThread", &SchedulerThread_GetFactory, ke::productVersionText(),
          "A SchedulerThread instance represents a co-routine thread in the simulation.", "Scheduler", {}, {}, {}},
-        {"SchedulerThreadEvent", &SchedulerThreadEvent_GetFactory, ke::buildVersionText,
+        {"SchedulerThreadEvent", &SchedulerThreadEvent_GetFactory, ke::productVersionText(),
          "A SchedulerThreadEvent instance is an auto-reset boolean condition variable other threads can wait on.",
          "Scheduler", {}, {}, {}},
-        {"ClockTimerThread64", &ClockTimerThread64_GetFactory, ke::buildVersionText, kThread64, "Clocking", {},
+        {"ClockTimerThread64", &ClockTimerThread64_GetFactory, ke::productVersionText(), kThread64, "Clocking", {},
          // The inner timer's built-in factory describes no entry.
          {"thread", "thread_event"}, {}},
-        {"ClockTimerThread", &ClockTimerThread_GetFactory, ke::buildVersionText, kThread32, "Clocking", {},
+        {"ClockTimerThread", &ClockTimerThread_GetFactory, ke::productVersionText(), kThread32, "Clocking", {},
          {"timer", "timer.thread", "timer.thread_event"}, {}},
     };
     return rows;

@@ -415,4 +415,24 @@ TEST(DebugAdaptors, OneProductVersionForAdaptorsAndDescriptions)
     }
 }
 
+// Every description that carries the tool's version carries that same text,
+// the board devices' and the thread and timer components' among them.
+TEST(DebugAdaptors, EveryDescriptionOfTheToolsVersionHasTheProductVersion)
+{
+    const std::string version = ke::productVersionText();
+    for (const char* typeName : {"Brask_RTC", "ClockTimerThread", "ClockTimerThread64", "DummyPeripheral",
+                                 "Fenrik_MCI", "Labeller", "MMC", "Odun_KMI", "PS2Keyboard", "RAMDevice",
+                                 "SchedulerThread", "SchedulerThreadEvent", "Tavel_Uart", "VisEventRecorder",
+                                 "Wyvel_Watchdog"}) {
+        SCOPED_TRACE(typeName);
+        ke::ComponentFactory* factory = componentCase(typeName).getFactory();
+        ASSERT_NE(nullptr, factory);
+        const ke::InstanceInfo* own = factory->getInstanceInfo("");
+        ASSERT_NE(nullptr, own);
+        ASSERT_NE(nullptr, own->targetInfo);
+        EXPECT_EQ(version, own->targetInfo->version);
+        factory->release();
+    }
+}
+
 } // namespace
