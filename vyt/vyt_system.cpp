@@ -200,14 +200,13 @@ void vyt_system::load_applications()
 
 void vyt_system::load_application(const vyt_application& application)
 {
-    // Only the processor models are for applications; anywhere else the file
-    // would reach nothing and the user would not know.
+    // Only the processor models take applications; anywhere else the file
+    // reaches nothing, so say so. The control port is still offered it.
     if (!vyt_takes_application(*factory_, application.instance)) {
         const std::string& instance = application.instance.empty() ? name_ : application.instance;
         vyt_print_message(instance + ": the instance takes no application; " + quoted(application.file) +
                               " not loaded",
                           0);
-        return;
     }
     if (application.instance.empty()) {
         vyt_call_phase(control_->port().loadApplicationFile, application.file);

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "components/visualisation/gui_poll.h"
+#include "framework/debug/product_version.h"
 #include "framework/static_description.h"
-#include "host/build_version.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
 };
 
 const ke::StaticDescription described(
-    {"GUIPoll", ke::modellingToolVersionText, "Kelvor component that encapsulates GUI polling support.", "Target"},
+    {"GUIPoll", ke::productVersionText(), "Kelvor component that encapsulates GUI polling support.", "Target"},
     parameters);
 
 } // namespace

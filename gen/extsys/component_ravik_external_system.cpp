@@ -12,6 +12,7 @@
 #include "components/network/terminal/telnet_terminal_factory.h"
 #include "framework/basic_component_factory.h"
 #include "framework/child_entry.h"
+#include "framework/debug/product_version.h"
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "framework/static_description.h"
@@ -26,7 +27,6 @@
 #include "gen/peripherals/component_switched_clock_control.h"
 #include "gen/peripherals/component_tavel_uart.h"
 #include "gen/system/component_ram_device.h"
-#include "host/build_version.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -43,7 +43,7 @@ using ke::makeTableFilter;
 
 // The master clock's built-in factory describes nothing of its own; the
 // composition lists it under this type, as the board does.
-const ke::StaticDescription masterClockDescription({"MasterClock", ke::modellingToolVersionText, "", ""});
+const ke::StaticDescription masterClockDescription({"MasterClock", ke::productVersionText(), "", ""});
 
 ke::ComponentFactory* described(ke::ComponentFactory* factory, const ke::StaticDescription& description)
 {

@@ -27,13 +27,13 @@ eslapi::TUVOTargetInfo_t unreleasedTargetInfo(const char* typeName, const char* 
 namespace {
 
 // The bus components describe nothing of their own.
-const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::modellingToolVersionText, "", ""});
-const ke::StaticDescription busMapperDescription({"PVBusMapper", ke::modellingToolVersionText, "", ""});
+const ke::StaticDescription busDecoderDescription({"PVBusDecoder", ke::productVersionText(), "", ""});
+const ke::StaticDescription busMapperDescription({"PVBusMapper", ke::productVersionText(), "", ""});
 const eslapi::TUVOParameterInfo_t busSlaveParameters[] = {
     {0x1000000E, "size", eslapi::TUVO_PARAM_INT, "Addressable range of device (0 means 2^64)", 0,
      ke::fullRangeMinimum, ke::fullRangeMaximum, 0, "0"},
 };
-const ke::StaticDescription busSlaveDescription({"PVBusSlave", ke::modellingToolVersionText, "", ""},
+const ke::StaticDescription busSlaveDescription({"PVBusSlave", ke::productVersionText(), "", ""},
                                                 busSlaveParameters);
 
 ke::ComponentFactory* described(ke::ComponentFactory* factory, const ke::StaticDescription& description)

@@ -9,6 +9,7 @@
 #include "components/network/hostbridge/host_bridge_component_factory.h"
 #include "components/network/smsc/smsc_factory.h"
 #include "framework/basic_component_factory.h"
+#include "framework/debug/product_version.h"
 #include "framework/generated_component_factory.h"
 #include "framework/static_description.h"
 #include "framework/table_parameter_filter.h"
@@ -22,7 +23,6 @@
 #include "gen/kit/generated_properties.h"
 #include "gen/system/component_ram_device.h"
 #include "gen/debug_adaptor_rows.h"
-#include "host/build_version.h"
 
 #include <new>
 
@@ -58,7 +58,7 @@ constexpr uint32_t notRouted = 0xFFFFFFFF;
 
 // The master clock's factory describes nothing of its own; the board lists
 // it as a child under this type.
-const ke::StaticDescription masterClockDescription({"MasterClock", ke::modellingToolVersionText, "", ""});
+const ke::StaticDescription masterClockDescription({"MasterClock", ke::productVersionText(), "", ""});
 
 ke::ComponentFactory* described(ke::ComponentFactory* factory, const ke::StaticDescription& description)
 {

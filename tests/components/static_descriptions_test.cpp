@@ -18,8 +18,8 @@
 #include "components/security/interrupt_router/interrupt_router_factory.h"
 #include "components/visualisation/gui_poll_factory.h"
 #include "framework/debug/basic_target_info.h"
+#include "framework/debug/product_version.h"
 #include "framework/tuvo_types.h"
-#include "host/build_version.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Record {
     uint32_t count;
 };
 
-const char* const tool = ke::modellingToolVersionText;
+const char* const tool = ke::productVersionText();
 
 const Record records[] = {
     {&Mailov2ComponentFactory::create, "MessageHandlingUnitV2", "unreleased", "Qor Message Handling Unit v2",
@@ -118,7 +118,7 @@ TEST(StaticDescriptions, TheFourteenRecords)
 TEST(StaticDescriptions, TheToolVersionIsTheGenericTargetInformationsVersion)
 {
     Plain plain;
-    EXPECT_STREQ(ke::modellingToolVersionText, plain.getTargetInfoBlock()->version);
+    EXPECT_STREQ(ke::productVersionText(), plain.getTargetInfoBlock()->version);
 }
 
 TEST(StaticDescriptions, TheFivePowerUnitFactoriesPublishOneEntry)

@@ -1,8 +1,8 @@
 #include "components/network/terminal/telnet_terminal_factory.h"
 
 #include "components/network/terminal/telnet_terminal.h"
+#include "framework/debug/product_version.h"
 #include "framework/static_description.h"
-#include "host/build_version.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
      "127.0.0.1"},
 };
 
-const ke::StaticDescription described({"TelnetTerminal", ke::modellingToolVersionText, "Telnet terminal interface",
+const ke::StaticDescription described({"TelnetTerminal", ke::productVersionText(), "Telnet terminal interface",
                                        "Target"},
                                       parameters);
 

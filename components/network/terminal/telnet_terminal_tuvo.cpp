@@ -1,13 +1,13 @@
 #include "components/network/terminal/telnet_terminal_tuvo.h"
 
 #include "components/network/terminal/telnet_terminal.h"
-#include "host/build_version.h"
+#include "framework/debug/product_version.h"
 
 TelnetTerminal_TUVO::TelnetTerminal_TUVO(TelnetTerminal& terminal, ke::SimulationContext* context)
     : zv::TUVOInterface(terminal.getName(), context), terminal_(terminal)
 {
     eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetName, "TelnetTerminal");
-    eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetVersion, ke::modellingToolVersionText);
+    eslapi::TUVOTargetFeatures_t::copyText(targetFeatures.targetVersion, ke::productVersionText());
     beginRegisterGroup("Default", ReadDelegate(), WriteDelegate(), 0);
     addRegister("Port", kPortTag, 16, "Telnet TCP Port Number", 0, 1, 0, -1);
 }

@@ -1,8 +1,8 @@
 #include "components/security/firewall/firewall_factory.h"
 
 #include "components/security/firewall/firewall.h"
+#include "framework/debug/product_version.h"
 #include "framework/static_description.h"
-#include "host/build_version.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ const eslapi::TUVOParameterInfo_t parameters[] = {
      0, 0, 1, 1, ""},
 };
 
-const ke::StaticDescription described({"Firewall", ke::modellingToolVersionText, "Firewall Controller IP", "SystemIP"},
+const ke::StaticDescription described({"Firewall", ke::productVersionText(), "Firewall Controller IP", "SystemIP"},
                                       parameters);
 
 } // namespace
