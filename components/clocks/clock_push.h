@@ -20,7 +20,10 @@ public:
     };
 
     ClockPush();
-    ~ClockPush();
+    // The outermost push settles the held looks, unless an exception is
+    // leaving it; the first exception of a settler passes on once all have
+    // settled.
+    ~ClockPush() noexcept(false);
     ClockPush(const ClockPush&) = delete;
     ClockPush& operator=(const ClockPush&) = delete;
 
@@ -31,6 +34,10 @@ public:
     static void settleLater(Settler* settler);
     // An observer going away withdraws its held look.
     static void withdraw(Settler* settler);
+
+private:
+    // Exceptions in flight when the push opened.
+    const int exceptions_;
 };
 
 } // namespace ke

@@ -205,10 +205,11 @@ void Component__Fenrik_MCI::writeCommand(const ke::RegisterRow&, uint32_t value)
     if ((command & CommandEnable) == 0)
         return;
     const uint32_t index = command & CommandIndex;
-    // A command that stops or starts a transfer ends the block before the
-    // card hears of it: the card may then move to other storage, so the
-    // old block's buffer is no longer the card's.
-    if (index == 12) {
+    // A command that stops or starts a transfer, or sends the card back to
+    // idle, ends the block before the card hears of it: the card may then
+    // move to other storage, so the old block's buffer is no longer the
+    // card's.
+    if (index == 0 || index == 12) {
         endBlock();
     } else if (startsTransfer(index)) {
         endBlock();

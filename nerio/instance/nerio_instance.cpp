@@ -1,6 +1,7 @@
 #include "nerio/instance/nerio_instance.h"
 
 #include "nerio/codec/nerio_received_request.h"
+#include "nerio/codec/nerio_request.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_event_callback_description.h"
@@ -136,10 +137,11 @@ int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_
         return E_not_connected;
     }
     channelId = connection->registerChannel(&functionDecoder);
+    NerioRequest registration;
     InstanceInfo answer;
     int32_t code = E_internal_error;
     try {
-        code = quietAdapter.instanceRegistry_registerInstance(answer, instanceName, channelId,
+        code = quietAdapter.instanceRegistry_registerInstance(registration, answer, instanceName, channelId,
                                                               (flags & kUniquifyName) != 0);
     } catch (const NerioErrorException& error) {
         // A registry answer that does not decode is a refusal too.
@@ -147,13 +149,13 @@ int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_
     } catch (...) {
         // Anything else (a registry watcher's callback that throws while
         // the registration is delivered) goes on to the caller, but never
-        // with the channel still naming this instance, which the caller is
-        // about to destroy.
-        closeRegistrationChannel();
+        // with the registry or the channel still naming this instance,
+        // which the caller is about to destroy.
+        undoRegistration(registration);
         throw;
     }
     if (code != E_ok) {
-        closeRegistrationChannel();
+        undoRegistration(registration);
         if (raise)
             throw NerioErrorExceptionString(static_cast<NerioErrorCode>(code),
                                             "Failed to register instance '" + instanceName + "'.");
@@ -174,8 +176,24 @@ int32_t NerioInstance::registerInstance(const std::string& instanceName, uint32_
     return E_ok;
 }
 
-void NerioInstance::closeRegistrationChannel()
+void NerioInstance::undoRegistration(NerioRequest& registration)
 {
+    // The registry may have listed the instance before the failure (its
+    // answer came, then its watchers were told): withdraw that entry while
+    // the channel can still carry the answer, so that the name is free.
+    try {
+        if (registration.hasResponse()) {
+            registration.decodeResponse();
+            if (registration.getErrorCode() == E_ok) {
+                InstanceInfo listed;
+                registration.getResult().readInstanceInfo(listed);
+                requestSender.setIdPrefix(listed.instId << 32);
+                quietAdapter.instanceRegistry_unregisterInstance(listed.instId);
+            }
+        }
+    } catch (...) {
+        // The caller learns of the first failure, not of this one.
+    }
     registered = false;
     connection->unregisterChannel(channelId);
     channelId = kNone;

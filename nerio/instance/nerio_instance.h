@@ -40,6 +40,7 @@ class NerioConnectionInterface;
 class NerioInstanceAddOns;
 class NerioInstanceEvent;
 class NerioReceivedRequest;
+class NerioRequest;
 struct EventSourceInfo;
 struct EventStreamInfo;
 
@@ -248,8 +249,9 @@ private:
 
     void construct(NerioConnectionInterface* connection, const std::string& instanceName, uint32_t flags);
     void disconnect();
-    // Undoes the channel of a registration that did not complete.
-    void closeRegistrationChannel();
+    // Undoes a registration that did not complete: the registry's entry,
+    // when `registration` was answered with one, then the channel.
+    void undoRegistration(NerioRequest& registration);
     void publishCppInterfacePointer(const std::string& ifName, const void* object, size_t size,
                                     const std::string& description, const std::string& typeName);
 

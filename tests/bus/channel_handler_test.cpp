@@ -1,6 +1,7 @@
 // Channel handlers: the window, the direct-access state an access leaves,
 // the intermediary's notice when the upstream channel goes, refusal after
-// retain, downstream revocation and adoption of the downstream channel.
+// retain and after the mapper has gone, downstream revocation and adoption
+// of the downstream channel.
 
 #include "bus_test_support.h"
 
@@ -31,6 +32,8 @@ struct PassingIntermediary : pv::RemapTransactionIntermediary {
                         pv::RemapContextTransactionGenerator* generator) override
     {
         ++reads;
+        if (beforePassing)
+            beforePassing();
         generator->access(*status, address, *buffer, false);
         return status;
     }
@@ -41,6 +44,8 @@ struct PassingIntermediary : pv::RemapTransactionIntermediary {
         return status;
     }
     void channelReleased(pv::RemapContextTransactionGenerator*) override { ++done; }
+    // Runs while the intermediary decides about a read.
+    std::function<void()> beforePassing;
     int reads = 0;
     int done = 0;
 };
@@ -262,6 +267,34 @@ TEST(ChannelHandler, ResetNewsGoesToBothHoldersIntermediaryFirst)
     ASSERT_EQ(bench.mapper.resets.size(), 1u);
     EXPECT_EQ(bench.mapper.resets[0], (std::vector<bool>{true, false, true}));
     bench.resumeAndRelease();
+}
+
+// The mapper goes while its handler lives on: an access through the
+// handler is refused, and nothing reaches the gone mapper's output port.
+TEST(ChannelHandler, AccessesAfterTheMapperHasGoneAreRefused)
+{
+    for (const bool whileDeciding : {false, true}) {
+        SCOPED_TRACE(whileDeciding ? "the mapper goes while the intermediary decides about a send on the channel"
+                                   : "the intermediary holds the generator past the mapper");
+        HandlerBench bench;
+        bench.resumeAndRelease();
+        ReadHandler* handler = bench.handler;
+        uint8_t byte = 0;
+        pv::AccessBuffer buffer = oneByteRead(&byte);
+        pv::Tx_Result status;
+        if (whileDeciding) {
+            bench.intermediary.beforePassing = [handler] { handler->mapperDestroyed(); };
+            EXPECT_EQ(bench.readThroughUpstream(0x2010, buffer).status, pv::ResponseStatus::ABORT);
+        } else {
+            handler->retain();
+            handler->mapperDestroyed();
+            EXPECT_EQ(handler->access(status, 0x2010, buffer, false).status, pv::ResponseStatus::ABORT);
+            EXPECT_EQ(status.status, pv::ResponseStatus::ABORT);
+            handler->release();
+        }
+        EXPECT_EQ(bench.memory.reads, 0);
+        EXPECT_EQ(bench.mapper.channelHandlers.liveCount(), 0u);
+    }
 }
 
 TEST(ChannelHandler, DetachForgetsTheIntermediaryAndInvalidatesUpstream)

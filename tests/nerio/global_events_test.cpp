@@ -112,13 +112,20 @@ TEST_F(GlobalEventsScenario, AnEmptyRegistryCallbackIsSkipped)
 
 // A watcher's callback that throws something other than a Nerio error
 // while a second instance registers: the exception reaches whoever builds
-// that instance, and nothing can reach the instance it did not get.
+// that instance, the registry lists no instance it did not get, watchers
+// that heard of it hear of its removal, and the name can be registered
+// again.
 TEST_F(GlobalEventsScenario, ARegistryCallbackThatThrowsFailsTheRegistrationCleanly)
 {
+    bool thrown = false;
     watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
-        [](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) -> NerioErrorCode {
-            if (fields.at("EVENT").getAsString() == "added")
+        [this, &thrown](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool,
+                        std::string&) -> NerioErrorCode {
+            order.push_back(fields.at("EVENT").getAsString());
+            if (!thrown && fields.at("EVENT").getAsString() == "added") {
+                thrown = true;
                 throw std::runtime_error("watcher failed");
+            }
             return E_ok;
         });
     std::unique_ptr<NerioInstance> second;
@@ -128,15 +135,14 @@ TEST_F(GlobalEventsScenario, ARegistryCallbackThatThrowsFailsTheRegistrationClea
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "watcher failed");
     }
-    uint64_t secondId = kNone;
-    for (const InstanceInfo& info : env.getRegisteredInstances()) {
-        if (info.instName == "second")
-            secondId = info.instId;
-    }
-    ASSERT_NE(secondId, kNone);
-    std::unique_ptr<NerioRequest> ping = env_test::call(caller, "instance_ping", secondId);
-    EXPECT_EQ(ping->getErrorCode(), E_unknown_instance_id);
-    EXPECT_EQ(ping->getErrorMessage(), "Unknown instance id " + std::to_string(secondId) + ".");
+    for (const InstanceInfo& info : env.getRegisteredInstances())
+        EXPECT_NE(info.instName, "second") << "listed as " << info.instId;
+    EXPECT_EQ(order, (std::vector<std::string>{"added", "removed"}));
+
+    NerioInstance again(&env, "second", kRaise);
+    EXPECT_EQ(again.instanceName(), "second");
+    std::unique_ptr<NerioRequest> ping = env_test::call(caller, "instance_ping", again.instanceId());
+    EXPECT_EQ(ping->getErrorCode(), E_ok);
 }
 
 TEST_F(GlobalEventsScenario, SimulationTimeIsFollowedRunAndStopped)

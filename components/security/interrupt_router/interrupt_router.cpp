@@ -148,8 +148,8 @@ void Interrupt_Router::setReset(ke::Signal::State state)
     accessError_ = false;
     tamper_interrupt.setValue(ke::Signal::Clear);
     resetRegisters();
-    loadList(ici_dst, info_);
-    loadList(ici_en, cfg_);
+    loadList("ici_dst", ici_dst, info_, dstWarned_);
+    loadList("ici_en", ici_en, cfg_, enWarned_);
 }
 
 // Bit 2 follows the input alone: register writes and resets keep it.
@@ -209,8 +209,9 @@ bool readListNumber(const char*& p, uint32_t& value)
 } // namespace
 
 // Numbers each followed by at most one comma; blanks before a number are
-// skipped; reading stops at anything that is not a number.
-void Interrupt_Router::loadList(const std::string& list, uint32_t* values)
+// skipped; reading stops at anything that is not a number, which a typo
+// would make silent: what is left unread is named once.
+void Interrupt_Router::loadList(const char* name, const std::string& list, uint32_t* values, bool& warned)
 {
     std::vector<uint32_t> numbers;
     const char* p = list.c_str();
@@ -218,8 +219,14 @@ void Interrupt_Router::loadList(const std::string& list, uint32_t* values)
         while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
             ++p;
         uint32_t value = 0;
-        if (!readListNumber(p, value))
+        if (!readListNumber(p, value)) {
+            if (*p != '\0' && !warned) {
+                warned = true;
+                warn(std::string("Interrupt_Router: ") + name + " ends at \"" + p +
+                     "\", which is not a 32-bit number; the entries from there on are not read\n");
+            }
             break;
+        }
         numbers.push_back(value);
         if (*p == ',')
             ++p;

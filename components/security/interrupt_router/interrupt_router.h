@@ -59,7 +59,8 @@ private:
     void setReset(ke::Signal::State state);
     void setLockdown(ke::Signal::State state);
     void routeShared(int index, ke::Signal::State state) { setOutInterrupts(static_cast<uint32_t>(index), state); }
-    void loadList(const std::string& list, uint32_t* values);
+    // `warned` keeps the warning about unread text of list `name` to once.
+    void loadList(const char* name, const std::string& list, uint32_t* values, bool& warned);
     void warn(const std::string& text) { message(text, ke::Component::Warning); }
     void refuse(uint64_t offset);
     bool selectedValid(const char* array, const char* direction);
@@ -79,6 +80,7 @@ private:
     ke::Signal reset_signal;
     uint32_t rw_access = 0, ro_access = 0, num_shd_int = 2, num_ici = 2;
     std::string ici_dst, ici_en;
+    bool dstWarned_ = false, enWarned_ = false;
     uint32_t lde_lvl = 2, diagnostics = 0;
     bool accessError_ = false;
     uint32_t masterId_ = 0;

@@ -422,6 +422,32 @@ TEST(FenrikMCIBlocks, WriteCommandsEndAReadBlock)
     EXPECT_EQ((std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11}), r.fileBytes(at, 4));
 }
 
+// Each command that stops, starts or abandons a transfer ends the open
+// write block before the card hears of it: a FIFO word written after it
+// never reaches the old block's place in the image.
+TEST(FenrikMCIBlocks, EveryBlockEndingCommandEndsAWriteBlock)
+{
+    const struct {
+        const char* name;
+        uint32_t command;
+    } rows[] = {
+        {"GO_IDLE_STATE", 0x400},       {"STOP_TRANSMISSION", 0x44C},    {"READ_SINGLE_BLOCK", 0x451},
+        {"READ_MULTIPLE_BLOCK", 0x452}, {"WRITE_BLOCK", 0x458},          {"WRITE_MULTIPLE_BLOCK", 0x459},
+        {"SEND_SCR", 0x473},
+    };
+    const std::vector<uint8_t> pattern = {imagefiles::patternByte(0), imagefiles::patternByte(1),
+                                          imagefiles::patternByte(2), imagefiles::patternByte(3)};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        BlockRig r(0x1);
+        r.send(0x458, 0); // CMD24, block 0
+        ASSERT_EQ(M::StatusT, r.reg(M::MCIStatus) & M::StatusT);
+        r.send(row.command, 8); // a new transfer starts at block 8
+        r.write(M::MCIFIFO, 0xC0FFEE11);
+        EXPECT_EQ(pattern, r.fileBytes(0, 4));
+    }
+}
+
 // With the data path enabled for reads before the command, a read command
 // ending a block leaves the path waiting for the card's block, which it
 // then receives.

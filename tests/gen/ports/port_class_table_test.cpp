@@ -206,6 +206,12 @@ std::vector<PortCase> portCases()
     };
 }
 
+#undef PORT
+#undef PR
+#undef S
+#undef M
+#undef ROW
+
 Kind kindOf(ke::ConnectorBase& connector)
 {
     if (connector.asPeerConnector() != nullptr)

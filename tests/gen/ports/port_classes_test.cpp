@@ -115,6 +115,8 @@ SAME_CONNECTOR(TimerControl64_03, ke::TimerControl64, set, set)
 SAME_CONNECTOR(TimerControl64_03, ke::TimerControl64, isSet, isSet)
 SAME_CONNECTOR(TimerControl64_03, ke::TimerControl64, remaining, remaining)
 
+#undef SAME_CONNECTOR
+
 // The protocols without a hand-written class, spelled out.
 #define CONNECTOR_IS(Class, member, ...)                                                                  \
     static_assert(std::is_same<decltype(Class::member), __VA_ARGS__>::value, #Class "::" #member);
@@ -158,6 +160,8 @@ CONNECTOR_IS(MMC_Protocol_03, Rx_rdy, ke::SlaveConnector<void (*)()>)
 CONNECTOR_IS(MMC_Protocol_03, Tx, ke::MasterConnector<bool (*)(uint8_t*, uint32_t)>)
 CONNECTOR_IS(MMC_Protocol_03, Tx_done, ke::SlaveConnector<void (*)()>)
 CONNECTOR_IS(MMC_Protocol_03, cmd_name, ke::SlaveConnector<const char* (*)(mmc_cmd_t)>)
+
+#undef CONNECTOR_IS
 
 // ---- behaviour tables at run time ----
 

@@ -127,25 +127,30 @@ TEST(InterruptRouter, ListsTakeDecimalOrHexAndStopAtOtherText)
         const char* why;
         const char* list;
         std::vector<uint32_t> first; // records 0-3; 15 is what the reset left
+        const char* unread;          // the text a warning names, or none
     };
     const Case cases[] = {
-        {"the host's lists", "0x3,0x3,0x7", {3, 3, 7, 15}},
-        {"a blank after a comma", "3, 3,3", {3, 3, 3, 15}},
-        {"a blank before a comma ends the list", "3 ,3,3", {3, 15, 15, 15}},
-        {"a word ends the list", "5,x,7", {5, 15, 15, 15}},
-        {"a leading zero is still decimal", "010,3,3", {10, 3, 3, 15}},
-        {"8 and 9 after a leading zero are decimal digits", "08,3,3", {8, 3, 3, 15}},
-        {"no size suffix", "1k,3", {1, 15, 15, 15}},
-        {"hexadecimal digits of either case", "0x1F,0xff,12", {31, 255, 12, 15}},
-        {"only a lower-case 0x starts hexadecimal", "0X3,3", {0, 15, 15, 15}},
-        {"no binary prefix", "0b1,3", {0, 15, 15, 15}},
-        {"0x without a digit is the number 0", "0x,3", {0, 15, 15, 15}},
-        {"no sign", "-1,3", {15, 15, 15, 15}},
-        {"two commas end the list", "3,,3", {3, 15, 15, 15}},
-        {"the largest 32-bit numbers", "4294967295,0xFFFFFFFF,000000000004", {4294967295u, 4294967295u, 4, 15}},
-        {"a decimal number beyond 32 bits ends the list", "7,4294967296,3", {7, 15, 15, 15}},
-        {"a hexadecimal number beyond 32 bits ends the list", "7,0x100000000,3", {7, 15, 15, 15}},
-        {"a number beyond 64 bits ends the list", "7,18446744073709551617,3", {7, 15, 15, 15}},
+        {"the host's lists", "0x3,0x3,0x7", {3, 3, 7, 15}, nullptr},
+        {"a blank after a comma", "3, 3,3", {3, 3, 3, 15}, nullptr},
+        {"a comma and blanks at the end", "3,3, \t", {3, 3, 15, 15}, nullptr},
+        {"a blank before a comma ends the list", "3 ,3,3", {3, 15, 15, 15}, ",3,3"},
+        {"a word ends the list", "5,x,7", {5, 15, 15, 15}, "x,7"},
+        {"a leading zero is still decimal", "010,3,3", {10, 3, 3, 15}, nullptr},
+        {"8 and 9 after a leading zero are decimal digits", "08,3,3", {8, 3, 3, 15}, nullptr},
+        {"no size suffix", "1k,3", {1, 15, 15, 15}, "k,3"},
+        {"hexadecimal digits of either case", "0x1F,0xff,12", {31, 255, 12, 15}, nullptr},
+        {"only a lower-case 0x starts hexadecimal", "0X3,3", {0, 15, 15, 15}, "X3,3"},
+        {"no binary prefix", "0b1,3", {0, 15, 15, 15}, "b1,3"},
+        {"0x without a digit is the number 0", "0x,3", {0, 15, 15, 15}, "x,3"},
+        {"no sign", "-1,3", {15, 15, 15, 15}, "-1,3"},
+        {"two commas end the list", "3,,3", {3, 15, 15, 15}, ",3"},
+        {"the largest 32-bit numbers", "4294967295,0xFFFFFFFF,000000000004", {4294967295u, 4294967295u, 4, 15},
+         nullptr},
+        {"a decimal number beyond 32 bits ends the list", "7,4294967296,3", {7, 15, 15, 15}, "4294967296,3"},
+        {"a hexadecimal number beyond 32 bits ends the list", "7,0x100000000,3", {7, 15, 15, 15},
+         "0x100000000,3"},
+        {"a number beyond 64 bits ends the list", "7,18446744073709551617,3", {7, 15, 15, 15},
+         "18446744073709551617,3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.why) + ": \"" + c.list + "\"");
@@ -157,7 +162,26 @@ TEST(InterruptRouter, ListsTakeDecimalOrHexAndStopAtOtherText)
         for (uint32_t i = 0; i < 4; ++i)
             first.push_back(b.router->shdIntInfo(i));
         EXPECT_EQ(first, c.first);
-        EXPECT_TRUE(b.texts().empty());
+        std::vector<std::string> warnings;
+        if (c.unread != nullptr)
+            warnings.push_back(std::string("Interrupt_Router: ici_dst ends at \"") + c.unread +
+                               "\", which is not a 32-bit number; the entries from there on are not read\n");
+        EXPECT_EQ(b.texts(), warnings);
+        b.reset.setValue(ke::Signal::Set);
+        EXPECT_TRUE(b.texts().empty()) << "said once";
+    }
+    {
+        // Each list is named on its own.
+        ke::Params p = defaults();
+        p["ici_dst"] = "3,abc";
+        p["ici_en"] = "1;1";
+        RouterBench b(p);
+        b.reset.setValue(ke::Signal::Set);
+        EXPECT_EQ(b.texts(), (std::vector<std::string>{
+                                 "Interrupt_Router: ici_dst ends at \"abc\", which is not a 32-bit number; the "
+                                 "entries from there on are not read\n",
+                                 "Interrupt_Router: ici_en ends at \";1\", which is not a 32-bit number; the entries "
+                                 "from there on are not read\n"}));
     }
     ke::Params p = defaults();
     std::string long_list;
