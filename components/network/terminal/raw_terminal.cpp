@@ -18,6 +18,9 @@ void RawTerminal::stopNetwork()
 
 void RawTerminal::start()
 {
+    // Before the thread: otherwise terminals built in a row race for the
+    // lowest free port and swap ports from run to run.
+    socketIO.listenFirst();
     ioThread_ = std::thread([this] { socketIO.run(); });
     pthread_t handle = ioThread_.native_handle();
     zv::setThreadName(&handle, "ZM Telnet");

@@ -42,8 +42,9 @@ public:
     bool dataWasLost() const { return dataLost_.load(std::memory_order_relaxed); }
 
 protected:
-    // Starts the network thread, publishes "serial", binds "init" and
-    // "terminate". Raises std::system_error when no thread can be made.
+    // Opens the listener (a first search of the port range), starts the
+    // network thread, publishes "serial", binds "init" and "terminate".
+    // Raises std::system_error when no thread can be made.
     void start();
     // Stops the network thread and waits for it; again is harmless.
     void stopNetwork();

@@ -54,7 +54,16 @@ void SocketIO::run()
     disconnect();
 }
 
+bool SocketIO::listenFirst() { return listenSocket_.valid() || searchPorts(); }
+
 void SocketIO::openListener()
+{
+    // A whole range taken: wait before the next pass instead of spinning.
+    if (!searchPorts())
+        pause(1000000000);
+}
+
+bool SocketIO::searchPorts()
 {
     for (uint32_t p = startPort_; p < startPort_ + kPortRange && !stopRequested(); ++p) {
         zv::SocketHandle s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -80,10 +89,9 @@ void SocketIO::openListener()
             std::fflush(stdout);
         }
         listenSocket_ = std::move(s);
-        return;
+        return true;
     }
-    // A whole range taken: wait before the next pass instead of spinning.
-    pause(1000000000);
+    return false;
 }
 
 void SocketIO::tryAccept()

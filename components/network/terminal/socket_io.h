@@ -54,6 +54,12 @@ public:
     uint16_t port() const { return static_cast<uint16_t>(boundPort_.load(std::memory_order_acquire)); }
     bool isConnected() const { return connected_.load(std::memory_order_acquire); }
 
+    // One search of the port range, on the thread that builds the terminal
+    // before the network thread starts: terminals built one after another
+    // then take their ports in that order, the same in every run. Answers
+    // whether a listener is open; if not, `run` goes on searching.
+    bool listenFirst();
+
     // The network thread's body.
     void run();
 
@@ -62,6 +68,7 @@ public:
 
 private:
     void openListener();
+    bool searchPorts();
     void tryAccept();
     void disconnect();
     void serviceConnection();

@@ -50,18 +50,6 @@ struct Running {
     std::thread thread;
 };
 
-zv::SocketHandle listenOn(uint16_t port)
-{
-    zv::SocketHandle s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s.get(), 1) != 0)
-        s.close();
-    return s;
-}
-
 uint16_t portOf(int fd)
 {
     sockaddr_in address{};
@@ -162,18 +150,9 @@ TEST(SocketIO, TheDefaultAddressRefusesOtherInterfaces)
 TEST(SocketIO, ARangeHeldWholePrintsNothingAndBindsOnceAPortFrees)
 {
     // Bind 1000 consecutive ports from a free start.
-    std::vector<zv::SocketHandle> held;
-    uint16_t start = 0;
-    for (uint16_t base = 20000; base < 60000 && !start; base = static_cast<uint16_t>(base + 1000)) {
-        held.clear();
-        for (uint16_t p = base; p < base + SocketIO::kPortRange; ++p) {
-            held.push_back(listenOn(p));
-            if (!held.back().valid())
-                break;
-        }
-        if (held.size() == SocketIO::kPortRange && held.back().valid())
-            start = base;
-    }
+    HeldRun range = holdPortRun(SocketIO::kPortRange, 20000, 60000);
+    std::vector<zv::SocketHandle>& held = range.sockets;
+    const uint16_t start = range.base;
     if (!start)
         GTEST_SKIP() << "no free range of 1000 ports";
     testing::internal::CaptureStdout();

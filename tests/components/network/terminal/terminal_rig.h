@@ -19,6 +19,7 @@
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 #include "host/socket.h"
+#include "tests/components/network/terminal/held_ports.h"
 
 namespace termtest {
 
@@ -59,7 +60,8 @@ inline void sendBytes(int fd, const std::vector<uint8_t>& bytes)
 }
 
 struct Rig {
-    explicit Rig(ke::Params params = ke::Params(), bool initialise = true)
+    explicit Rig(ke::Params params = ke::Params(), bool initialise = true,
+                 const std::string& name = "host_terminal_0")
     {
         const char* defaults[][2] = {{"start_telnet", "false"}, {"start_port", "0"}, {"quiet", "true"},
                                      {"mode", "raw"}};
@@ -67,7 +69,7 @@ struct Rig {
             if (params.find(d[0]).empty())
                 params[d[0]] = d[1];
         ke::ComponentFactory* factory = TelnetTerminal_Factory::create();
-        component.reset(factory->instantiate("host_terminal_0", nullptr, params));
+        component.reset(factory->instantiate(name, nullptr, params));
         factory->release();
         uart.connect(*component->findPort("serial"));
         control.connect(*component->findPort("$control"));
