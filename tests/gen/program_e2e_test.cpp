@@ -43,9 +43,11 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// Named after the process too: runs of other build trees on the same
+// machine share the temporary folder.
 std::string temp_path(const std::string& name)
 {
-    return ::testing::TempDir() + name;
+    return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
 }
 
 TEST(Program, ValuedOptionsOfTheProgramNeedAValue)
@@ -79,7 +81,7 @@ TEST(Program, WithoutOptionsItBuildsRunsAndEndsQuietly)
     // driver, so that the run does not depend on the host's display.
     const program_result r = run_program(k_program, {"--simlimit", "0.001"}, {"SDL_VIDEODRIVER=dummy"});
     EXPECT_EQ(r.exit_code, 0);
-    // Each terminal listens from its own thread: in any order.
+    // Which terminal gets which port is the terminal port tests' concern.
     std::istringstream lines(r.out);
     std::string rest;
     std::set<std::string> terminals;
