@@ -72,8 +72,9 @@ TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
 
     const std::string fifo = folder / "image.fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    flashimages::FifoReader fifoReader(fifo);
     flashimages::Bytes received;
-    std::thread reader([&]() { received = flashimages::readFifo(fifo, 30); });
+    std::thread reader([&]() { received = fifoReader.readAll(30); });
     r = saveTo(fifo);
     reader.join();
     EXPECT_EQ(r.exit_code, 0) << r.err;
