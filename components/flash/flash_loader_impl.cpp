@@ -378,11 +378,11 @@ bool FlashLoaderImpl::saveInPlace(const FlashSaveTarget& target, uint32_t& total
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bool saved = false;
+    // The whole image first, in memory: the file is touched only once it
+    // is complete.
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
-    if (image < 0)
-        because(failure, errno);
-    else {
+    bool saved = image >= 0 || because(failure, errno);
+    if (saved) {
         saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
         ::close(image);
     }

@@ -76,24 +76,25 @@ TEST(FlashLoaderSave, ImagesNoRenameCanKeepAreWrittenInPlace)
         const char* what;
         std::string name;
         bool exists;
-        uid_t owner;
-        gid_t group;
+        bool anotherOwner;
     };
     const Case cases[] = {
-        {"a long name", longName, true, ::geteuid(), ::getegid()},
-        {"a new long name", longName, false, ::geteuid(), ::getegid()},
-        {"another owner's image", "out.gz", true, 65534, 65534},
+        {"a long name", longName, true, false},
+        {"a new long name", longName, false, false},
+        {"another owner's image", "out.gz", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.owner != ::geteuid() && ::geteuid() != 0)
+        if (c.anotherOwner && ::geteuid() != 0)
             continue; // only root gives a file to another owner
+        const uid_t owner = c.anotherOwner ? 65534 : ::geteuid();
+        const gid_t group = c.anotherOwner ? 65534 : ::getegid();
         Folder folder;
         const std::string out = folder / c.name;
         ino_t before = 0;
         if (c.exists) {
             folder.gzip(c.name, pattern(300 * KiB));
-            ASSERT_EQ(0, ::chown(out.c_str(), c.owner, c.group));
+            ASSERT_EQ(0, ::chown(out.c_str(), owner, group));
             ASSERT_EQ(0, ::chmod(out.c_str(), 0604));
             before = statusOf(out).st_ino;
         }
@@ -104,8 +105,8 @@ TEST(FlashLoaderSave, ImagesNoRenameCanKeepAreWrittenInPlace)
         if (c.exists) {
             EXPECT_EQ(before, after.st_ino) << "the same file";
         }
-        EXPECT_EQ(c.owner, after.st_uid);
-        EXPECT_EQ(c.group, after.st_gid);
+        EXPECT_EQ(owner, after.st_uid);
+        EXPECT_EQ(group, after.st_gid);
         EXPECT_EQ(c.exists ? 0604u : newFileMode(), after.st_mode & 07777);
         EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
     }
