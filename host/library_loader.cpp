@@ -21,6 +21,8 @@ std::string loaderErrorText()
     return text != nullptr ? std::string(text) : std::string();
 }
 
+} // namespace
+
 // readlink with a buffer grown in steps of 256 bytes until the name fits.
 uint32_t readLinkGrowing(const char* link, std::string& out)
 {
@@ -42,6 +44,8 @@ uint32_t readLinkGrowing(const char* link, std::string& out)
         size += 256; // the name may have been cut
     }
 }
+
+namespace {
 
 // The libraries loadLibraryBesideKept keeps, by module folder and name.
 struct KeptLibraries {

@@ -39,6 +39,9 @@ void* loadLibrary(const std::string& name);
 uint32_t getModuleFileName(void* module, std::string& out);
 // The full file name of the module that holds `address`.
 uint32_t getModuleFileNameOfAddress(const void* address, std::string& out);
+// What the symbolic link `link` holds, however long; on failure (the
+// system's error code) `out` is unchanged.
+uint32_t readLinkGrowing(const char* link, std::string& out);
 // The folder part of a path, with its trailing separator ("" when none).
 std::string getDirectoryOfPath(const std::string& path);
 // On failure these leave `out` unchanged.

@@ -2,16 +2,36 @@
 
 #include "components/flash/flash_loader_tuvo.h"
 #include "framework/params.h"
+#include "host/library_loader.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// The file a save goes to: the named one, or the one its chain of symbolic
+// links ends at (which need not exist yet).
+struct FlashSaveTarget {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
+
+struct FlashSaveFailure {
+    // Nothing was written: the file could not be opened for the save.
+    bool opening = false;
+    // The system's reason, for the user.
+    std::string reason;
+};
 
 namespace {
 
@@ -57,6 +77,116 @@ mode_t newFileMode()
         ::umask(mask);
     }
     return 0666 & ~mask;
+}
+
+// Records the system's reason for a failed step; answers false.
+bool because(FlashSaveFailure& failure, int error)
+{
+    failure.reason = zv::systemErrorText(uint32_t(error));
+    return false;
+}
+
+// The reason a file could not be opened for the save, saying what the
+// system's word leaves open for an image of ours whose mode forbids the
+// write and for a FIFO nobody reads.
+FlashSaveFailure openFailure(int error, const FlashSaveTarget& target)
+{
+    FlashSaveFailure failure;
+    failure.opening = true;
+    because(failure, error);
+    const struct stat& status = target.status;
+    if (error == EACCES && target.exists && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+        (status.st_mode & S_IWUSR) == 0)
+        failure.reason += " (the file is read-only)";
+    if (error == ENXIO && target.exists && S_ISFIFO(status.st_mode))
+        failure.reason += " (nobody reads the FIFO)";
+    return failure;
+}
+
+// Follows `name` through its symbolic links, as opening it would; false
+// when that fails.
+bool findSaveTarget(const std::string& name, FlashSaveTarget& target, FlashSaveFailure& failure)
+{
+    const int maxLinks = 40; // as the kernel follows
+    target.path = name;
+    for (int links = 0;; ++links) {
+        if (::lstat(target.path.c_str(), &target.status) != 0) {
+            target.exists = false;
+            if (errno == ENOENT)
+                return true;
+            failure = openFailure(errno, target);
+            return false;
+        }
+        target.exists = true;
+        if (!S_ISLNK(target.status.st_mode))
+            return true;
+        std::string next;
+        const uint32_t error = links < maxLinks ? zv::readLinkGrowing(target.path.c_str(), next) : uint32_t(ELOOP);
+        if (error != 0) {
+            failure = openFailure(int(error), target);
+            return false;
+        }
+        target.path = next[0] == '/' ? next : zv::getDirectoryOfPath(target.path) + next;
+    }
+}
+
+// A rename puts a new plain file of ours in the old one's place: that keeps
+// what the file is only for a plain file of one link that we own.
+bool renameKeepsTheFile(const FlashSaveTarget& target)
+{
+    const struct stat& status = target.status;
+    return !target.exists || (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid());
+}
+
+// Copies `length` bytes from the start of `from` to the file position of
+// `to`.
+bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
+{
+    std::vector<char> buffer(65536);
+    for (off_t done = 0; done < length;) {
+        const size_t wanted = size_t(std::min<off_t>(off_t(buffer.size()), length - done));
+        const ssize_t got = ::pread(from, buffer.data(), wanted, done);
+        if (got <= 0)
+            return because(failure, got < 0 ? errno : EIO);
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::write(to, buffer.data() + put, size_t(got - put));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return because(failure, n < 0 ? errno : EIO);
+            put += n;
+        }
+        done += got;
+    }
+    return true;
+}
+
+// Replaces what the open file `fd` holds by the complete image in `image`.
+// A plain file is checked against the file-size limit and gets its space
+// reserved first, so a full disk is found before the old image is touched;
+// then it is overwritten and cut to the new length.
+bool overwrite(int fd, int image, FlashSaveFailure& failure)
+{
+    struct stat file {}, built {};
+    if (::fstat(fd, &file) != 0 || ::fstat(image, &built) != 0)
+        return because(failure, errno);
+    const off_t length = built.st_size;
+    const bool plain = S_ISREG(file.st_mode);
+    if (plain) {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            rlim_t(length) > limit.rlim_cur)
+            return because(failure, EFBIG);
+        // Where the file system cannot reserve, the write finds a full disk.
+        if (length > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
+            errno != ENOSYS)
+            return because(failure, errno);
+    }
+    if (!copyImage(image, fd, length, failure))
+        return false;
+    if (plain && (::ftruncate(fd, length) != 0 || ::fsync(fd) != 0))
+        return because(failure, errno);
+    return true;
 }
 
 } // namespace
@@ -110,9 +240,14 @@ uint32_t FlashLoaderImpl::writeData(const uint8_t* buffer, uint32_t length)
 {
     uint32_t total = 0;
     while (stream_ != nullptr && total < length) {
+        errno = 0;
         const int n = gzwrite(stream_, buffer + total, length - total);
         if (n <= 0) {
+            const int error = errno;
+            int code = Z_OK;
+            const char* text = gzerror(stream_, &code);
             streamFailed_ = true;
+            streamError_ = code == Z_ERRNO && error != 0 ? zv::systemErrorText(uint32_t(error)) : std::string(text);
             break;
         }
         total += uint32_t(n);
@@ -176,62 +311,126 @@ void FlashLoaderImpl::save()
         messagef(Warning, "%s: FlashLoader: fnameWrite parameter is empty. Nothing saved.\n", name.c_str());
         return;
     }
-    // Replacing by rename suits only a file nothing else refers to: it would
-    // turn a device, a FIFO or a symbolic link into a plain file, split hard
-    // links and give another owner's file to us.
-    mode_t mode = 0;
-    bool replace = false;
-    struct stat target {};
-    if (::lstat(fnameWrite_.c_str(), &target) == 0) {
-        replace = S_ISREG(target.st_mode) && target.st_nlink == 1 && target.st_uid == ::geteuid();
-        mode = target.st_mode & 07777;
-    } else if (errno == ENOENT) {
-        replace = true;
-        mode = newFileMode();
-    }
-    std::vector<char> temporary;
-    if (replace) {
-        temporary.assign(fnameWrite_.begin(), fnameWrite_.end());
-        const char suffix[] = ".XXXXXX";
-        temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
-        const int fd = ::mkstemp(temporary.data());
-        if (fd >= 0) {
-            ::fchmod(fd, mode);
-            ::close(fd);
-            stream_ = gzopen(temporary.data(), "wb");
-            if (stream_ == nullptr)
-                ::unlink(temporary.data());
-        }
-    } else {
-        stream_ = gzopen(fnameWrite_.c_str(), "wb");
-    }
-    if (stream_ == nullptr) {
-        printOpenFailure(fnameWrite_);
-        messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
-        return;
-    }
+    FlashSaveTarget target;
+    FlashSaveFailure failure;
     uint32_t total = 0;
-    bool written = writeImage(total);
-    if (replace) {
-        written = written && ::rename(temporary.data(), fnameWrite_.c_str()) == 0;
-        if (!written)
-            ::unlink(temporary.data());
+    bool saved = false;
+    if (findSaveTarget(fnameWrite_, target, failure)) {
+        const SaveOutcome outcome =
+            renameKeepsTheFile(target) ? saveByRename(target, total, failure) : SaveOutcome::notPossible;
+        saved = outcome == SaveOutcome::saved ||
+                (outcome == SaveOutcome::notPossible && saveInPlace(target, total, failure));
     }
-    if (!written) {
-        messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
+    if (!saved) {
+        reportSaveFailure(failure);
         return;
     }
     messagef(Info, "%s: FlashLoader: Saved %dMB to file '%s'\n", name.c_str(), int(total >> 20),
              fnameWrite_.c_str());
 }
 
-bool FlashLoaderImpl::writeImage(uint32_t& total)
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const FlashSaveTarget& target, uint32_t& total,
+                                                           FlashSaveFailure& failure)
 {
+    // A rename needs only the folder's permission: refuse what writing to
+    // the file itself would refuse.
+    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        failure = openFailure(errno, target);
+        return SaveOutcome::failed;
+    }
+    std::vector<char> temporary(target.path.begin(), target.path.end());
+    const char suffix[] = ".XXXXXX";
+    temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return SaveOutcome::notPossible;
+    // The group before the mode: a change of group clears the set-group-ID
+    // bit. A group we may not give leaves the file to the in-place way.
+    struct stat made {};
+    const bool kept = ::fstat(fd, &made) == 0 &&
+                      (!target.exists || made.st_gid == target.status.st_gid ||
+                       ::fchown(fd, uid_t(-1), target.status.st_gid) == 0) &&
+                      ::fchmod(fd, target.exists ? target.status.st_mode & 07777 : newFileMode()) == 0;
+    if (!kept) {
+        ::close(fd);
+        ::unlink(temporary.data());
+        return SaveOutcome::notPossible;
+    }
+    bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
+    if (::close(fd) != 0 && written)
+        written = because(failure, errno);
+    written = written && (::rename(temporary.data(), target.path.c_str()) == 0 || because(failure, errno));
+    if (!written) {
+        ::unlink(temporary.data());
+        return SaveOutcome::failed;
+    }
+    return SaveOutcome::saved;
+}
+
+bool FlashLoaderImpl::saveInPlace(const FlashSaveTarget& target, uint32_t& total, FlashSaveFailure& failure)
+{
+    // Opened without waiting, so a FIFO nobody reads is refused at once;
+    // once open, writes wait for a slow reader again.
+    const int create = target.exists ? 0 : O_CREAT | O_EXCL;
+    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    if (fd < 0) {
+        failure = openFailure(errno, target);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The whole image first, in memory: the file is touched only once it
+    // is complete.
+    const int image = ::memfd_create("flash image", MFD_CLOEXEC);
+    bool saved = image >= 0 || because(failure, errno);
+    if (saved) {
+        saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
+        ::close(image);
+    }
+    if (::close(fd) != 0 && saved)
+        saved = because(failure, errno);
+    if (!saved && !target.exists)
+        ::unlink(target.path.c_str());
+    return saved;
+}
+
+void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
+{
+    const std::string name = getHierarchicalName();
+    if (failure.opening)
+        printOpenFailure(fnameWrite_);
+    messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
+    messagef(Warning, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(), fnameWrite_.c_str(),
+             failure.reason.c_str());
+}
+
+bool FlashLoaderImpl::writeImage(int fd, uint32_t& total, FlashSaveFailure& failure)
+{
+    // The stream closes its own descriptor; the caller's stays open.
+    const int own = ::dup(fd);
+    if (own < 0)
+        return because(failure, errno);
+    stream_ = gzdopen(own, "wb");
+    if (stream_ == nullptr) {
+        ::close(own);
+        return because(failure, ENOMEM);
+    }
     streamFailed_ = false;
     for (FlashLoaderPort& port : ports_)
         if (!port.saveFlashFile.isUnbound())
             total += port.saveFlashFile(this);
+    errno = 0;
     const int closed = gzclose(stream_);
+    const int closeError = errno;
     stream_ = nullptr;
-    return !streamFailed_ && closed == Z_OK;
+    if (streamFailed_) {
+        failure.reason = streamError_;
+        return false;
+    }
+    if (closed == Z_ERRNO && closeError != 0)
+        return because(failure, closeError);
+    if (closed != Z_OK) {
+        failure.reason = zError(closed);
+        return false;
+    }
+    return true;
 }

@@ -15,6 +15,9 @@
 #include <string>
 
 struct gzFile_s;
+// The file a save goes to and the reason a save failed.
+struct FlashSaveTarget;
+struct FlashSaveFailure;
 
 namespace ke {
 class Params;
@@ -36,11 +39,16 @@ public:
 
     // True when something was loaded or nothing was asked for.
     bool load();
-    // A new file, or a plain file of one link that we own, is written as a
-    // temporary file beside it and renamed over it once complete (with the
-    // old file's permissions), so a failed save keeps the old image. Any
-    // other target (a device, a FIFO, a symbolic link, a file with further
-    // links) is written in place, so it stays what it is.
+    // Saves to the file that the save name finally refers to (symbolic links
+    // followed, the links kept). A new file, or a plain file of one link
+    // whose owner and group we can keep, is written as a temporary file
+    // beside it and renamed over it once complete, with the old file's mode
+    // and group. Anything else (no temporary possible, further links,
+    // another owner, a group we cannot give, a device or FIFO) is written in
+    // place, but only once the whole compressed image is built and its
+    // space reserved, so a failed save keeps the old image. A file we may
+    // not write is refused as a write to it would be; a FIFO nobody reads
+    // is refused instead of waited for.
     void save();
 
     FlashLoaderPort& getFlashDevicePort(uint32_t index = 0) { return ports_[index]; }
@@ -53,17 +61,24 @@ private:
     void interconnect();
     void reset(int level);
     void terminate();
-    // Writes the whole image into the open stream; false when any part of
-    // it, or closing the stream, failed.
-    bool writeImage(uint32_t& total);
+    enum class SaveOutcome { saved, failed, notPossible };
+    // The two ways of a save; the rename answers notPossible (and leaves
+    // nothing behind) when it cannot keep what the file is.
+    SaveOutcome saveByRename(const FlashSaveTarget& target, uint32_t& total, FlashSaveFailure& failure);
+    bool saveInPlace(const FlashSaveTarget& target, uint32_t& total, FlashSaveFailure& failure);
+    void reportSaveFailure(const FlashSaveFailure& failure);
+    // Writes the whole image as a gzip stream to `fd` (which stays open);
+    // false when any part of it, or ending the stream, failed.
+    bool writeImage(int fd, uint32_t& total, FlashSaveFailure& failure);
 
     std::unique_ptr<FlashLoaderTUVO> debug_;
     FlashLoaderPort ports_[portCount];
     std::string fname_ = "(none)";
     std::string fnameWrite_ = "(none)";
     gzFile_s* stream_ = nullptr;
-    // A read or write of the open stream failed.
+    // A read or write of the open stream failed; for a write, the reason.
     bool streamFailed_ = false;
+    std::string streamError_;
     bool loaded_ = false;
     bool loadPending_ = true;
 };

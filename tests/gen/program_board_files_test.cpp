@@ -2,13 +2,18 @@
 // line: the card image and a flash loader's save file, each something else
 // than a plain new file.
 #include "program_runner.h"
+#include "host/text_utils.h"
 #include "tests/components/flash/image_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,7 +61,8 @@ void expectFillWords(const flashimages::Bytes& image)
 }
 
 // A save over a file of mode 0600 keeps the mode; one to a FIFO feeds its
-// reader and leaves the FIFO in place.
+// reader (there before the save, which does not wait for one) and leaves
+// the FIFO in place.
 TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
 {
     flashimages::Folder folder;
@@ -72,8 +78,9 @@ TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
 
     const std::string fifo = folder / "image.fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    flashimages::FifoReader fifoReader(fifo);
     flashimages::Bytes received;
-    std::thread reader([&]() { received = flashimages::readFifo(fifo, 30); });
+    std::thread reader([&]() { received = fifoReader.readAll(30); });
     r = saveTo(fifo);
     reader.join();
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -82,6 +89,242 @@ TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     folder.plain("received.gz", received);
     expectFillWords(folder.gunzip("received.gz"));
+}
+
+// The path of `tool` on PATH; "" when it is not there.
+std::string boardFilesToolPath(const std::string& tool)
+{
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : zv::split(path != nullptr ? path : "", ':', false, false))
+        if (!folder.empty() && ::access((folder + "/" + tool).c_str(), X_OK) == 0)
+            return folder + "/" + tool;
+    return "";
+}
+
+// The first folder on the way to `path` that other users may not enter;
+// "" when there is none.
+std::string closedFolderOnTheWay(const std::string& path)
+{
+    for (std::string folder = path; folder.rfind('/') != std::string::npos && folder.rfind('/') > 0;) {
+        folder.erase(folder.rfind('/'));
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return folder;
+    }
+    return "";
+}
+
+const uid_t k_nobody = 65534;
+
+// The save as a user who is not root (root passes every permission check):
+// the program runs through setpriv as uid and gid 65534 with no other
+// groups, on files prepared here as root and given to that user as the
+// case needs. "rw" is a folder of that user's, "ro" one it may not write.
+class ProgramFlashSaveAsNobody : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user is tried only as root";
+        setpriv_ = boardFilesToolPath("setpriv");
+        if (setpriv_.empty())
+            GTEST_SKIP() << "setpriv (util-linux) is not installed";
+        for (const std::string& path : {k_program, folder.path()}) {
+            const std::string closed = closedFolderOnTheWay(path);
+            if (!closed.empty())
+                GTEST_SKIP() << "uid 65534 cannot reach " << path << " (" << closed << ")";
+        }
+        ASSERT_EQ(0, ::mkdir((folder / "rw").c_str(), 0755));
+        ASSERT_EQ(0, ::chown((folder / "rw").c_str(), k_nobody, k_nobody));
+        ASSERT_EQ(0, ::mkdir((folder / "ro").c_str(), 0755));
+    }
+
+    // An image of the user's: a small gzip file of `mode`, group `group`.
+    std::string image(const std::string& name, mode_t mode = 0644, gid_t group = k_nobody)
+    {
+        const std::string file = folder.gzip(name, flashimages::pattern(100));
+        EXPECT_EQ(0, ::chown(file.c_str(), k_nobody, group));
+        EXPECT_EQ(0, ::chmod(file.c_str(), mode));
+        return file;
+    }
+
+    // Runs the program as uid 65534, saving the trusted boot flash to
+    // `file`; with `sizeLimit`, no file of it may grow past that many bytes
+    // (SIGXFSZ ignored, so the write fails instead).
+    program_result saveAsNobody(const std::string& file, long sizeLimit = 0)
+    {
+        std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", k_program, "-C",
+                                              k_saver + ".fnameWrite=" + file, "--simlimit", "0.001"};
+        std::string program = setpriv_;
+        if (sizeLimit > 0) {
+            const std::string limit = std::to_string(sizeLimit);
+            arguments.insert(arguments.begin(), {"--fsize=" + limit + ":" + limit, setpriv_});
+            program = boardFilesToolPath("prlimit");
+            if (program.empty()) {
+                ADD_FAILURE() << "prlimit (util-linux) is not installed";
+                return program_result();
+            }
+        }
+        // Ignored signals stay ignored across the spawn.
+        void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        programtest::program_run run(program, arguments);
+        std::signal(SIGXFSZ, before);
+        return run.finish(30000);
+    }
+
+    flashimages::Folder folder;
+    std::string setpriv_;
+};
+
+std::string warned(const std::string& text)
+{
+    return "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: " + text + "\n";
+}
+
+struct stat statusOfBoardFile(const std::string& path, bool follow = true)
+{
+    struct stat info {};
+    EXPECT_EQ(0, follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) << path;
+    return info;
+}
+
+// Saves that succeed: an own image in a folder the user may not write
+// (written in place), an own image of a group the user cannot give (in
+// place, the group kept), a symbolic link (kept; its target gets the image)
+// and a file of two links (both names see the new image).
+TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string()> prepare; // answers the name to save to
+        std::function<void()> check;
+    };
+    ino_t inode = 0;
+    const Case cases[] = {
+        {"an own image in a read-only folder",
+         [&]() {
+             inode = statusOfBoardFile(image("ro/own.gz")).st_ino;
+             return folder / "ro/own.gz";
+         },
+         [&]() {
+             EXPECT_EQ(inode, statusOfBoardFile(folder / "ro/own.gz").st_ino);
+             EXPECT_EQ(k_nobody, statusOfBoardFile(folder / "ro/own.gz").st_uid);
+             expectFillWords(folder.gunzip("ro/own.gz"));
+         }},
+        {"an own image of group 0",
+         [&]() { return image("rw/group.gz", 0640, 0); },
+         [&]() {
+             const struct stat info = statusOfBoardFile(folder / "rw/group.gz");
+             EXPECT_EQ(0u, info.st_gid);
+             EXPECT_EQ(0640u, info.st_mode & 07777);
+             expectFillWords(folder.gunzip("rw/group.gz"));
+         }},
+        {"a symbolic link",
+         [&]() {
+             image("rw/target.gz", 0600);
+             EXPECT_EQ(0, ::symlink("target.gz", (folder / "rw/link.gz").c_str()));
+             return folder / "rw/link.gz";
+         },
+         [&]() {
+             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder / "rw/link.gz", false).st_mode));
+             EXPECT_EQ(0600u, statusOfBoardFile(folder / "rw/target.gz").st_mode & 07777);
+             expectFillWords(folder.gunzip("rw/target.gz"));
+         }},
+        {"a file of two links",
+         [&]() {
+             const std::string first = image("rw/first.gz");
+             EXPECT_EQ(0, ::link(first.c_str(), (folder / "rw/second.gz").c_str()));
+             return first;
+         },
+         [&]() {
+             EXPECT_EQ(2u, statusOfBoardFile(folder / "rw/first.gz").st_nlink);
+             expectFillWords(folder.gunzip("rw/second.gz"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.prepare();
+        const program_result r = saveAsNobody(file);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(contains(r.out, saved(file))) << r.out;
+        c.check();
+    }
+    EXPECT_EQ(1u, flashimages::countFiles(folder / "ro")) << "no temporary file left";
+    EXPECT_EQ(5u, flashimages::countFiles(folder / "rw")) << "no temporary file left";
+}
+
+// An own image whose mode forbids writing is refused, as writing to it
+// would be, even where the folder would allow a rename over it.
+TEST_F(ProgramFlashSaveAsNobody, AReadOnlyImageIsRefused)
+{
+    const std::string file = image("rw/readonly.gz", 0444);
+    const flashimages::Bytes before = folder.raw("rw/readonly.gz");
+    const program_result r = saveAsNobody(file);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, " - Couldn't open file: " + file + "\n" + warned("Error while writing file '" + file +
+                                                                                 "'") +
+                                    warned("Couldn't write file '" + file +
+                                           "': Permission denied (the file is read-only)")))
+        << r.out;
+    EXPECT_EQ(folder.raw("rw/readonly.gz"), before);
+    EXPECT_EQ(1u, flashimages::countFiles(folder / "rw"));
+}
+
+// A save that fails part way (here at the file-size limit) leaves the old
+// image: a plain one and one reached through a symbolic link (written
+// beside and renamed) and one in a read-only folder (written in place).
+TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
+{
+    struct Case {
+        std::string image;
+        std::string saveName;
+    };
+    const Case cases[] = {{"rw/plain.gz", "rw/plain.gz"}, {"rw/target.gz", "rw/link.gz"}, {"ro/own.gz", "ro/own.gz"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saveName);
+        image(c.image);
+        if (c.saveName != c.image) {
+            ASSERT_EQ(0, ::symlink("target.gz", (folder / c.saveName).c_str()));
+        }
+        const flashimages::Bytes before = folder.raw(c.image);
+        const std::string file = folder / c.saveName;
+        const program_result r = saveAsNobody(file, 100);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(contains(r.out, warned("Error while writing file '" + file + "'") +
+                                        warned("Couldn't write file '" + file + "': File too large")))
+            << r.out;
+        EXPECT_EQ(folder.raw(c.image), before);
+    }
+    EXPECT_EQ(3u, flashimages::countFiles(folder / "rw")) << "no temporary file left";
+    EXPECT_EQ(1u, flashimages::countFiles(folder / "ro")) << "no temporary file left";
+}
+
+// A FIFO of the user's feeds a reader that is there; without one the save
+// is refused and the program ends, where it used to wait at exit for good.
+TEST_F(ProgramFlashSaveAsNobody, AFifoWithAndWithoutAReader)
+{
+    const std::string fifo = folder / "rw/image.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, ::chown(fifo.c_str(), k_nobody, k_nobody));
+    {
+        flashimages::FifoReader fifoReader(fifo);
+        flashimages::Bytes received;
+        std::thread reader([&]() { received = fifoReader.readAll(30); });
+        const program_result r = saveAsNobody(fifo);
+        reader.join();
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(contains(r.out, saved(fifo))) << r.out;
+        folder.plain("received.gz", received);
+        expectFillWords(folder.gunzip("received.gz"));
+    }
+    const program_result r = saveAsNobody(fifo);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, " - Couldn't open file: " + fifo + "\n" + warned("Error while writing file '" + fifo +
+                                                                                 "'") +
+                                    warned("Couldn't write file '" + fifo +
+                                           "': No such device or address (nobody reads the FIFO)")))
+        << r.out;
+    EXPECT_TRUE(S_ISFIFO(statusOfBoardFile(fifo, false).st_mode));
 }
 
 } // namespace

@@ -1,7 +1,5 @@
-// The flash loader against fake flash devices that move their arrays in
-// storage-sized chunks, with real image files (plain and gzip) in a private
-// folder, and the environment's side of "$control" driving the phases and
-// taking the messages.
+// The flash loader against fake flash devices (tests/components/flash/
+// loader_rig.h), with real image files (plain and gzip) in a private folder.
 #include "components/flash/flash_loader_impl.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <csignal>
 #include <dirent.h>
 #include <ftw.h>
@@ -25,106 +24,24 @@
 
 #include "framework/debug/product_version.h"
 #include "framework/debug/tuvo_interface.h"
-#include "framework/ke_control_protocol.h"
-#include "framework/params.h"
 #include "tests/components/flash/image_folder.h"
-#include "tests/framework/fake_environment.h"
+#include "tests/components/flash/loader_rig.h"
 
 namespace {
-
-const uint32_t KiB = 1024;
-const uint32_t MiB = 1024 * KiB;
-const char* const loaderName = "top.extsys_harness0:extsys_flashloader";
-const std::string prefix = "top.extsys_harness0.extsys_flashloader: FlashLoader: ";
 
 using flashimages::Bytes;
 using flashimages::Folder;
 using flashimages::countFiles;
 using flashimages::pattern;
-
-// A flash device of `size` bytes moving its array in chunks, as the flash
-// does through its storage pointers; 0 before "init", as the flash answers.
-struct FakeFlash {
-    explicit FakeFlash(uint32_t size, uint32_t chunkSize = 4096) : bytes(size, 0x5a), chunk(chunkSize)
-    {
-        port.loadFlashFile.bind<&FakeFlash::load>(this);
-        port.saveFlashFile.bind<&FakeFlash::save>(this);
-    }
-    uint32_t load(FlashLoader* loader)
-    {
-        uint32_t offset = 0;
-        while (initialised && offset < bytes.size()) {
-            const uint32_t wanted = std::min<uint32_t>(chunk, uint32_t(bytes.size()) - offset);
-            const uint32_t n = loader->readData(&bytes[offset], wanted);
-            ++calls;
-            offset += n;
-            if (n < wanted)
-                break;
-        }
-        return offset;
-    }
-    uint32_t save(FlashLoader* loader)
-    {
-        uint32_t offset = 0;
-        while (initialised && offset < bytes.size()) {
-            const uint32_t wanted = std::min<uint32_t>(chunk, uint32_t(bytes.size()) - offset);
-            const uint32_t n = loader->writeData(&bytes[offset], wanted);
-            ++calls;
-            offset += n;
-            if (n < wanted)
-                break;
-        }
-        return offset;
-    }
-
-    FlashLoaderPort port;
-    Bytes bytes;
-    uint32_t chunk;
-    bool initialised = true;
-    uint32_t calls = 0;
-};
-
-struct Message {
-    std::string text;
-    int severity;
-    bool operator==(const Message& other) const { return text == other.text && severity == other.severity; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Message& m)
-{
-    return out << "{" << m.severity << ", \"" << m.text << "\"}";
-}
-
-struct LoaderRig {
-    LoaderRig(const std::string& fname, const std::string& fnameWrite, std::vector<FakeFlash*> flashes)
-    {
-        ke::Params params;
-        if (fname != "-")
-            params["fname"] = fname;
-        if (fnameWrite != "-")
-            params["fnameWrite"] = fnameWrite;
-        loader.reset(new FlashLoaderImpl(loaderName, &env.context, params));
-        control.message.bind<&LoaderRig::onMessage>(this);
-        control.connect(*loader->findPort("$control"));
-        for (size_t i = 0; i < flashes.size(); ++i)
-            loader->findPort("flash_device" + std::to_string(i))->connect(flashes[i]->port);
-    }
-    void onMessage(const std::string& text, int severity) { messages.push_back(Message{text, severity}); }
-    std::vector<Message> take()
-    {
-        std::vector<Message> taken;
-        taken.swap(messages);
-        return taken;
-    }
-
-    fakeenv::Environment env;
-    std::unique_ptr<FlashLoaderImpl> loader;
-    ke::KEControlProtocol control;
-    std::vector<Message> messages;
-};
-
-Message info(const std::string& text) { return Message{prefix + text + "\n", 1}; }
-Message warning(const std::string& text) { return Message{prefix + text + "\n", 0}; }
+using flashrig::FakeFlash;
+using flashrig::KiB;
+using flashrig::LoaderRig;
+using flashrig::Message;
+using flashrig::MiB;
+using flashrig::info;
+using flashrig::saveTo;
+using flashrig::statusOf;
+using flashrig::warning;
 
 // Debuggers see the loader under its target name with the tool's version,
 // the one every debug object of the product reports.
@@ -338,7 +255,8 @@ TEST(FlashLoader, SaveWritesGzipWholeOrNotAtAll)
 }
 
 // In a child process: saves a random 256 KiB array while files may not
-// grow past 4 KiB; exits 0 when the save was warned as failed.
+// grow past 4 KiB; exits 0 when the save was warned as failed, naming the
+// limit.
 void saveUnderAFileSizeLimit(const std::string& out)
 {
     FakeFlash flash(256 * KiB);
@@ -349,39 +267,53 @@ void saveUnderAFileSizeLimit(const std::string& out)
     const struct rlimit limit = {4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     r.control.terminate();
-    const bool warned = r.take() == std::vector<Message>{warning("Error while writing file '" + out + "'")};
+    const std::vector<Message> messages = r.take();
+    const bool warned = messages == std::vector<Message>{warning("Error while writing file '" + out + "'"),
+                                                         warning("Couldn't write file '" + out + "': File too large")};
+    for (const Message& m : messages)
+        std::fprintf(stderr, "%s", m.text.c_str());
     std::_Exit(warned ? 0 : 1);
 }
 
-// The image is written beside the old one and renamed over it only when
-// complete: a write that fails (here the file-size limit) keeps the old
-// image whole, leaves no temporary file and is warned instead of "Saved".
+// A write that fails (here at the file-size limit) keeps the old image
+// whole, leaves no temporary file and is warned instead of "Saved", the way
+// the save goes: written beside the image and renamed over it (a plain
+// image, one reached through a symbolic link) or, once the whole image is
+// built, in place (a second link, a name with no room for a temporary's
+// suffix, another owner's image).
 TEST(FlashLoader, AFailedSaveKeepsTheOldImage)
 {
-    Folder folder;
-    const std::string out = folder.gzip("out.gz", pattern(1000));
-    const Bytes before = folder.raw("out.gz");
-    EXPECT_EXIT(saveUnderAFileSizeLimit(out), testing::ExitedWithCode(0), "");
-    EXPECT_EQ(folder.raw("out.gz"), before);
-    EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
-}
-
-struct stat statusOf(const std::string& path, bool follow = true)
-{
-    struct stat info {};
-    const int got = follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
-    EXPECT_EQ(0, got) << path;
-    return info;
-}
-
-// Saves `image` from one 256 KiB flash to `out`; the messages.
-std::vector<Message> saveTo(const std::string& out, const Bytes& image)
-{
-    FakeFlash flash(256 * KiB);
-    flash.bytes = image;
-    LoaderRig r("-", out, {&flash});
-    r.control.terminate();
-    return r.take();
+    const std::string longName = std::string(252, 'i') + ".gz"; // the longest a folder takes
+    struct Case {
+        const char* what;
+        std::string image;
+        std::string saveName;
+        bool needsRoot;
+        std::function<void(const Folder&)> prepare;
+    };
+    const Case cases[] = {
+        {"a plain image", "out.gz", "out.gz", false, [](const Folder&) {}},
+        {"a symbolic link", "out.gz", "link.gz", false,
+         [](const Folder& f) { ASSERT_EQ(0, ::symlink("out.gz", (f / "link.gz").c_str())); }},
+        {"a second link", "out.gz", "out.gz", false,
+         [](const Folder& f) { ASSERT_EQ(0, ::link((f / "out.gz").c_str(), (f / "second.gz").c_str())); }},
+        {"a long name", longName, longName, false, [](const Folder&) {}},
+        {"another owner's image", "out.gz", "out.gz", true,
+         [](const Folder& f) { ASSERT_EQ(0, ::chown((f / "out.gz").c_str(), 65534, 65534)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue; // only root gives a file to another owner
+        Folder folder;
+        folder.gzip(c.image, pattern(1000));
+        c.prepare(folder);
+        const Bytes before = folder.raw(c.image);
+        const size_t files = countFiles(folder.path());
+        EXPECT_EXIT(saveUnderAFileSizeLimit(folder / c.saveName), testing::ExitedWithCode(0), "");
+        EXPECT_EQ(folder.raw(c.image), before);
+        EXPECT_EQ(files, countFiles(folder.path())) << "no temporary file left";
+    }
 }
 
 // A plain file of one link is replaced whole and keeps its permissions.
@@ -400,8 +332,9 @@ TEST(FlashLoader, AReplacedImageKeepsItsPermissions)
     }
 }
 
-// A file with a second link, and a symbolic link, are written in place:
-// every name of the file sees the new image, and the link stays a link.
+// A file with a second link is written in place, so every name of the
+// file sees the new image; a symbolic link stays a link and its target
+// gets the new image.
 TEST(FlashLoader, LinkedImagesAreWrittenInPlace)
 {
     Folder folder;
@@ -433,8 +366,9 @@ TEST(FlashLoader, AFifoFeedsItsReader)
     Folder folder;
     const std::string fifo = folder / "image.fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    flashimages::FifoReader fifoReader(fifo);
     Bytes received;
-    std::thread reader([&]() { received = flashimages::readFifo(fifo, 10); });
+    std::thread reader([&]() { received = fifoReader.readAll(10); });
     const Bytes image = pattern(256 * KiB, 5);
     const std::vector<Message> messages = saveTo(fifo, image);
     reader.join();
@@ -454,7 +388,9 @@ TEST(FlashLoader, SavesThatCannotStart)
         testing::internal::CaptureStdout();
         r.control.terminate();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), " - Couldn't open file: " + missing + "\n");
-        EXPECT_EQ(r.take(), (std::vector<Message>{warning("Error while writing file '" + missing + "'")}));
+        EXPECT_EQ(r.take(), (std::vector<Message>{
+                                warning("Error while writing file '" + missing + "'"),
+                                warning("Couldn't write file '" + missing + "': No such file or directory")}));
     }
     {
         LoaderRig r("-", "", {&flash});

@@ -1,7 +1,7 @@
 #pragma once
 // Flash image files for tests: a private folder (removed with everything in
-// it) holding plain and gzip images, read back raw or uncompressed, and the
-// bytes a FIFO's reader receives.
+// it, open to other users' saves) holding plain and gzip images, read back
+// raw or uncompressed, and the bytes a FIFO's reader receives.
 
 #include <zlib.h>
 
@@ -15,6 +15,7 @@
 #include <iterator>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,8 +40,10 @@ public:
         std::string stem = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/flashloader.XXXXXX";
         std::vector<char> name(stem.begin(), stem.end());
         name.push_back('\0');
-        if (::mkdtemp(name.data()) != nullptr)
+        if (::mkdtemp(name.data()) != nullptr) {
             path_ = name.data();
+            ::chmod(path_.c_str(), 0755); // reachable by a save run as another user
+        }
     }
     ~Folder()
     {
@@ -99,33 +102,46 @@ inline size_t countFiles(const std::string& path)
     return n;
 }
 
-// The bytes a reader of a FIFO receives until the writer closes it, or
-// until `seconds` pass without that.
-inline Bytes readFifo(const std::string& path, int seconds)
-{
-    Bytes bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return bytes;
-    for (int waited = 0; waited < seconds * 10;) {
-        struct pollfd one = {fd, POLLIN, 0};
-        if (::poll(&one, 1, 100) == 0) {
-            ++waited;
-            continue;
-        }
-        uint8_t buffer[65536];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        else if (n == 0 && !bytes.empty())
-            break; // the writer is done
-        else {
-            ::usleep(100000); // no writer yet
-            ++waited;
-        }
+// The reading end of a FIFO, open from construction on: a save opens a
+// FIFO without waiting and refuses one that nobody reads.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK)) {}
+    ~FifoReader()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    ::close(fd);
-    return bytes;
-}
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    // The bytes received until the writer closes the FIFO, or until
+    // `seconds` pass without that.
+    Bytes readAll(int seconds)
+    {
+        Bytes bytes;
+        for (int waited = 0; fd_ >= 0 && waited < seconds * 10;) {
+            struct pollfd one = {fd_, POLLIN, 0};
+            if (::poll(&one, 1, 100) == 0) {
+                ++waited;
+                continue;
+            }
+            uint8_t buffer[65536];
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.insert(bytes.end(), buffer, buffer + n);
+            else if (n == 0 && !bytes.empty())
+                break; // the writer is done
+            else {
+                ::usleep(100000); // no writer yet
+                ++waited;
+            }
+        }
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
 
 } // namespace flashimages
