@@ -11,6 +11,7 @@
 #include "gen/vyt_scheduler_mapping_thread_signal.h"
 #include "gen/vyt_scheduler_mapping_timer.h"
 #include "gen/vyt_scheduler_mapping_trace.h"
+#include "gen/vyt_simulated_time_end.h"
 #include "gen/vyt_simulation_thread.h"
 #include "host/named_critical_section_lock.h"
 #include "vyt/vyt_simcontrol_if.h"
@@ -93,6 +94,7 @@ scheduler_mapping::scheduler_mapping(vyt_simcontrol_if* controller)
         rh->info(kTraceVerbosity, "vyt::vyt_report_sc_time_has_from_value()", __FILE__, __LINE__,
                  "SystemC implementation has sc_core::sc_time::from_value(sc_dt::uint64)");
     simulation_thread::record();
+    time_end_ = std::make_unique<simulated_time_end>();
     stop_request_ = std::make_unique<async_request>("vyt__async_stop_request", this);
     clear_stop_request_proxy_ = std::make_unique<clear_stop_request_proxy_class>(this);
     pending_callbacks_ = std::make_unique<async_request>("vyt__pending_async_callbacks", this);
@@ -180,7 +182,15 @@ void scheduler_mapping::wait(uint64_t ticks)
     VYT_SM_TRACE(flags_, trace_bit::systemc, kType, "wait(): sc_core::wait(%llu)",
                  static_cast<unsigned long long>(ticks));
     check_not_detached();
-    sc_core::wait(sc_core::sc_time::from_value(ticks));
+    if (simulated_time_end::lies_past(ticks)) {
+        VYT_SM_TRACE(flags_, trace_bit::systemc, kType,
+                     "wait(): %llu ticks lie past the end of simulated time; the thread waits for ever",
+                     static_cast<unsigned long long>(ticks));
+        time_end_->run_to_end();
+        sc_core::wait(time_end_->never());
+    } else {
+        sc_core::wait(sc_core::sc_time::from_value(ticks));
+    }
     check_not_detached();
     after_wait();
 }
@@ -359,7 +369,9 @@ uint64_t scheduler_mapping::getNextSyncPoint(void*)
     // quantum below twice the latency the event queue is not consulted.
     if (q / 2 >= latency && sc_core::sc_pending_activity_at_future_time()) {
         const uint64_t a = sc_core::sc_time_to_pending_activity().value();
-        if (a != 0 && a >= latency && a + latency <= q)
+        // q >= 2 * latency here; a + latency would wrap for activity near the
+        // end of simulated time.
+        if (a != 0 && a >= latency && a <= q - latency)
             result = a;
     }
     VYT_SM_TRACE(flags_, trace_bit::quantum, kType, "getNextSyncPoint(): %llu", static_cast<unsigned long long>(result));

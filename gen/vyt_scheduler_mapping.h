@@ -28,6 +28,7 @@ class scheduler_mapping_ThreadSignal;
 class scheduler_mapping_Timer;
 class scheduler_mapping_sc_method_runnable;
 class scheduler_mapping_sc_thread_runnable;
+class simulated_time_end;
 
 // The framework's scheduler interface on the SystemC kernel and TLM-2.0:
 // timers are method processes, scheduler threads are thread processes,
@@ -86,6 +87,9 @@ public:
     // The TLM global quantum in seconds.
     double global_quantum_seconds() const;
 
+    // What the mapping's events and waits do about the end of simulated time.
+    simulated_time_end& time_end() { return *time_end_; }
+
     // Book-keeping of the mapping's own objects, called by them.
     void add_timer(scheduler_mapping_Timer* timer);
     void remove_timer(scheduler_mapping_Timer* timer);
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<clear_stop_request_proxy_class> clear_stop_request_proxy_;
     std::unique_ptr<async_request> pending_callbacks_;
     std::unique_ptr<async_thread> async_thread_;
+    std::unique_ptr<simulated_time_end> time_end_;
     eslapi::CAInterfaceRegistry registry_;
     bool thread_quantum_ = false;
     uint64_t min_sync_latency_ = 0;

@@ -2,6 +2,7 @@
 
 #include "gen/vyt_scheduler_mapping.h"
 #include "gen/vyt_scheduler_mapping_trace.h"
+#include "gen/vyt_simulated_time_end.h"
 
 namespace vyt {
 
@@ -25,6 +26,13 @@ void scheduler_mapping_sc_event::notify(uint64_t ticks)
 {
     VYT_SM_TRACE(mapping_->flags(), trace_bit::systemc, kType, "notify('%s'): sc_event::notify(%llu)",
                  name_.c_str(), static_cast<unsigned long long>(ticks));
+    if (simulated_time_end::lies_past(ticks)) {
+        VYT_SM_TRACE(mapping_->flags(), trace_bit::systemc, kType,
+                     "notify('%s'): %llu ticks lie past the end of simulated time; not armed", name_.c_str(),
+                     static_cast<unsigned long long>(ticks));
+        mapping_->time_end().run_to_end();
+        return;
+    }
     event_.notify(sc_core::sc_time::from_value(ticks));
 }
 

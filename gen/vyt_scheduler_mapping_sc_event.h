@@ -19,7 +19,9 @@ public:
     scheduler_mapping_sc_event& operator=(const scheduler_mapping_sc_event&) = delete;
 
     void notify();               // now: waiting threads run in this evaluation phase
-    void notify(uint64_t ticks); // after that many ticks; 0: the next delta cycle
+    // After that many ticks; 0: the next delta cycle. Past the end of
+    // simulated time: never.
+    void notify(uint64_t ticks);
     void cancel();
 
     const sc_core::sc_event& event() const { return event_; }

@@ -83,9 +83,11 @@ uint64_t scheduler_mapping_Timer::remaining()
     const uint64_t current = now();
     uint64_t result = 0;
     if (set_) {
-        // A disabled timer stays set after its interval has passed.
-        const uint64_t end = start_time_ + timer_interval_;
-        result = end > current ? end - current : 0;
+        // A disabled timer stays set after its interval has passed. Counted
+        // from the start, as an interval past the end of simulated time
+        // would not fit as an end time.
+        const uint64_t elapsed = current - start_time_;
+        result = timer_interval_ > elapsed ? timer_interval_ - elapsed : 0;
     }
     VYT_SM_TRACE(mapping_->flags(), trace_bit::timers, kType, "remaining()=%llu name=%s current=%llu",
                  static_cast<unsigned long long>(result), name_.c_str(), static_cast<unsigned long long>(current));

@@ -1,5 +1,7 @@
 #include "vyt/vyt_command_line.h"
 
+#include "vyt/vyt_seconds.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -195,10 +197,18 @@ vyt_options vyt_parse_command_line(int argc, char* argv[])
             options.applications.push_back(std::move(application));
             break;
         }
-        case option_id::simlimit:
+        case option_id::simlimit: {
             options.has_simlimit = true;
             options.simlimit_seconds = parse_seconds(name, value);
+            uint64_t ticks = 0;
+            if (!vyt_seconds_to_ticks(value, vyt_default_resolution_exponent, ticks))
+                throw vyt_command_line_error(
+                    "option " + quoted(name) + " expects at most " +
+                    vyt_ticks_as_seconds(UINT64_MAX, vyt_default_resolution_exponent) +
+                    " seconds, the end of simulated time, got " + quoted(value));
+            options.simlimit_text = value;
             break;
+        }
         case option_id::timelimit:
             options.has_timelimit = true;
             options.timelimit_seconds = parse_seconds(name, value);

@@ -30,6 +30,8 @@ struct vyt_options {
     bool stat = false;
     bool has_simlimit = false;
     double simlimit_seconds = 0.0;
+    // As written: the limit is built from its exact count of ticks.
+    std::string simlimit_text;
     bool has_timelimit = false;
     double timelimit_seconds = 0.0;
     // -C and the lines of -f files, in command-line order; later ones win.

@@ -10,6 +10,7 @@
 #include "vyt/vyt_message_printer.h"
 #include "vyt/vyt_parameter_table.h"
 #include "vyt/vyt_run_guard.h"
+#include "vyt/vyt_seconds.h"
 #include "vyt/vyt_simulation_context.h"
 #include "vyt/vyt_statistics.h"
 #include "vyt/vyt_top_control.h"
@@ -17,6 +18,7 @@
 #include <systemc>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,12 @@ ke::ComponentBase* find_descendant(ke::ComponentBase* top, const std::string& pa
         start = dot + 1;
     }
     return node;
+}
+
+// The kernel's tick is 10^exponent seconds; SystemC allows only powers of ten.
+int resolution_exponent()
+{
+    return static_cast<int>(std::lround(std::log10(sc_core::sc_get_time_resolution().to_seconds())));
 }
 
 } // namespace
@@ -228,9 +236,12 @@ void vyt_system::load_application(const vyt_application& application)
 
 void vyt_system::start_simlimit()
 {
-    const double max_seconds = sc_core::sc_max_time().to_seconds();
-    const double seconds = options_.simlimit_seconds < max_seconds ? options_.simlimit_seconds : max_seconds;
-    const sc_core::sc_time limit(seconds, sc_core::SC_SEC);
+    // From the count of ticks: a time built from seconds goes through a
+    // signed 64-bit value and a double on the way.
+    uint64_t ticks = 0;
+    if (!vyt_seconds_to_ticks(options_.simlimit_text, resolution_exponent(), ticks))
+        return; // past the end at this resolution: time ends first
+    const sc_core::sc_time limit = sc_core::sc_time::from_value(ticks);
     sc_core::sc_spawn_options spawn_options;
     sc_core::sc_spawn(
         [limit] {
@@ -251,6 +262,11 @@ void vyt_system::finish()
         return;
     phase_ = phase::finished;
     guard_.reset();
+    // The kernel stops at its last tick: nothing can be due later.
+    if (sc_core::sc_time_stamp() == sc_core::sc_max_time())
+        vyt_print_message("simulated time has reached its end, " +
+                              vyt_ticks_as_seconds(sc_core::sc_max_time().value(), resolution_exponent()) + " s",
+                          1);
     context_->engine().stop_serving();
     ke::KEControlProtocol& control = control_->port();
     vyt_call_phase(control.terminate);
@@ -258,7 +274,11 @@ void vyt_system::finish()
     if (options_.stat) {
         const double host_seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start_).count();
-        vyt_print_statistics(std::cout, sc_core::sc_time_stamp().to_seconds(), host_seconds);
+        // Ticks divided by ticks per second, both exact as doubles for a limit
+        // as written: SystemC's to_seconds multiplies by an inexact 1e-12.
+        const double simulated_seconds = static_cast<double>(sc_core::sc_time_stamp().value()) /
+                                         std::pow(10.0, -resolution_exponent());
+        vyt_print_statistics(std::cout, simulated_seconds, host_seconds);
     }
 }
 

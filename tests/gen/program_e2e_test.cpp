@@ -4,6 +4,8 @@
 #include "program_runner.h"
 #include "tests/host/image_files.h"
 
+#include "tests/components/visualisation/xvfb_harness.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -34,6 +36,8 @@ const char k_program_help[] =
     "    --disable-model-exitcode Disables the retrieval of any exit code\n"
     "                             potentially returned by the model or a plugin\n"
     "    --version                Print version info\n";
+
+const char k_end_of_time[] = "INFO: simulated time has reached its end, 18446744.073709551615 s\n";
 
 const char k_first_report[] = "sc_main(): 0 errors returned by the simulation, exitcode set to 0";
 const char k_last_report[] = "sc_main(): current highest (most positive) exitcode found 0 (truncated to one byte 0)";
@@ -216,6 +220,9 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
          "ERROR: option '--log': cannot write log file '" + dir + "': Is a directory\n"},
         {k_program, {"--version", "--log=" + nowhere},
          "ERROR: option '--log': cannot write log file '" + nowhere + "': No such file or directory\n"},
+        {k_program, {"--simlimit", "18446744.073709551616"},
+         "ERROR: option '--simlimit' expects at most 18446744.073709551615 seconds, the end of simulated time, got "
+         "'18446744.073709551616'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -378,6 +385,55 @@ TEST(Program, StatShowsSimulatedAndHostTime)
     const program_result limited = run_program(k_test_program, {"-C", "scenario=forever", "--simlimit", "0.5", "--stat"});
     EXPECT_EQ(limited.exit_code, 0);
     EXPECT_TRUE(contains(limited.out, "Simulated time : 0.500000000 s\n")) << limited.out;
+}
+
+// Without a window nothing holds simulated time to the host's clock: the
+// processors run no instructions, and the periodic timers let time run to the
+// end of its 64 bits (2^64 - 1 ps) in well under a second.
+class ProgramHeadless : public ::testing::Test {
+protected:
+    const xvfb::ScopedEnvironment no_display{
+        {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}};
+};
+
+// With nothing left to happen before the end of simulated time the run ends
+// there, as at a simulation limit, instead of spinning a core until the time
+// limit with time standing still.
+TEST_F(ProgramHeadless, AtTheEndOfSimulatedTimeTheRunEndsWithoutSpinning)
+{
+    const double timelimit = 5;
+    const program_result r = run_program(k_program, {"--timelimit", "5", "--stat"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const size_t end = r.out.find(k_end_of_time);
+    ASSERT_NE(end, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(k_end_of_time, end + 1), std::string::npos) << "one line: " << r.out;
+    const size_t stat = r.out.find("--- statistics ---\nSimulated time : 18446744.073709551 s\n");
+    EXPECT_NE(stat, std::string::npos) << r.out;
+    EXPECT_GT(stat, end) << r.out;
+    // A spinning run uses about as much processor time as the time limit.
+    EXPECT_LT(r.cpu_seconds, timelimit / 2);
+}
+
+// A limit is built from its count of ticks, so it is kept beyond the 2^63 ps
+// that a signed count reaches, up to the end of simulated time itself.
+TEST_F(ProgramHeadless, SimulationLimitsUpToTheEndOfTimeAreKept)
+{
+    const struct {
+        const char* limit;
+        const char* simulated;
+        bool at_end;
+    } cases[] = {
+        {"10000000", "Simulated time : 10000000.000000000 s\n", false},
+        {"12345678.5", "Simulated time : 12345678.500000000 s\n", false},
+        {"18446744.073709551615", "Simulated time : 18446744.073709551 s\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const program_result r = run_program(k_program, {"--simlimit", c.limit, "--stat"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(contains(r.out, c.simulated)) << r.out;
+        EXPECT_EQ(contains(r.out, k_end_of_time), c.at_end) << r.out;
+    }
 }
 
 TEST(Program, RunsThePhasesAndLoadsApplications)

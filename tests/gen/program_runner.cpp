@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,7 +153,10 @@ program_result program_run::finish(int timeout_ms)
         }
     }
     int status = 0;
-    if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+    struct rusage usage {};
+    if (pid_ > 0 && ::wait4(pid_, &status, 0, &usage) == pid_) {
+        result_.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         if (WIFEXITED(status))
             result_.exit_code = WEXITSTATUS(status);
         else if (WIFSIGNALED(status))

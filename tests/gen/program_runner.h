@@ -13,6 +13,7 @@ struct program_result {
     int signal = 0;     // the signal that ended it, if one did
     std::string out;
     std::string err;
+    double cpu_seconds = 0.0; // user and system time the program used
 };
 
 class program_run {

@@ -114,6 +114,28 @@ TEST_F(SchedulerMapping, NextSyncPointBreaksTheQuantumOnlyForEventsFarEnoughAhea
     EXPECT_EQ(results.back(), 0u) << "latency of the last case";
 }
 
+// Activity as far ahead as the end of simulated time (what a timer due past
+// the end leaves pending) is beyond any quantum.
+TEST_F(SchedulerMapping, NextSyncPointLooksPastActivityAtTheEndOfTime)
+{
+    mapping->setGlobalQuantum(uint64_t{10000});
+    mapping->setMinSyncLatency(uint64_t{100});
+    function_timer_callback cb([] { return uint64_t{0}; });
+    std::unique_ptr<ke::v1_scheduler::Timer> timer(mapping->createTimer("beyond", &cb));
+    sc_core::sc_event last_tick;
+    std::vector<uint64_t> results;
+    spawn([&] {
+        sc_core::wait(sc_core::sc_time::from_value(50)); // nearer the start than the latency
+        last_tick.notify(sc_core::sc_max_time() - sc_core::sc_time_stamp());
+        results.push_back(mapping->getNextSyncPoint());
+        last_tick.cancel();
+        timer->set(UINT64_MAX);
+        results.push_back(mapping->getNextSyncPoint());
+    });
+    sc_core::sc_start();
+    EXPECT_EQ(results, (std::vector<uint64_t>{9950, 9950}));
+}
+
 // ---- Timers ------------------------------------------------------------------
 
 TEST_F(SchedulerMapping, TimerFiresOnceItsIntervalHasPassed)
@@ -219,6 +241,80 @@ TEST_F(SchedulerMapping, SettingAgainReplacesTheInterval)
     sc_core::sc_start();
     EXPECT_EQ(fired, (std::vector<uint64_t>{50, 200}));
     EXPECT_EQ(zero_remaining, 0u);
+}
+
+// The kernel's clock ends at 2^64 - 1 ticks. A timer due past that is armed
+// but never fires (SystemC would wrap its time round and fire it at once,
+// again and again); the kernel runs on to the end, where nothing runs.
+TEST_F(SchedulerMapping, TimerDuePastTheEndOfTimeNeverFires)
+{
+    const uint64_t end = sc_core::sc_max_time().value();
+    const uint64_t start = end - 1000;
+    const struct {
+        const char* what;
+        uint64_t set;
+        uint64_t answer; // at each firing
+        std::vector<uint64_t> fired;
+        uint64_t remaining_at_end;
+    } cases[] = {
+        {"answer past the end", 400, 601, {end - 600}, 1},
+        {"answer up to the last tick", 400, 600, {end - 600}, 0},
+        {"set past the end", 1001, 0, {}, 1},
+        {"set the largest count", UINT64_MAX, 0, {}, UINT64_MAX - 1000},
+    };
+    struct run {
+        std::vector<uint64_t> fired;
+        std::unique_ptr<function_timer_callback> cb;
+        std::unique_ptr<ke::v1_scheduler::Timer> timer;
+    };
+    std::vector<std::unique_ptr<run>> runs;
+    for (const auto& c : cases) {
+        auto r = std::make_unique<run>();
+        run* rp = r.get();
+        const uint64_t answer = c.answer;
+        r->cb = std::make_unique<function_timer_callback>([rp, answer] {
+            rp->fired.push_back(now_ticks());
+            return rp->fired.size() < 3 ? answer : uint64_t{0}; // a timer that keeps firing stops
+        });
+        r->timer.reset(mapping->createTimer(c.what, r->cb.get()));
+        runs.push_back(std::move(r));
+    }
+    std::vector<uint64_t> remaining_when_set;
+    spawn([&] {
+        sc_core::wait(sc_core::sc_time::from_value(start));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            runs[i]->timer->set(cases[i].set);
+            remaining_when_set.push_back(runs[i]->timer->remaining());
+        }
+    });
+    sc_core::sc_start();
+    EXPECT_EQ(now_ticks(), end);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(runs[i]->fired, cases[i].fired);
+        EXPECT_EQ(remaining_when_set.at(i), cases[i].set);
+        EXPECT_TRUE(runs[i]->timer->isSet());
+        EXPECT_EQ(runs[i]->timer->remaining(), cases[i].remaining_at_end);
+    }
+}
+
+// Only something due past the end makes the kernel run to the end.
+TEST_F(SchedulerMapping, WithNothingPastTheEndTheKernelStopsAtItsLastActivity)
+{
+    const uint64_t last = sc_core::sc_max_time().value() - 600;
+    std::vector<uint64_t> fired;
+    function_timer_callback cb([&] {
+        fired.push_back(now_ticks());
+        return uint64_t{0};
+    });
+    std::unique_ptr<ke::v1_scheduler::Timer> timer(mapping->createTimer("last", &cb));
+    spawn([&] {
+        sc_core::wait(sc_core::sc_time::from_value(last - 400));
+        timer->set(400);
+    });
+    sc_core::sc_start();
+    EXPECT_EQ(fired, std::vector<uint64_t>{last});
+    EXPECT_EQ(now_ticks(), last);
 }
 
 TEST_F(SchedulerMapping, CancelledTimerDoesNotFire)
@@ -356,6 +452,46 @@ TEST_F(SchedulerMapping, ThreadWaitsTicksAndZeroWaitsOneDelta)
     sc_core::sc_start();
     EXPECT_EQ(times, (std::vector<uint64_t>{300, 300, 20300}));
     EXPECT_EQ(delta_after, delta_before + 1);
+}
+
+TEST_F(SchedulerMapping, ThreadWaitingPastTheEndOfTimeNeverResumes)
+{
+    const uint64_t end = sc_core::sc_max_time().value();
+    const struct {
+        const char* what;
+        uint64_t wait;
+        std::vector<uint64_t> resumed;
+    } cases[] = {
+        {"one tick past the end", 11, {}},
+        {"the largest count", UINT64_MAX, {}},
+        {"before the end", 5, {end - 5}},
+    };
+    struct run {
+        std::vector<uint64_t> resumed;
+        std::unique_ptr<function_runnable> body;
+        std::unique_ptr<ke::v1_scheduler::SchedulerThread> thread;
+    };
+    std::vector<std::unique_ptr<run>> runs;
+    for (const auto& c : cases) {
+        auto r = std::make_unique<run>();
+        run* rp = r.get();
+        const uint64_t ticks = c.wait;
+        r->body = std::make_unique<function_runnable>([this, rp, ticks, end] {
+            mapping->wait(end - 10);
+            // Bounded, should the wait come back at once.
+            for (int i = 0; i < 3; ++i) {
+                mapping->wait(ticks);
+                rp->resumed.push_back(now_ticks());
+            }
+        });
+        r->thread.reset(mapping->createThread(c.what, r->body.get()));
+        r->thread->start();
+        runs.push_back(std::move(r));
+    }
+    sc_core::sc_start();
+    EXPECT_EQ(now_ticks(), end);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(runs[i]->resumed, cases[i].resumed) << cases[i].what;
 }
 
 TEST_F(SchedulerMapping, ThreadWithoutRunnableIsRefused)

@@ -127,6 +127,11 @@ TEST(VytCommandLine, ErrorsNameTheOptionTheValueOrTheFileAndLine)
         {{"-a", "=f"}, "option '-a' expects [INST=]FILE, got '=f'"},
         {{"--simlimit", "abc"}, "option '--simlimit' expects a number of seconds, got 'abc'"},
         {{"--simlimit", "-1"}, "option '--simlimit' expects a number of seconds, got '-1'"},
+        {{"--simlimit", "18446744.073709551616"},
+         "option '--simlimit' expects at most 18446744.073709551615 seconds, the end of simulated time, got "
+         "'18446744.073709551616'"},
+        {{"--simlimit=1e8"},
+         "option '--simlimit' expects at most 18446744.073709551615 seconds, the end of simulated time, got '1e8'"},
         {{"--timelimit", "1s"}, "option '--timelimit' expects a number of seconds, got '1s'"},
         {{"--timelimit="}, "option '--timelimit' expects a number of seconds, got ''"},
         {{"-f", "/no/such.cfg"}, "option '-f': cannot read configuration file '/no/such.cfg': No such file or directory"},
