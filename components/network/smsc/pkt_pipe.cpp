@@ -159,6 +159,8 @@ void PktPipe::queueFrame(const uint8_t* bytes, uint32_t length, uint16_t status)
     const uint32_t at = write_.load(std::memory_order_relaxed);
     const uint32_t next = (at + 1) % queueSlots;
     if (next == read_.load(std::memory_order_acquire)) {
+        // Counted before the report, so that whoever sees the report sees the count.
+        dropped_.fetch_add(1, std::memory_order_release);
         if (!lossReported.exchange(true))
             messages_.message(2, "Receive lost due to full buffer");
         return;

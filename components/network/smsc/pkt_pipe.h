@@ -52,6 +52,10 @@ public:
     ReceivedFrame* takeFrame() override;
     void releaseFrame(ReceivedFrame* frame) override;
 
+    // Frames the receive thread dropped because the queue was full; only the
+    // first drop of the process is reported, so this is how a drop shows.
+    uint64_t droppedFrames() const { return dropped_.load(std::memory_order_acquire); }
+
     // What initialise chose.
     uint32_t port() const { return port_; }
     const std::string& host() const;
@@ -70,6 +74,7 @@ private:
     ReceivedFrame* queue_[queueSlots] = {};
     std::atomic<uint32_t> read_{0};
     std::atomic<uint32_t> write_{0};
+    std::atomic<uint64_t> dropped_{0};
     uint32_t port_ = 0;
     std::unique_ptr<ClientSock> socket_;
     std::thread thread_;

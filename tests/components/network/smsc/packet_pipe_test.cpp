@@ -205,6 +205,7 @@ TEST(PacketPipe, AFullQueueDropsFramesAndSaysSoOncePerProcess)
     const std::pair<int, std::string> lost(2, "Receive lost due to full buffer");
     ASSERT_TRUE(waitFor([&] { return !c.sink.lines().empty(); }));
     EXPECT_EQ((std::vector<std::pair<int, std::string>>{lost}), c.sink.lines());
+    EXPECT_EQ(1u, c.pipe->droppedFrames());
     // One slot freed: the next frame fits, the one after is dropped silently.
     ReceivedFrame* first = c.pipe->takeFrame();
     EXPECT_EQ(frameOf(64, 0), Bytes(first->bytes, first->bytes + first->length));
@@ -212,6 +213,8 @@ TEST(PacketPipe, AFullQueueDropsFramesAndSaysSoOncePerProcess)
     c.server.send(data(frameOf(64, 200), 0));
     c.server.send(data(frameOf(64, 201), 0));
     ASSERT_TRUE(c.arrivals(128));
+    // Frame 201 must have met the full queue before it is emptied.
+    ASSERT_TRUE(waitFor([&] { return c.pipe->droppedFrames() == 2; }));
     std::vector<Frame> all = c.takeAll();
     ASSERT_EQ(127u, all.size());
     EXPECT_EQ(frameOf(64, 1), all.front().bytes);
@@ -222,6 +225,7 @@ TEST(PacketPipe, AFullQueueDropsFramesAndSaysSoOncePerProcess)
     ASSERT_TRUE(c.arrivals(129));
     EXPECT_EQ(frameOf(64, 202), c.takeAll().at(0).bytes);
     EXPECT_EQ(1u, c.sink.lines().size());
+    EXPECT_EQ(2u, c.pipe->droppedFrames());
 }
 
 TEST(PacketPipe, AnEndMessageStopsReading)
