@@ -60,6 +60,19 @@ protected:
 
     void onGui() { calls.push_back(std::this_thread::get_id()); }
 
+    // Polls what the poll thread sets, every millisecond for up to 5 seconds.
+    template <class Done>
+    static bool waitFor(Done done)
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (Clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // Runs the simulation in short slices until `count` calls arrived or
     // `limit` of host time passed.
     void runUntil(size_t count, std::chrono::milliseconds limit)
@@ -89,13 +102,17 @@ TEST_F(GUIPollScenario, TheNamedThreadAsksAndEveryUpdateRunsOnTheSimulationThrea
     EXPECT_EQ(1, threadsNamed("ZM GUI"));
     EXPECT_FALSE(poll->gui_callback.gui_callback.isUnbound());
     runUntil(3, std::chrono::seconds(1));
-    EXPECT_FALSE(poll->isSignalPending());
     ASSERT_GE(calls.size(), 3u);
     for (const std::thread::id& id : calls)
         EXPECT_EQ(std::this_thread::get_id(), id);
     parent->terminate();
     EXPECT_EQ(0, threadsNamed("ZM GUI"));
     EXPECT_FALSE(poll->isPolling());
+    // The thread asks every 5 ms, so only now, with it gone, can the last
+    // request be seen served.
+    for (int i = 0; i < 200 && poll->isSignalPending(); ++i)
+        sc_core::sc_start(sc_core::sc_time(10, sc_core::SC_US));
+    EXPECT_FALSE(poll->isSignalPending());
 }
 
 TEST_F(GUIPollScenario, InitWhileTheThreadRunsStartsNoSecond)
@@ -139,15 +156,18 @@ TEST_F(GUIPollScenario, AnUnservedRequestStaysTheOnlyOneAndIdleCallsOncePerPerio
 {
     make("150");
     parent->init();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_TRUE(poll->isSignalPending());
+    // The first period asks at once: the tick is marked before the request.
+    ASSERT_TRUE(waitFor([&] { return poll->isSignalPending(); }));
     EXPECT_TRUE(poll->isTickPending());
     // Idle, without the scheduler serving the request.
     parent->idle();
     parent->idle();
     EXPECT_EQ(1u, calls.size()) << "at most once per period";
-    // Two more periods pass unserved: still one request outstanding.
-    std::this_thread::sleep_for(std::chrono::milliseconds(320));
+    // The next period passes unserved: its tick is marked, the one request
+    // still outstanding. Taken at the tick itself, this period's remaining
+    // 150 ms are all the serving below needs.
+    ASSERT_TRUE(waitFor([&] { return poll->isTickPending(); }));
+    EXPECT_TRUE(poll->isSignalPending());
     parent->idle();
     EXPECT_EQ(2u, calls.size());
     // The scheduler serves the one request, but idle already used this
