@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using ke::GlobalData;
 
@@ -100,7 +101,7 @@ TEST_F(GlobalDataTest, LogPrintsOnStandardOutput)
 
 TEST_F(GlobalDataTest, LogGoesToTheNamedFile)
 {
-    std::string path = ::testing::TempDir() + "params_log_test.txt";
+    std::string path = ::testing::TempDir() + "params_log_test_" + std::to_string(::getpid()) + ".txt";
     {
         std::ofstream old(path);
         old << "stale content that must go\n";

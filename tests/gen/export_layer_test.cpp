@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -89,7 +90,7 @@ protected:
 
 TEST_F(ExportLayer, PhasesRunInOrderAroundTheSimulation)
 {
-    const std::string image = ::testing::TempDir() + "export_layer_image.bin";
+    const std::string image = ::testing::TempDir() + "export_layer_image_" + std::to_string(::getpid()) + ".bin";
     std::ofstream(image) << "image";
     testing::internal::CaptureStdout();
     configure({"-C", "scenario=phases", "-a", "sub=" + image, "-a", image});

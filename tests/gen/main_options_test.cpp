@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(MainOptions, VersionShowsTheBannerThroughTheEnvironment)
 
 TEST(MainOptions, LogSendsReportsToTheFileInsteadOfTheConsole)
 {
-    const std::string file = ::testing::TempDir() + "main_options_test.log";
+    const std::string file = ::testing::TempDir() + "main_options_test_" + std::to_string(::getpid()) + ".log";
     // sc_main forces the display before the options are read.
     sc_core::sc_report_handler::force(sc_core::SC_DISPLAY);
     preparse({"--log=" + file});

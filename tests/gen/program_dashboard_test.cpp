@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -37,10 +38,11 @@ program_result runWithoutSDL(const std::string& arguments, bool& skipped)
     char library[PATH_MAX];
     if (geteuid() != 0 || realpath("/lib/x86_64-linux-gnu/libSDL2-2.0.so.0", library) == nullptr)
         return {};
-    const std::string empty = ::testing::TempDir() + "velmora_no_sdl";
+    const std::string empty = ::testing::TempDir() + "velmora_no_sdl_" + std::to_string(::getpid());
     const std::string script = ": > '" + empty + "' && mount --bind '" + empty + "' '" + library + "' && exec '" +
                                k_program + "' " + arguments;
     program_result r = run_program("/usr/bin/unshare", {"-m", "sh", "-c", script});
+    std::remove(empty.c_str());
     skipped = r.err.find("unshare:") != std::string::npos || r.err.find("mount:") != std::string::npos;
     return r;
 }

@@ -45,7 +45,7 @@ TEST(VEPTun, NamesThatCannotBeInterfacesFindNothing)
 
 TEST(VEPTun, TheTunFlagsTellATapFromATun)
 {
-    const std::string root = ::testing::TempDir() + "sysnet";
+    const std::string root = ::testing::TempDir() + "sysnet_" + std::to_string(::getpid());
     ::mkdir(root.c_str(), 0700);
     for (const auto& entry : {std::make_pair("tap7", "0x1002"), std::make_pair("tun7", "0x1001")}) {
         const std::string dir = root + "/" + entry.first;
@@ -55,6 +55,11 @@ TEST(VEPTun, TheTunFlagsTellATapFromATun)
     EXPECT_TRUE(VEPTun::isTapDevice("tap7", root));
     EXPECT_FALSE(VEPTun::isTapDevice("tun7", root));
     EXPECT_FALSE(VEPTun::isTapDevice("none7", root));
+    for (const char* name : {"tap7", "tun7"}) {
+        ::unlink((root + "/" + name + "/tun_flags").c_str());
+        ::rmdir((root + "/" + name).c_str());
+    }
+    ::rmdir(root.c_str());
 }
 
 // Runs a program with its arguments (no shell); answers its exit status.

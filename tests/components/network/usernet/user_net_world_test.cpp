@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 
 #include "components/network/usernet/ethernet_layer.h"
 #include "components/network/usernet/ipv4_layer.h"
@@ -109,7 +110,7 @@ TEST(UserNetOptions, ItemsAreTrimmedLowerCasedAndSplitAtTheFirstSeparator)
 
 TEST(UserNetResolver, NameserversInOrderAndTheLastSearchLine)
 {
-    const std::string path = ::testing::TempDir() + "resolv_test.conf";
+    const std::string path = ::testing::TempDir() + "resolv_test_" + std::to_string(::getpid()) + ".conf";
     {
         std::ofstream file(path);
         file << "# generated\nnameserver 127.0.0.53\nnameserver ::1\nsearch a.example b.example\n"

@@ -42,7 +42,7 @@ TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
 {
     // A copy of the program alone in a folder: neither beside it nor by
     // name does the loader find the library.
-    const std::string folder = ::testing::TempDir() + "ravik_host_without_library/";
+    const std::string folder = ::testing::TempDir() + "ravik_host_without_library_" + std::to_string(::getpid()) + "/";
     ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
     const std::string program = folder + "IoT_Velmora";
     unlink(program.c_str());
@@ -64,6 +64,7 @@ TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
     EXPECT_NE(std::string::npos, r.out.find(std::string("\n") + missing)) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("trustedSRAM_config")) << r.out;
     unlink(program.c_str());
+    rmdir(folder.c_str());
 }
 
 } // namespace
