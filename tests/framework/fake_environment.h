@@ -3,13 +3,15 @@
 // whose global interface hands out a component registry, a scheduler with a
 // chosen resolution behind the registry's "scheduler" entry, and a clock.
 // The scheduler is deterministic: the test sets its time, and its timers
-// and queued callbacks run only when the test advances or runs them.
+// and queued callbacks run only when the test advances or runs them. As on
+// the real scheduler, a host thread may queue a callback at any time.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -104,19 +106,37 @@ public:
     }
     ke::v1_scheduler::ThreadSignal* createThreadSignal(const char*) override { return nullptr; }
     void wait(ke::v1_scheduler::ThreadSignal*) override {}
-    void addCallback(ke::v1_scheduler::SchedulerCallback* callback) override { callbacks.push_back(callback); }
+    void addCallback(ke::v1_scheduler::SchedulerCallback* callback) override
+    {
+        std::lock_guard<std::mutex> lock(callbacksMutex);
+        callbacks.push_back(callback);
+    }
     void removeCallback(ke::v1_scheduler::SchedulerCallback* callback) override
     {
+        std::lock_guard<std::mutex> lock(callbacksMutex);
         callbacks.erase(std::remove(callbacks.begin(), callbacks.end(), callback), callbacks.end());
     }
-    // Runs the queued callbacks, those queued meanwhile included.
+    // Runs the queued callbacks, those queued meanwhile included; each runs
+    // unlocked, so that it may queue another.
     void runCallbacks()
     {
-        while (!callbacks.empty()) {
-            ke::v1_scheduler::SchedulerCallback* callback = callbacks.front();
-            callbacks.pop_front();
+        for (;;) {
+            ke::v1_scheduler::SchedulerCallback* callback = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(callbacksMutex);
+                if (callbacks.empty())
+                    return;
+                callback = callbacks.front();
+                callbacks.pop_front();
+            }
             callback->schedulerCallback();
         }
+    }
+    // Whether a callback waits: how a test sees a host thread's signal arrive.
+    bool hasQueuedCallback()
+    {
+        std::lock_guard<std::mutex> lock(callbacksMutex);
+        return !callbacks.empty();
     }
     uint64_t getCurrentSimulatedTime(void*) override { return now; }
     double getCurrentSimulatedTimeSeconds() override { return static_cast<double>(now) * resolution; }
@@ -162,6 +182,7 @@ public:
     uint64_t nextSequence = 0;
     std::vector<Timer*> timers;
     std::deque<ke::v1_scheduler::SchedulerCallback*> callbacks;
+    std::mutex callbacksMutex;
     ke::v1_scheduler::SchedulerThread* currentThread = nullptr;
 };
 

@@ -344,6 +344,8 @@ TEST(PacketPipe, TheControllerSendsItsSettingsAndReceivesOnTheSimulationThread)
     server.send(welcome());
     server.send(data(smsctest::frameOf(64), 0x0800));
     ASSERT_TRUE(waitFor([&] { return rig.smsc->hostInterface().hasFrame(); }));
+    // The receive thread queues the frame, then signals the simulation thread.
+    ASSERT_TRUE(waitFor([&] { return rig.env.scheduler.hasQueuedCallback(); }));
     rig.env.scheduler.runCallbacks();
     EXPECT_FALSE(rig.smsc->hostInterface().hasFrame());
     EXPECT_EQ((std::vector<uint8_t>{0x00, 0x08, 70, 0}), rig.readReceived(4));
