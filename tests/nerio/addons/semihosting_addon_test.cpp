@@ -316,8 +316,12 @@ TEST_F(SemihostingAddOnTest, InputFromAnotherThreadEndsABlockingRead)
 {
     subscribe("NERIO_SEMIHOSTING_INPUT_REQUEST");
     NerioInstance other(&env, "other", 0);
+    // The events are recorded on the reading thread: the feeder learns of the
+    // request through a flag of its own.
+    std::atomic<bool> asked{false};
+    client.reaction = [&](const NerioEventFields&) { asked = true; };
     std::thread feeder([&] {
-        while (client.events.empty())
+        while (!asked)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(provideInput(0, "late\nrest", &other).code, 0);
@@ -332,10 +336,18 @@ TEST_F(SemihostingAddOnTest, UnblockEndsTheWaitButNotBeforeItBegins)
     subscribe("NERIO_SEMIHOSTING_INPUT_REQUEST");
     subscribe("NERIO_SEMIHOSTING_INPUT_UNBLOCKED");
     addOn.unblockRequests(); // cleared when the wait begins
+    std::atomic<bool> asked{false};
+    client.reaction = [&](const NerioEventFields&) { asked = true; };
     std::atomic<bool> reading{true};
+    // The wait begins just after the request: an unblock that comes before it
+    // is cleared, so the unblocker repeats until the read has ended.
     std::thread unblocker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        addOn.unblockRequests();
+        while (!asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (reading) {
+            addOn.unblockRequests();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
     EXPECT_EQ(read(0, 0, 0), "");
     reading = false;
