@@ -200,8 +200,8 @@ TEST_F(GlobalEventsScenario, SimulationTimeIsFollowedRunAndStopped)
 TEST_F(GlobalEventsScenario, AStopReportedWhileTheSubscriptionHoldsTheStateDoesNotDeadlock)
 {
     // Every message is held; this thread delivers them while it waits for
-    // its answers. While it subscribes (holding the state mutex) a report
-    // of running simulation time reaches it.
+    // its answers. While it subscribes a report of running simulation time
+    // reaches it.
     env.setHoldMessages(true);
     env.attachMessageQueue();
     bool published = false;
