@@ -158,7 +158,8 @@ public:
     void setCallback_NERIO_SIMULATION_TIME_EVENT(GlobalEventCallback callback);
     void subscribeInstanceRegistryChanged();
     void subscribeShutdownLeave();
-    // The caller holds the state mutex (through the operations below).
+    // Under the subscription mutex; the operations below subscribe on
+    // first need.
     void subscribeSimulationTimeEvent();
     void unsubscribeSimulationTimeEvent();
 
@@ -298,9 +299,14 @@ private:
     RunState runState;
     std::mutex stateMutex;
     std::condition_variable stateCondition;
-    // The thread that holds stateMutex: a report delivered to it while it
-    // waits inside a subscription must not lock the mutex again.
+    // The thread that holds stateMutex: a report delivered to it must not
+    // lock the mutex again.
     std::atomic<std::thread::id> stateMutexOwner{};
+    // Reports handled so far (under stateMutex): a subscription's answer
+    // must not undo a report that overtook it.
+    uint64_t simulationTimeReports = 0;
+    // Held across the calls that make or end the simulation-time stream.
+    std::mutex subscriptionMutex;
     uint64_t simulationTimeStreamId = kNone;
     uint64_t shutdownLeaveStreamId = kNone;
     uint64_t registryChangedStreamId = kNone;

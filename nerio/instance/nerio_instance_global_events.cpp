@@ -19,8 +19,7 @@ namespace nerio {
 namespace r0main {
 
 // The state mutex, remembering its holder so that a report delivered to
-// the holding thread itself (while it waits for an answer inside a
-// subscription) updates the state without locking again.
+// the holding thread itself updates the state without locking again.
 class NerioInstance::StateLock {
 public:
     explicit StateLock(NerioInstance& owner) : owner(owner), lock(owner.stateMutex) { markHeld(); }
@@ -97,7 +96,6 @@ void NerioInstance::setCallback_NERIO_SHUTDOWN_LEAVE(GlobalEventCallback callbac
 void NerioInstance::setCallback_NERIO_SIMULATION_TIME_EVENT(GlobalEventCallback callback)
 {
     simulationTimeCallback = std::move(callback);
-    StateLock lock(*this);
     subscribeSimulationTimeEvent();
 }
 
@@ -117,33 +115,49 @@ void NerioInstance::subscribeShutdownLeave()
                                       instanceId(), "ec_NerioInstance_NERIO_SHUTDOWN_LEAVE", nullptr);
 }
 
+// The calls go out under the subscription mutex, never under the state
+// mutex: the environment may hold its own lock while it delivers a report,
+// and the report handler takes the state mutex.
 void NerioInstance::subscribeSimulationTimeEvent()
 {
+    const std::lock_guard<std::mutex> subscribing(subscriptionMutex);
     if (simulationTimeStreamId != kNone)
         return;
     const std::vector<std::string> fields{"RUNNING"};
     simulationTimeStreamId =
         subscribe(raisingAdapter, NerioCallAdapter::kSimulationTimeInstId, kSimulationTimeSource, instanceId(),
                   "ec_NerioInstance_NERIO_SIMULATION_TIME_EVENT", &fields);
+    uint64_t reportsBefore = 0;
+    {
+        StateLock lock(*this);
+        reportsBefore = simulationTimeReports;
+    }
     SimulationTimeObject time;
     raisingAdapter.simulationTime_get(time);
-    runState.running = time.running;
+    StateLock lock(*this);
+    // A report that came in meanwhile wins: a change that the answer shows
+    // and the report does not is still to be reported.
+    if (simulationTimeReports == reportsBefore)
+        runState.running = time.running;
 }
 
 void NerioInstance::unsubscribeSimulationTimeEvent()
 {
-    StateLock lock(*this);
-    if (simulationTimeStreamId != kNone) {
-        raisingAdapter.eventStream_destroy(NerioCallAdapter::kSimulationTimeInstId, simulationTimeStreamId);
-        simulationTimeStreamId = kNone;
+    {
+        const std::lock_guard<std::mutex> subscribing(subscriptionMutex);
+        if (simulationTimeStreamId != kNone) {
+            raisingAdapter.eventStream_destroy(NerioCallAdapter::kSimulationTimeInstId, simulationTimeStreamId);
+            simulationTimeStreamId = kNone;
+        }
     }
+    StateLock lock(*this);
     runState.running = false;
 }
 
 bool NerioInstance::isSimulationTimeRunning()
 {
-    StateLock lock(*this);
     subscribeSimulationTimeEvent();
+    StateLock lock(*this);
     return runState.running;
 }
 
@@ -156,9 +170,9 @@ void NerioInstance::clearRunStateFlags()
 
 void NerioInstance::runSimulationTime()
 {
+    subscribeSimulationTimeEvent();
     {
         StateLock lock(*this);
-        subscribeSimulationTimeEvent();
         if (runState.running)
             return;
         runState.sawRunning = false;
@@ -170,9 +184,9 @@ void NerioInstance::runSimulationTime()
 
 bool NerioInstance::runSimulationTimeAndWaitForStop(double timeoutSeconds)
 {
+    subscribeSimulationTimeEvent();
     {
         StateLock lock(*this);
-        subscribeSimulationTimeEvent();
         runState.sawRunning = false;
         runState.sawStopped = false;
     }
@@ -182,9 +196,9 @@ bool NerioInstance::runSimulationTimeAndWaitForStop(double timeoutSeconds)
 
 void NerioInstance::stopSimulationTime()
 {
+    subscribeSimulationTimeEvent();
     {
         StateLock lock(*this);
-        subscribeSimulationTimeEvent();
         if (!runState.running)
             return;
         runState.sawRunning = false;
@@ -250,6 +264,7 @@ NerioErrorCode NerioInstance::ec_NerioInstance_NERIO_SIMULATION_TIME_EVENT(uint6
     auto it = fields.find("RUNNING");
     const bool running = it != fields.end() && it->second.toBool(false);
     auto record = [&] {
+        ++simulationTimeReports;
         runState.running = running;
         if (running)
             runState.sawRunning = true;

@@ -4,6 +4,7 @@
 #include "nerio_event_test_support.h"
 
 #include "nerio/environment/nerio_global_instance.h"
+#include "nerio/environment/nerio_simulation_time_control.h"
 #include "nerio/environment/nerio_simulation_time_instance.h"
 #include "nerio/events/event_buffer.h"
 #include "nerio/records/event_data.h"
@@ -12,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -193,8 +200,8 @@ TEST_F(GlobalEventsScenario, SimulationTimeIsFollowedRunAndStopped)
 TEST_F(GlobalEventsScenario, AStopReportedWhileTheSubscriptionHoldsTheStateDoesNotDeadlock)
 {
     // Every message is held; this thread delivers them while it waits for
-    // its answers. While it subscribes (holding the state mutex) a report
-    // of running simulation time reaches it.
+    // its answers. While it subscribes a report of running simulation time
+    // reaches it.
     env.setHoldMessages(true);
     env.attachMessageQueue();
     bool published = false;
@@ -222,6 +229,157 @@ TEST_F(GlobalEventsScenario, AWaiterOnAnotherThreadIsWokenByTheReport)
     env.notifySimulationTimeRunning(false);
     waiter.join();
     EXPECT_TRUE(stopped);
+}
+
+// Simulation time that starts just after the answer to simulationTime_get
+// has read it as stopped: its report reaches the watcher before that
+// answer does.
+class StartAfterTheRead : public NerioSimulationTimeControl {
+public:
+    explicit StartAfterTheRead(NerioInProcessEnvironment& env) : env(env) {}
+    uint64_t getTicks() override { return 0; }
+    uint64_t getTickHz() override { return 1000; }
+    bool isRunning() override
+    {
+        const bool answer = running;
+        if (armed && !running) {
+            running = true;
+            env.notifySimulationTimeRunning(true);
+        }
+        return answer;
+    }
+    void run() override {}
+    void stop() override {}
+
+    bool armed = false;
+
+private:
+    NerioInProcessEnvironment& env;
+    bool running = false;
+};
+
+TEST_F(GlobalEventsScenario, AReportThatOvertakesTheSubscriptionsAnswerIsKept)
+{
+    StartAfterTheRead control(env);
+    env.setSimulationTimeControl(&control);
+    control.armed = true;
+    EXPECT_TRUE(watcher.isSimulationTimeRunning());
+    EXPECT_TRUE(watcher.getRunState().sawRunning);
+    env.setSimulationTimeControl(nullptr);
+}
+
+// A report from another thread that reaches the watcher while one of its
+// calls to the environment (the trigger) is on its way. The reporter holds
+// the lock of the environment's own instances while it delivers, and the
+// trigger needs that lock. The watcher's operation runs on a thread of its
+// own; when it has not ended within the bound, both threads are left to
+// their deadlock together with this object, which the caller then leaks.
+class ReportDuringACall {
+public:
+    static constexpr std::chrono::seconds kBound{20};
+
+    explicit ReportDuringACall(const std::string& trigger) : trigger(trigger)
+    {
+        env.setMessageObserver([this](const uint64_t* message) { observe(message); });
+    }
+    ~ReportDuringACall() { env.setMessageObserver(nullptr); }
+
+    // False when the operation and the report did not both end in time.
+    bool run(void (*operation)(NerioInstance&))
+    {
+        armed = true;
+        std::thread client([this, operation] {
+            operation(watcher);
+            const std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        const bool ended = changed.wait_for(lock, kBound, [this] { return finished && (!started || reported); });
+        lock.unlock();
+        if (!ended) {
+            client.detach();
+            if (reporter.joinable())
+                reporter.detach();
+            return false;
+        }
+        client.join();
+        if (reporter.joinable())
+            reporter.join();
+        armed = false;
+        return true;
+    }
+    // The report reached the watcher while the trigger was on its way.
+    bool reportMetTheCall() const { return met; }
+
+private:
+    void observe(const uint64_t* message)
+    {
+        if (!armed || !nerioIsRequestHeader(message[0]))
+            return;
+        const std::string name = NerioReceivedRequest(message).getFunctionName();
+        std::unique_lock<std::mutex> lock(mutex);
+        if (name == "ec_NerioInstance_NERIO_SIMULATION_TIME_EVENT") {
+            onItsWay = true;
+            changed.notify_all();
+            return;
+        }
+        if (name != trigger || started)
+            return;
+        started = true;
+        reporter = std::thread([this] {
+            env.notifySimulationTimeRunning(true);
+            const std::lock_guard<std::mutex> held(mutex);
+            reported = true;
+            changed.notify_all();
+        });
+        // The trigger goes on only once the reporter holds its lock.
+        met = changed.wait_for(lock, kBound, [this] { return onItsWay; });
+    }
+
+    const std::string trigger;
+    std::atomic<bool> armed{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool onItsWay = false;
+    bool met = false;
+    bool reported = false;
+    bool finished = false;
+    std::thread reporter;
+
+public:
+    NerioInProcessEnvironment env;
+    NerioInstance watcher{&env, "watcher", kRaise};
+};
+
+TEST(ReportDuringACallTest, AReportWhileTheWatcherSubscribesOrUnsubscribesDoesNotDeadlock)
+{
+    const struct {
+        const char* name;
+        const char* trigger;
+        bool subscribedBefore;
+        void (*operation)(NerioInstance&);
+        bool runningAfter;
+    } cases[] = {
+        {"subscribing", "simulationTime_get", false, [](NerioInstance& w) { w.isSimulationTimeRunning(); }, true},
+        {"unsubscribing", "eventStream_destroy", true, [](NerioInstance& w) { w.unsubscribeSimulationTimeEvent(); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ReportDuringACall> stage(new ReportDuringACall(c.trigger));
+        if (c.subscribedBefore)
+            stage->watcher.isSimulationTimeRunning();
+        if (!stage->run(c.operation)) {
+            ADD_FAILURE() << "the watcher's call and the report did not end: a deadlock";
+            stage.release(); // still in use by the deadlocked threads
+            continue;
+        }
+        EXPECT_TRUE(stage->reportMetTheCall());
+        EXPECT_TRUE(stage->watcher.getRunState().sawRunning);
+        EXPECT_EQ(stage->watcher.getRunState().running, c.runningAfter);
+    }
 }
 
 class SyncStepScenario : public GlobalEventsScenario {
