@@ -96,11 +96,12 @@ function(velmora_export_plugin_symbols name)
   endif()
 endfunction()
 
-# velmora_add_test_folder(<prefix> [PLUGIN_HOST] [DEPS ...] [ENV ...])
+# velmora_add_test_folder(<prefix> [PLUGIN_HOST] [DEPS ...] [ENV ...] [LABELS ...])
 # Every *_test.cpp of the calling folder goes into one binary <prefix>_tests;
-# every *_fuzz.cpp becomes a fuzz binary of its own.
+# every *_fuzz.cpp becomes a fuzz binary of its own. LABELS label the cases of
+# <prefix>_tests; with "tsan" the ThreadSanitizer stage builds and runs them.
 function(velmora_add_test_folder prefix)
-  cmake_parse_arguments(ARG "PLUGIN_HOST" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN_HOST" "" "DEPS;ENV;LABELS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
   if(tests)
@@ -108,7 +109,11 @@ function(velmora_add_test_folder prefix)
     if(ARG_PLUGIN_HOST)
       set(plugin_host PLUGIN_HOST)
     endif()
-    velmora_add_gtest(${prefix}_tests ${plugin_host} SOURCES ${tests} DEPS ${ARG_DEPS} ENV ${ARG_ENV})
+    velmora_add_gtest(${prefix}_tests ${plugin_host} SOURCES ${tests} DEPS ${ARG_DEPS} ENV ${ARG_ENV}
+                      LABELS ${ARG_LABELS})
+    if("tsan" IN_LIST ARG_LABELS)
+      add_dependencies(velmora_tsan ${prefix}_tests)
+    endif()
   endif()
   foreach(f IN LISTS fuzzers)
     get_filename_component(stem ${f} NAME_WE)
