@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; then runs the fuzz tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread
-# stress tests under ThreadSanitizer. Each sanitizer build builds only the
+# stress tests and the Nerio tests (label tsan) under ThreadSanitizer. Each sanitizer build builds only the
 # binaries it runs. Debug information is line tables only (enough for
 # backtraces and sanitizer reports), which keeps a clean run within budget.
 set -euo pipefail
