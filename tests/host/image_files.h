@@ -5,6 +5,8 @@
 // a user without write permission runs in a child process that drops to
 // uid 65534 when the tests run as root.
 
+#include "tests/host/bounded_child.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -114,19 +116,11 @@ int runWithoutWritePermission(Body body)
 }
 
 // Runs `body` in a child and answers whether it ended normally within
-// `seconds`: a body that waits for ever is killed by its alarm instead of
-// hanging the test.
+// `seconds`: a body that waits for ever is killed instead of hanging the test.
 template <class Body>
 bool endsWithin(unsigned seconds, Body body)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(seconds);
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return hosttest::exitCodeOfABoundedChild(body, seconds) == 0;
 }
 
 } // namespace imagefiles

@@ -2,6 +2,7 @@
 #include "host/object_registry.h"
 #include "host/process_singleton_pointer.h"
 
+#include "tests/host/bounded_child.h"
 #include "tests/host/unique_table_user.h"
 
 #include <gtest/gtest.h>
@@ -56,26 +57,6 @@ struct NestsAnExit {
     char bytes[8];
 };
 
-// The exit status of a child running `body`; -1 when it had not ended after
-// 20 seconds (hung on a registry's lock) or ended otherwise.
-template <class Body>
-int exitCodeOfAChild(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    for (int i = 0; i < 2000; ++i) {
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-}
 
 // A child that holds a handle to the end of the process (as the program's
 // static handles do) and then builds an object that ends the process,
@@ -83,7 +64,7 @@ int exitCodeOfAChild(Body body)
 template <class Exiting>
 int exitCodeOfAChildWhoseObjectExits(const char* name)
 {
-    return exitCodeOfAChild([name] {
+    return hosttest::exitCodeOfABoundedChild([name] {
         static ProcessSingleton::Pointer<Counted> keptToTheEnd("VelmoraCounted");
         ProcessSingleton::Pointer<Exiting> p(name);
     });
@@ -94,7 +75,7 @@ int exitCodeOfAChildWhoseObjectExits(const char* name)
 // destroyed with the outer.
 int exitCodeOfANestedConstruction()
 {
-    return exitCodeOfAChild([] {
+    return hosttest::exitCodeOfABoundedChild([] {
         Counted::constructed = Counted::destroyed = 0;
         auto* outer = new ProcessSingleton::Pointer<NestsACounted>("VelmoraNests");
         if (outer->get() == nullptr || outer->get()->inner->get() == nullptr)
@@ -114,7 +95,7 @@ int exitCodeOfANestedConstruction()
 // holding one shared outer and inner object while its handles live.
 int exitCodeOfThreadsNestingAtOnce()
 {
-    return exitCodeOfAChild([] {
+    return hosttest::exitCodeOfABoundedChild([] {
         Counted::constructed = Counted::destroyed = 0;
         std::atomic<int> wrong{0};
         std::vector<std::thread> threads;

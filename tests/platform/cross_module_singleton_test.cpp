@@ -1,6 +1,7 @@
 #include "host/global_pointer_table.h"
 #include "host/process_singleton_pointer.h"
 
+#include "tests/host/bounded_child.h"
 #include "tests/host/unique_table_user.h"
 #include "tests/platform/probe_module.h"
 #include "tests/platform/shared_probe.h"
@@ -82,31 +83,11 @@ struct NestsTheModulesExit {
     char bytes[8];
 };
 
-// The exit status of a child running `body`; -1 when it had not ended after
-// 20 seconds (hung on a registry's lock) or ended otherwise.
-template <class Body>
-int exitCodeOfANestingChild(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    for (int i = 0; i < 2000; ++i) {
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
-}
 
 TEST_P(CrossModuleSingletonTest, ConstructionsNestedAcrossModulesGoThrough)
 {
     nestingProbe = &probe;
-    const int built = exitCodeOfANestingChild([] {
+    const int built = hosttest::exitCodeOfABoundedChild([] {
         auto* outer = new ProcessSingleton::Pointer<NestsTheModulesProbe>("VelmoraNestsProbe");
         ProcessSingleton::Pointer<SharedProbe> same(SharedProbe::name);
         if (outer->get()->probe == nullptr || outer->get()->probe != same.get())
@@ -118,7 +99,7 @@ TEST_P(CrossModuleSingletonTest, ConstructionsNestedAcrossModulesGoThrough)
     // The exit requested in the module's construction unwinds through the
     // executable's before the process ends, while a handle is kept to the
     // end of the process.
-    const int exited = exitCodeOfANestingChild([] {
+    const int exited = hosttest::exitCodeOfABoundedChild([] {
         static ProcessSingleton::Pointer<SharedProbe> keptToTheEnd(SharedProbe::name);
         ProcessSingleton::Pointer<NestsTheModulesExit> outer("VelmoraNestsExit");
     });
