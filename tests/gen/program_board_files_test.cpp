@@ -181,6 +181,13 @@ std::string warned(const std::string& text)
     return "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: " + text + "\n";
 }
 
+// What a save the file refuses prints: the loader's two lines, then why.
+std::string refused(const std::string& file, const std::string& reason)
+{
+    return " - Couldn't open file: " + file + "\n" + warned("Error while writing file '" + file + "'") +
+           warned("Couldn't write file '" + file + "': " + reason);
+}
+
 struct stat statusOfBoardFile(const std::string& path, bool follow = true)
 {
     struct stat info {};
@@ -261,11 +268,7 @@ TEST_F(ProgramFlashSaveAsNobody, AReadOnlyImageIsRefused)
     const flashimages::Bytes before = folder.raw("rw/readonly.gz");
     const program_result r = saveAsNobody(file);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, " - Couldn't open file: " + file + "\n" + warned("Error while writing file '" + file +
-                                                                                 "'") +
-                                    warned("Couldn't write file '" + file +
-                                           "': Permission denied (the file is read-only)")))
-        << r.out;
+    EXPECT_TRUE(contains(r.out, refused(file, "Permission denied (the file is read-only)"))) << r.out;
     EXPECT_EQ(folder.raw("rw/readonly.gz"), before);
     EXPECT_EQ(1u, flashimages::countFiles(folder / "rw"));
 }
@@ -319,11 +322,7 @@ TEST_F(ProgramFlashSaveAsNobody, AFifoWithAndWithoutAReader)
     }
     const program_result r = saveAsNobody(fifo);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, " - Couldn't open file: " + fifo + "\n" + warned("Error while writing file '" + fifo +
-                                                                                 "'") +
-                                    warned("Couldn't write file '" + fifo +
-                                           "': No such device or address (nobody reads the FIFO)")))
-        << r.out;
+    EXPECT_TRUE(contains(r.out, refused(fifo, "No such device or address (nobody reads the FIFO)"))) << r.out;
     EXPECT_TRUE(S_ISFIFO(statusOfBoardFile(fifo, false).st_mode));
 }
 
