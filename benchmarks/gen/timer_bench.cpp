@@ -30,8 +30,8 @@
 #include "gen/peripherals/component_lasko_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_timer.h"
 #include "gen/peripherals/component_memory_mapped_generic_watchdog.h"
-#include "gen/vyt_scheduler_mapping.h"
-#include "gen/vyt_simcontroller.h"
+#include "gen/program/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_simcontroller.h"
 #include "vyt/vyt_api.h"
 
 #include <benchmark/benchmark.h>

@@ -18,7 +18,7 @@
 #include "framework/ke_control_protocol.h"
 #include "framework/params.h"
 #include "gen/board/component_clock_timer_thread.h"
-#include "gen/vyt_simcontroller.h"
+#include "gen/program/vyt_simcontroller.h"
 #include "tests/framework/fake_environment.h"
 #include "vyt/vyt_api.h"
 

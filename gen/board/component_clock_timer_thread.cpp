@@ -2,7 +2,7 @@
 
 #include "framework/debug_table.h"
 #include "gen/board/component_clock_timer_thread64.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 #include <stdexcept>

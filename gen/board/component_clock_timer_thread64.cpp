@@ -5,7 +5,7 @@
 #include "framework/debug_table.h"
 #include "gen/board/component_scheduler_thread.h"
 #include "gen/board/component_scheduler_thread_event.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 #include <stdexcept>

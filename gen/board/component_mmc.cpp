@@ -5,7 +5,7 @@
 #include "gen/board/board_byte_order.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/board/mmc_card_tables.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 #include "host/mapped_file.h"
 

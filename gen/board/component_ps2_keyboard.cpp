@@ -1,7 +1,7 @@
 #include "gen/board/component_ps2_keyboard.h"
 
 #include "gen/board/component_clock_timer_thread.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 namespace IoT_Velmora_NMS {

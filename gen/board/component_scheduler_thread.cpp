@@ -7,7 +7,7 @@
 #include "framework/scheduler_thread.h"
 #include "framework/scheduler_thread_parameters.h"
 #include "framework/scheduler_ticks.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 #include <algorithm>

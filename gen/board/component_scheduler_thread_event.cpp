@@ -5,7 +5,7 @@
 #include "framework/obtain_scheduler_interface.h"
 #include "framework/scheduler_interface.h"
 #include "framework/thread_signal.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 namespace IoT_Velmora_NMS {

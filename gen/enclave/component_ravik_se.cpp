@@ -18,7 +18,7 @@
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/enclave/component_ravik_se_chassis_ctrl_regs.h"
 #include "gen/enclave/component_ravik_se_interrupt_collator.h"
 #include "gen/enclave/component_ravik_se_system_ctrl_regs.h"

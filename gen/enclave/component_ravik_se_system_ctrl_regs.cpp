@@ -5,7 +5,7 @@
 #include "framework/generated_component_factory.h"
 #include "framework/node.h"
 #include "framework/register_map.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 #include "gen/registers/register_window.h"
 

@@ -16,7 +16,7 @@
 #include "framework/debug_table.h"
 #include "framework/node.h"
 #include "framework/static_description.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/extsys/ravik_external_system_filters.h"
 #include "gen/kit/board_component_factory.h"
 #include "gen/kit/generated_properties.h"

@@ -5,7 +5,7 @@
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
 #include "gen/board/component_intel_strata_flash_j3.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/extsys/ravik_external_system_filters.h"
 #include "gen/kit/board_component_factory.h"
 #include "gen/kit/generated_properties.h"

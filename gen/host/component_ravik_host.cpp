@@ -19,7 +19,7 @@
 #include "gen/kit/board_component_factory.h"
 #include "host/build_version.h"
 #include "framework/node.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/host/component_ravik_boot_instruction_regs.h"
 #include "gen/host/component_ravik_host_system_ctrl_regs.h"
 #include "gen/host/component_ravik_host_system_id.h"

@@ -12,7 +12,7 @@
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/board/component_clock_timer_thread64.h"
 #include "gen/board/component_scheduler_thread.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 #include "gen/onchip/onchip_register_rules.h"
 #include "host/wall_clock.h"

@@ -6,7 +6,7 @@
 #include "framework/debug/product_version.h"
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 
 #include <new>

@@ -3,7 +3,7 @@
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/register_map.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 
 #include <new>

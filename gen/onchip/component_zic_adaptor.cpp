@@ -4,7 +4,7 @@
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 #include "gen/onchip/component_dummy_peripheral.h"
 

@@ -6,7 +6,7 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "framework/debug_table.h"
 #include "framework/node.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 #include "gen/peripherals/divider_ratio.h"
 

@@ -4,7 +4,7 @@
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/child_entry.h"
 #include "framework/debug_table.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 #include "gen/kit/generated_properties.h"
 

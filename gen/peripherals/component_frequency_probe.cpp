@@ -6,7 +6,7 @@
 #include "framework/debug_table.h"
 #include "framework/frequency_source.h"
 #include "framework/node.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 namespace IoT_Velmora_NMS {

@@ -15,7 +15,7 @@
 #include "framework/trace/component_trace.h"
 #include "framework/trace/toggle_zul_config.h"
 #include "framework/trace/toggle_zul_parameter.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/kit/board_component_factory.h"
 #include "gen/peripherals/tavel_uart_checkpoint_record.h"

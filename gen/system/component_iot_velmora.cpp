@@ -13,9 +13,9 @@
 #include "gen/onchip/component_ravik_soc.h"
 #include "gen/system/component_quarn_board.h"
 #include "gen/system/component_wide_or_gate.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/visualisation/component_visualisation_sdl2.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "host/build_version.h"
 
 #include <new>

@@ -6,7 +6,7 @@
 #include "framework/debug_table.h"
 #include "framework/kelvor/kelvor_component.h"
 #include "framework/signal.h"
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "gen/ports/signal_ports.h"
 
 #include <array>

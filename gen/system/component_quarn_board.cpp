@@ -22,7 +22,7 @@
 #include "gen/kit/board_component_factory.h"
 #include "gen/kit/generated_properties.h"
 #include "gen/system/component_ram_device.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 
 #include <new>
 

@@ -2,8 +2,8 @@
 
 #include "framework/debug_table.h"
 #include "framework/generated_component_factory.h"
-#include "gen/debug_adaptor_rows.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 #include "host/build_version.h"
 

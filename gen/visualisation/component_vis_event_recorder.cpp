@@ -9,7 +9,7 @@
 #include "framework/debug_table.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/board/component_clock_timer_thread.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 
 namespace IoT_Velmora_NMS {

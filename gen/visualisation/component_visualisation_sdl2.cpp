@@ -13,7 +13,7 @@
 #include "components/visualisation/widgets/ctree_view.h"
 #include "framework/node.h"
 #include "framework/table_parameter_filter.h"
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 #include "gen/visualisation/component_vis_event_recorder.h"
 

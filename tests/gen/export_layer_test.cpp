@@ -3,7 +3,7 @@
 #include "framework/debug/runnable.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/debug/tuvo_execution_control_protocol_kelvor.h"
-#include "gen/vyt_simcontroller.h"
+#include "gen/program/vyt_simcontroller.h"
 #include "scheduler_test_support.h"
 #include "test_system.h"
 #include "vyt/vyt_api.h"

@@ -1,4 +1,4 @@
-#include "gen/vyt_main_options.h"
+#include "gen/program/vyt_main_options.h"
 
 #include <gtest/gtest.h>
 #include <systemc>

@@ -3,7 +3,7 @@
 #include "framework/scheduler_thread.h"
 #include "framework/scheduler_timer.h"
 #include "framework/thread_signal.h"
-#include "gen/vyt_simcontroller.h"
+#include "gen/program/vyt_simcontroller.h"
 #include "vyt/vyt_api.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "framework/scheduler_interface.h"
 #include "framework/scheduler_runnable.h"
 #include "framework/timer_callback.h"
-#include "gen/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_scheduler_mapping.h"
 #include "vyt/vyt_simcallback_if.h"
 
 #include <atomic>

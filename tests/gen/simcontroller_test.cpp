@@ -1,6 +1,6 @@
 #include "tests/gen/scheduler_test_support.h"
 
-#include "gen/vyt_simcontroller.h"
+#include "gen/program/vyt_simcontroller.h"
 #include "vyt/vyt_api.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The test program's top-level system: the export layer's program built
 // around the test system instead of the platform.
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "test_system.h"
 
 namespace IoT_Velmora_NMS {

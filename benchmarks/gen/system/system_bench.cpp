@@ -15,7 +15,7 @@
 #include "framework/instantiate_component.h"
 #include "framework/ke_control_protocol.h"
 #include "framework/kelvor/kelvor_component.h"
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "tests/framework/fake_environment.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "components/clocks/clock_divider.h"
 #include "framework/kelvor/kelvor_component.h"
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "tests/gen/extsys/extsys_rig.h"
 
 namespace {

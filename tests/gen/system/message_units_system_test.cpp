@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "tests/gen/extsys/extsys_rig.h"
 
 namespace {

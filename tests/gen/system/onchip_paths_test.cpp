@@ -12,7 +12,7 @@
 #include "framework/component_factory.h"
 #include "framework/instantiate_component.h"
 #include "framework/ke_control_protocol.h"
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "gen/system/component_iot_velmora.h"
 #include "tests/framework/fake_environment.h"
 

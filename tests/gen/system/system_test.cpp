@@ -17,7 +17,7 @@
 #include "framework/instantiate_component.h"
 #include "framework/ke_control_protocol.h"
 #include "framework/signal.h"
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "gen/system/component_iot_velmora.h"
 #include "gen/system/component_quarn_board.h"
 #include "gen/system/component_ram_device.h"

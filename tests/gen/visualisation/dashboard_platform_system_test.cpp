@@ -16,7 +16,7 @@
 #include "framework/kelvor/kelvor_component.h"
 #include "framework/params.h"
 #include "gen/board/component_odun_kmi.h"
-#include "gen/iot_velmora_get_factory.h"
+#include "gen/system/iot_velmora_get_factory.h"
 #include "gen/visualisation/component_visualisation_sdl2.h"
 #include "tests/framework/fake_environment.h"
 #include "tests/gen/visualisation/dashboard_rig.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/scheduler_timer.h"
-#include "gen/vyt_scheduler_mapping_method.h"
+#include "gen/program/vyt_scheduler_mapping_method.h"
 
 #include <cstdint>
 #include <memory>

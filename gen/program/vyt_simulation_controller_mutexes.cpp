@@ -1,4 +1,4 @@
-#include "gen/vyt_simulation_controller_mutexes.h"
+#include "gen/program/vyt_simulation_controller_mutexes.h"
 
 #include "host/process_local_singleton.h"
 

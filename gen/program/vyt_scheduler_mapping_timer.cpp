@@ -1,9 +1,9 @@
-#include "gen/vyt_scheduler_mapping_timer.h"
+#include "gen/program/vyt_scheduler_mapping_timer.h"
 
 #include "framework/timer_callback.h"
-#include "gen/vyt_scheduler_mapping.h"
-#include "gen/vyt_scheduler_mapping_sc_event.h"
-#include "gen/vyt_scheduler_mapping_trace.h"
+#include "gen/program/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_scheduler_mapping_sc_event.h"
+#include "gen/program/vyt_scheduler_mapping_trace.h"
 
 #include <systemc>
 

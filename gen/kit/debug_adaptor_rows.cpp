@@ -1,4 +1,4 @@
-#include "gen/debug_adaptor_rows.h"
+#include "gen/kit/debug_adaptor_rows.h"
 
 #include "framework/debug/product_version.h"
 #include "gen/board/component_intel_strata_flash_j3.h"

@@ -1,10 +1,10 @@
-#include "gen/vyt_report_handler.h"
+#include "gen/program/vyt_report_handler.h"
 
 #include "framework/scheduler_callback.h"
 #include "framework/scheduler_interface.h"
-#include "gen/vyt_simulation_thread.h"
-#include "gen/vyt_tx_active_object.h"
-#include "gen/vyt_tx_shared_queue.h"
+#include "gen/program/vyt_simulation_thread.h"
+#include "gen/program/vyt_tx_active_object.h"
+#include "gen/program/vyt_tx_shared_queue.h"
 #include "vyt/vyt_api.h"
 
 #include <systemc>

@@ -1,11 +1,11 @@
 #define SC_INCLUDE_DYNAMIC_PROCESSES
-#include "gen/vyt_scheduler_mapping_thread.h"
+#include "gen/program/vyt_scheduler_mapping_thread.h"
 
 #include "framework/frequency_source.h"
 #include "framework/scheduler_runnable.h"
-#include "gen/vyt_process_kill.h"
-#include "gen/vyt_scheduler_mapping.h"
-#include "gen/vyt_scheduler_mapping_trace.h"
+#include "gen/program/vyt_process_kill.h"
+#include "gen/program/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_scheduler_mapping_trace.h"
 
 #include <systemc>
 

@@ -1,8 +1,8 @@
-#include "gen/vyt_scheduler_mapping_thread_signal.h"
+#include "gen/program/vyt_scheduler_mapping_thread_signal.h"
 
-#include "gen/vyt_scheduler_mapping.h"
-#include "gen/vyt_scheduler_mapping_sc_event.h"
-#include "gen/vyt_scheduler_mapping_trace.h"
+#include "gen/program/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_scheduler_mapping_sc_event.h"
+#include "gen/program/vyt_scheduler_mapping_trace.h"
 
 #include <systemc>
 

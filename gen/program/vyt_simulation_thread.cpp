@@ -1,4 +1,4 @@
-#include "gen/vyt_simulation_thread.h"
+#include "gen/program/vyt_simulation_thread.h"
 
 #include <atomic>
 #include <thread>

@@ -1,7 +1,7 @@
-#include "gen/vyt_async_request.h"
+#include "gen/program/vyt_async_request.h"
 
-#include "gen/vyt_scheduler_mapping.h"
-#include "gen/vyt_simulation_thread.h"
+#include "gen/program/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_simulation_thread.h"
 
 namespace vyt {
 

@@ -3,9 +3,9 @@
 // system an exit code it can keep.
 #include "framework/global_data.h"
 #include "framework/params_logger.h"
-#include "gen/iot_velmora_get_factory.h"
-#include "gen/vyt_main_options.h"
-#include "gen/vyt_simcontroller.h"
+#include "gen/system/iot_velmora_get_factory.h"
+#include "gen/program/vyt_main_options.h"
+#include "gen/program/vyt_simcontroller.h"
 #include "host/env_vars.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_evs_base.h"

@@ -1,10 +1,10 @@
 #define SC_INCLUDE_DYNAMIC_PROCESSES
-#include "gen/vyt_scheduler_mapping_method.h"
+#include "gen/program/vyt_scheduler_mapping_method.h"
 
-#include "gen/vyt_process_kill.h"
-#include "gen/vyt_scheduler_mapping.h"
-#include "gen/vyt_scheduler_mapping_sc_event.h"
-#include "gen/vyt_scheduler_mapping_trace.h"
+#include "gen/program/vyt_process_kill.h"
+#include "gen/program/vyt_scheduler_mapping.h"
+#include "gen/program/vyt_scheduler_mapping_sc_event.h"
+#include "gen/program/vyt_scheduler_mapping_trace.h"
 
 #include <systemc>
 

@@ -1,4 +1,4 @@
-#include "gen/vyt_simulated_time_end.h"
+#include "gen/program/vyt_simulated_time_end.h"
 
 namespace vyt {
 
