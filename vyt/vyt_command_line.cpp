@@ -1,9 +1,9 @@
 #include "vyt/vyt_command_line.h"
 
+#include "vyt/vyt_run_guard.h"
 #include "vyt/vyt_seconds.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -36,7 +36,8 @@ const option_entry k_options[] = {
     {option_id::list_params, "-l", "--list-params", "", "List the parameters of every component and exit"},
     {option_id::list_instances, "", "--list-instances", "", "List the component instances and exit"},
     {option_id::simlimit, "", "--simlimit", "SECONDS", "Stop after SECONDS of simulated time"},
-    {option_id::timelimit, "", "--timelimit", "SECONDS", "Stop after SECONDS of host time"},
+    {option_id::timelimit, "", "--timelimit", "SECONDS",
+     "Stop after SECONDS of host time, or earlier: no run\ngoes on past the end of simulated time"},
     {option_id::stat, "", "--stat", "", "Print simulated time, host time and their ratio at\nthe end"},
 };
 
@@ -77,16 +78,20 @@ bool split_assignment(const std::string& text, std::string& name, std::string& v
     return !name.empty();
 }
 
-double parse_seconds(const std::string& option, const std::string& text)
+// The SECONDS of `option` as ticks of 10^resolution_exponent s, at most
+// `largest`, which `largest_is` names; the count is in `ticks`.
+vyt_seconds_reading parse_seconds(const std::string& option, const std::string& text, int resolution_exponent,
+                                  uint64_t largest, const char* largest_is, uint64_t& ticks)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == text.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(value) ||
-        value < 0.0)
+    const vyt_seconds_reading reading = vyt_seconds_to_ticks(text, resolution_exponent, ticks);
+    if (reading == vyt_seconds_reading::not_seconds)
         throw vyt_command_line_error("option " + quoted(option) + " expects a number of seconds, got " +
                                      quoted(text));
-    return value;
+    if (reading == vyt_seconds_reading::past_end || ticks > largest)
+        throw vyt_command_line_error("option " + quoted(option) + " expects at most " +
+                                     vyt_ticks_as_seconds(largest, resolution_exponent) + " seconds, " + largest_is +
+                                     ", got " + quoted(text));
+    return reading;
 }
 
 std::string strip_comment(const std::string& line)
@@ -198,20 +203,23 @@ vyt_options vyt_parse_command_line(int argc, char* argv[])
             break;
         }
         case option_id::simlimit: {
-            options.has_simlimit = true;
-            options.simlimit_seconds = parse_seconds(name, value);
             uint64_t ticks = 0;
-            if (!vyt_seconds_to_ticks(value, vyt_default_resolution_exponent, ticks))
-                throw vyt_command_line_error(
-                    "option " + quoted(name) + " expects at most " +
-                    vyt_ticks_as_seconds(UINT64_MAX, vyt_default_resolution_exponent) +
-                    " seconds, the end of simulated time, got " + quoted(value));
+            // A limit that rounds to no time would stop the run before it starts.
+            if (parse_seconds(name, value, vyt_default_resolution_exponent, UINT64_MAX, "the end of simulated time",
+                              ticks) == vyt_seconds_reading::below_one_tick)
+                throw vyt_command_line_error("option " + quoted(name) + " expects 0 or at least " +
+                                             vyt_ticks_as_seconds(1, vyt_default_resolution_exponent) +
+                                             " seconds, one tick of simulated time, got " + quoted(value));
+            options.has_simlimit = true;
+            options.simlimit_seconds = std::strtod(value.c_str(), nullptr);
             options.simlimit_text = value;
             break;
         }
         case option_id::timelimit:
+            parse_seconds(name, value, vyt_host_clock_resolution_exponent, vyt_host_clock_max_ticks,
+                          "the longest time the host clock holds", options.timelimit_nanoseconds);
             options.has_timelimit = true;
-            options.timelimit_seconds = parse_seconds(name, value);
+            options.timelimit_seconds = std::strtod(value.c_str(), nullptr);
             break;
         }
     }

@@ -2,6 +2,7 @@
 // The export layer's command line: every option in its short and long form
 // and as --opt=value (also -o=value for a short valued option).
 
+#include <cstdint>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,8 @@ struct vyt_options {
     std::string simlimit_text;
     bool has_timelimit = false;
     double timelimit_seconds = 0.0;
+    // Exact, in the host clock's count (at most vyt_host_clock_max_ticks).
+    uint64_t timelimit_nanoseconds = 0;
     // -C and the lines of -f files, in command-line order; later ones win.
     std::vector<vyt_parameter_assignment> parameters;
     std::vector<vyt_application> applications;

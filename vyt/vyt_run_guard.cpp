@@ -9,9 +9,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace vyt {
+
+static_assert(std::is_same<vyt_run_guard::clock::period, std::nano>::value &&
+                  vyt_run_guard::clock::duration::max().count() == static_cast<int64_t>(vyt_host_clock_max_ticks),
+              "the host clock's count is the one the time limit is read in");
 
 namespace {
 
@@ -39,7 +44,7 @@ void on_sigint(int)
 
 } // namespace
 
-vyt_run_guard::vyt_run_guard(double timelimit_seconds)
+vyt_run_guard::vyt_run_guard(std::optional<std::chrono::nanoseconds> timelimit)
 {
     if (::pipe2(pipe_, O_CLOEXEC) != 0) {
         pipe_[0] = pipe_[1] = -1;
@@ -52,7 +57,7 @@ vyt_run_guard::vyt_run_guard(double timelimit_seconds)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     handler_installed_ = ::sigaction(SIGINT, &action, &g_previous_action) == 0;
-    thread_ = std::thread([this, timelimit_seconds] { watch(timelimit_seconds); });
+    thread_ = std::thread([this, timelimit] { watch(timelimit); });
 }
 
 vyt_run_guard::~vyt_run_guard()
@@ -71,14 +76,20 @@ vyt_run_guard::~vyt_run_guard()
     }
 }
 
-void vyt_run_guard::watch(double timelimit_seconds)
+vyt_run_guard::clock::time_point vyt_run_guard::deadline(clock::time_point start, std::chrono::nanoseconds limit)
+{
+    // The sum would overflow the clock's signed count (a start at or
+    // before the clock's epoch leaves room for any limit).
+    if (start > clock::time_point() && limit > clock::time_point::max() - start)
+        return clock::time_point::max();
+    return start + limit;
+}
+
+void vyt_run_guard::watch(std::optional<std::chrono::nanoseconds> timelimit)
 {
     zv::setThreadName(nullptr, "ZM RunGuard");
-    using clock = std::chrono::steady_clock;
-    const bool limited = timelimit_seconds >= 0.0;
-    const clock::time_point deadline =
-        clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
-                           limited ? timelimit_seconds : 0.0));
+    const bool limited = timelimit.has_value();
+    const clock::time_point deadline = vyt_run_guard::deadline(clock::now(), limited ? *timelimit : clock::duration());
     bool shut_down = false;
     for (;;) {
         int timeout_ms = -1;

@@ -1,8 +1,6 @@
 #include "vyt/vyt_seconds.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace vyt {
@@ -16,26 +14,19 @@ bool is_digit(char c)
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// The forms strtod reads beyond plain decimals (hexadecimal): through a long
-// double, exact for every binary fraction it holds.
-bool other_form_to_ticks(const std::string& text, int resolution_exponent, uint64_t& ticks)
+bool is_blank(char c)
 {
-    const long double value = std::strtold(text.c_str(), nullptr) * std::pow(10.0L, -resolution_exponent) + 0.5L;
-    // 2^64 itself is the first count that does not fit.
-    if (!(value >= 0.0L) || value >= 18446744073709551616.0L)
-        return false;
-    ticks = static_cast<uint64_t>(value);
-    return true;
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 } // namespace
 
-bool vyt_seconds_to_ticks(const std::string& text, int resolution_exponent, uint64_t& ticks)
+vyt_seconds_reading vyt_seconds_to_ticks(const std::string& text, int resolution_exponent, uint64_t& ticks)
 {
-    // [blanks][sign]digits[.digits][(e|E)[sign]digits]: the value is
-    // `digits` times 10^exponent seconds.
+    // [blanks][sign]digits[.digits][(e|E)[sign]digits][blanks]: the value
+    // is `digits` times 10^exponent seconds.
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    while (i < text.size() && is_blank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -65,48 +56,53 @@ bool vyt_seconds_to_ticks(const std::string& text, int resolution_exponent, uint
             i = j;
         }
     }
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
     if (!any_digit || i != text.size())
-        return other_form_to_ticks(text, resolution_exponent, ticks);
+        return vyt_seconds_reading::not_seconds;
 
     const size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) {
         ticks = 0;
-        return true;
+        return vyt_seconds_reading::ticks;
     }
     if (negative)
-        return false;
+        return vyt_seconds_reading::not_seconds;
     digits.erase(0, first);
 
-    // In ticks the decimal point moves by the resolution.
+    // In ticks the decimal point moves by the resolution: the value is
+    // `digits` times 10^shift ticks, below one tick when all its digits
+    // stand after the point.
     const long shift = exponent - resolution_exponent;
+    const long whole_digits = static_cast<long>(digits.size()) + shift;
+    if (whole_digits <= 0) {
+        ticks = whole_digits == 0 && digits[0] >= '5' ? 1 : 0;
+        return vyt_seconds_reading::below_one_tick;
+    }
     bool round_up = false;
     if (shift >= 0) {
-        if (static_cast<long>(digits.size()) + shift > 20)
-            return false;
+        if (whole_digits > 20)
+            return vyt_seconds_reading::past_end;
         digits.append(static_cast<size_t>(shift), '0');
     } else {
         const size_t cut = static_cast<size_t>(-shift);
-        if (cut > digits.size()) {
-            digits.clear();
-        } else {
-            round_up = digits[digits.size() - cut] >= '5';
-            digits.erase(digits.size() - cut);
-        }
+        round_up = digits[digits.size() - cut] >= '5';
+        digits.erase(digits.size() - cut);
     }
     uint64_t value = 0;
     for (const char c : digits) {
         const uint64_t digit = static_cast<uint64_t>(c - '0');
         if (value > (k_max_ticks - digit) / 10)
-            return false;
+            return vyt_seconds_reading::past_end;
         value = value * 10 + digit;
     }
     if (round_up) {
         if (value == k_max_ticks)
-            return false;
+            return vyt_seconds_reading::past_end;
         ++value;
     }
     ticks = value;
-    return true;
+    return vyt_seconds_reading::ticks;
 }
 
 std::string vyt_ticks_as_seconds(uint64_t ticks, int resolution_exponent)

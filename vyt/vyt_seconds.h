@@ -12,11 +12,19 @@ namespace vyt {
 // program keeps it: one tick is 10^-12 s.
 constexpr int vyt_default_resolution_exponent = -12;
 
-// The ticks of 10^resolution_exponent seconds in `text`, a number of seconds
-// that strtod reads in full and finds not negative ("2.5", "1e-3", "0x1p4").
-// A decimal text is read exactly and rounded to the nearest tick, a half
-// tick up. False when the count exceeds 2^64 - 1, the end of simulated time.
-bool vyt_seconds_to_ticks(const std::string& text, int resolution_exponent, uint64_t& ticks);
+// What a text of seconds holds as a count of ticks.
+enum class vyt_seconds_reading {
+    ticks,          // the count is in `ticks`
+    below_one_tick, // more than 0 but less than one tick; `ticks` is the count rounded (0 or 1)
+    past_end,       // more than 2^64 - 1 ticks (at -12, past the end of simulated time)
+    not_seconds,    // no decimal number of seconds, or a negative one
+};
+
+// Reads `text`, decimal seconds with blanks around them alike
+// ("2.5", " 1e-3 ", "+.5E2"), as ticks of 10^resolution_exponent seconds:
+// exactly, rounded to the nearest tick, a half tick up. Other forms that
+// strtod reads (hexadecimal, "inf") are no number of seconds.
+vyt_seconds_reading vyt_seconds_to_ticks(const std::string& text, int resolution_exponent, uint64_t& ticks);
 
 // `ticks` ticks of 10^resolution_exponent seconds in seconds, exactly and
 // without trailing zeros: 18446744073709551615 at -12 is

@@ -197,7 +197,10 @@ void vyt_system::start_of_simulation()
     context_->engine().start_serving();
     if (options_.has_simlimit)
         start_simlimit();
-    guard_ = std::make_unique<vyt_run_guard>(options_.has_timelimit ? options_.timelimit_seconds : -1.0);
+    std::optional<std::chrono::nanoseconds> timelimit;
+    if (options_.has_timelimit)
+        timelimit = std::chrono::nanoseconds(static_cast<int64_t>(options_.timelimit_nanoseconds));
+    guard_ = std::make_unique<vyt_run_guard>(timelimit);
 }
 
 void vyt_system::load_applications()
@@ -239,7 +242,7 @@ void vyt_system::start_simlimit()
     // From the count of ticks: a time built from seconds goes through a
     // signed 64-bit value and a double on the way.
     uint64_t ticks = 0;
-    if (!vyt_seconds_to_ticks(options_.simlimit_text, resolution_exponent(), ticks))
+    if (vyt_seconds_to_ticks(options_.simlimit_text, resolution_exponent(), ticks) == vyt_seconds_reading::past_end)
         return; // past the end at this resolution: time ends first
     const sc_core::sc_time limit = sc_core::sc_time::from_value(ticks);
     sc_core::sc_spawn_options spawn_options;
@@ -274,11 +277,7 @@ void vyt_system::finish()
     if (options_.stat) {
         const double host_seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start_).count();
-        // Ticks divided by ticks per second, both exact as doubles for a limit
-        // as written: SystemC's to_seconds multiplies by an inexact 1e-12.
-        const double simulated_seconds = static_cast<double>(sc_core::sc_time_stamp().value()) /
-                                         std::pow(10.0, -resolution_exponent());
-        vyt_print_statistics(std::cout, simulated_seconds, host_seconds);
+        vyt_print_statistics(std::cout, sc_core::sc_time_stamp().value(), resolution_exponent(), host_seconds);
     }
 }
 

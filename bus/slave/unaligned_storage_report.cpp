@@ -3,9 +3,10 @@
 #include "framework/text/key_value.h"
 #include "framework/text/number_parser.h"
 #include "host/env_vars.h"
+#include "host/process_singleton_pointer.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <mutex>
 #include <ostream>
 
 namespace pv {
@@ -58,8 +59,20 @@ void printShares(std::ostream& out, uint32_t host, uint32_t kib)
 void UnalignedStorageReport::fromEnvironment(std::ostream& out, std::ostream& err)
 {
     std::string text;
-    if (ke::getEnvVar(variableName, text, true))
-        report(text, out, err);
+    if (!ke::getEnvVar(variableName, text, true))
+        return;
+    // Every slave reads the one variable of the process: a hundred slaves
+    // would print the same report a hundred times. A value is reported once
+    // (a malformed one ends the process while the lock keeps others out).
+    static std::mutex mutex;
+    static bool reportedAny = false;
+    static std::string reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reportedAny && text == reported)
+        return;
+    reportedAny = true;
+    reported = text;
+    report(text, out, err);
 }
 
 void UnalignedStorageReport::report(const std::string& text, std::ostream& out, std::ostream& err)
@@ -67,8 +80,10 @@ void UnalignedStorageReport::report(const std::string& text, std::ostream& out, 
     uint32_t host = unset;
     uint32_t kib = 0;
     if (!parseEntries(text, host, kib)) {
+        // A setting of the user's, not a fault of the program: no abort and
+        // no core file.
         err << failedHeader << "    " << text << "\n" << std::flush;
-        std::abort();
+        ProcessSingleton::exitProcess(1);
     }
     if (host == unset)
         host = 100 - kib;

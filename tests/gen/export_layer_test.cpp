@@ -119,7 +119,7 @@ TEST_F(ExportLayer, AStopEndsTheRunThroughEndOfSimulation)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "top terminate");
     EXPECT_EQ(lines.back(), "top disconnect");
-    EXPECT_NE(shown.find("Simulated time : 0.250000000 s\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Simulated time : 0.25 s\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Host time      : "), std::string::npos) << shown;
     EXPECT_NE(shown.find("Ratio          : "), std::string::npos) << shown;
 }

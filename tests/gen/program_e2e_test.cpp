@@ -172,6 +172,10 @@ TEST(Program, HelpListsTheLayersOptionsThenTheProgramsOwn)
     for (const char* option : {"--parameter", "--config-file", "--application", "--list-params", "--list-instances",
                                "--simlimit", "--timelimit", "--stat", "--help"})
         EXPECT_TRUE(contains(r.out, option)) << option;
+    // A run ends at the end of simulated time, whatever its time limit.
+    EXPECT_TRUE(contains(r.out, "    --timelimit SECONDS      Stop after SECONDS of host time, or earlier: no run\n"
+                                "                             goes on past the end of simulated time\n"))
+        << r.out;
     // Nothing is loaded, and the help says so.
     EXPECT_FALSE(contains(r.out, "Load FILE")) << r.out;
     EXPECT_TRUE(contains(r.out, "-a, --application [INST=]FILE\n"
@@ -198,6 +202,7 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
         std::string program;
         std::vector<std::string> args;
         std::string err;
+        std::vector<std::string> environment = {};
     } cases[] = {
         {k_program, {"-C", "no.such.param=1"}, "ERROR: option '-C': unknown parameter 'no.such.param' (see --list-params)\n"},
         {k_program, {"-f", "missing.cfg"},
@@ -223,11 +228,25 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
         {k_program, {"--simlimit", "18446744.073709551616"},
          "ERROR: option '--simlimit' expects at most 18446744.073709551615 seconds, the end of simulated time, got "
          "'18446744.073709551616'\n"},
+        // It would become no time at all, and stop the run at its start.
+        {k_program, {"--simlimit", "1e-13"},
+         "ERROR: option '--simlimit' expects 0 or at least 0.000000000001 seconds, one tick of simulated time, got "
+         "'1e-13'\n"},
+        {k_program, {"--simlimit", "0x10"}, "ERROR: option '--simlimit' expects a number of seconds, got '0x10'\n"},
+        // Past what the host clock holds, a limit would wrap round.
+        {k_program, {"--timelimit", "1e300"},
+         "ERROR: option '--timelimit' expects at most 9223372036.854775807 seconds, the longest time the host clock "
+         "holds, got '1e300'\n"},
+        // Read by every bus slave: one message, then the program ends.
+        {k_program, {"--simlimit", "0.001"},
+         "Failed to parse environment variable ZOLVAR_BUS_SLAVE_UNALIGNED:-\n    0\n",
+         {"ZOLVAR_BUS_SLAVE_UNALIGNED=0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const program_result r = run_program(c.program, c.args);
+        const program_result r = run_program(c.program, c.args, c.environment);
         EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, ""); // nothing built, nothing simulated
     }
@@ -378,13 +397,13 @@ TEST(Program, StatShowsSimulatedAndHostTime)
 {
     const program_result r = run_program(k_program, {"--stat", "--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(contains(r.out, "Simulated time : 0.001000000 s\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Simulated time : 0.001 s\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "Host time      : ")) << r.out;
     EXPECT_TRUE(contains(r.out, "Ratio          : ")) << r.out;
 
     const program_result limited = run_program(k_test_program, {"-C", "scenario=forever", "--simlimit", "0.5", "--stat"});
     EXPECT_EQ(limited.exit_code, 0);
-    EXPECT_TRUE(contains(limited.out, "Simulated time : 0.500000000 s\n")) << limited.out;
+    EXPECT_TRUE(contains(limited.out, "Simulated time : 0.5 s\n")) << limited.out;
 }
 
 // Without a window nothing holds simulated time to the host's clock: the
@@ -407,7 +426,7 @@ TEST_F(ProgramHeadless, AtTheEndOfSimulatedTimeTheRunEndsWithoutSpinning)
     const size_t end = r.out.find(k_end_of_time);
     ASSERT_NE(end, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(k_end_of_time, end + 1), std::string::npos) << "one line: " << r.out;
-    const size_t stat = r.out.find("--- statistics ---\nSimulated time : 18446744.073709551 s\n");
+    const size_t stat = r.out.find("--- statistics ---\nSimulated time : 18446744.073709551615 s\n");
     EXPECT_NE(stat, std::string::npos) << r.out;
     EXPECT_GT(stat, end) << r.out;
     // A spinning run uses about as much processor time as the time limit.
@@ -423,9 +442,11 @@ TEST_F(ProgramHeadless, SimulationLimitsUpToTheEndOfTimeAreKept)
         const char* simulated;
         bool at_end;
     } cases[] = {
-        {"10000000", "Simulated time : 10000000.000000000 s\n", false},
-        {"12345678.5", "Simulated time : 12345678.500000000 s\n", false},
-        {"18446744.073709551615", "Simulated time : 18446744.073709551 s\n", true},
+        {"10000000", "Simulated time : 10000000 s\n", false},
+        {"12345678.5", "Simulated time : 12345678.5 s\n", false},
+        // Every digit of a tick, where a double would print ...776.
+        {"9223372.036854775807", "Simulated time : 9223372.036854775807 s\n", false},
+        {"18446744.073709551615", "Simulated time : 18446744.073709551615 s\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);

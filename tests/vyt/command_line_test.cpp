@@ -79,6 +79,41 @@ TEST(VytCommandLine, EveryOptionInEveryForm)
     EXPECT_FALSE(parse({}).has_simlimit);
 }
 
+// The time limit keeps its exact count of the host clock's nanoseconds, up
+// to the longest it holds; blanks around a limit are read alike before and
+// after it.
+TEST(VytCommandLine, LimitsAreDecimalSecondsWithBlanksAroundThemAlike)
+{
+    const struct {
+        std::vector<std::string> args;
+        double seconds;
+        uint64_t nanoseconds; // of --timelimit
+    } cases[] = {
+        {{"--simlimit", " 2.5"}, 2.5, 0},
+        {{"--simlimit", "2.5 "}, 2.5, 0},
+        {{"--simlimit=\t2.5\t"}, 2.5, 0},
+        {{"--simlimit", "0"}, 0.0, 0},
+        {{"--simlimit", "0.000000000001"}, 1e-12, 0},
+        {{"--timelimit", "3"}, 3.0, 3000000000u},
+        {{"--timelimit", " 3 "}, 3.0, 3000000000u},
+        {{"--timelimit", "1.000000001"}, 1.000000001, 1000000001u},
+        {{"--timelimit", "9223372036.854775807"}, 9223372036.854775807, 9223372036854775807u},
+        {{"--timelimit", "1e-10"}, 1e-10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const vyt::vyt_options o = parse(c.args);
+        if (c.args[0].rfind("--simlimit", 0) == 0) {
+            EXPECT_TRUE(o.has_simlimit);
+            EXPECT_DOUBLE_EQ(o.simlimit_seconds, c.seconds);
+        } else {
+            EXPECT_TRUE(o.has_timelimit);
+            EXPECT_DOUBLE_EQ(o.timelimit_seconds, c.seconds);
+            EXPECT_EQ(o.timelimit_nanoseconds, c.nanoseconds);
+        }
+    }
+}
+
 TEST(VytCommandLine, ParametersKeepTheirOrderAndValuesTheirText)
 {
     temp_file cfg("# a comment\n\n  top.a = 1  \r\nb=x#y # trailing comment\n\tc = two words\nd=\n");
@@ -132,8 +167,32 @@ TEST(VytCommandLine, ErrorsNameTheOptionTheValueOrTheFileAndLine)
          "'18446744.073709551616'"},
         {{"--simlimit=1e8"},
          "option '--simlimit' expects at most 18446744.073709551615 seconds, the end of simulated time, got '1e8'"},
+        // Decimal seconds, as the option's help reads.
+        {{"--simlimit", "0x10"}, "option '--simlimit' expects a number of seconds, got '0x10'"},
+        {{"--simlimit", "0x1p4"}, "option '--simlimit' expects a number of seconds, got '0x1p4'"},
+        {{"--simlimit", "inf"}, "option '--simlimit' expects a number of seconds, got 'inf'"},
+        {{"--simlimit", "1 2"}, "option '--simlimit' expects a number of seconds, got '1 2'"},
+        // A positive limit that would become no time at all.
+        {{"--simlimit", "1e-13"},
+         "option '--simlimit' expects 0 or at least 0.000000000001 seconds, one tick of simulated time, got "
+         "'1e-13'"},
+        {{"--simlimit=0.0000000000009"},
+         "option '--simlimit' expects 0 or at least 0.000000000001 seconds, one tick of simulated time, got "
+         "'0.0000000000009'"},
+        {{"--simlimit", "1e-400"},
+         "option '--simlimit' expects 0 or at least 0.000000000001 seconds, one tick of simulated time, got "
+         "'1e-400'"},
         {{"--timelimit", "1s"}, "option '--timelimit' expects a number of seconds, got '1s'"},
         {{"--timelimit="}, "option '--timelimit' expects a number of seconds, got ''"},
+        {{"--timelimit", "0x10"}, "option '--timelimit' expects a number of seconds, got '0x10'"},
+        {{"--timelimit", "-1"}, "option '--timelimit' expects a number of seconds, got '-1'"},
+        // Past the host clock's signed count of nanoseconds.
+        {{"--timelimit", "1e300"},
+         "option '--timelimit' expects at most 9223372036.854775807 seconds, the longest time the host clock "
+         "holds, got '1e300'"},
+        {{"--timelimit=9223372036.854775808"},
+         "option '--timelimit' expects at most 9223372036.854775807 seconds, the longest time the host clock "
+         "holds, got '9223372036.854775808'"},
         {{"-f", "/no/such.cfg"}, "option '-f': cannot read configuration file '/no/such.cfg': No such file or directory"},
         {{"-f", "/tmp"}, "option '-f': cannot read configuration file '/tmp': Is a directory"},
         {{"-f", bad.path()}, bad.path() + ":3: expected INST.PARAM=VALUE, got 'not an assignment'"},
@@ -155,7 +214,8 @@ TEST(VytCommandLine, UsageListsEveryOptionInTheProgramsColumns)
                              "-l, --list-params            List the parameters",
                              "    --list-instances         List the component instances and exit\n",
                              "    --simlimit SECONDS       Stop after SECONDS of simulated time\n",
-                             "    --timelimit SECONDS      Stop after SECONDS of host time\n",
+                             "    --timelimit SECONDS      Stop after SECONDS of host time, or earlier: no run\n"
+                             "                             goes on past the end of simulated time\n",
                              "    --stat                   Print simulated time, host time"}) {
         EXPECT_NE(usage.find(line), std::string::npos) << line;
     }
