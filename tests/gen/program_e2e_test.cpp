@@ -1,6 +1,7 @@
 // The program as a user starts it: the real IoT_Velmora and the same program
 // built around the test system (test_system.h), spawned with their command
 // lines, their output and exit codes checked.
+#include "another_user.h"
 #include "program_runner.h"
 #include "tests/host/image_files.h"
 
@@ -471,9 +472,9 @@ TEST(Program, AnApplicationForAnInstanceWithoutAProcessorIsWarnedAbout)
 // system's reason.
 TEST(Program, FilesTheUserMayNotUseAreRefused)
 {
-    const char* const setpriv = "/usr/bin/setpriv";
-    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
-        GTEST_SKIP() << "needs root and " << setpriv << " to run the program as another user";
+    const programtest::another_user nobody(k_program);
+    if (!nobody.unavailable().empty())
+        GTEST_SKIP() << nobody.unavailable();
     imagefiles::Folder folder;
     const std::string secret = folder.make("secret.elf", 16, 16, 0600);
     const std::string shared = folder.make("shared.log", 0, 0, 0644);
@@ -493,9 +494,7 @@ TEST(Program, FilesTheUserMayNotUseAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", k_program};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const program_result r = run_program(setpriv, args);
+        const program_result r = run_program(nobody.setpriv(), nobody.arguments(c.args));
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
