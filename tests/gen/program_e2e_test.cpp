@@ -4,6 +4,7 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/host/image_files.h"
+#include "tests/host/scratch_path.h"
 
 #include "tests/components/visualisation/xvfb_harness.h"
 
@@ -46,13 +47,6 @@ const char k_last_report[] = "sc_main(): current highest (most positive) exitcod
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-// Named after the process too: runs of other build trees on the same
-// machine share the temporary folder.
-std::string temp_path(const std::string& name)
-{
-    return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
 }
 
 TEST(Program, ValuedOptionsOfTheProgramNeedAValue)
@@ -149,7 +143,7 @@ TEST(Program, VersionShowsTheBannerAndDoesNotSimulate)
 
 TEST(Program, LogPutsTheReportsInTheFileAndNotOnTheConsole)
 {
-    const std::string log = temp_path("program_e2e_reports.log");
+    const std::string log = hosttest::scratchPath("program_e2e_reports.log");
     std::remove(log.c_str());
     const program_result r = run_program(k_program, {"--log=" + log, "--version"}, {"ZM_VYT_VERBOSITY_LEVEL=500"});
     EXPECT_EQ(r.exit_code, 0);
@@ -190,7 +184,7 @@ TEST(Program, HelpListsTheLayersOptionsThenTheProgramsOwn)
 
 TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
 {
-    const std::string cfg = temp_path("program_e2e_bad.cfg");
+    const std::string cfg = hosttest::scratchPath("program_e2e_bad.cfg");
     std::ofstream(cfg) << "# settings\nscenario=phases\n\nsub.enabled = perhaps\n";
     imagefiles::Folder folder;
     const std::string dir = folder.makeDirectory("dir");
@@ -439,7 +433,7 @@ TEST_F(ProgramHeadless, SimulationLimitsUpToTheEndOfTimeAreKept)
 
 TEST(Program, RunsThePhasesAndLoadsApplications)
 {
-    const std::string image = temp_path("program_e2e_image.bin");
+    const std::string image = hosttest::scratchPath("program_e2e_image.bin");
     std::ofstream(image) << "image";
     const program_result r = run_program(k_test_program, {"-C", "scenario=phases", "-a", "sub=" + image});
     EXPECT_EQ(r.exit_code, 0);
