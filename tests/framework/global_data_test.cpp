@@ -1,6 +1,7 @@
 #include "framework/global_data.h"
 #include "framework/params.h"
 #include "framework/params_logger.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(GlobalDataTest, LogPrintsOnStandardOutput)
 
 TEST_F(GlobalDataTest, LogGoesToTheNamedFile)
 {
-    std::string path = ::testing::TempDir() + "params_log_test_" + std::to_string(::getpid()) + ".txt";
+    std::string path = hosttest::scratchPath("params_log_test.txt");
     {
         std::ofstream old(path);
         old << "stale content that must go\n";

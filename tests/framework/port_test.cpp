@@ -2,6 +2,7 @@
 // null port and the dump.
 
 #include "connector_test_support.h"
+#include "tests/host/scratch_path.h"
 
 #include "framework/directed_connector_n.h"
 #include "framework/master_connector.h"
@@ -274,7 +275,7 @@ TEST_P(WiringError, ReportsBothBehavioursAndEndsTheProgram)
 
     const std::string sourceDump = captureDump(*sourceConnector);
     const std::string targetDump = captureDump(*targetConnector);
-    const std::string path = testing::TempDir() + "wiring_error_" + std::to_string(::getpid()) + ".txt";
+    const std::string path = hosttest::scratchPath("wiring_error.txt");
     EXPECT_EXIT(
         {
             if (std::freopen(path.c_str(), "w", stdout) == nullptr)

@@ -11,6 +11,7 @@
 #include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_simulation_context.h"
 #include "vyt/vyt_system.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ protected:
 
 TEST_F(ExportLayer, PhasesRunInOrderAroundTheSimulation)
 {
-    const std::string image = ::testing::TempDir() + "export_layer_image_" + std::to_string(::getpid()) + ".bin";
+    const std::string image = hosttest::scratchPath("export_layer_image.bin");
     std::ofstream(image) << "image";
     testing::internal::CaptureStdout();
     configure({"-C", "scenario=phases", "-a", "sub=" + image, "-a", image});

@@ -1,4 +1,5 @@
 #include "gen/program/vyt_main_options.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 #include <systemc>
@@ -94,7 +95,7 @@ TEST(MainOptions, VersionShowsTheBannerThroughTheEnvironment)
 
 TEST(MainOptions, LogSendsReportsToTheFileInsteadOfTheConsole)
 {
-    const std::string file = ::testing::TempDir() + "main_options_test_" + std::to_string(::getpid()) + ".log";
+    const std::string file = hosttest::scratchPath("main_options_test.log");
     // sc_main forces the display before the options are read.
     sc_core::sc_report_handler::force(sc_core::SC_DISPLAY);
     preparse({"--log=" + file});

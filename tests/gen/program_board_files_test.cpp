@@ -1,8 +1,8 @@
 // The board's files as a user names them on the real program's command
 // line: the card image and a flash loader's save file, each something else
 // than a plain new file.
+#include "another_user.h"
 #include "program_runner.h"
-#include "host/text_utils.h"
 #include "tests/components/flash/image_folder.h"
 
 #include <gtest/gtest.h>
@@ -91,29 +91,6 @@ TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
     expectFillWords(folder.gunzip("received.gz"));
 }
 
-// The path of `tool` on PATH; "" when it is not there.
-std::string boardFilesToolPath(const std::string& tool)
-{
-    const char* path = std::getenv("PATH");
-    for (const std::string& folder : zv::split(path != nullptr ? path : "", ':', false, false))
-        if (!folder.empty() && ::access((folder + "/" + tool).c_str(), X_OK) == 0)
-            return folder + "/" + tool;
-    return "";
-}
-
-// The first folder on the way to `path` that other users may not enter;
-// "" when there is none.
-std::string closedFolderOnTheWay(const std::string& path)
-{
-    for (std::string folder = path; folder.rfind('/') != std::string::npos && folder.rfind('/') > 0;) {
-        folder.erase(folder.rfind('/'));
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
-            return folder;
-    }
-    return "";
-}
-
 const uid_t k_nobody = 65534;
 
 // The save as a user who is not root (root passes every permission check):
@@ -124,16 +101,11 @@ class ProgramFlashSaveAsNobody : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "another user is tried only as root";
-        setpriv_ = boardFilesToolPath("setpriv");
-        if (setpriv_.empty())
-            GTEST_SKIP() << "setpriv (util-linux) is not installed";
-        for (const std::string& path : {k_program, folder.path()}) {
-            const std::string closed = closedFolderOnTheWay(path);
-            if (!closed.empty())
-                GTEST_SKIP() << "uid 65534 cannot reach " << path << " (" << closed << ")";
-        }
+        if (!nobody.unavailable().empty())
+            GTEST_SKIP() << nobody.unavailable();
+        const std::string closed = programtest::closed_folder_on_the_way(folder.path());
+        if (!closed.empty())
+            GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
         ASSERT_EQ(0, ::mkdir((folder / "rw").c_str(), 0755));
         ASSERT_EQ(0, ::chown((folder / "rw").c_str(), k_nobody, k_nobody));
         ASSERT_EQ(0, ::mkdir((folder / "ro").c_str(), 0755));
@@ -153,13 +125,13 @@ protected:
     // (SIGXFSZ ignored, so the write fails instead).
     program_result saveAsNobody(const std::string& file, long sizeLimit = 0)
     {
-        std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", k_program, "-C",
-                                              k_saver + ".fnameWrite=" + file, "--simlimit", "0.001"};
-        std::string program = setpriv_;
+        std::vector<std::string> arguments =
+            nobody.arguments({"-C", k_saver + ".fnameWrite=" + file, "--simlimit", "0.001"});
+        std::string program = nobody.setpriv();
         if (sizeLimit > 0) {
             const std::string limit = std::to_string(sizeLimit);
-            arguments.insert(arguments.begin(), {"--fsize=" + limit + ":" + limit, setpriv_});
-            program = boardFilesToolPath("prlimit");
+            arguments.insert(arguments.begin(), {"--fsize=" + limit + ":" + limit, nobody.setpriv()});
+            program = programtest::tool_path("prlimit");
             if (program.empty()) {
                 ADD_FAILURE() << "prlimit (util-linux) is not installed";
                 return program_result();
@@ -173,7 +145,7 @@ protected:
     }
 
     flashimages::Folder folder;
-    std::string setpriv_;
+    programtest::another_user nobody{k_program};
 };
 
 std::string warned(const std::string& text)

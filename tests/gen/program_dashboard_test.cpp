@@ -2,6 +2,7 @@
 // loader tried and that the window is disabled, and the simulation runs on.
 
 #include "program_runner.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ program_result runWithoutSDL(const std::string& arguments, bool& skipped)
     char library[PATH_MAX];
     if (geteuid() != 0 || realpath("/lib/x86_64-linux-gnu/libSDL2-2.0.so.0", library) == nullptr)
         return {};
-    const std::string empty = ::testing::TempDir() + "velmora_no_sdl_" + std::to_string(::getpid());
+    const std::string empty = hosttest::scratchPath("velmora_no_sdl");
     const std::string script = ": > '" + empty + "' && mount --bind '" + empty + "' '" + library + "' && exec '" +
                                k_program + "' " + arguments;
     program_result r = run_program("/usr/bin/unshare", {"-m", "sh", "-c", script});

@@ -1,8 +1,10 @@
 // The program as a user starts it: the real IoT_Velmora and the same program
 // built around the test system (test_system.h), spawned with their command
 // lines, their output and exit codes checked.
+#include "another_user.h"
 #include "program_runner.h"
 #include "tests/host/image_files.h"
+#include "tests/host/scratch_path.h"
 
 #include "tests/components/visualisation/xvfb_harness.h"
 
@@ -45,13 +47,6 @@ const char k_last_report[] = "sc_main(): current highest (most positive) exitcod
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
-}
-
-// Named after the process too: runs of other build trees on the same
-// machine share the temporary folder.
-std::string temp_path(const std::string& name)
-{
-    return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
 }
 
 TEST(Program, ValuedOptionsOfTheProgramNeedAValue)
@@ -148,7 +143,7 @@ TEST(Program, VersionShowsTheBannerAndDoesNotSimulate)
 
 TEST(Program, LogPutsTheReportsInTheFileAndNotOnTheConsole)
 {
-    const std::string log = temp_path("program_e2e_reports.log");
+    const std::string log = hosttest::scratchPath("program_e2e_reports.log");
     std::remove(log.c_str());
     const program_result r = run_program(k_program, {"--log=" + log, "--version"}, {"ZM_VYT_VERBOSITY_LEVEL=500"});
     EXPECT_EQ(r.exit_code, 0);
@@ -193,7 +188,7 @@ TEST(Program, HelpListsTheLayersOptionsThenTheProgramsOwn)
 
 TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
 {
-    const std::string cfg = temp_path("program_e2e_bad.cfg");
+    const std::string cfg = hosttest::scratchPath("program_e2e_bad.cfg");
     std::ofstream(cfg) << "# settings\nscenario=phases\n\nsub.enabled = perhaps\n";
     imagefiles::Folder folder;
     const std::string dir = folder.makeDirectory("dir");
@@ -459,7 +454,7 @@ TEST_F(ProgramHeadless, SimulationLimitsUpToTheEndOfTimeAreKept)
 
 TEST(Program, RunsThePhasesAndLoadsApplications)
 {
-    const std::string image = temp_path("program_e2e_image.bin");
+    const std::string image = hosttest::scratchPath("program_e2e_image.bin");
     std::ofstream(image) << "image";
     const program_result r = run_program(k_test_program, {"-C", "scenario=phases", "-a", "sub=" + image});
     EXPECT_EQ(r.exit_code, 0);
@@ -492,9 +487,9 @@ TEST(Program, AnApplicationForAnInstanceWithoutAProcessorIsWarnedAbout)
 // system's reason.
 TEST(Program, FilesTheUserMayNotUseAreRefused)
 {
-    const char* const setpriv = "/usr/bin/setpriv";
-    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
-        GTEST_SKIP() << "needs root and " << setpriv << " to run the program as another user";
+    const programtest::another_user nobody(k_program);
+    if (!nobody.unavailable().empty())
+        GTEST_SKIP() << nobody.unavailable();
     imagefiles::Folder folder;
     const std::string secret = folder.make("secret.elf", 16, 16, 0600);
     const std::string shared = folder.make("shared.log", 0, 0, 0644);
@@ -514,9 +509,7 @@ TEST(Program, FilesTheUserMayNotUseAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", k_program};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const program_result r = run_program(setpriv, args);
+        const program_result r = run_program(nobody.setpriv(), nobody.arguments(c.args));
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");

@@ -1,5 +1,6 @@
 // Where the program's four terminals listen, from one run to the next: a
 // user who connects to a port must reach the same UART every time.
+#include "tests/gen/another_user.h"
 #include "tests/gen/program_runner.h"
 
 #include "tests/components/network/terminal/held_ports.h"
@@ -20,8 +21,6 @@ namespace {
 using programtest::program_result;
 using programtest::run_program;
 
-const char k_ports_setpriv[] = "/usr/bin/setpriv";
-
 struct ProgramTerminal {
     const char* parameter; // the instance path of its parameters
     const char* printed;   // its name in the listening message
@@ -41,12 +40,12 @@ struct PortsRun {
 };
 
 // One headless run in which every terminal searches from `start` (and
-// launches no client); `command` stands before the program, as setpriv does.
+// launches no client); `command` starts the program (the program alone, or
+// setpriv and its arguments).
 PortsRun runWithStartPort(uint16_t start, const std::vector<std::string>& terminalParameters = {},
-                          const std::vector<std::string>& command = {})
+                          const std::vector<std::string>& command = {VELMORA_PROGRAM})
 {
     std::vector<std::string> arguments(command.begin(), command.end());
-    arguments.push_back(VELMORA_PROGRAM);
     arguments.insert(arguments.end(), {"--simlimit", "0.001"});
     std::vector<std::string> parameters = {"start_port=" + std::to_string(start), "start_telnet=false"};
     parameters.insert(parameters.end(), terminalParameters.begin(), terminalParameters.end());
@@ -166,11 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ProgramTerminalPortsHeld,
 // it they count as taken, and the terminals move up past them in order.
 TEST(ProgramTerminalPorts, ForAnotherUserThePrivilegedPortsCountAsTaken)
 {
-    if (geteuid() != 0 || ::access(k_ports_setpriv, X_OK) != 0)
-        GTEST_SKIP() << "needs root and setpriv";
-    const std::vector<std::string> nobody = {k_ports_setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
-    if (run_program(k_ports_setpriv, {nobody[1], nobody[2], nobody[3], VELMORA_PROGRAM, "--version"}).exit_code != 0)
-        GTEST_SKIP() << "the program cannot run as another user from where it was built";
+    const programtest::another_user nobody(VELMORA_PROGRAM);
+    if (!nobody.unavailable().empty())
+        GTEST_SKIP() << nobody.unavailable();
     int unprivileged = 0;
     std::ifstream("/proc/sys/net/ipv4/ip_unprivileged_port_start") >> unprivileged;
     if (unprivileged < 2 || unprivileged > 65000)
@@ -179,7 +176,7 @@ TEST(ProgramTerminalPorts, ForAnotherUserThePrivilegedPortsCountAsTaken)
     if (termtest::freePortRun(4, first, static_cast<uint16_t>(first + 4)) != first)
         GTEST_SKIP() << "ports " << first << " to " << first + 3 << " are taken";
     for (int i = 0; i < 3; ++i) {
-        PortsRun run = runWithStartPort(static_cast<uint16_t>(first - 2), {}, nobody);
+        PortsRun run = runWithStartPort(static_cast<uint16_t>(first - 2), {}, nobody.command());
         ASSERT_EQ(run.result.exit_code, 0) << describe(run);
         if (!tookTheFourPortsFrom(run.ports, first))
             GTEST_SKIP() << "another program took some of the ports meanwhile:\n" << describe(run);

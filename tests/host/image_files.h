@@ -97,22 +97,17 @@ inline std::vector<uint8_t> readBytes(const std::string& file, uint64_t offset, 
     return bytes;
 }
 
-// Runs `body` (answering an exit code) in a child that cannot write
+// Runs `body` (answering an exit code) in a bounded child that cannot write
 // read-only files: as root it becomes uid and gid 65534 first. The
 // parent answers the child's exit code, or -1 when it did not exit.
 template <class Body>
 int runWithoutWritePermission(Body body)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    return hosttest::exitCodeOfABoundedChild([&body] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(100);
         ::_exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    });
 }
 
 // Runs `body` in a child and answers whether it ended normally within

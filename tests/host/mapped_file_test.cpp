@@ -1,5 +1,6 @@
 #include "host/mapped_file.h"
 #include "host/mapped_file_layer.h"
+#include "tests/host/bounded_child.h"
 #include "tests/host/image_files.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <set>
 #include <sstream>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -194,9 +194,7 @@ TEST(MappedFile, TheSizeIsTheOpenFilesEvenWhenThePathChanged)
 // otherwise take it, and its hang-up and signals with it).
 TEST(MappedFile, ATerminalInTheImagesPlaceIsNotTakenAsControllingTerminal)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(30);
+    const int exitCode = hosttest::exitCodeOfABoundedChild([] {
         if (::setsid() < 0)
             ::_exit(10);
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -217,12 +215,9 @@ TEST(MappedFile, ATerminalInTheImagesPlaceIsNotTakenAsControllingTerminal)
         if (controlling >= 0)
             code = 3;
         ::_exit(code);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: status or text, 2: opens, 3: the terminal became the controlling one";
+    }, 30);
+    EXPECT_EQ(exitCode, 0) << "1: status or text, 2: opens, 3: the terminal became the controlling one, "
+                              "-1: ended by a signal or still open after 30 s";
 }
 
 TEST(MappedFile, ReadOnlyFileIsMappedWithReadAccessOnly)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/library_loader.h"
+#include "tests/host/scratch_path.h"
 #include "tests/platform/shared_probe.h"
 
 #include <dlfcn.h>
@@ -23,9 +24,7 @@ public:
         std::string dir;
         zv::getExecutableDirectory(dir);
         const std::string source = dir + "libvelmora_singleton_probe.so";
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string copy = std::string(tmp != nullptr ? tmp : "/tmp") + "/velmora_probe_" +
-                                 std::to_string(getpid()) + "_" + std::to_string(serial++) + ".so";
+        const std::string copy = hosttest::scratchPath("velmora_probe_" + std::to_string(serial++) + ".so");
         {
             std::ifstream in(source, std::ios::binary);
             std::ofstream out(copy, std::ios::binary);

@@ -4,6 +4,8 @@
 // the process, and for the process-wide FastRAM store, which each case
 // must build afresh.
 
+#include "tests/host/scratch_path.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,13 +31,6 @@ inline std::string readFile(const std::string& path)
     return text.str();
 }
 
-inline std::string tempPath(const char* stem)
-{
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/" + stem + "." +
-           std::to_string(::getpid());
-}
-
 inline void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -45,8 +40,8 @@ inline void writeFile(const std::string& path, const std::string& text)
 template <class Body>
 Outcome runInChild(Body body)
 {
-    const std::string outPath = tempPath("child_out");
-    const std::string errPath = tempPath("child_err");
+    const std::string outPath = hosttest::scratchPath("child_out");
+    const std::string errPath = hosttest::scratchPath("child_err");
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();

@@ -8,6 +8,7 @@
 #include "host/process_singleton_pointer.h"
 #include "tests/bus/master/child_process.h"
 #include "tests/framework/fresh_process.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ std::string failure(const std::string& path)
 
 std::string configFile(const std::string& text)
 {
-    const std::string path = childtest::tempPath("fastram.cfg");
+    const std::string path = hosttest::scratchPath("fastram.cfg");
     childtest::writeFile(path, text);
     return path;
 }
@@ -180,7 +181,7 @@ TEST(FastRAMConfiguration, EachFileGivesItsExactOutputAndExitCode)
 
 TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
 {
-    const std::string missing = childtest::tempPath("no-such-fastram.cfg");
+    const std::string missing = hosttest::scratchPath("no-such-fastram.cfg");
     std::remove(missing.c_str());
     childtest::Outcome outcome = childtest::runInChild([&missing] {
         std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
@@ -204,7 +205,7 @@ TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
 // address 0, EIO). A FIFO, as a shell's <(...) gives, is read to its end.
 TEST(FastRAMConfiguration, NamesThatCannotBeReadEndTheProcess)
 {
-    const std::string folder = childtest::tempPath("fastram-folder.cfg");
+    const std::string folder = hosttest::scratchPath("fastram-folder.cfg");
     ::rmdir(folder.c_str());
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     struct Case {

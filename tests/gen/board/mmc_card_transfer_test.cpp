@@ -5,12 +5,12 @@
 
 #include "gen/board/mmc_card_tables.h"
 #include "host/mapped_file.h"
+#include "tests/host/bounded_child.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -241,8 +241,7 @@ TEST(MMCTransfer, ABlockTheImageCannotGiveEndsTheTransfer)
     imagefiles::Folder folder;
     const std::string path = folder.make("img.dat", 8 * MiB, 8 * MiB);
     std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const int exitCode = hosttest::exitCodeOfABoundedChild([&path] {
         Card card(imageParams("img.dat"));
         if (::chdir(path.substr(0, path.rfind('/')).c_str()) != 0)
             ::_exit(90);
@@ -283,12 +282,8 @@ TEST(MMCTransfer, ABlockTheImageCannotGiveEndsTheTransfer)
             ::_exit(4);
         if (readStatus != (ADDRESS_OUT_OF_RANGE | 0x900) || writeStatus != (ADDRESS_OUT_OF_RANGE | 0x900))
             ::_exit(5);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    });
+    EXPECT_EQ(exitCode, 0) << "-1: ended by a signal or still running after 20 s";
 }
 
 } // namespace

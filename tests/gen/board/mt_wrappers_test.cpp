@@ -1,64 +1,15 @@
-// The MT wrappers: mirrors connected to the component's external ports by
-// name (arrays element by element), nothing for the top level, and a
-// refusal when no component was created.
+// The board components' MT wrappers: mirrors connected to the component's
+// external ports by name, arrays element by element.
 #include "gen/board/mt_wrappers.h"
-#include "gen/system/mt_wrappers.h"
 
-#include "framework/component_factory.h"
-#include "framework/mt_domain_config.h"
-#include "framework/params.h"
 #include "tests/gen/components/port_links.h"
+#include "tests/gen/components/typed_wrapper.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <stdexcept>
-#include <string>
 
 using namespace IoT_Velmora_NMS;
 
 namespace {
-
-template <class W>
-std::unique_ptr<W> makeWrapper(ke::ComponentFactory* (*getFactory)(), const char* name,
-                               const ke::MTDomainConfig& config = ke::MTDomainConfig(),
-                               const std::string& domains = std::string())
-{
-    std::unique_ptr<ke::ComponentFactory, void (*)(ke::ComponentFactory*)> factory(
-        getFactory(), [](ke::ComponentFactory* f) { f->release(); });
-    return std::unique_ptr<W>(new W(factory.get(), config, domains, name, nullptr, ke::Params()));
-}
-
-TEST(MTWrappers, BoardMirrorsItsElevenExternalPorts)
-{
-    auto wrapper = makeWrapper<MT::Component__Quarn_Board>(&Quarn_Board_GetFactory, "top:board");
-    Component__Quarn_Board* board = wrapper->getComponent();
-    ASSERT_NE(nullptr, board);
-    EXPECT_EQ(board, wrapper->getTarget());
-    EXPECT_EQ("board", wrapper->getName());
-
-    Component__Quarn_Board::Ports& mirrors = wrapper->getMirrors();
-    Component__Quarn_Board::Ports& ports = board->getPorts();
-    const auto table = Component__Quarn_Board::externalPorts(mirrors);
-    std::size_t external = 0;
-    for (const KelvorComponent::PortEntry& entry : table) {
-        if (entry.name == nullptr)
-            break;
-        ++external;
-        ke::Port* mirror = entry.element(entry.ports, 0);
-        EXPECT_TRUE(portsLinked(*mirror, *board->lookupPort(entry.name), true)) << entry.name;
-    }
-    EXPECT_EQ(11u, external);
-    // Internal mirrors stay unconnected.
-    EXPECT_FALSE(portHasLinks(mirrors.mapper_control0));
-    EXPECT_FALSE(portHasLinks(mirrors.state_signal));
-    EXPECT_FALSE(portHasLinks(mirrors.mapper_control1));
-    // The component's own internal port is wired to its child by the netlist.
-    EXPECT_TRUE(portHasLinks(ports.mapper_control1));
-    // A slave mirror reaches the behaviour the component serves through it.
-    EXPECT_TRUE(portsLinked(mirrors.keyboard, ports.keyboard, true));
-}
 
 TEST(MTWrappers, CardInterfaceConnectsItsArrayElementByElement)
 {
@@ -81,31 +32,6 @@ TEST(MTWrappers, CardConnectsItsCardProtocolAsASlavePort)
     auto wrapper = makeWrapper<MT::Component__MMC>(&MMC_GetFactory, "board:mmc");
     ASSERT_NE(nullptr, wrapper->getComponent());
     EXPECT_TRUE(portsLinked(wrapper->getMirrors().mmc, wrapper->getComponent()->getPorts().mmc, true));
-}
-
-TEST(MTWrappers, TopLevelConnectsNothing)
-{
-    auto wrapper = makeWrapper<MT::Component__IoT_Velmora>(&IoT_Velmora_GetFactory, "IoT_Velmora");
-    ASSERT_NE(nullptr, wrapper->getComponent());
-    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().poreset_button_out));
-    EXPECT_FALSE(portHasLinks(wrapper->getMirrors().poreset_button_in));
-}
-
-TEST(MTWrappers, WrapperWithoutAComponentIsRefusedNamingTheInstance)
-{
-    ke::MTDomainConfig config;
-    ke::MTDomainConfig::Tool tool;
-    tool.name = "tool";
-    ke::MTDomainConfig::Argument argument;
-    argument.text = "wrap";
-    tool.arguments.push_back(argument);
-    config.tools.push_back(tool);
-    try {
-        makeWrapper<MT::Component__RAMDevice>(&RAMDevice_GetFactory, "board:sram", config, "domain0");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("'board:sram'")) << error.what();
-    }
 }
 
 } // namespace

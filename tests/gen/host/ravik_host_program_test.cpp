@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/gen/program_runner.h"
+#include "tests/host/scratch_path.h"
 
 namespace {
 
@@ -76,15 +77,15 @@ TEST(RavikHostProgram, ApplicationsAreRefusedByTheModelsWithAWarning)
 // built, before anything is simulated.
 TEST(RavikHostProgram, BadFastMemoryConfigurationEndsTheProgramWithCodeOne)
 {
-    const std::string bad = ::testing::TempDir() + "velmora_bad_fastram_" + std::to_string(::getpid()) + ".cfg";
+    const std::string bad = hosttest::scratchPath("velmora_bad_fastram.cfg");
     {
         std::ofstream file(bad);
         file << "+ 0x1000 0x4000000\n# read on after the error\nX\n";
     }
-    const std::string missing = ::testing::TempDir() + "velmora_no_such_fastram.cfg";
+    const std::string missing = hosttest::scratchPath("velmora_no_such_fastram.cfg");
     std::remove(missing.c_str());
     // A folder opens, but is no configuration: it cannot be read.
-    const std::string folder = ::testing::TempDir() + "velmora_fastram_folder_" + std::to_string(::getpid()) + ".cfg";
+    const std::string folder = hosttest::scratchPath("velmora_fastram_folder.cfg");
     ::rmdir(folder.c_str());
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
     struct Case {

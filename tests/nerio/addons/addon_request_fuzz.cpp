@@ -4,6 +4,7 @@
 // request is answered exactly once and no delegate is handed more than the
 // add-on's bounds allow.
 #include "addon_test_component.h"
+#include "tests/host/scratch_path.h"
 
 #include "nerio/addons/nerio_instance_breakpoint.h"
 #include "nerio/addons/nerio_instance_disassembler.h"
@@ -259,7 +260,7 @@ TEST(AddOnRequestFuzz, EveryRequestIsAnsweredOnce)
         w.writeObject({{"action", text("eventStream_disable")}, {"esId", u64(0)}});
     });
 
-    const std::string path = ::testing::TempDir() + "fuzz_image_" + std::to_string(getpid());
+    const std::string path = hosttest::scratchPath("fuzz_image");
     {
         std::ofstream out(path, std::ios::binary);
         out << std::string(3000, 'x');

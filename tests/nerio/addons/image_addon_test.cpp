@@ -1,6 +1,7 @@
 // Image loading: the target's functions and the client's callback end,
 // driven from a client instance.
 #include "addon_test_component.h"
+#include "tests/host/scratch_path.h"
 
 #include "nerio/addons/nerio_instance_image.h"
 #include "nerio/addons/nerio_instance_image_callback.h"
@@ -25,7 +26,7 @@ const NerioU64JsonEncodedKey kEnd = makeEncodedKey("end");
 class TempFile {
 public:
     TempFile(const std::string& name, const std::vector<uint8_t>& bytes)
-        : path(::testing::TempDir() + "image_" + std::to_string(getpid()) + "_" + name)
+        : path(hosttest::scratchPath("image_" + name))
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -3,6 +3,7 @@
 // target's ARP and sends it datagrams.
 
 #include "tests/components/network/hostbridge/bridge_rig.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(VEPTun, NamesThatCannotBeInterfacesFindNothing)
 
 TEST(VEPTun, TheTunFlagsTellATapFromATun)
 {
-    const std::string root = ::testing::TempDir() + "sysnet_" + std::to_string(::getpid());
+    const std::string root = hosttest::scratchPath("sysnet");
     ::mkdir(root.c_str(), 0700);
     for (const auto& entry : {std::make_pair("tap7", "0x1002"), std::make_pair("tun7", "0x1001")}) {
         const std::string dir = root + "/" + entry.first;

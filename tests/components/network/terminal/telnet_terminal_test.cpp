@@ -1,5 +1,6 @@
 // The telnet terminal's parameters, debug view and client launch.
 #include "tests/components/network/terminal/terminal_rig.h"
+#include "tests/host/scratch_path.h"
 
 #include "components/network/terminal/telnet_terminal_tuvo.h"
 
@@ -76,7 +77,7 @@ std::string readAll(const std::string& path)
 
 TEST(TelnetTerminal, LaunchSplitsTheCommandBeforeReplacingItsKeywords)
 {
-    std::string out = ::testing::TempDir() + "launch_probe_" + std::to_string(getpid()) + ".txt";
+    std::string out = hosttest::scratchPath("launch_probe.txt");
     setenv("LAUNCH_PROBE_OUT", out.c_str(), 1);
     ke::Params params;
     params["start_telnet"] = "true";

@@ -3,6 +3,7 @@
 
 #include "tests/components/network/hostbridge/bridge_rig.h"
 #include "tests/components/network/usernet/socket_rig.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(UserNetOptions, ItemsAreTrimmedLowerCasedAndSplitAtTheFirstSeparator)
 
 TEST(UserNetResolver, NameserversInOrderAndTheLastSearchLine)
 {
-    const std::string path = ::testing::TempDir() + "resolv_test_" + std::to_string(::getpid()) + ".conf";
+    const std::string path = hosttest::scratchPath("resolv_test.conf");
     {
         std::ofstream file(path);
         file << "# generated\nnameserver 127.0.0.53\nnameserver ::1\nsearch a.example b.example\n"

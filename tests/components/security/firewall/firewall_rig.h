@@ -17,6 +17,7 @@
 #include "components/security/firewall/region_parser_base.h"
 #include "framework/component.h"
 #include "framework/params.h"
+#include "tests/host/scratch_path.h"
 
 namespace fwtest {
 
@@ -31,9 +32,7 @@ struct Message {
 struct TempFile {
     explicit TempFile(const std::string& content, const std::string& name = "")
     {
-        path = name.empty() ? "/tmp/velmora_fw_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++) +
-                                  ".json"
-                            : name;
+        path = name.empty() ? hosttest::scratchPath("velmora_fw_" + std::to_string(counter()++) + ".json") : name;
         std::ofstream(path) << content;
     }
     ~TempFile() { std::remove(path.c_str()); }

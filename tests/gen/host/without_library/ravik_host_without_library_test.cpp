@@ -2,6 +2,7 @@
 // lives in a folder of its own, away from bin/ where the library lies, and
 // runs with no search path that leads to it.
 #include "gen/host/component_ravik_host.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
 {
     // A copy of the program alone in a folder: neither beside it nor by
     // name does the loader find the library.
-    const std::string folder = ::testing::TempDir() + "ravik_host_without_library_" + std::to_string(::getpid()) + "/";
+    const std::string folder = hosttest::scratchPath("ravik_host_without_library/");
     ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
     const std::string program = folder + "IoT_Velmora";
     unlink(program.c_str());

@@ -1,0 +1,124 @@
+#include "another_user.h"
+
+#include "host/text_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace programtest {
+
+namespace {
+
+constexpr const char* k_user_options[] = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+
+bool is_shared_library(const std::filesystem::path& file)
+{
+    const std::string name = file.filename().string();
+    return name.size() > 3 && (name.compare(name.size() - 3, 3, ".so") == 0 || name.find(".so.") != std::string::npos);
+}
+
+} // namespace
+
+std::string tool_path(const std::string& tool)
+{
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : zv::split(path != nullptr ? path : "", ':', false, false))
+        if (!folder.empty() && ::access((folder + "/" + tool).c_str(), X_OK) == 0)
+            return folder + "/" + tool;
+    return "";
+}
+
+std::string closed_folder_on_the_way(const std::string& path)
+{
+    for (std::string folder = path; folder.rfind('/') != std::string::npos && folder.rfind('/') > 0;) {
+        folder.erase(folder.rfind('/'));
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return folder;
+    }
+    return "";
+}
+
+another_user::another_user(const std::string& program)
+{
+    if (::geteuid() != 0) {
+        unavailable_ = "only root runs the program as another user";
+        return;
+    }
+    setpriv_ = tool_path("setpriv");
+    if (setpriv_.empty()) {
+        unavailable_ = "setpriv (util-linux) is not installed";
+        return;
+    }
+    copy(program);
+    if (!unavailable_.empty())
+        ADD_FAILURE() << unavailable_;
+}
+
+another_user::~another_user()
+{
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+void another_user::copy(const std::string& program)
+{
+    namespace fs = std::filesystem;
+    // The temporary folder, unless it is a private one.
+    std::string base = ::testing::TempDir();
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    if (!closed_folder_on_the_way(base + "x").empty())
+        base = "/tmp/";
+    const std::string closed = closed_folder_on_the_way(base + "x");
+    if (!closed.empty()) {
+        unavailable_ = "uid 65534 cannot enter " + closed + " to run a copy of " + program;
+        return;
+    }
+    std::string stem = base + "velmora_another_user.XXXXXX";
+    if (::mkdtemp(&stem[0]) == nullptr || ::chmod(stem.c_str(), 0755) != 0) {
+        unavailable_ = "cannot make a folder for the copy of " + program + " in " + base;
+        return;
+    }
+    folder_ = stem;
+    const fs::path source(program);
+    std::error_code error;
+    std::vector<fs::path> files = {source};
+    for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), error))
+        if (entry.is_regular_file() && is_shared_library(entry.path()))
+            files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        const fs::path to = fs::path(folder_) / file.filename();
+        if (error || !fs::copy_file(file, to, error) || ::chmod(to.c_str(), 0755) != 0) {
+            unavailable_ = "cannot copy " + file.string() + " to " + folder_ +
+                           (error ? ": " + error.message() : std::string());
+            return;
+        }
+    }
+    program_ = (fs::path(folder_) / source.filename()).string();
+}
+
+std::vector<std::string> another_user::arguments(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> all(std::begin(k_user_options), std::end(k_user_options));
+    all.push_back(program_);
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return all;
+}
+
+std::vector<std::string> another_user::command(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> all = this->arguments(arguments);
+    all.insert(all.begin(), setpriv_);
+    return all;
+}
+
+} // namespace programtest

@@ -1,0 +1,51 @@
+#pragma once
+// The program run as another user: uid and gid 65534 with no other groups,
+// through util-linux's setpriv, for what root's overriding permissions would
+// hide (CI runs as root). That user may not reach the build tree (a clone in
+// a private home folder), so it runs a copy of the program, and of the
+// shared libraries beside it (the plug-ins the program loads from its own
+// folder), in a new folder every user may enter; the copy goes with the
+// object.
+
+#include <string>
+#include <vector>
+
+namespace programtest {
+
+// The path of `tool` on PATH; "" when it is not there.
+std::string tool_path(const std::string& tool);
+
+// The first folder on the way to `path` that other users may not enter;
+// "" when there is none.
+std::string closed_folder_on_the_way(const std::string& path);
+
+class another_user {
+public:
+    // A copy that fails is a test failure (and unavailable() says why).
+    explicit another_user(const std::string& program);
+    ~another_user();
+    another_user(const another_user&) = delete;
+    another_user& operator=(const another_user&) = delete;
+
+    // Why the program cannot run so, "" when it can: only root may change
+    // its user, and setpriv must be installed.
+    const std::string& unavailable() const { return unavailable_; }
+    // The program to start: setpriv.
+    const std::string& setpriv() const { return setpriv_; }
+    // setpriv's arguments that run the copy with `arguments`.
+    std::vector<std::string> arguments(const std::vector<std::string>& arguments = {}) const;
+    // setpriv, then its arguments: the words of a whole command line.
+    std::vector<std::string> command(const std::vector<std::string>& arguments = {}) const;
+    // The copy of the program.
+    const std::string& program() const { return program_; }
+
+private:
+    void copy(const std::string& program);
+
+    std::string unavailable_;
+    std::string setpriv_;
+    std::string folder_;
+    std::string program_;
+};
+
+} // namespace programtest
