@@ -3,6 +3,7 @@
 #include "host/platform_failure.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -95,4 +96,25 @@ void releaseNamedMutex(NamedMutex* mutex)
 void removeNamedMutex(const std::string& name)
 {
     shm_unlink(shmName(name).c_str());
+}
+
+bool namedMutexIsAwaited(const std::string& name)
+{
+    const int fd = shm_open(shmName(name).c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    void* view = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(sizeof(Segment)))
+        view = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (view == MAP_FAILED)
+        return false;
+    auto* segment = static_cast<Segment*>(view);
+    // A robust mutex's word carries the kernel's waiters bit while a
+    // thread sleeps on it.
+    const bool awaited = __atomic_load_n(&segment->ready, __ATOMIC_ACQUIRE) == readyMark &&
+                         (__atomic_load_n(&segment->mutex.__data.__lock, __ATOMIC_RELAXED) & FUTEX_WAITERS) != 0;
+    munmap(view, sizeof(Segment));
+    return awaited;
 }

@@ -15,3 +15,6 @@ NamedMutex* acquireNamedMutex(const std::string& name, bool* ownerDied);
 void releaseNamedMutex(NamedMutex* mutex);
 // Removes the name (holders keep working); for tests that clean up.
 void removeNamedMutex(const std::string& name);
+// Whether a thread of any process waits for the mutex now; false when there
+// is none of that name. For tests that must know a waiter is queued.
+bool namedMutexIsAwaited(const std::string& name);

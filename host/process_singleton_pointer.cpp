@@ -10,30 +10,37 @@
 
 #include <unistd.h>
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 
 namespace {
 
 // Module-wide state of the shared-table path. Never destroyed: handles of
-// other static objects may still release during exit. Recursive, as a
-// construction or destruction on this thread may make or drop handles.
+// other static objects may still release during exit. The mutex serialises
+// this module's attach and is never held while waiting for a registry's
+// lock: a thread constructing an object holds that lock and may need this
+// module's attach for a handle of its own.
 std::recursive_mutex& moduleMutex()
 {
     static std::recursive_mutex* m = new std::recursive_mutex;
     return *m;
 }
-// Written under moduleMutex(); read without it only to learn whether this
-// thread holds that registry's lock already.
+// Written under moduleMutex() by the attach and cleared once found closed;
+// a handle's object is always in the registry cached here.
 std::atomic<ObjectRegistry*> tableRegistry{nullptr};
 bool slotRemovalRegistered = false; // guarded by moduleMutex()
 
-// Objects this thread is constructing, innermost last; exitProcess unwinds
-// out of them all before the process ends.
+// Objects this thread is constructing in this module, and the registry of
+// the innermost one: an exit asked for inside is recorded there.
 thread_local int constructionDepth = 0;
+thread_local ObjectRegistry* constructingIn = nullptr;
 
 uint64_t thisThread()
 {
@@ -69,19 +76,51 @@ public:
     RegistryLock(const RegistryLock&) = delete;
     RegistryLock& operator=(const RegistryLock&) = delete;
 
+    // The exit asked for inside a construction under this lock, taken out
+    // of the record; only the thread's outermost hold, the one that took
+    // the lock, answers it.
+    std::optional<int> takeExitRequest()
+    {
+        const uint64_t request = *registry_.exitRequest();
+        if (!taken_ || request == 0)
+            return std::nullopt;
+        *registry_.exitRequest() = 0;
+        return static_cast<int>(static_cast<uint32_t>(request));
+    }
+
 private:
     ObjectRegistry& registry_;
     bool taken_ = false;
 };
+
+// Runs a lookup's or a release's step under `lock`. When an exit was asked
+// for inside it, the outermost hold answers its code, whether the step
+// returned or threw (whatever the code between the request and here made of
+// the request's exception); the process then ends once the lock is free.
+template <class Step>
+std::optional<int> underLock(RegistryLock& lock, Step step)
+{
+    try {
+        step();
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (...) {
+        const std::optional<int> code = lock.takeExitRequest();
+        if (!code)
+            throw;
+        return code;
+    }
+    return lock.takeExitRequest();
+}
 
 } // namespace
 
 namespace ProcessSingleton {
 namespace detail {
 
-// Named, not local to this file: an exit requested inside a construction
-// of another module (with its own copy of this code) passes through this
-// module's constructions, and their handlers must know it by its name.
+// What leaves a construction in which an exit was asked for. Nothing
+// catches it by its type: the outermost construction ends the process on
+// the registry's record of the request, whatever became of the exception.
 struct ExitRequest {
     int code;
 };
@@ -92,6 +131,37 @@ struct ExitRequest {
 namespace {
 
 using ProcessSingleton::detail::ExitRequest;
+
+// The first exit asked for on this thread inside a construction of this
+// module, for the terminate handler below.
+thread_local bool exitAsked = false;
+thread_local int exitAskedCode = 0;
+std::atomic<std::terminate_handler> previousTerminate{nullptr};
+
+// An exit request cannot leave a noexcept function: the run time calls
+// std::terminate there, still inside the construction. The process was
+// ending anyway, so it ends with the code asked for; this thread keeps the
+// registry's lock, and its exit-time releases go on without taking it.
+[[noreturn]] void endWithTheAskedExit()
+{
+    if (exitAsked) {
+        exitAsked = false;
+        std::exit(exitAskedCode);
+    }
+    if (std::terminate_handler previous = previousTerminate.load())
+        previous();
+    std::abort();
+}
+
+void endOnTerminateWith(int code)
+{
+    if (!exitAsked) {
+        exitAsked = true;
+        exitAskedCode = code;
+    }
+    static std::once_flag installed;
+    std::call_once(installed, [] { previousTerminate.store(std::set_terminate(endWithTheAskedExit)); });
+}
 
 void removeSlotAtExit()
 {
@@ -135,7 +205,53 @@ ObjectRegistry* attachThroughTable()
     return registry;
 }
 
-// Steps shared by both paths, with the registry's lock held.
+// This module's registry on the shared-table path, attached on first need.
+// The module mutex is let go before the caller waits for the registry.
+ObjectRegistry* attachedRegistry()
+{
+    if (ObjectRegistry* cached = tableRegistry.load())
+        return cached;
+    std::lock_guard<std::recursive_mutex> moduleLock(moduleMutex());
+    ObjectRegistry* registry = tableRegistry.load();
+    if (registry == nullptr) {
+        registry = attachThroughTable();
+        tableRegistry.store(registry);
+    }
+    return registry;
+}
+
+// A registry found closed (emptied meanwhile) is not attached again; the
+// next attach makes a new registry and slot.
+void forgetClosed(ObjectRegistry* registry)
+{
+    tableRegistry.compare_exchange_strong(registry, nullptr);
+}
+
+// The objects this thread constructs nest; each knows the registry it is
+// made in and the one around it.
+class ConstructionScope {
+public:
+    explicit ConstructionScope(ObjectRegistry& registry) : enclosing_(constructingIn)
+    {
+        constructingIn = &registry;
+        ++constructionDepth;
+    }
+    ~ConstructionScope()
+    {
+        --constructionDepth;
+        constructingIn = enclosing_;
+    }
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+private:
+    ObjectRegistry* const enclosing_;
+};
+
+// Steps shared by both paths, with the registry's lock held. The new object
+// is listed while it is constructed, so that a lookup of its name from
+// inside is known for what it is, and so that releases inside never find
+// the registry empty.
 void findOrCreate(ProcessSingleton::PointerBase& handle, ObjectRegistry& registry, void*& object,
                   const char* name, size_t size)
 {
@@ -144,17 +260,17 @@ void findOrCreate(ProcessSingleton::PointerBase& handle, ObjectRegistry& registr
         return;
     }
     object = newStorage(size);
-    ++constructionDepth;
+    registry.addBeingBuilt(name, size, object);
     try {
+        const ConstructionScope scope(registry);
         handle.createObject();
     } catch (...) {
-        --constructionDepth;
+        registry.releaseObject(object);
         zv::virtualFree(object);
         object = nullptr;
         throw;
     }
-    --constructionDepth;
-    registry.add(name, size, object);
+    registry.built(object);
 }
 
 } // namespace
@@ -181,59 +297,31 @@ PointerBase::~PointerBase()
 
 void PointerBase::lookup(const char* name, size_t size)
 {
-    int code = 0;
-    try {
-        lookupLocked(name, size);
-        return;
-    } catch (const ExitRequest& request) {
-        // An enclosing construction, of this module or another, unwinds
-        // further; the outermost one exits once every lock is released.
-        if (constructionDepth > 0 || heldByThisThread(registry()))
-            throw;
-        code = request.code;
-    }
-    std::exit(code);
+    // Every lock of this lookup is free again when an exit asked for inside
+    // ends the process here.
+    if (const std::optional<int> code = lookupLocked(name, size))
+        std::exit(*code);
 }
 
-ObjectRegistry* PointerBase::registry() const
-{
-    return library_ != nullptr ? library_->registry() : tableRegistry.load();
-}
-
-void PointerBase::lookupLocked(const char* name, size_t size)
+std::optional<int> PointerBase::lookupLocked(const char* name, size_t size)
 {
     checkName(name);
+    const auto step = [&](ObjectRegistry& registry) { findOrCreate(*this, registry, object_, name, size); };
     if (library_ != nullptr) {
         ObjectRegistry* registry = library_->registry();
         if (registry == nullptr)
             objectRegistryFatal("no registry from the library");
         RegistryLock lock(*registry);
-        findOrCreate(*this, *registry, object_, name, size);
-        return;
+        return underLock(lock, [&] { step(*registry); });
     }
-
-    // A thread inside a construction (of this module or another) holds the
-    // registry already and takes no module mutex: in another module, that
-    // mutex's holder may be waiting for the registry.
-    ObjectRegistry* held = tableRegistry.load();
-    if (heldByThisThread(held) && !held->closed) {
-        RegistryLock lock(*held);
-        findOrCreate(*this, *held, object_, name, size);
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> moduleLock(moduleMutex());
     for (;;) {
-        if (tableRegistry.load() == nullptr)
-            tableRegistry.store(attachThroughTable());
-        ObjectRegistry* registry = tableRegistry.load();
+        ObjectRegistry* registry = attachedRegistry();
         RegistryLock lock(*registry);
         if (registry->closed) {
-            // Emptied and closed meanwhile: make a new registry and slot.
-            tableRegistry.store(nullptr);
+            forgetClosed(registry);
             continue;
         }
-        findOrCreate(*this, *registry, object_, name, size);
-        return;
+        return underLock(lock, [&] { step(*registry); });
     }
 }
 
@@ -241,46 +329,42 @@ void PointerBase::release(const char* /*name*/, size_t /*size*/)
 {
     if (object_ == nullptr)
         return;
-    if (library_ != nullptr) {
-        ObjectRegistry* registry = library_->registry();
-        if (registry == nullptr)
-            return;
+    ObjectRegistry* registry = library_ != nullptr ? library_->registry() : tableRegistry.load();
+    if (registry == nullptr)
+        return;
+    std::optional<int> code;
+    {
         RegistryLock lock(*registry);
-        if (registry->releaseObject(object_)) {
-            destroyObject();
-            zv::virtualFree(object_);
-        }
-        return;
+        code = underLock(lock, [&] { releaseFrom(*registry); });
     }
-
-    ObjectRegistry* held = tableRegistry.load();
-    if (heldByThisThread(held)) {
-        releaseFromTable(*held);
-        return;
-    }
-    std::lock_guard<std::recursive_mutex> moduleLock(moduleMutex());
-    if (ObjectRegistry* registry = tableRegistry.load())
-        releaseFromTable(*registry);
+    if (code)
+        std::exit(*code);
 }
 
-void PointerBase::releaseFromTable(ObjectRegistry& registry)
+void PointerBase::releaseFrom(ObjectRegistry& registry)
 {
-    RegistryLock lock(registry);
-    if (registry.releaseObject(object_)) {
-        destroyObject();
-        zv::virtualFree(object_);
-        if (registry.count == 0 && !registry.closed) {
-            removeOwnProcessSlot();
-            registry.closed = 1;
-        }
+    if (!registry.releaseObject(object_))
+        return;
+    destroyObject();
+    zv::virtualFree(object_);
+    if (library_ == nullptr && registry.count == 0 && !registry.closed) {
+        removeOwnProcessSlot();
+        registry.closed = 1;
     }
 }
 
 void exitProcess(int code)
 {
-    if (constructionDepth > 0)
-        throw ExitRequest{code};
-    std::exit(code);
+    ObjectRegistry* const registry = constructingIn;
+    if (constructionDepth == 0 || registry == nullptr)
+        std::exit(code);
+    // Recorded first, so that the outermost construction ends the process
+    // whatever the code in between does with the exception.
+    uint64_t* request = registry->exitRequest();
+    if (*request == 0)
+        *request = ObjectRegistry::exitRequested | static_cast<uint32_t>(code);
+    endOnTerminateWith(code);
+    throw ExitRequest{code};
 }
 
 } // namespace ProcessSingleton

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 class SingletonRegistryLibrary;
 struct ObjectRegistry;
@@ -26,7 +27,9 @@ public:
     // Constructs the object in place at the handle's object address. Both
     // run with the registry's lock held by this thread, and may make and
     // drop handles of other objects (the FastRAM store reads its
-    // configuration through one): those go on without taking it again.
+    // configuration through one): those go on without taking it again. A
+    // construction that asks for its own object ends the process with a
+    // fatal error naming it.
     virtual void createObject() = 0;
     // Destroys the object in place; the storage is freed by the caller.
     virtual void destroyObject() = 0;
@@ -40,11 +43,10 @@ public:
     void release(const char* name, size_t size);
 
 private:
-    void lookupLocked(const char* name, size_t size);
-    void releaseFromTable(ObjectRegistry& registry);
-    // The registry this handle goes through (null before the shared table's
-    // is attached).
-    ObjectRegistry* registry() const;
+    // The code of an exit asked for inside the construction, once every
+    // lock is free again.
+    std::optional<int> lookupLocked(const char* name, size_t size);
+    void releaseFrom(ObjectRegistry& registry);
 
 protected:
     void* object_ = nullptr;
@@ -86,9 +88,12 @@ private:
 };
 
 // Ends the process with `code` through std::exit. Called while an object is
-// being constructed, it first unwinds out of the construction and the
-// registry's locks: the exit-time release of the other handles takes those
-// locks and would otherwise wait on them for ever.
+// being constructed, it records the request and throws out of the
+// construction: the outermost construction of the thread ends the process
+// with the code once it returns or unwinds and the registry's lock is free
+// again, so other threads never wait on it during exit. A catch (...) in
+// between that swallows the exception changes nothing; a noexcept function
+// in between ends the process with the code where the exception stops.
 [[noreturn]] void exitProcess(int code);
 
 } // namespace ProcessSingleton

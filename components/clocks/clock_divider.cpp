@@ -103,9 +103,11 @@ v1_scheduler::FrequencySource* ClockDivider::getClock()
 
 void ClockDivider::pushClock()
 {
-    const ClockPush push;
+    ClockPush push;
     clk_out.setClock(nullptr);
     clk_out.setClock(multiplier_.get());
+    // A settler's failure reaches the phase's caller.
+    push.close();
 }
 
 void ClockDivider::reset(int)

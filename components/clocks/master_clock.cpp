@@ -43,9 +43,11 @@ v1_scheduler::FrequencySource* MasterClock::getClock()
 
 void MasterClock::pushClock()
 {
-    const ClockPush push;
+    ClockPush push;
     clk_out.setClock(nullptr);
     clk_out.setClock(source_.get());
+    // A settler's failure reaches the phase's caller.
+    push.close();
 }
 
 void MasterClock::reset(int)

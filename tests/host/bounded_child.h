@@ -7,16 +7,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace hosttest {
 
-// The child's exit status; -1 when it ended otherwise, or had not ended
-// after `seconds` (it is killed then).
+// The child's exit status; -1 when it ended otherwise (an exception that
+// leaves the body among them), or had not ended after `seconds` (it is
+// killed then).
 template <class Body>
 int exitCodeOfABoundedChild(Body body, unsigned seconds = 20)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        body();
+        // Never back into the test program: the child would run its
+        // remaining cases as a second copy.
+        try {
+            body();
+        } catch (...) {
+            std::abort();
+        }
         ::_exit(0);
     }
     if (child < 0)

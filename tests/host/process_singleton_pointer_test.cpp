@@ -4,6 +4,7 @@
 
 #include "tests/host/bounded_child.h"
 #include "tests/host/unique_table_user.h"
+#include "tests/host/ways_out.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,84 @@ int exitCodeOfAChildWhoseObjectExits(const char* name)
         static ProcessSingleton::Pointer<Counted> keptToTheEnd("VelmoraCounted");
         ProcessSingleton::Pointer<Exiting> p(name);
     });
+}
+
+// An object whose construction asks for an exit, or builds one that does,
+// through one of the ways out; it goes on building when the exit comes
+// back to it.
+const hosttest::WayOut* wayOut = nullptr;
+hosttest::Inside exitInside = nullptr;
+
+struct ExitsThrough {
+    ExitsThrough()
+    {
+        wayOut->between(exitInside);
+        ProcessSingleton::Pointer<Counted> more("VelmoraCounted");
+    }
+    char bytes[8];
+};
+
+void exitsWithThree() { ProcessSingleton::exitProcess(3); }
+void makesAnObjectThatExits() { ProcessSingleton::Pointer<ExitsWhileBuilt> p("VelmoraExits"); }
+
+// Every way out ends the process with the code asked for: not 134 from
+// std::terminate, not 0 after a swallowed exception.
+void expectEveryExitEndsTheProcessWithItsCode()
+{
+    const std::pair<const char*, hosttest::Inside> insides[] = {{"asked for", exitsWithThree},
+                                                                 {"nested", makesAnObjectThatExits}};
+    for (const hosttest::WayOut& way : hosttest::waysOut)
+        for (const auto& inside : insides) {
+            wayOut = &way;
+            exitInside = inside.second;
+            EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<ExitsThrough>("VelmoraExitsThrough"), 3)
+                << inside.first << ", " << way.name;
+        }
+}
+
+// Objects whose construction asks for the object being constructed:
+// itself, or through another object it builds.
+struct AsksForItself {
+    AsksForItself() { ProcessSingleton::Pointer<AsksForItself> self("VelmoraAsksForItself"); }
+    char bytes[8];
+};
+struct AsksForItsBuilder;
+struct BuiltByTheAsker {
+    BuiltByTheAsker();
+    char bytes[8];
+};
+struct AsksForItsBuilder {
+    AsksForItsBuilder() { ProcessSingleton::Pointer<BuiltByTheAsker> inner("VelmoraBuiltByTheAsker"); }
+    char bytes[16];
+};
+BuiltByTheAsker::BuiltByTheAsker() { ProcessSingleton::Pointer<AsksForItsBuilder> outer("VelmoraAsksForItsOuter"); }
+
+void expectAConstructionThatAsksForItselfEndsTheProcessNamingIt()
+{
+    EXPECT_DEATH(ProcessSingleton::Pointer<AsksForItself>("VelmoraAsksForItself"),
+                 "FATAL ERROR: ZOLVAR - ObjectRegistry \"VelmoraAsksForItself asks for itself while it is being "
+                 "constructed\"");
+    EXPECT_DEATH(ProcessSingleton::Pointer<AsksForItsBuilder>("VelmoraAsksForItsOuter"),
+                 "FATAL ERROR: ZOLVAR - ObjectRegistry \"VelmoraAsksForItsOuter asks for itself while it is being "
+                 "constructed\"");
+}
+
+// An object whose construction makes and drops a handle of the only other
+// object: the registry is never empty meanwhile, so the object is found
+// again afterwards.
+struct DropsATemporaryHandle {
+    DropsATemporaryHandle() { ProcessSingleton::Pointer<Counted> temporary("VelmoraCounted"); }
+    char bytes[8];
+};
+
+void expectAnObjectThatDropsATemporaryHandleIsFoundAgain()
+{
+    auto* first = new ProcessSingleton::Pointer<DropsATemporaryHandle>("VelmoraDropsATemporary");
+    ProcessSingleton::Pointer<DropsATemporaryHandle> second("VelmoraDropsATemporary");
+    EXPECT_EQ(first->get(), second.get());
+    EXPECT_EQ(Counted::constructed, 1);
+    EXPECT_EQ(Counted::destroyed, 1);
+    delete first;
 }
 
 // 0 when a construction that makes a handle of a new object, and a
@@ -243,6 +322,22 @@ TEST_F(SharedTableSingletonDeathTest, AConstructionThatExitsEndsTheProcessWithIt
     EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<NestsAnExit>("VelmoraNestsAnExit"), 3) << "nested";
 }
 
+TEST_F(SharedTableSingletonDeathTest, AnExitEndsTheProcessWithItsCodeWhateverLiesBetween)
+{
+    expectEveryExitEndsTheProcessWithItsCode();
+}
+
+TEST_F(SharedTableSingletonDeathTest, AConstructionThatAsksForItselfEndsTheProcessNamingIt)
+{
+    expectAConstructionThatAsksForItselfEndsTheProcessNamingIt();
+}
+
+TEST_F(SharedTableSingletonTest, AnObjectThatDropsATemporaryHandleIsFoundAgain)
+{
+    expectAnObjectThatDropsATemporaryHandleIsFoundAgain();
+    EXPECT_EQ(registryInTable(), nullptr); // all released: closed, its slot gone
+}
+
 TEST_F(SharedTableSingletonDeathTest, ANestedConstructionAndDestructionGoThrough)
 {
     EXPECT_EQ(exitCodeOfANestedConstruction(), 0);
@@ -300,6 +395,22 @@ TEST_F(SingletonLibraryTest, AConstructionThatExitsEndsTheProcessWithItsCode)
 {
     EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<ExitsWhileBuilt>("VelmoraExits"), 3);
     EXPECT_EQ(exitCodeOfAChildWhoseObjectExits<NestsAnExit>("VelmoraNestsAnExit"), 3) << "nested";
+}
+
+TEST_F(SingletonLibraryTest, AnExitEndsTheProcessWithItsCodeWhateverLiesBetween)
+{
+    expectEveryExitEndsTheProcessWithItsCode();
+}
+
+TEST_F(SingletonLibraryTest, AConstructionThatAsksForItselfEndsTheProcessNamingIt)
+{
+    expectAConstructionThatAsksForItselfEndsTheProcessNamingIt();
+}
+
+TEST_F(SingletonLibraryTest, AnObjectThatDropsATemporaryHandleIsFoundAgain)
+{
+    Counted::constructed = Counted::destroyed = 0;
+    expectAnObjectThatDropsATemporaryHandleIsFoundAgain();
 }
 
 TEST_F(SingletonLibraryTest, ANestedConstructionAndDestructionGoThrough)

@@ -3,6 +3,7 @@
 
 #include "tests/host/bounded_child.h"
 #include "tests/host/unique_table_user.h"
+#include "tests/host/ways_out.h"
 #include "tests/platform/probe_module.h"
 #include "tests/platform/shared_probe.h"
 
@@ -78,10 +79,25 @@ struct NestsTheModulesProbe {
     SharedProbe* probe;
 };
 
+// Through one of the ways out, then building on when the exit comes back.
+const hosttest::WayOut* wayOut = &hosttest::waysOut[0];
+
 struct NestsTheModulesExit {
-    NestsTheModulesExit() { nestingProbe->acquireExiting(4); }
+    NestsTheModulesExit()
+    {
+        wayOut->between([] { nestingProbe->acquireExiting(4); });
+        ProcessSingleton::Pointer<SharedProbe> more(SharedProbe::name);
+    }
     char bytes[8];
 };
+
+// An object of the executable under the module's probe name, whose
+// construction asks the module for the probe: for the object itself.
+struct AsksTheModuleForItself {
+    AsksTheModuleForItself() { nestingProbe->acquireShared(); }
+    uint64_t words[2];
+};
+static_assert(sizeof(AsksTheModuleForItself) == sizeof(SharedProbe), "the probe's size");
 
 
 TEST_P(CrossModuleSingletonTest, ConstructionsNestedAcrossModulesGoThrough)
@@ -96,14 +112,26 @@ TEST_P(CrossModuleSingletonTest, ConstructionsNestedAcrossModulesGoThrough)
         _exit(same->magic == SharedProbe().magic ? 0 : 2);
     });
     EXPECT_EQ(built, 0);
-    // The exit requested in the module's construction unwinds through the
-    // executable's before the process ends, while a handle is kept to the
-    // end of the process.
-    const int exited = hosttest::exitCodeOfABoundedChild([] {
-        static ProcessSingleton::Pointer<SharedProbe> keptToTheEnd(SharedProbe::name);
-        ProcessSingleton::Pointer<NestsTheModulesExit> outer("VelmoraNestsExit");
-    });
-    EXPECT_EQ(exited, 4);
+    // The exit requested in the module's construction ends the process
+    // with its code once the executable's construction is over, whatever
+    // lies between them, while a handle is kept to the end of the process.
+    for (const hosttest::WayOut& way : hosttest::waysOut) {
+        wayOut = &way;
+        const int exited = hosttest::exitCodeOfABoundedChild([] {
+            static ProcessSingleton::Pointer<SharedProbe> keptToTheEnd(SharedProbe::name);
+            ProcessSingleton::Pointer<NestsTheModulesExit> outer("VelmoraNestsExit");
+        });
+        EXPECT_EQ(exited, 4) << way.name;
+    }
+    nestingProbe = nullptr;
+}
+
+TEST_P(CrossModuleSingletonTest, AConstructionThatAsksTheModuleForItselfEndsTheProcessNamingIt)
+{
+    nestingProbe = &probe;
+    EXPECT_DEATH(ProcessSingleton::Pointer<AsksTheModuleForItself>(SharedProbe::name),
+                 "FATAL ERROR: ZOLVAR - ObjectRegistry \"VelmoraSharedProbe asks for itself while it is being "
+                 "constructed\"");
     nestingProbe = nullptr;
 }
 

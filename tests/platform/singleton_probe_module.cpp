@@ -8,6 +8,7 @@
 
 #include "tests/platform/shared_probe.h"
 
+#include <mutex>
 #include <vector>
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -18,6 +19,13 @@ std::vector<ProcessSingleton::Pointer<SharedProbe>*>& handles()
 {
     static std::vector<ProcessSingleton::Pointer<SharedProbe>*> h;
     return h;
+}
+// Guards the list only, never a lookup or release: threads of the stress
+// tests make and drop handles at once.
+std::mutex& handlesLock()
+{
+    static std::mutex m;
+    return m;
 }
 
 // An object of this module whose construction ends the process.
@@ -61,16 +69,23 @@ PROBE_EXPORT bool probe_release(const char* name)
 
 PROBE_EXPORT SharedProbe* probe_acquireShared()
 {
-    handles().push_back(new ProcessSingleton::Pointer<SharedProbe>(SharedProbe::name));
-    return handles().back()->get();
+    auto* handle = new ProcessSingleton::Pointer<SharedProbe>(SharedProbe::name);
+    std::lock_guard<std::mutex> lock(handlesLock());
+    handles().push_back(handle);
+    return handle->get();
 }
 
 PROBE_EXPORT void probe_releaseShared()
 {
-    if (handles().empty())
-        return;
-    delete handles().back();
-    handles().pop_back();
+    ProcessSingleton::Pointer<SharedProbe>* handle = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(handlesLock());
+        if (handles().empty())
+            return;
+        handle = handles().back();
+        handles().pop_back();
+    }
+    delete handle;
 }
 
 PROBE_EXPORT void probe_acquireExiting(int code)

@@ -1,6 +1,7 @@
 #include "components/network/terminal/raw_terminal.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "framework/ke_control_protocol.h"
 #include "host/thread_helpers.h"
@@ -21,7 +22,18 @@ void RawTerminal::start()
     // Before the thread: otherwise terminals built in a row race for the
     // lowest free port and swap ports from run to run.
     socketIO.listenFirst();
-    ioThread_ = std::thread([this] { socketIO.run(); });
+    try {
+        ioThread_ = std::thread([this] { socketIO.run(); });
+    } catch (const std::exception& failure) {
+        // Nothing would ever accept on the announced listener.
+        if (const uint16_t port = socketIO.closeListener())
+            messagef(Error, "%s: the network thread \"ZM Telnet\" could not start (%s); no longer listening on port %u",
+                     getName().c_str(), failure.what(), static_cast<unsigned>(port));
+        else
+            messagef(Error, "%s: the network thread \"ZM Telnet\" could not start (%s)", getName().c_str(),
+                     failure.what());
+        throw;
+    }
     pthread_t handle = ioThread_.native_handle();
     zv::setThreadName(&handle, "ZM Telnet");
     signals_ = kCts | kDsr | kDcd;

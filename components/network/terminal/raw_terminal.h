@@ -44,7 +44,8 @@ public:
 protected:
     // Opens the listener (a first search of the port range), starts the
     // network thread, publishes "serial", binds "init" and "terminate".
-    // Raises std::system_error when no thread can be made.
+    // Raises std::system_error when no thread can be made, after closing
+    // the listener and saying so in an error message naming the terminal.
     void start();
     // Stops the network thread and waits for it; again is harmless.
     void stopNetwork();

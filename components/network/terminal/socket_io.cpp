@@ -56,6 +56,14 @@ void SocketIO::run()
 
 bool SocketIO::listenFirst() { return listenSocket_.valid() || searchPorts(); }
 
+uint16_t SocketIO::closeListener()
+{
+    if (!listenSocket_.valid())
+        return 0;
+    listenSocket_.close();
+    return static_cast<uint16_t>(boundPort_.exchange(0, std::memory_order_acq_rel));
+}
+
 void SocketIO::openListener()
 {
     // A whole range taken: wait before the next pass instead of spinning.

@@ -59,6 +59,9 @@ public:
     // then take their ports in that order, the same in every run. Answers
     // whether a listener is open; if not, `run` goes on searching.
     bool listenFirst();
+    // Before the network thread starts, or once it has ended: closes the
+    // listener; answers the port it was bound to (0 when none was open).
+    uint16_t closeListener();
 
     // The network thread's body.
     void run();

@@ -14,6 +14,7 @@ namespace {
 struct Looker : ke::ClockPush::Settler {
     explicit Looker(std::vector<std::string>& l, std::string n) : log(l), name(std::move(n)) {}
     void settle() override { log.push_back(name + (ke::ClockPush::open() ? " inside" : " after")); }
+    const char* getName() const override { return name.c_str(); }
     std::vector<std::string>& log;
     std::string name;
 };

@@ -1,11 +1,16 @@
 // The four serial behaviours as a UART drives them, with a real client.
 #include "tests/components/network/terminal/terminal_rig.h"
+#include "tests/framework/fresh_process.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -34,6 +39,67 @@ TEST(RawTerminal, NetworkThreadIsNamed)
     }
     closedir(tasks);
     EXPECT_TRUE(found);
+}
+
+// Lowers the address-space limit to what is mapped now and `room` more,
+// which a thread's stack does not fit in; puts the limit back at the end.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(size_t room)
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        unsigned long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + room;
+        setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// A terminal whose network thread cannot start has announced its listener
+// already: it closes it and says so, naming itself, and the failure still
+// reaches whoever builds it. In a fresh process, where no ended thread left
+// a stack to be used again.
+TEST(RawTerminal, ANetworkThreadThatCannotStartClosesTheAnnouncedListenerAndSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the address-space limit would take the sanitizer's shadow memory too";
+#endif
+    const uint16_t start = freePortRun(1);
+    ASSERT_NE(start, 0);
+    testsupport::expectInFreshProcess([start] {
+        ke::Params params;
+        params["quiet"] = "false";
+        params["start_port"] = std::to_string(start);
+        testing::internal::CaptureStdout();
+        bool raised = false;
+        {
+            const AddressSpaceLimit limit(1 << 20);
+            try {
+                Rig rig(params);
+            } catch (const std::system_error&) {
+                raised = true;
+            }
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string port = std::to_string(start);
+        const std::string announced = "host_terminal_0: Listening for serial connection on port " + port + "\n";
+        const std::string said = "ERROR: host_terminal_0: the network thread \"ZM Telnet\" could not start (";
+        const std::string closed = "); no longer listening on port " + port + "\n";
+        const bool saysSo = printed.compare(0, announced.size() + said.size(), announced + said) == 0 &&
+                            printed.size() > announced.size() + said.size() + closed.size() &&
+                            printed.compare(printed.size() - closed.size(), closed.size(), closed) == 0;
+        const bool free = listenOn(start, "127.0.0.1").valid();
+        if (!raised || !saysSo || !free)
+            std::fprintf(stderr, "raised %d, free %d, printed:\n%s", raised, free, printed.c_str());
+        return raised && saysSo && free ? 0 : 1;
+    });
 }
 
 TEST(RawTerminal, ClientBytesReachTheUartOneByOne)
