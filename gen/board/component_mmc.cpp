@@ -17,6 +17,9 @@ using namespace mmc;
 
 namespace {
 
+// The states in which the interface holds a block the card offered.
+bool isDataTransferState(uint32_t state) { return state == DATA || state == RECEIVE; }
+
 } // namespace
 
 const ke::DebugRegisterRow Component__MMC::registerRows[] = {
@@ -192,6 +195,9 @@ void Component__MMC::onReset(int level)
 void Component__MMC::onTerminate()
 {
     terminateChildren();
+    // The offered block lies in the image, which is unmapped now.
+    if (isDataTransferState(state_))
+        endInterfaceBlock();
     image_.reset();
     imagePresent_ = false;
     dataPointer_ = nullptr;
@@ -323,7 +329,21 @@ void Component__MMC::setState(uint32_t state)
     if (diagnostics(2))
         messagef(Info, "%s: setting card state unconditionally to %s (was %s)\n", name().c_str(),
                  stateName(state).c_str(), stateName(state_).c_str());
+    enterState(state);
+}
+
+void Component__MMC::enterState(uint32_t state)
+{
+    const bool left = isDataTransferState(state_) && state != state_;
     state_ = state;
+    if (left)
+        endInterfaceBlock();
+}
+
+void Component__MMC::endInterfaceBlock()
+{
+    if (!ports_.mmc.Xfer_end.isUnbound())
+        ports_.mmc.Xfer_end();
 }
 
 bool Component__MMC::checkTransition(uint32_t expected, uint32_t state, uint32_t command)
@@ -332,7 +352,7 @@ bool Component__MMC::checkTransition(uint32_t expected, uint32_t state, uint32_t
         if (diagnostics(2))
             messagef(Info, "%s Command %s moving from state %s to %s\n", name().c_str(), commandName(command),
                      stateName(state_).c_str(), stateName(state).c_str());
-        state_ = state;
+        enterState(state);
         return true;
     }
     messagef(Warning,
