@@ -3,6 +3,8 @@
 #include "components/clocks/clock_divider.h"
 #include "framework/debug/basic_target_info.h"
 
+#include <cstdint>
+
 namespace ke {
 
 class ClockDividerFactory::ThisTargetInfo : public BasicTargetInfo {
@@ -15,9 +17,11 @@ public:
                        "new ClockSignal on its output port, representing a clock frequency that is related to the "
                        "input clock by the ratio of the multiply and divide parameters.",
                        "");
-        addIntParameter("mul", 0, -1, 1, false,
+        // A ratio is never negative: with a range the listing shows it and
+        // the command line refuses "-1", which would read as 2^64 - 1.
+        addIntParameter("mul", 0, INT64_MAX, 1, false,
                         "Clock Rate Multiplier. This parameter is not exposed via TUVO and can only be set in Ponto");
-        addIntParameter("div", 0, -1, 1, false,
+        addIntParameter("div", 0, INT64_MAX, 1, false,
                         "Clock Rate Divider. This parameter is not exposed via TUVO and can only be set in Ponto");
     }
 

@@ -42,23 +42,6 @@ const KelvorComponent::Connection wiring[] = {
 // 0x0009D5A3 and 0x8E62C17A, lowest byte first.
 const uint8_t identificationBytes[8] = {0xA3, 0xD5, 0x09, 0x00, 0x7A, 0xC1, 0x62, 0x8E};
 
-// The commands that start a block transfer at the card. The SD status
-// (CMD13 after APP_CMD) needs no entry: its block comes through Rx, which
-// ends a write block, and a plain status query leaves the block alone.
-bool startsTransfer(uint32_t index)
-{
-    switch (index) {
-    case 17: // READ_SINGLE_BLOCK
-    case 18: // READ_MULTIPLE_BLOCK
-    case 24: // WRITE_BLOCK
-    case 25: // WRITE_MULTIPLE_BLOCK
-    case 51: // SEND_SCR
-        return true;
-    default:
-        return false;
-    }
-}
-
 uint32_t wordsOf(uint32_t bytes) { return static_cast<uint32_t>((uint64_t(bytes) + 3) / 4); }
 
 // A stored register whose writes keep the implemented bits.
@@ -155,6 +138,7 @@ Component__Fenrik_MCI::Component__Fenrik_MCI(const char* name, ke::SimulationCon
     ports_.device.debugWrite.bind<&M::deviceDebugWrite>(this);
     ports_.mmc_m.Rx.bind<&M::Rx>(this);
     ports_.mmc_m.Tx.bind<&M::Tx>(this);
+    ports_.mmc_m.Xfer_end.bind<&M::Xfer_end>(this);
     publishPorts(externalPorts(ports_).data());
     setInternalPorts(internalPorts_.data());
     wirePorts(wiring);
@@ -205,18 +189,10 @@ void Component__Fenrik_MCI::writeCommand(const ke::RegisterRow&, uint32_t value)
     if ((command & CommandEnable) == 0)
         return;
     const uint32_t index = command & CommandIndex;
-    // A command that stops or starts a transfer, or sends the card back to
-    // idle, ends the block before the card hears of it: the card may then
-    // move to other storage, so the old block's buffer is no longer the
-    // card's.
-    if (index == 0 || index == 12) {
+    // Stop transmission ends the block before the card hears of it. Any
+    // other way out of the card's transfer is the card's to tell (Xfer_end).
+    if (index == 12)
         endBlock();
-    } else if (startsTransfer(index)) {
-        endBlock();
-        // An enabled read path goes on waiting for the card's next block.
-        if ((dataCtrl & (DataEnable | DataDirectionRead)) == (DataEnable | DataDirectionRead))
-            readActive_ = true;
-    }
     uint32_t words[4] = {0, 0, 0, 0};
     const mmc_resp_t answer = ports_.mmc_m.cmd(static_cast<mmc_cmd_t>(index), argument, words);
     cmdTimeout_ = false;
@@ -362,6 +338,14 @@ void Component__Fenrik_MCI::endBlock()
     blockBytes_ = 0;
     blockWords_ = 0;
     wordIndex_ = 0;
+}
+
+// The card has left its data-transfer state: its block, of either
+// direction, is no longer the card's.
+void Component__Fenrik_MCI::Xfer_end()
+{
+    endBlock();
+    updateStatus();
 }
 
 // The card runs one transfer at a time, so a block offered in one

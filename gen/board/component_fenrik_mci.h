@@ -154,6 +154,7 @@ private:
 
     bool Rx(const uint8_t* data, uint32_t length);
     bool Tx(uint8_t* data, uint32_t length);
+    void Xfer_end();
 
     uint32_t readFifoCount(const ke::RegisterRow& row);
     uint32_t readFifo(const ke::RegisterRow& row);

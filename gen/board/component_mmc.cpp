@@ -9,6 +9,7 @@
 #include "gen/kit/board_component_factory.h"
 #include "host/mapped_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace IoT_Velmora_NMS {
@@ -16,6 +17,15 @@ namespace IoT_Velmora_NMS {
 using namespace mmc;
 
 namespace {
+
+// The states in which the interface holds a block the card offered.
+bool isDataTransferState(uint32_t state) { return state == DATA || state == RECEIVE; }
+
+// An SDHC card's CSD counts its capacity in units of 512 KiB, less one, in
+// 22 bits: it describes 512 KiB to 2 TiB.
+constexpr uint32_t sdhcUnitShift = 19;
+constexpr uint64_t sdhcMinimum = uint64_t(1) << sdhcUnitShift;
+constexpr uint64_t sdhcMaximum = uint64_t(1) << (sdhcUnitShift + 22);
 
 } // namespace
 
@@ -145,7 +155,9 @@ void Component__MMC::onInit()
         imagePresent_ = true;
         backingSize_ = image_->getSize();
         cardSize_ = backingSize_ & ~uint64_t(0x1FF);
-        const uint64_t minimum = uint64_t(4) << readBlockLengthExponent_;
+        // An SDHC image smaller than its CSD's unit would read as a card of
+        // 2 TiB; one beyond its largest as a smaller card.
+        const uint64_t minimum = cardType_ == SDHC ? sdhcMinimum : uint64_t(4) << readBlockLengthExponent_;
         if (backingSize_ < minimum)
             messagef(FatalError, "%s: Backing store is %llu bytes long; we need it to be at least %llu bytes\n",
                      name().c_str(), static_cast<unsigned long long>(backingSize_),
@@ -153,6 +165,10 @@ void Component__MMC::onInit()
         if (cardType_ == SD && backingSize_ > 0x80000000ull)
             messagef(FatalError, "%s: Backing store is too big (%.2g gigabytes) for an SD card;\n", name().c_str(),
                      static_cast<double>(backingSize_) / static_cast<double>(1ull << 30));
+        if (cardType_ == SDHC && backingSize_ > sdhcMaximum)
+            messagef(FatalError, "%s: Backing store is %llu bytes long; an SDHC card holds at most %llu bytes\n",
+                     name().c_str(), static_cast<unsigned long long>(backingSize_),
+                     static_cast<unsigned long long>(sdhcMaximum));
     } else {
         // Silent only when the default image is simply absent: a card
         // that was named, or a file that is there but unusable, says why.
@@ -192,6 +208,9 @@ void Component__MMC::onReset(int level)
 void Component__MMC::onTerminate()
 {
     terminateChildren();
+    // The offered block lies in the image, which is unmapped now.
+    if (isDataTransferState(state_))
+        endInterfaceBlock();
     image_.reset();
     imagePresent_ = false;
     dataPointer_ = nullptr;
@@ -263,7 +282,12 @@ void Component__MMC::buildCsd()
         words[1] |= (size >> 2) & 0x3FF;
         words[2] = (size << 30) | (multiplier << 15);
     } else {
-        const uint64_t size = (cardSize_ >> 19) - 1;
+        // A run that goes on past the size error advertises the nearest
+        // size the field holds; without an image the count wraps to all ones.
+        uint64_t units = cardSize_ >> sdhcUnitShift;
+        if (imagePresent_)
+            units = std::min(std::max(units, uint64_t(1)), sdhcMaximum >> sdhcUnitShift);
+        const uint64_t size = units - 1;
         words[0] = 0x4C78013A;
         words[1] |= static_cast<uint32_t>((size >> 16) & 0x3F);
         words[2] = static_cast<uint32_t>((size & 0xFFFF) << 16);
@@ -323,7 +347,21 @@ void Component__MMC::setState(uint32_t state)
     if (diagnostics(2))
         messagef(Info, "%s: setting card state unconditionally to %s (was %s)\n", name().c_str(),
                  stateName(state).c_str(), stateName(state_).c_str());
+    enterState(state);
+}
+
+void Component__MMC::enterState(uint32_t state)
+{
+    const bool left = isDataTransferState(state_) && state != state_;
     state_ = state;
+    if (left)
+        endInterfaceBlock();
+}
+
+void Component__MMC::endInterfaceBlock()
+{
+    if (!ports_.mmc.Xfer_end.isUnbound())
+        ports_.mmc.Xfer_end();
 }
 
 bool Component__MMC::checkTransition(uint32_t expected, uint32_t state, uint32_t command)
@@ -332,7 +370,7 @@ bool Component__MMC::checkTransition(uint32_t expected, uint32_t state, uint32_t
         if (diagnostics(2))
             messagef(Info, "%s Command %s moving from state %s to %s\n", name().c_str(), commandName(command),
                      stateName(state_).c_str(), stateName(state).c_str());
-        state_ = state;
+        enterState(state);
         return true;
     }
     messagef(Warning,

@@ -135,6 +135,10 @@ private:
     void buildExtCsd();
     void setState(uint32_t state);
     bool checkTransition(uint32_t expected, uint32_t state, uint32_t command);
+    // Every change of state goes through here: leaving DATA or RECEIVE, by
+    // whatever path, tells the interface that its block is no longer ours.
+    void enterState(uint32_t state);
+    void endInterfaceBlock();
     void reportBackingStore();
     std::string name() const;
     bool diagnostics(uint32_t level) const { return diagnostics_ >= static_cast<int64_t>(level); }

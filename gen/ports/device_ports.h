@@ -1,7 +1,10 @@
 #pragma once
 // The board devices' own protocols: flash loading, keyboard status, the
 // PS/2 line and the card protocol. One class serves both ends: the card's
-// slave port "mmc" and the card interface's master port "mmc_m".
+// slave port "mmc" and the card interface's master port "mmc_m". The card
+// calls Xfer_end whenever it leaves its data-transfer state (DATA or
+// RECEIVE), by any command, a reset or its end: the block it offered last,
+// of either direction, is then no longer the card's.
 
 #include "gen/ports/port_class.h"
 
@@ -25,7 +28,8 @@
     B(P, Slave, Rx_rdy, Rx_rdy, void, (), ())                                                             \
     B(P, Master, Tx, Tx, bool, (uint8_t * data, uint32_t length), (data, length))                         \
     B(P, Slave, Tx_done, Tx_done, void, (), ())                                                           \
-    B(P, Slave, cmd_name, cmd_name, const char*, (mmc_cmd_t command), (command))
+    B(P, Slave, cmd_name, cmd_name, const char*, (mmc_cmd_t command), (command))                         \
+    B(P, Master, Xfer_end, Xfer_end, void, (), ())
 
 namespace IoT_Velmora_NMS {
 

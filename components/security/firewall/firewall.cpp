@@ -12,6 +12,7 @@
 #include "bus/write_transaction.h"
 #include "components/security/firewall/firewall_tuvo.h"
 #include "framework/component_factory.h"
+#include "framework/node.h"
 #include "framework/params.h"
 
 namespace Firewall_ns {
@@ -70,6 +71,7 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
         message(!text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text, severity);
     };
     regionFile_.setErrorSink(messages);
+    warnUnreadFirewallLists(params, ke::getRelativeHierarchicalName(*this), componentCount, messages);
     for (uint32_t n = 0; n < componentCount; ++n) {
         const std::string logger = "BusLogger" + std::to_string(n);
         const std::string mapper = "BusMapper" + std::to_string(n);

@@ -1,28 +1,116 @@
 #include "components/security/firewall/firewall_component_config.h"
 
 #include "components/security/firewall/region_parser_base.h"
+#include "components/security/list_number.h"
 #include "framework/component.h"
 #include "framework/params.h"
 #include "framework/text/string_functions.h"
-#include "host/parse_integer.h"
 
-uint32_t firewallListEntry(const std::string& list, uint8_t fc, uint32_t min, uint32_t max, uint32_t def)
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// The list parameters and the bounds their entries meet (min, max, default).
+struct ListBounds {
+    const char* name;
+    uint32_t min, max, def;
+};
+
+const ListBounds listBounds[] = {
+    {"TE_LVL", 0, 2, 0},
+    {"RSE_LVL", 0, 1, 0},
+    {"ME_LVL", 0, 2, 0},
+    {"PE_LVL", 0, 2, 0},
+    {"MA_SPT", 0, 1, 1},
+    {"SH_SPT", 0, 1, 1},
+    {"INST_SPT", 0, 1, 1},
+    {"PRIV_SPT", 0, 1, 1},
+    {"NUM_MPE", 0, 3, 3},
+    {"MNRS", 0, 7, 3},
+    {"NUM_RGN", 0, 255, 255},
+    {"SINGLE_MST", 0, 1, 0},
+    {"PROT_SIZE", 0, 64, 32},
+    {"MST_ID_WIDTH", 0, 31, 31},
+    {"ADDR_WIDTH", 0, 64, 32},
+    {"MXRS", 5, 64, 12},
+};
+
+const ListBounds& boundsOf(const char* name)
+{
+    for (const ListBounds& list : listBounds) {
+        if (std::strcmp(list.name, name) == 0)
+            return list;
+    }
+    throw std::logic_error(std::string("no firewall list ") + name);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+FirewallListRead readFirewallListEntry(const std::string& list, uint8_t fc, uint32_t min, uint32_t max, uint32_t def)
 {
     std::vector<std::string> entries;
     ke::splitString(list, ",", false, entries);
-    // A missing entry reads 0, then meets the bounds like any other.
-    const std::string entry = fc < entries.size() ? entries[fc] : std::string("0");
-    const bool hex = entry.find("0x") != std::string::npos;
-    std::size_t start = entry.find_first_not_of(" \t");
-    if (start == std::string::npos)
-        start = entry.size();
-    if (hex && entry.compare(start, 2, "0x") == 0)
-        start += 2;
-    const char* digits = entry.c_str() + start;
-    // A sign is no digit: such an entry does not parse.
-    const uint64_t value =
-        *digits == '-' || *digits == '+' ? 0 : static_cast<uint64_t>(ke::parseInteger(digits, nullptr, hex ? 16 : 10));
-    return value < min || value > max ? def : static_cast<uint32_t>(value);
+    FirewallListRead read;
+    uint64_t value = 0; // a missing entry reads 0, then meets the bounds like any other
+    if (fc < entries.size()) {
+        read.present = true;
+        read.text = entries[fc];
+        const std::string& entry = read.text;
+        const bool hex = entry.find("0x") != std::string::npos;
+        std::size_t start = 0;
+        while (start < entry.size() && isBlank(entry[start]))
+            ++start;
+        if (hex && entry.compare(start, 2, "0x") == 0)
+            start += 2;
+        const char* digits = entry.c_str() + start;
+        // A sign is no digit: such an entry does not parse and reads 0; a
+        // number beyond 32 bits lies above every maximum.
+        const security::DigitRun run = security::readDigitRun(digits, hex ? 16 : 10);
+        value = run.fits ? run.value : (run.end != digits ? UINT64_MAX : 0);
+        const char* rest = run.end;
+        while (isBlank(*rest))
+            ++rest;
+        read.number = run.fits && *rest == '\0';
+    }
+    read.value = value < min || value > max ? def : static_cast<uint32_t>(value);
+    return read;
+}
+
+uint32_t firewallListEntry(const std::string& list, uint8_t fc, uint32_t min, uint32_t max, uint32_t def)
+{
+    return readFirewallListEntry(list, fc, min, max, def).value;
+}
+
+void warnUnreadFirewallLists(const ke::Params& params, const std::string& owner, uint32_t fcCount,
+                             const Firewall_ns::MessageSink& messages)
+{
+    if (!messages)
+        return;
+    for (const ListBounds& list : listBounds) {
+        std::string text;
+        if (!params[list.name].getString(text))
+            continue;
+        std::vector<std::string> entries;
+        ke::splitString(text, ",", false, entries);
+        std::string unread;
+        for (uint32_t fc = 0; fc < fcCount && fc < entries.size(); ++fc) {
+            const FirewallListRead read =
+                readFirewallListEntry(text, static_cast<uint8_t>(fc), list.min, list.max, list.def);
+            // An empty last entry is the comma that ends the list.
+            const bool trailing = fc + 1 == entries.size() &&
+                                  read.text.find_first_not_of(" \t") == std::string::npos;
+            if (read.number || trailing)
+                continue;
+            unread += (unread.empty() ? "entry " : ", entry ") + std::to_string(fc) + " \"" + read.text +
+                      "\" reads as " + std::to_string(read.value);
+        }
+        if (!unread.empty())
+            messages(owner + ": " + list.name + " holds entries that are not 32-bit numbers: " + unread + "\n",
+                     ke::Component::Warning);
+    }
 }
 
 namespace {
@@ -32,13 +120,13 @@ void readUnsigned(const ke::Params& params, const char* name, uint32_t& field)
     params[name].getUInt32(field);
 }
 
-// A list entry; a parameter missing from the map leaves the field.
-void readEntry(const ke::Params& params, const char* name, uint8_t fc, uint32_t min, uint32_t max, uint32_t def,
-               uint32_t& field)
+// FC `fc`'s entry of a list; a parameter missing from the map leaves the field.
+void readEntry(const ke::Params& params, const char* name, uint8_t fc, uint32_t& field)
 {
     std::string text;
+    const ListBounds& list = boundsOf(name);
     if (params[name].getString(text))
-        field = firewallListEntry(text, fc, min, max, def);
+        field = firewallListEntry(text, fc, list.min, list.max, list.def);
 }
 
 } // namespace
@@ -51,20 +139,20 @@ FirewallComponentConfig::FirewallComponentConfig(const ke::Params& params, uint8
     readUnsigned(params, "SE_LVL", SE_LVL);
     readUnsigned(params, "SRE_LVL", SRE_LVL);
     readUnsigned(params, "LDE_LVL", LDE_LVL);
-    readEntry(params, "ME_LVL", fc, 0, 2, 0, ME_LVL);
-    readEntry(params, "PE_LVL", fc, 0, 2, 0, PE_LVL);
+    readEntry(params, "ME_LVL", fc, ME_LVL);
+    readEntry(params, "PE_LVL", fc, PE_LVL);
     readUnsigned(params, "BYPASS_VLD", BYPASS_VLD);
     bool bypassIf = BYPASS_IF_ST != 0;
     if (params[std::string("BYPASS_IF_ST")].getBool(bypassIf))
         BYPASS_IF_ST = bypassIf ? 1 : 0;
-    readEntry(params, "MNRS", fc, 0, 7, 3, MNRS);
+    readEntry(params, "MNRS", fc, MNRS);
     if (PE_LVL != 0) {
-        readEntry(params, "RSE_LVL", fc, 0, 1, 0, RSE_LVL);
-        readEntry(params, "TE_LVL", fc, 0, 2, 0, TE_LVL);
-        readEntry(params, "NUM_MPE", fc, 0, 3, 3, NUM_MPE);
-        readEntry(params, "MXRS", fc, 5, 64, 12, MXRS);
+        readEntry(params, "RSE_LVL", fc, RSE_LVL);
+        readEntry(params, "TE_LVL", fc, TE_LVL);
+        readEntry(params, "NUM_MPE", fc, NUM_MPE);
+        readEntry(params, "MXRS", fc, MXRS);
         minimumRegionSize = uint64_t(1) << (MNRS + 5);
-        readEntry(params, "PROT_SIZE", fc, 0, 64, 32, PROT_SIZE);
+        readEntry(params, "PROT_SIZE", fc, PROT_SIZE);
         if (PROT_SIZE < MNRS + 5)
             PROT_SIZE = MNRS + 5;
         if (PROT_SIZE > MXRS || PE_LVL == 1)
@@ -72,15 +160,15 @@ FirewallComponentConfig::FirewallComponentConfig(const ke::Params& params, uint8
     }
     securitySupport = SE_LVL == 1 || SE_LVL == 2 ? 1 : 0;
     if (TE_LVL != 0) {
-        readEntry(params, "MA_SPT", fc, 0, 1, 1, MA_SPT);
-        readEntry(params, "SH_SPT", fc, 0, 1, 1, SH_SPT);
+        readEntry(params, "MA_SPT", fc, MA_SPT);
+        readEntry(params, "SH_SPT", fc, SH_SPT);
     }
-    readEntry(params, "INST_SPT", fc, 0, 1, 1, INST_SPT);
-    readEntry(params, "PRIV_SPT", fc, 0, 1, 1, PRIV_SPT);
-    readEntry(params, "NUM_RGN", fc, 0, 255, 255, NUM_RGN);
-    readEntry(params, "SINGLE_MST", fc, 0, 1, 0, SINGLE_MST);
-    readEntry(params, "MST_ID_WIDTH", fc, 0, 31, 31, MST_ID_WIDTH);
-    readEntry(params, "ADDR_WIDTH", fc, 0, 64, 32, ADDR_WIDTH);
+    readEntry(params, "INST_SPT", fc, INST_SPT);
+    readEntry(params, "PRIV_SPT", fc, PRIV_SPT);
+    readEntry(params, "NUM_RGN", fc, NUM_RGN);
+    readEntry(params, "SINGLE_MST", fc, SINGLE_MST);
+    readEntry(params, "MST_ID_WIDTH", fc, MST_ID_WIDTH);
+    readEntry(params, "ADDR_WIDTH", fc, ADDR_WIDTH);
     readUnsigned(params, "NUM_FC", NUM_FC);
     params[std::string("CONFIG_FILE")].getString(CONFIG_FILE);
     if (fc != 0 && PE_LVL == 1) {

@@ -24,8 +24,25 @@ class RegionParserBase;
 // The entry of FC `fc` in a comma-separated list parameter: 0 when the list
 // has no such entry; hexadecimal when the entry holds "0x", decimal
 // otherwise, leading blanks skipped, 0 when it does not parse; `def` when
-// the value lies outside [min, max].
+// the value lies outside [min, max] (a number beyond 32 bits does).
 uint32_t firewallListEntry(const std::string& list, uint8_t fc, uint32_t min, uint32_t max, uint32_t def);
+
+// The same entry with how it was read.
+struct FirewallListRead {
+    uint32_t value = 0;   // what the FC takes
+    bool present = false; // the list has the entry
+    bool number = false;  // its text, blanks aside, is one 32-bit number
+    std::string text;     // the entry as written
+};
+FirewallListRead readFirewallListEntry(const std::string& list, uint8_t fc, uint32_t min, uint32_t max,
+                                       uint32_t def);
+
+// One warning per list parameter of `params` whose entries for the first
+// `fcCount` FCs are not all 32-bit numbers (an empty last entry is the
+// comma that ends the list), naming `owner`, the list, each such entry's
+// text and the value its FC takes.
+void warnUnreadFirewallLists(const ke::Params& params, const std::string& owner, uint32_t fcCount,
+                             const Firewall_ns::MessageSink& messages);
 
 class FirewallComponentConfig {
 public:

@@ -13,6 +13,7 @@
 #include "bus/transaction_attributes.h"
 #include "bus/write_transaction.h"
 #include "components/security/implementer_code.h"
+#include "components/security/list_number.h"
 #include "framework/params.h"
 #include "host/parse_integer.h"
 
@@ -174,35 +175,19 @@ void Interrupt_Router::setOutInterrupts(uint32_t i, ke::Signal::State state)
 
 namespace {
 
-bool isDigitOf(char c, int base)
-{
-    const int d = ke::digitValue(c);
-    return d >= 0 && d < base;
-}
-
 // One list number at `p`: decimal digits (a leading zero is still decimal,
-// no size suffix), or hexadecimal digits after "0x". False, `p` untouched,
-// when there is none or it does not fit in 32 bits.
+// no size suffix), or hexadecimal digits after "0x", which ends at a comma,
+// a blank or the end of the list. False, `p` untouched, when there is none,
+// it does not fit in 32 bits or other text follows it in its entry.
 bool readListNumber(const char*& p, uint32_t& value)
 {
-    const bool hex = p[0] == '0' && p[1] == 'x' && isDigitOf(p[2], 16);
-    const int base = hex ? 16 : 10;
-    const char* first = hex ? p + 2 : p;
-    const char* last = first;
-    while (isDigitOf(*last, base))
-        ++last;
-    if (last == first)
+    const bool hex = p[0] == '0' && p[1] == 'x' && ke::digitValue(p[2]) >= 0 && ke::digitValue(p[2]) < 16;
+    const security::DigitRun run = security::readDigitRun(hex ? p + 2 : p, hex ? 16 : 10);
+    const char next = *run.end;
+    if (!run.fits || !(next == '\0' || next == ',' || next == ' ' || next == '\t' || next == '\n' || next == '\r'))
         return false;
-    while (first + 1 < last && *first == '0')
-        ++first;
-    if (last - first > (hex ? 8 : 10))
-        return false;
-    // The digits alone, so that the parser sees neither a prefix nor a suffix.
-    const uint64_t v = static_cast<uint64_t>(ke::parseInteger(std::string(first, last).c_str(), nullptr, base));
-    if (v > UINT32_MAX)
-        return false;
-    value = static_cast<uint32_t>(v);
-    p = last;
+    value = run.value;
+    p = run.end;
     return true;
 }
 
@@ -210,7 +195,8 @@ bool readListNumber(const char*& p, uint32_t& value)
 
 // Numbers each followed by at most one comma; blanks before a number are
 // skipped; reading stops at anything that is not a number, which a typo
-// would make silent: what is left unread is named once.
+// would make silent: what is left unread, from the start of its entry, is
+// named once.
 void Interrupt_Router::loadList(const char* name, const std::string& list, uint32_t* values, bool& warned)
 {
     std::vector<uint32_t> numbers;

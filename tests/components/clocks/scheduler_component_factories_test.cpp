@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -67,7 +68,7 @@ TEST(ClockDividerFactory, DescribesTheDividerAndItsParameters)
         EXPECT_STREQ(descriptions[i], p.description);
         EXPECT_EQ(eslapi::TUVO_PARAM_INT, p.dataType);
         EXPECT_EQ(0, p.minValue);
-        EXPECT_EQ(-1, p.maxValue);
+        EXPECT_EQ(INT64_MAX, p.maxValue) << "never negative";
         EXPECT_EQ(1, p.defaultValue);
         EXPECT_EQ(0u, p.runTimeFlag);
     }

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <utility>
@@ -422,18 +423,31 @@ TEST(FenrikMCIBlocks, WriteCommandsEndAReadBlock)
     EXPECT_EQ((std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11}), r.fileBytes(at, 4));
 }
 
-// Each command that stops, starts or abandons a transfer ends the open
-// write block before the card hears of it: a FIFO word written after it
-// never reaches the old block's place in the image.
+// Each command that takes the card out of its receiving state ends the
+// open write block: a FIFO word written after it never reaches the old
+// block's place in the image.
 TEST(FenrikMCIBlocks, EveryBlockEndingCommandEndsAWriteBlock)
 {
     const struct {
         const char* name;
         uint32_t command;
+        uint32_t argument;
     } rows[] = {
-        {"GO_IDLE_STATE", 0x400},       {"STOP_TRANSMISSION", 0x44C},    {"READ_SINGLE_BLOCK", 0x451},
-        {"READ_MULTIPLE_BLOCK", 0x452}, {"WRITE_BLOCK", 0x458},          {"WRITE_MULTIPLE_BLOCK", 0x459},
-        {"SEND_SCR", 0x473},
+        {"GO_IDLE_STATE", 0x400, 8},
+        {"SEND_OP_COND", 0x441, 0},
+        {"ALL_SEND_CID", 0x4C2, 0},
+        {"SET_RELATIVE_ADDR", 0x443, 0x12340000},
+        {"SELDESL_CARD, selecting", 0x447, 0},
+        {"SELDESL_CARD, deselecting", 0x407, 0x12340000},
+        {"SEND_CSD", 0x4C9, 0},
+        {"SEND_CID", 0x4CA, 0},
+        {"STOP_TRANSMISSION", 0x44C, 8},
+        {"GO_INACTIVE_STATE", 0x40F, 0},
+        {"READ_SINGLE_BLOCK", 0x451, 8},
+        {"READ_MULTIPLE_BLOCK", 0x452, 8},
+        {"WRITE_BLOCK", 0x458, 8},
+        {"WRITE_MULTIPLE_BLOCK", 0x459, 8},
+        {"SEND_SCR", 0x473, 8},
     };
     const std::vector<uint8_t> pattern = {imagefiles::patternByte(0), imagefiles::patternByte(1),
                                           imagefiles::patternByte(2), imagefiles::patternByte(3)};
@@ -442,15 +456,68 @@ TEST(FenrikMCIBlocks, EveryBlockEndingCommandEndsAWriteBlock)
         BlockRig r(0x1);
         r.send(0x458, 0); // CMD24, block 0
         ASSERT_EQ(M::StatusT, r.reg(M::MCIStatus) & M::StatusT);
-        r.send(row.command, 8); // a new transfer starts at block 8
+        r.send(row.command, row.argument); // a new transfer starts at block 8
         r.write(M::MCIFIFO, 0xC0FFEE11);
         EXPECT_EQ(pattern, r.fileBytes(0, 4));
     }
 }
 
-// With the data path enabled for reads before the command, a read command
-// ending a block leaves the path waiting for the card's block, which it
-// then receives.
+// The same for a read block: once the card has left its sending state the
+// FIFO finds no block.
+TEST(FenrikMCIBlocks, EveryWayOutOfTheCardsSendingStateEndsAReadBlock)
+{
+    const struct {
+        const char* name;
+        std::function<void(BlockRig&)> leave;
+    } rows[] = {
+        {"SELDESL_CARD, deselecting", [](BlockRig& r) { r.send(0x407, 0x12340000); }},
+        {"GO_INACTIVE_STATE", [](BlockRig& r) { r.send(0x40F); }},
+        {"SEND_CSD", [](BlockRig& r) { r.send(0x4C9); }},
+        {"GO_IDLE_STATE", [](BlockRig& r) { r.send(0x400); }},
+        {"a reset of the card alone", [](BlockRig& r) { r.cardControl->port.reset(0); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        BlockRig r(0x3);
+        r.send(0x452, 1); // CMD18 from block 1
+        ASSERT_EQ(patternWord(512), r.reg(M::MCIFIFO));
+        row.leave(r);
+        EXPECT_EQ(0u, r.reg(M::MCIStatus) & (M::StatusR | M::StatusRDA));
+        EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
+    }
+}
+
+// A reset of the card alone ends a write block too, and so does its end:
+// the image is unmapped then, so a word written after it must go nowhere
+// (in a child: on a block left open the write would fault).
+TEST(FenrikMCIBlocks, TheCardsResetAndEndEndAWriteBlock)
+{
+    {
+        BlockRig r(0x1);
+        r.send(0x458, 0); // CMD24, block 0
+        r.cardControl->port.reset(0);
+        EXPECT_EQ(0u, r.reg(M::MCIStatus) & (M::StatusT | M::StatusTXDA));
+        r.write(M::MCIFIFO, 0xC0FFEE11);
+        r.expectOnlyThePattern();
+    }
+    EXPECT_TRUE(imagefiles::endsWithin(20, [] {
+        bool ended = false;
+        {
+            BlockRig r(0x1);
+            r.send(0x458, 0);
+            r.cardControl->port.terminate();
+            r.cardControl.reset();
+            ended = (r.reg(M::MCIStatus) & M::StatusT) == 0;
+            r.write(M::MCIFIFO, 0xC0FFEE11);
+        }
+        if (!ended)
+            ::_exit(3);
+    }));
+}
+
+// A read command during a read ends the old block (the card leaves its
+// sending state) and the enabled read path takes the new block the card
+// then offers.
 TEST(FenrikMCIBlocks, ANewReadCommandDuringAReadTakesTheNewBlock)
 {
     BlockRig r(0x3);

@@ -1,8 +1,8 @@
 #pragma once
 // The MMC card alone, driven as the board drives it: a peer standing in for
 // the card interface on "mmc" (it sends commands, records the Rx and Tx
-// blocks, fills Tx buffers and answers Rx_rdy and Tx_done, even from inside
-// the card's own calls), a peer on "card_present", and the environment's
+// blocks, counts the ends of transfer, fills Tx buffers and answers Rx_rdy
+// and Tx_done, even from inside the card's own calls), a peer on "card_present", and the environment's
 // side of "$control", which drives the phases and takes the messages.
 
 #include "components/board/mmc_types.h"
@@ -49,6 +49,7 @@ public:
     {
         port.Rx.bind<&CardInterface::onRx>(this);
         port.Tx.bind<&CardInterface::onTx>(this);
+        port.Xfer_end.bind<&CardInterface::onXferEnd>(this);
     }
 
     mmc_resp_t cmd(uint32_t number, uint32_t argument)
@@ -88,6 +89,7 @@ public:
             txDone();
         return true;
     }
+    void onXferEnd() { ++transfersEnded; }
 
     IoT_Velmora_NMS::MMC_Protocol_03 port;
     uint32_t response[4] = {0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF};
@@ -96,6 +98,7 @@ public:
     bool answerRx = false; // call Rx_rdy from inside each Rx
     bool answerTx = false; // call Tx_done from inside each Tx
     uint8_t fill = 0x40;   // the first byte written into the next Tx buffer
+    int transfersEnded = 0; // Xfer_end calls: the card left DATA or RECEIVE
     int depth = 0;
 };
 

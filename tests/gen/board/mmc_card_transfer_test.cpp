@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -214,6 +215,61 @@ TEST(MMCTransfer, ReadyAndDoneWithoutATransferChangeNothing)
     s.card.host.cmd(24, 0);
     s.card.host.rxReady();
     EXPECT_EQ(s.card.card->getState(), RECEIVE);
+}
+
+// The card tells the interface once whenever it leaves DATA or RECEIVE,
+// whatever takes it out, and never while it stays or holds no transfer.
+TEST(MMCTransfer, EveryWayOutOfATransferEndsTheInterfacesBlock)
+{
+    enum Start { Receiving, Sending, Idle };
+    const struct {
+        const char* what;
+        Start start;
+        std::function<void(Card&)> act;
+        int ends;
+    } cases[] = {
+        {"GO_IDLE_STATE", Receiving, [](Card& c) { c.host.cmd(0, 0); }, 1},
+        {"SEND_OP_COND", Receiving, [](Card& c) { c.host.cmd(1, 0); }, 1},
+        {"ALL_SEND_CID", Receiving, [](Card& c) { c.host.cmd(2, 0); }, 1},
+        {"SET_RELATIVE_ADDR", Receiving, [](Card& c) { c.host.cmd(3, 0x12340000); }, 1},
+        {"SELDESL_CARD, selecting", Receiving, [](Card& c) { c.host.cmd(7, 0); }, 1},
+        {"SELDESL_CARD, deselecting", Receiving, [](Card& c) { c.host.cmd(7, 0x12340000); }, 1},
+        {"SEND_CSD", Receiving, [](Card& c) { c.host.cmd(9, 0); }, 1},
+        {"SEND_CID", Receiving, [](Card& c) { c.host.cmd(10, 0); }, 1},
+        {"STOP_TRANSMISSION", Receiving, [](Card& c) { c.host.cmd(12, 0); }, 1},
+        {"GO_INACTIVE_STATE", Receiving, [](Card& c) { c.host.cmd(15, 0); }, 1},
+        {"READ_SINGLE_BLOCK", Receiving, [](Card& c) { c.host.cmd(17, 1); }, 1},
+        {"WRITE_BLOCK", Receiving, [](Card& c) { c.host.cmd(24, 1); }, 1},
+        {"the SCR after APP_CMD", Receiving, [](Card& c) {
+             c.host.cmd(55, 0);
+             c.host.cmd(51, 0);
+         }, 1},
+        {"the last block's Tx_done", Receiving, [](Card& c) { c.host.txDone(); }, 1},
+        {"a reset", Receiving, [](Card& c) { c.env.port.reset(0); }, 1},
+        {"terminate", Receiving, [](Card& c) { c.terminate(); }, 1},
+        {"SEND_STATUS", Receiving, [](Card& c) { c.host.cmd(13, 0); }, 0},
+        {"SET_BLOCKLEN", Receiving, [](Card& c) { c.host.cmd(16, 512); }, 0},
+        {"SET_BLOCK_COUNT", Receiving, [](Card& c) { c.host.cmd(23, 4); }, 0},
+        {"APP_CMD", Receiving, [](Card& c) { c.host.cmd(55, 0); }, 0},
+        {"the last block's Rx_rdy", Sending, [](Card& c) { c.host.rxReady(); }, 1},
+        {"SELDESL_CARD while sending", Sending, [](Card& c) { c.host.cmd(7, 0x12340000); }, 1},
+        {"GO_INACTIVE_STATE while sending", Sending, [](Card& c) { c.host.cmd(15, 0); }, 1},
+        {"a reset while sending", Sending, [](Card& c) { c.env.port.reset(0); }, 1},
+        {"READ_SINGLE_BLOCK again", Sending, [](Card& c) { c.host.cmd(17, 2); }, 1},
+        {"SELDESL_CARD with no transfer", Idle, [](Card& c) { c.host.cmd(7, 0x12340000); }, 0},
+        {"GO_IDLE_STATE with no transfer", Idle, [](Card& c) { c.host.cmd(0, 0); }, 0},
+        {"a reset with no transfer", Idle, [](Card& c) { c.env.port.reset(0); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectedCard s("SDHC");
+        if (c.start != Idle) {
+            ASSERT_EQ(s.card.host.cmd(c.start == Receiving ? 24 : 17, 0), MMC_RESP_SHORT);
+        }
+        ASSERT_EQ(s.card.host.transfersEnded, 0);
+        c.act(s.card);
+        EXPECT_EQ(s.card.host.transfersEnded, c.ends);
+    }
 }
 
 TEST(MMCTransfer, DiagnosticsTraceAReadAndADump)

@@ -168,7 +168,7 @@ std::vector<PortCase> portCases()
         PORT(MMC_Protocol_03, "", S(MMC_Protocol_03, cmd, mmc_resp_t (*)(mmc_cmd_t, uint32_t, void*)),
              M(MMC_Protocol_03, Rx, bool (*)(const uint8_t*, uint32_t)), S(MMC_Protocol_03, Rx_rdy, void (*)()),
              M(MMC_Protocol_03, Tx, bool (*)(uint8_t*, uint32_t)), S(MMC_Protocol_03, Tx_done, void (*)()),
-             S(MMC_Protocol_03, cmd_name, const char* (*)(mmc_cmd_t))),
+             S(MMC_Protocol_03, cmd_name, const char* (*)(mmc_cmd_t)), M(MMC_Protocol_03, Xfer_end, void (*)())),
         PORT(PS2Data_03, "", PR(PS2Data_03, setClockData, void (*)(ps2clockdata_state)),
              PR(PS2Data_03, getData, uint8_t (*)()), PR(PS2Data_03, putData, void (*)(uint8_t))),
         PORT(KeyboardStatus_03, "", S(KeyboardStatus_03, keyDown, void (*)(ATKeyCode)),

@@ -160,6 +160,7 @@ CONNECTOR_IS(MMC_Protocol_03, Rx_rdy, ke::SlaveConnector<void (*)()>)
 CONNECTOR_IS(MMC_Protocol_03, Tx, ke::MasterConnector<bool (*)(uint8_t*, uint32_t)>)
 CONNECTOR_IS(MMC_Protocol_03, Tx_done, ke::SlaveConnector<void (*)()>)
 CONNECTOR_IS(MMC_Protocol_03, cmd_name, ke::SlaveConnector<const char* (*)(mmc_cmd_t)>)
+CONNECTOR_IS(MMC_Protocol_03, Xfer_end, ke::MasterConnector<void (*)()>)
 
 #undef CONNECTOR_IS
 
@@ -238,7 +239,7 @@ std::vector<PortClassCase> portClassCases()
         {"KeyboardStatus_03", maker<KeyboardStatus_03>(), nullptr, {"keyDown:S", "keyUp:S"}},
         {"PS2Data_03", maker<PS2Data_03>(), nullptr, {"setClockData:P", "getData:P", "putData:P"}},
         {"MMC_Protocol_03", maker<MMC_Protocol_03>(), nullptr,
-         {"cmd:S", "Rx:M", "Rx_rdy:S", "Tx:M", "Tx_done:S", "cmd_name:S"}},
+         {"cmd:S", "Rx:M", "Rx_rdy:S", "Tx:M", "Tx_done:S", "cmd_name:S", "Xfer_end:M"}},
     };
 }
 
@@ -291,6 +292,7 @@ TEST(PortClasses, ControlProtocolOperationsAreInBehaviourOrder)
     EXPECT_EQ(14, operationIndex(&protocol_PVBusSlaveControl::reset));
     EXPECT_EQ(10, operationIndex(&protocol_PVBusMapperControl::reset));
     EXPECT_EQ(5, operationIndex(&protocol_MMC_Protocol::cmd_name));
+    EXPECT_EQ(6, operationIndex(&protocol_MMC_Protocol::Xfer_end));
 }
 
 struct ControlOwner {
@@ -524,7 +526,7 @@ TEST(PortClasses, OneCardProtocolClassServesTheSlaveAndTheMasterEnd)
     cardPort.cmd.bind<&Card::command>(&card);
     interfacePort.Rx.bind<&CardInterface::rx>(&interface);
     interfacePort.connect(cardPort);
-    EXPECT_EQ(6u, linkedPairs(interfacePort, cardPort));
+    EXPECT_EQ(7u, linkedPairs(interfacePort, cardPort));
 
     EXPECT_EQ(mmc_resp_t(7), interfacePort.protocol().cmd(mmc_cmd_t(17), 0, nullptr));
     EXPECT_EQ(mmc_cmd_t(17), card.lastCommand);

@@ -35,10 +35,34 @@ TEST(FirewallListEntry, TakesEachComponentsEntryWithinItsBounds)
         {"-1", 0, 0, 3, 3, 0},              // a sign does not parse
         {"0x", 0, 0, 2, 1, 0},
         {"1,2,,4", 2, 0, 7, 3, 0},          // an empty entry is 0
+        {"0x100000000", 0, 0, 1, 1, 1},     // beyond 32 bits: above the maximum
+        {"18446744073709551617", 0, 0, 1, 0, 0}, // not wrapped round to 1
+        {"12abc", 0, 0, 255, 7, 12},        // the digits in front
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(firewallListEntry(c.text, c.fc, c.min, c.max, c.def), c.expected)
             << '"' << c.text << "\" fc " << int(c.fc);
+}
+
+// Whether an entry, blanks aside, is one 32-bit number as written.
+TEST(FirewallListEntry, TellsAnEntryReadAsWrittenFromOneThatIsNot)
+{
+    const struct {
+        const char* text;
+        bool present, number;
+    } cases[] = {
+        {"0x1F", true, true},   {" 12 ", true, true},     {"\t0x2\t", true, true},     {"4294967295", true, true},
+        {"12abc", true, false}, {"abc", true, false},     {"-1", true, false},       {"+1", true, false},
+        {"0x", true, false},    {"0X10", true, false},    {"1k", true, false},       {"0x100000000", true, false},
+        {"4294967296", true, false}, {"", true, false},   {"1 2", true, false},
+    };
+    for (const auto& c : cases) {
+        const FirewallListRead read = readFirewallListEntry(std::string("7,") + c.text, 1, 0, 0xFFFFFFFF, 0);
+        EXPECT_EQ(read.present, c.present) << '"' << c.text << '"';
+        EXPECT_EQ(read.number, c.number) << '"' << c.text << '"';
+        EXPECT_EQ(read.text, c.text);
+    }
+    EXPECT_FALSE(readFirewallListEntry("7", 1, 0, 1, 0).present);
 }
 
 TEST(FirewallComponentConfig, DerivesProtectionSizeAndLevels)

@@ -306,6 +306,39 @@ TEST(FirewallRegionFile, TheHostsComponentsTakeTheirRegions)
     ::rmdir(dir);
 }
 
+// Text in a list that is not a number is read as the lists' rule says,
+// and each such list is named once, with every entry it did not read as
+// written and the value that entry's FC takes.
+TEST(FirewallLists, EachListWithTextThatIsNotANumberWarnsOnce)
+{
+    ke::Params p;
+    p["TE_LVL"] = "2,2";
+    p["MA_SPT"] = "abc";
+    p["SH_SPT"] = "-1,-1";
+    p["MXRS"] = "0x100000000";
+    p["ADDR_WIDTH"] = ",,,,";
+    p["NUM_RGN"] = "255,3";     // numbers: nothing to say
+    p["RSE_LVL"] = "0x0,0x0,"; // a comma ends the list
+    testing::internal::CaptureStdout();
+    {
+        FirewallBench bench(p);
+        const FirewallComponentConfig& fc0 = bench.firewall->component(0).config();
+        const FirewallComponentConfig& fc1 = bench.firewall->component(1).config();
+        EXPECT_EQ(fc0.MA_SPT, 0u);
+        EXPECT_EQ(fc1.SH_SPT, 0u);
+        EXPECT_EQ(fc0.ADDR_WIDTH, 0u);
+        EXPECT_EQ(bench.firewall->component(5).config().ADDR_WIDTH, 0u);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: firewall: MA_SPT holds entries that are not 32-bit numbers: entry 0 \"abc\" reads as 0\n"
+              "WARNING: firewall: SH_SPT holds entries that are not 32-bit numbers: entry 0 \"-1\" reads as 0, "
+              "entry 1 \"-1\" reads as 0\n"
+              "WARNING: firewall: ADDR_WIDTH holds entries that are not 32-bit numbers: entry 0 \"\" reads as 0, "
+              "entry 1 \"\" reads as 0, entry 2 \"\" reads as 0, entry 3 \"\" reads as 0\n"
+              "WARNING: firewall: MXRS holds entries that are not 32-bit numbers: entry 0 \"0x100000000\" reads as "
+              "12\n");
+}
+
 // ---- paths ----
 
 void programRegion(FirewallBench& b, uint32_t fc, uint32_t region, uint32_t base, uint32_t exponent, uint32_t mpl)

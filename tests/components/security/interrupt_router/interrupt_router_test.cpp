@@ -137,11 +137,14 @@ TEST(InterruptRouter, ListsTakeDecimalOrHexAndStopAtOtherText)
         {"a word ends the list", "5,x,7", {5, 15, 15, 15}, "x,7"},
         {"a leading zero is still decimal", "010,3,3", {10, 3, 3, 15}, nullptr},
         {"8 and 9 after a leading zero are decimal digits", "08,3,3", {8, 3, 3, 15}, nullptr},
-        {"no size suffix", "1k,3", {1, 15, 15, 15}, "k,3"},
+        // Other text right after a number: nothing of that entry is stored.
+        {"no size suffix", "1k,3", {15, 15, 15, 15}, "1k,3"},
+        {"a word after a number", "3,12abc,5", {3, 15, 15, 15}, "12abc,5"},
         {"hexadecimal digits of either case", "0x1F,0xff,12", {31, 255, 12, 15}, nullptr},
-        {"only a lower-case 0x starts hexadecimal", "0X3,3", {0, 15, 15, 15}, "X3,3"},
-        {"no binary prefix", "0b1,3", {0, 15, 15, 15}, "b1,3"},
-        {"0x without a digit is the number 0", "0x,3", {0, 15, 15, 15}, "x,3"},
+        {"only a lower-case 0x starts hexadecimal", "0X3,3", {15, 15, 15, 15}, "0X3,3"},
+        {"no binary prefix", "0b1,3", {15, 15, 15, 15}, "0b1,3"},
+        {"0x without a digit is no number", "0x,5", {15, 15, 15, 15}, "0x,5"},
+        {"the same after other entries", "3,0X3", {3, 15, 15, 15}, "0X3"},
         {"no sign", "-1,3", {15, 15, 15, 15}, "-1,3"},
         {"two commas end the list", "3,,3", {3, 15, 15, 15}, ",3"},
         {"the largest 32-bit numbers", "4294967295,0xFFFFFFFF,000000000004", {4294967295u, 4294967295u, 4, 15},
@@ -180,7 +183,7 @@ TEST(InterruptRouter, ListsTakeDecimalOrHexAndStopAtOtherText)
         EXPECT_EQ(b.texts(), (std::vector<std::string>{
                                  "Interrupt_Router: ici_dst ends at \"abc\", which is not a 32-bit number; the "
                                  "entries from there on are not read\n",
-                                 "Interrupt_Router: ici_en ends at \";1\", which is not a 32-bit number; the entries "
+                                 "Interrupt_Router: ici_en ends at \"1;1\", which is not a 32-bit number; the entries "
                                  "from there on are not read\n"}));
     }
     ke::Params p = defaults();
