@@ -68,7 +68,7 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
     // The texts carry their own line end; the framework's printer adds one.
     const MessageSink messages = [this](const std::string& text, int severity) {
         const std::string line = !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
-        if (holdingMessages_)
+        if (holdingMessages_ && severity <= ke::Component::Error)
             heldMessages_.push_back(HeldMessage{line, severity});
         else
             message(line, severity);

@@ -58,9 +58,10 @@ private:
     void setReset(ke::Signal::State state);
     void setLockdown(ke::Signal::State state);
     void populateDebugMap(TUVOMap& map, const std::string& prefix) { populateTUVOMap(map, prefix); }
-    // The messages of construction (the region file's, the parameters')
-    // wait for init: only then do they reach the system's handler, which
-    // counts the errors. Any still held at destruction are printed.
+    // The errors of construction (the region file's, the parameters') wait
+    // for init: only then do they reach the system's handler, which counts
+    // them. Any still held at destruction are printed. Warnings, which
+    // nothing counts, are sent at once.
     void init();
     void sendHeldMessages();
 
