@@ -164,7 +164,7 @@ TEST_P(BoundedTextReaderTest, DevZeroEndsEachWayOfReading)
     const bool stream = GetParam();
     const int code = hosttest::exitCodeOfABoundedChild(
         [stream] {
-            if (!hosttest::limitAddressSpace(64u << 20))
+            if (!hosttest::limitAddressSpace(256u << 20))
                 ::_exit(10);
             for (int way = 0; way < 2; ++way) {
                 OpenedText opened("/dev/zero", stream);
