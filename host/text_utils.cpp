@@ -267,4 +267,30 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string echoText(const std::string& text, std::size_t limit)
+{
+    std::size_t end = text.size();
+    if (end > limit) {
+        end = limit;
+        // Not inside a character: back to the byte that starts it.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+    }
+    std::string out;
+    out.reserve(end + 3);
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u < 0x20 || u == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(u));
+            out += escaped;
+        } else {
+            out += text[i];
+        }
+    }
+    if (end < text.size())
+        out += "...";
+    return out;
+}
+
 } // namespace zv

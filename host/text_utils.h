@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,14 @@ std::string commonSuffix(const std::string& a, const std::string& b);
 // The part after the last '/', else after the last '\\', else the whole text.
 std::string baseName(const std::string& path);
 bool fileExists(const std::string& path);
+
+// Texts longer than this are cut when a message echoes them.
+constexpr std::size_t echoLimit = 512;
+// A user's text (a name, a value, a line of a file) as a message echoes it:
+// each control character (below 0x20, and 0x7F) as \xHH, so that the
+// message stays one line of visible text; past `limit` bytes the text is cut
+// before a whole UTF-8 character and "..." follows. Other bytes stay as
+// they are, UTF-8 included.
+std::string echoText(const std::string& text, std::size_t limit = echoLimit);
 
 } // namespace zv

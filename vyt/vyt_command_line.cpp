@@ -1,5 +1,8 @@
 #include "vyt/vyt_command_line.h"
 
+#include "host/bounded_text_reader.h"
+#include "host/text_utils.h"
+#include "vyt/vyt_quoted.h"
 #include "vyt/vyt_run_guard.h"
 #include "vyt/vyt_seconds.h"
 
@@ -50,11 +53,6 @@ const option_entry* find_option(const std::string& name)
             return &entry;
     }
     return nullptr;
-}
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
 }
 
 std::string trim(const std::string& text)
@@ -127,22 +125,30 @@ void vyt_read_config_file(const std::string& file, const std::string& origin,
     std::string reason;
     if (!vyt_open_for_reading(file, in, reason))
         throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason);
+    zv::BoundedTextReader reader(in);
+    // As some editors save a file: the mark is no part of the first name.
+    reader.skipByteOrderMark();
     std::string line;
-    size_t number = 0;
-    while (std::getline(in, line)) {
-        ++number;
+    for (;;) {
+        const zv::BoundedTextReader::Status status = reader.readLine(line);
+        if (status == zv::BoundedTextReader::Status::End)
+            break;
+        const std::string where = zv::echoText(file) + ":" + std::to_string(reader.lineNumber());
+        if (status == zv::BoundedTextReader::Status::TooLong)
+            throw vyt_command_line_error(where + ": line too long (more than " +
+                                         std::to_string(zv::BoundedTextReader::lineLimit) + " bytes)");
+        if (status == zv::BoundedTextReader::Status::Failed)
+            throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " +
+                                         reader.reason());
         const std::string text = trim(strip_comment(line));
         if (text.empty())
             continue;
-        const std::string where = file + ":" + std::to_string(number);
         vyt_parameter_assignment assignment;
         if (!split_assignment(text, assignment.name, assignment.value))
             throw vyt_command_line_error(where + ": expected INST.PARAM=VALUE, got " + quoted(text));
         assignment.origin = where;
         out.push_back(std::move(assignment));
     }
-    if (in.bad())
-        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file));
 }
 
 vyt_options vyt_parse_command_line(int argc, char* argv[])

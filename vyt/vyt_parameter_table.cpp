@@ -5,6 +5,7 @@
 #include "framework/tuvo_types.h"
 #include "host/bool_text.h"
 #include "vyt/vyt_command_line.h"
+#include "vyt/vyt_quoted.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -15,11 +16,6 @@
 namespace vyt {
 
 namespace {
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
 
 std::string field_text(const char (&field)[1024])
 {

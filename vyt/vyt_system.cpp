@@ -9,6 +9,7 @@
 #include "vyt/vyt_layer.h"
 #include "vyt/vyt_message_printer.h"
 #include "vyt/vyt_parameter_table.h"
+#include "vyt/vyt_quoted.h"
 #include "vyt/vyt_run_guard.h"
 #include "vyt/vyt_seconds.h"
 #include "vyt/vyt_simulation_context.h"
@@ -28,11 +29,6 @@
 namespace vyt {
 
 namespace {
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
 
 // The descendant at a dotted instance path below `top`, reached through the
 // children of the composed components; null when it cannot be reached.

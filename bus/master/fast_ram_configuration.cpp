@@ -3,8 +3,11 @@
 // error, which goes to standard error.
 
 #include "bus/master/fast_ram_bus_master.h"
+#include "host/bounded_text_reader.h"
 #include "host/process_singleton_pointer.h"
+#include "host/text_utils.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +17,30 @@ namespace FastRAM {
 
 namespace {
 
-void storageError(const char* text) { std::fprintf(stderr, "FastRAM: ERROR in Storage - %s\n", text); }
+// Of a file's bad lines the first few dozen are reported, and then how
+// many more there were: a file that is no configuration must not flood
+// standard error. Set while a line past that number is applied.
+constexpr unsigned long long reportedBadLines = 32;
+bool badLinesUnreported = false;
+
+// Buffers of 255 characters: a longer line goes on as further lines, each
+// with a code of its own.
+constexpr size_t lineBuffer = 255;
+
+void configurationError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void configurationError(const char* format, ...)
+{
+    if (badLinesUnreported)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}
+
+void storageError(const char* text) { configurationError("FastRAM: ERROR in Storage - %s\n", text); }
+
+std::string echoed(const std::string& text) { return zv::echoText(text); }
 
 unsigned long long upper(uint64_t value) { return static_cast<unsigned long long>(value >> 32); }
 unsigned long long lower(uint64_t value) { return static_cast<unsigned long long>(value & 0xFFFFFFFFu); }
@@ -34,30 +60,46 @@ void BusMaster::readConfiguration(const char* fileName)
 {
     std::FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
-        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", fileName);
+        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", echoed(fileName).c_str());
         ProcessSingleton::exitProcess(1);
     }
-    char line[256];
+    zv::BoundedTextReader reader(file);
+    std::string text;
     unsigned long long lineNumber = 0;
-    bool failed = false;
-    // A longer line is read on as further lines: each buffer is one line.
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        ++lineNumber;
-        if (!applyLine(lineNumber, line))
-            failed = true;
+    unsigned long long badLines = 0;
+    zv::BoundedTextReader::Status status;
+    while ((status = reader.readLine(text)) == zv::BoundedTextReader::Status::Text) {
+        if (reader.lineHadBreak())
+            text += '\n';
+        for (size_t at = 0; at < text.size(); at += lineBuffer) {
+            ++lineNumber;
+            badLinesUnreported = badLines >= reportedBadLines;
+            if (!applyLine(lineNumber, text.substr(at, lineBuffer).c_str()))
+                ++badLines;
+        }
     }
+    badLinesUnreported = false;
+    std::fclose(file);
     // A folder opens but reads nothing (EISDIR), and a read can fail part
     // way: either is a file that could not be read, never an empty or a
     // shorter configuration.
-    const bool unreadable = std::ferror(file) != 0;
-    std::fclose(file);
-    if (unreadable) {
-        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", fileName);
+    if (status == zv::BoundedTextReader::Status::Failed) {
+        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", echoed(fileName).c_str());
         ProcessSingleton::exitProcess(1);
     }
-    configured = 1;
-    if (failed) {
-        std::fprintf(stderr, "FastRAM: ERROR - exit because of configuration failure in '%s'\n", fileName);
+    // Longer than any configuration line: no configuration, perhaps a file
+    // that never ends. Reading stops here.
+    const bool tooLong = status == zv::BoundedTextReader::Status::TooLong;
+    if (tooLong)
+        std::fprintf(stderr, "FastRAM: ERROR - Line %llu, line too long (more than %zu characters)\n",
+                     lineNumber + 1, zv::BoundedTextReader::lineLimit);
+    else
+        configured = 1;
+    if (badLines > reportedBadLines)
+        std::fprintf(stderr, "FastRAM: ERROR - %llu more bad lines not reported\n", badLines - reportedBadLines);
+    if (badLines != 0 || tooLong) {
+        std::fprintf(stderr, "FastRAM: ERROR - exit because of configuration failure in '%s'\n",
+                     echoed(fileName).c_str());
         ProcessSingleton::exitProcess(1);
     }
 }
@@ -106,7 +148,7 @@ bool BusMaster::applyLine(unsigned long long lineNumber, const char* line)
             if (std::strcmp(token, "ALL") == 0)
                 std::printf("FastRAM: Enable ALL masters\n");
             else
-                std::printf("FastRAM: Enable masters with an id containing '%s'\n", token);
+                std::printf("FastRAM: Enable masters with an id containing '%s'\n", echoed(token).c_str());
         }
         accepted = addMasterId(token);
         break;
@@ -124,12 +166,13 @@ bool BusMaster::applyLine(unsigned long long lineNumber, const char* line)
         warnGlobalMonitor();
         break;
     default:
-        std::fprintf(stderr, "FastRAM: ERROR - Line %llu, Unrecognised code '%c'\n", lineNumber, code);
+        configurationError("FastRAM: ERROR - Line %llu, Unrecognised code '%s'\n", lineNumber,
+                           echoed(std::string(1, code)).c_str());
         return false;
     }
     if (!wellFormed) {
-        std::fprintf(stderr, "FastRAM: ERROR - Line %llu, Missing or malformed arguments for code '%c'\n",
-                     lineNumber, code);
+        configurationError("FastRAM: ERROR - Line %llu, Missing or malformed arguments for code '%c'\n",
+                           lineNumber, code);
         return false;
     }
     return accepted;
@@ -224,7 +267,7 @@ bool BusMaster::addAlias(uint64_t base1, uint64_t base2, uint64_t size)
 bool BusMaster::addMasterId(const char* id)
 {
     if (masterIdCount >= masterIdLimit) {
-        std::fprintf(stderr, "FastRAM: ERROR - too many master ids\n");
+        configurationError("FastRAM: ERROR - too many master ids\n");
         return false;
     }
     char* const entry = masterIds[masterIdCount];

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "components/visualisation/vis_event_recording_sink.h"
+#include "host/bounded_text_reader.h"
+#include "host/text_utils.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ constexpr int Info = 1;
 
 // Formatted records and read lines are cut at this many characters.
 constexpr size_t lineLimit = 4095;
+
+// A user's text (a file name, a record) as a message shows it.
+std::string shown(const std::string& text) { return zv::echoText(text); }
 
 const char* const typeNames[] = {"None", "KEYDOWN", "KEYUP", "MOUSEBUTTONDOWN", "MOUSEBUTTONUP", "MOUSEMOTION", "QUIT"};
 constexpr int32_t typeCount = sizeof(typeNames) / sizeof(typeNames[0]);
@@ -135,7 +140,7 @@ void VisEventRecording::appendToFile(const std::string& path, const std::string&
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr) {
         say(Error, "%s: appendToFile(): error while opening file '%s' for mode '%s', disabling recording\n",
-            instanceName_.c_str(), path.c_str(), mode);
+            instanceName_.c_str(), shown(path).c_str(), mode);
         recordingEnabled_ = false;
         return;
     }
@@ -182,22 +187,44 @@ void VisEventRecording::initPlayback(const std::string& path)
     playbackEnabled_ = !path.empty();
     if (!playbackEnabled_)
         return;
-    say(Info, "%s: playback from file '%s' enabled\n", instanceName_.c_str(), path.c_str());
+    say(Info, "%s: playback from file '%s' enabled\n", instanceName_.c_str(), shown(path).c_str());
     playback_.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         say(Error, "%s: initPlayback(): error while opening file '%s' for reading, disabling playback\n",
-            instanceName_.c_str(), path.c_str());
+            instanceName_.c_str(), shown(path).c_str());
         playbackEnabled_ = false;
         return;
     }
-    char buffer[lineLimit + 1];
+    zv::BoundedTextReader reader(file);
+    std::string text;
     int line = 0;
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-        ++line;
-        dispatchLine(path, line, buffer);
+    zv::BoundedTextReader::Status status;
+    while ((status = reader.readLine(text)) == zv::BoundedTextReader::Status::Text) {
+        if (reader.lineHadBreak())
+            text += '\n';
+        // Read as in pieces of 4095 characters: a longer line goes on as
+        // further numbered lines.
+        for (size_t at = 0; at < text.size(); at += lineLimit) {
+            std::string piece = text.substr(at, lineLimit);
+            dispatchLine(path, ++line, &piece[0]);
+        }
     }
     std::fclose(file);
+    // A file that could not be read whole, or a line longer than any
+    // recording has (perhaps a file that never ends), is not played.
+    if (status == zv::BoundedTextReader::Status::Failed) {
+        say(Error, "%s: initPlayback(): error while reading file '%s': %s, disabling playback\n",
+            instanceName_.c_str(), shown(path).c_str(), reader.reason().c_str());
+    } else if (status == zv::BoundedTextReader::Status::TooLong) {
+        say(Error, "%s:%d: line too long (more than %zu characters), disabling playback\n", shown(path).c_str(),
+            line + 1, zv::BoundedTextReader::lineLimit);
+    }
+    if (status != zv::BoundedTextReader::Status::End) {
+        playback_.clear();
+        playbackEnabled_ = false;
+        return;
+    }
     if (sink_.recordingVerbosity() >= 2) {
         for (size_t i = 0; i < playback_.size(); ++i) {
             const PlaybackRecord& r = playback_[i];
@@ -227,11 +254,11 @@ void VisEventRecording::dispatchLine(const std::string& file, int line, char* te
         return;
     default: {
         const unsigned char c = static_cast<unsigned char>(*p);
-        const int shown = std::isprint(c) ? c : '?';
+        const int letter = std::isprint(c) ? c : '?';
         say(Error,
             "%s:%d: unknown '%c'-record (ASCII 0x%02X) in VisEventRecorder recording file (see "
             "VisEventRecord.ponto for details)\n",
-            file.c_str(), line, shown, static_cast<unsigned>(shown));
+            shown(file).c_str(), line, letter, static_cast<unsigned>(letter));
         return;
     }
     }
@@ -243,7 +270,8 @@ void VisEventRecording::parseTimeBaseRecord(const std::string& file, int line, c
     const char* p = text;
     const uint64_t value = readUnsigned64(p);
     if (*p != '\0') {
-        say(Error, "%s:%d: syntax error in time base (T) record '%s'\n", file.c_str(), line, text);
+        say(Error, "%s:%d: syntax error in time base (T) record '%s'\n", shown(file).c_str(), line,
+            shown(text).c_str());
         return;
     }
     // A clock of 0 ticks per second never reaches the next event: playback
@@ -252,12 +280,12 @@ void VisEventRecording::parseTimeBaseRecord(const std::string& file, int line, c
         say(Warning,
             "%s:%d: time base (T) record '%s' gives 0 ticks per second, keeping the previous playback time "
             "base\n",
-            file.c_str(), line, text);
+            shown(file).c_str(), line, shown(text).c_str());
         return;
     }
     sink_.setPlaybackTimeBase(value);
     if (sink_.recordingVerbosity() != 0)
-        say(Info, "%s:%d: setting playback time base to %llu\n", file.c_str(), line,
+        say(Info, "%s:%d: setting playback time base to %llu\n", shown(file).c_str(), line,
             static_cast<unsigned long long>(value));
 }
 
@@ -267,7 +295,7 @@ int32_t VisEventRecording::eventTypeFromName(const std::string& file, int line, 
         if (name == typeNames[i])
             return i;
     }
-    say(Error, "%s:%d: unknown event type '%s' in E record\n", file.c_str(), line, name.c_str());
+    say(Error, "%s:%d: unknown event type '%s' in E record\n", shown(file).c_str(), line, shown(name).c_str());
     return 0;
 }
 
@@ -278,7 +306,8 @@ void VisEventRecording::parseEventRecord(const std::string& file, int line, cons
     record.timestamp = readUnsigned64(p);
     record.instructionCount = readUnsigned64(p);
     if (!playback_.empty() && record.timestamp < playback_.back().timestamp)
-        say(Error, "%s:%d: timestamp goes backwards in time in event (E) record '%s'\n", file.c_str(), line, text);
+        say(Error, "%s:%d: timestamp goes backwards in time in event (E) record '%s'\n", shown(file).c_str(), line,
+            shown(text).c_str());
     p = skipBlanks(p);
     record.event.eventType = eventTypeFromName(file, line, readRun(p, false));
     int32_t* const fields[] = {&record.event.keysym, &record.event.rel_x, &record.event.rel_y,
@@ -288,12 +317,12 @@ void VisEventRecording::parseEventRecord(const std::string& file, int line, cons
     p = skipBlanks(p);
     const std::string region = readRun(p, true);
     if (region.empty() || *p != '\0') {
-        say(Error, "%s:%d: syntax error in event (E) record '%s'\n", file.c_str(), line, text);
+        say(Error, "%s:%d: syntax error in event (E) record '%s'\n", shown(file).c_str(), line, shown(text).c_str());
         return;
     }
     bool known = false;
     record.event.region = regionByName(region, &known);
     if (!known)
-        say(Error, "%s:%d: unknown region name '%s' in E record\n", file.c_str(), line, region.c_str());
+        say(Error, "%s:%d: unknown region name '%s' in E record\n", shown(file).c_str(), line, shown(region).c_str());
     playback_.push_back(record);
 }

@@ -66,7 +66,8 @@ public:
 
     // Empty `path`: playback stays off and nothing is read. Otherwise the
     // list is emptied and refilled from the file; a file that cannot be
-    // opened is reported and disables playback.
+    // opened or read, or holds a line of more than 64 KiB, is reported and
+    // disables playback (the list stays empty).
     void initPlayback(const std::string& path);
     // The text after the letter E of line `line`; appends what it reads
     // unless the record is malformed.

@@ -157,6 +157,7 @@ program_result program_run::finish(int timeout_ms)
     if (pid_ > 0 && ::wait4(pid_, &status, 0, &usage) == pid_) {
         result_.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        result_.peak_memory_kib = usage.ru_maxrss;
         if (WIFEXITED(status))
             result_.exit_code = WEXITSTATUS(status);
         else if (WIFSIGNALED(status))

@@ -14,6 +14,7 @@ struct program_result {
     std::string out;
     std::string err;
     double cpu_seconds = 0.0; // user and system time the program used
+    long peak_memory_kib = 0; // the most memory it held at once (resident)
 };
 
 class program_run {

@@ -60,6 +60,39 @@ TEST(TextUtilsTest, Quoting)
     EXPECT_EQ(zv::join({}, ",", true), "");
 }
 
+// What a message echoes of a user's text stays one visible line of bounded
+// length: control characters escaped, the rest as written, a long text cut
+// before a whole character.
+TEST(TextUtilsTest, EchoTextEscapesControlCharactersAndCutsLongTexts)
+{
+    struct Case {
+        const char* name;
+        std::string in;
+        std::size_t limit;
+        std::string out;
+    };
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    const Case cases[] = {
+        {"plain", "host.cpu=1", zv::echoLimit, "host.cpu=1"},
+        {"NUL and SUB", std::string("a\0b\x1a", 4), zv::echoLimit, "a\\x00b\\x1a"},
+        {"line ends and tab", "a\nb\r\t", zv::echoLimit, "a\\x0ab\\x0d\\x09"},
+        {"DEL", "\x7f", zv::echoLimit, "\\x7f"},
+        {"UTF-8 and quotes stay", euro + "'\\\"", zv::echoLimit, euro + "'\\\""},
+        {"at the limit", std::string(8, 'x'), 8, std::string(8, 'x')},
+        {"past the limit", std::string(9, 'x'), 8, std::string(8, 'x') + "..."},
+        {"cut before a whole character", "abcdefg" + euro, 8, "abcdefg..."},
+        {"the cut counts the text's bytes", std::string(9, '\0'), 8, [] {
+             std::string out;
+             for (int i = 0; i < 8; ++i)
+                 out += "\\x00";
+             return out + "...";
+         }()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zv::echoText(c.in, c.limit), c.out) << c.name;
+    EXPECT_EQ(zv::echoText(std::string(zv::echoLimit + 1, 'y')).size(), zv::echoLimit + 3);
+}
+
 TEST(TextUtilsTest, SplitKeepsQuotedRunsTogether)
 {
     struct Case {

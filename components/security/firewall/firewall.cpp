@@ -68,7 +68,11 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
 
     // The texts carry their own line end; the framework's printer adds one.
     const MessageSink messages = [this](const std::string& text, int severity) {
-        message(!text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text, severity);
+        const std::string line = !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
+        if (holdingMessages_ && severity <= ke::Component::Error)
+            heldMessages_.push_back(HeldMessage{line, severity});
+        else
+            message(line, severity);
     };
     regionFile_.setErrorSink(messages);
     warnUnreadFirewallLists(params, ke::getRelativeHierarchicalName(*this), componentCount, messages);
@@ -100,12 +104,15 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
     debug_.reset(new Firewall_TUVO(*this, context));
     addTUVOInterface("", debug_->ObtainInterface("eslapi.TUVO2", 0, nullptr));
     getControlPort().populateTUVOMap.bind<&Firewall::populateDebugMap>(this);
+    getControlPort().init.bind<&Firewall::init>(this);
     trace_.registerSources(debug_->getComponentTrace());
     trace_.initialised.fire();
+    holdingMessages_ = false;
 }
 
 Firewall::~Firewall()
 {
+    sendHeldMessages();
     removeTUVOInterface("");
     debug_.reset();
 }
@@ -202,6 +209,16 @@ bool Firewall::writeRegister(uint32_t offset, bool secure, uint32_t value)
         return false;
     trace_.registerWrite.fire(offset - fc->windowBase(), !secure, value);
     return fc->writeRegister(offset - fc->windowBase(), value, secure);
+}
+
+void Firewall::init() { sendHeldMessages(); }
+
+void Firewall::sendHeldMessages()
+{
+    std::vector<HeldMessage> held;
+    held.swap(heldMessages_);
+    for (const HeldMessage& m : held)
+        message(m.text, m.severity);
 }
 
 void Firewall::setReset(ke::Signal::State state)

@@ -58,6 +58,12 @@ private:
     void setReset(ke::Signal::State state);
     void setLockdown(ke::Signal::State state);
     void populateDebugMap(TUVOMap& map, const std::string& prefix) { populateTUVOMap(map, prefix); }
+    // The errors of construction (the region file's, the parameters') wait
+    // for init: only then do they reach the system's handler, which counts
+    // them. Any still held at destruction are printed. Warnings, which
+    // nothing counts, are sent at once.
+    void init();
+    void sendHeldMessages();
 
     // The FC of the window that holds `address` above the first 64 KiB.
     FirewallComponent_ns::FirewallComponent* windowOf(uint64_t address);
@@ -78,6 +84,12 @@ private:
     std::unique_ptr<FirewallRegisterBank> bank_;
     std::unique_ptr<Firewall_TUVO> debug_;
     FirewallTrace trace_;
+    struct HeldMessage {
+        std::string text;
+        int severity;
+    };
+    std::vector<HeldMessage> heldMessages_;
+    bool holdingMessages_ = true;
 };
 
 } // namespace Firewall_ns

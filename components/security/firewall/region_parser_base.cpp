@@ -1,6 +1,7 @@
 #include "components/security/firewall/region_parser_base.h"
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -8,7 +9,9 @@
 #include "framework/component.h"
 #include "framework/json/json_stream_reader.h"
 #include "framework/json/json_value.h"
+#include "host/bounded_text_reader.h"
 #include "host/library_loader.h"
+#include "host/text_utils.h"
 
 namespace RegionParser_ns {
 
@@ -43,7 +46,8 @@ public:
             hasError_ = true;
             errorPosition_ = position;
             errorLine_ = line();
-            firstRecord_ = lastError();
+            errorColumn_ = column();
+            firstMessage_ = message;
         }
     }
 
@@ -61,8 +65,15 @@ public:
         }
     }
 
+    // Where reading stopped (line and column from 0) and what the parser
+    // said there first.
     uint32_t errorLine() const { return errorLine_; }
-    const std::string& firstRecord() const { return firstRecord_; }
+    uint32_t errorColumn() const { return errorColumn_; }
+    const std::string& firstMessage() const { return firstMessage_; }
+
+    // The text of every number (and keyword) as written, under its path:
+    // the document's value of a number past 64 bits is the range's end.
+    const std::map<std::string, std::string>& writtenScalars() const { return scalars_; }
 
 private:
     struct Frame {
@@ -94,6 +105,13 @@ private:
         return path;
     }
 
+    void endScalar()
+    {
+        if (inScalar_)
+            scalars_[scalarPath_] = scalarText_;
+        inScalar_ = false;
+    }
+
     void observe(char c, uint32_t at)
     {
         currentLine_ = at;
@@ -114,6 +132,8 @@ private:
                 buffer_ += c;
             return;
         }
+        if (inScalar_ && (std::isspace(static_cast<unsigned char>(c)) || std::strchr("\":,{}[]", c) != nullptr))
+            endScalar();
         if (std::isspace(static_cast<unsigned char>(c)))
             return;
         switch (c) {
@@ -152,7 +172,12 @@ private:
             return;
         }
         default:
-            childPath();
+            if (!inScalar_) {
+                scalarPath_ = childPath();
+                scalarText_.clear();
+                inScalar_ = true;
+            }
+            scalarText_ += c;
             return;
         }
     }
@@ -166,10 +191,15 @@ private:
     bool escape_ = false;
     bool stringIsKey_ = false;
     bool topStarted_ = false;
+    bool inScalar_ = false;
+    std::string scalarPath_;
+    std::string scalarText_;
+    std::map<std::string, std::string> scalars_;
     bool hasError_ = false;
     uint32_t errorLine_ = 0;
+    uint32_t errorColumn_ = 0;
     uint64_t errorPosition_ = 0;
-    std::string firstRecord_;
+    std::string firstMessage_;
 };
 
 // A structure, type or range problem: the path and the reason.
@@ -180,7 +210,10 @@ struct Refusal {
 
 class DocumentWalk {
 public:
-    explicit DocumentWalk(std::vector<RegionParserBase::Element>& elements) : elements_(elements) {}
+    DocumentWalk(std::vector<RegionParserBase::Element>& elements, const std::map<std::string, std::string>& written)
+        : elements_(elements), written_(written)
+    {
+    }
 
     void walk(const ke::JSONValue& document)
     {
@@ -207,8 +240,8 @@ private:
         return object.getMember(key);
     }
 
-    static uint32_t integer(const ke::JSONValue& object, const std::string& path, const std::string& name,
-                            const char* key)
+    uint32_t integer(const ke::JSONValue& object, const std::string& path, const std::string& name,
+                     const char* key) const
     {
         const ke::JSONValue& value = member(object, path, name, key);
         const std::string where = path + "/" + key;
@@ -218,8 +251,13 @@ private:
         if (value.type() == ke::JSONValue::NegativeInteger)
             throw Refusal{where, what + " is negative"};
         const uint64_t number = value.getUInt64();
-        if (number > 0xFFFFFFFFu)
-            throw Refusal{where, what + " " + std::to_string(number) + " is above 0xFFFFFFFF"};
+        if (number > 0xFFFFFFFFu) {
+            const auto written = written_.find(where);
+            throw Refusal{where, what + " " +
+                                     (written != written_.end() ? zv::echoText(written->second)
+                                                                : std::to_string(number)) +
+                                     " is above 0xFFFFFFFF"};
+        }
         return static_cast<uint32_t>(number);
     }
 
@@ -252,6 +290,7 @@ private:
     }
 
     std::vector<RegionParserBase::Element>& elements_;
+    const std::map<std::string, std::string>& written_;
     std::vector<std::string> paths_;
 };
 
@@ -266,15 +305,59 @@ uint32_t lineCount(const std::string& text)
     return count == 0 ? 1 : count;
 }
 
-bool readWhole(const std::string& path, std::string& text)
+// 32 components of 256 regions, written out at some 200 bytes a region,
+// take under 2 MiB: a file past this bound is no region file (perhaps one
+// that never ends) and is not read on.
+constexpr std::size_t regionFileLimit = 16u << 20;
+
+enum class Read { NotOpened, Whole, Failed };
+
+// The file's text, a byte-order mark at its start read as nothing. On
+// failure `why` says what went wrong.
+Read readWhole(const std::string& path, std::string& text, std::string& why)
 {
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open())
-        return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return !file.bad();
+        return Read::NotOpened;
+    zv::BoundedTextReader reader(file);
+    reader.skipByteOrderMark();
+    switch (reader.readRest(text, regionFileLimit)) {
+    case zv::BoundedTextReader::Status::Failed:
+        why = reader.reason();
+        return Read::Failed;
+    case zv::BoundedTextReader::Status::TooLong:
+        why = "larger than " + std::to_string(regionFileLimit >> 20) + " MiB, more than any region file holds";
+        return Read::Failed;
+    case zv::BoundedTextReader::Status::End:
+        why = "the file is empty";
+        return Read::Failed;
+    default:
+        return Read::Whole;
+    }
+}
+
+// The offset of line `line`, column `column` (both from 0) in `text`.
+std::size_t offsetOf(const std::string& text, uint32_t line, uint32_t column)
+{
+    std::size_t offset = 0;
+    for (uint32_t n = 0; n < line && offset != std::string::npos; ++n) {
+        offset = text.find('\n', offset);
+        if (offset != std::string::npos)
+            ++offset;
+    }
+    return offset == std::string::npos ? text.size() : offset + column;
+}
+
+// What the parser's first message at the place it stopped means there.
+std::string syntaxError(const std::string& text, const LineNotingReader& reader)
+{
+    const std::string column = std::to_string(reader.errorColumn() + 1);
+    const std::size_t at = offsetOf(text, reader.errorLine(), reader.errorColumn());
+    for (const char* comment : {"//", "/*"})
+        if (text.compare(at, 2, comment) == 0)
+            return std::string("'") + comment + "' at column " + column +
+                   " starts a comment, which JSON does not allow";
+    return "Error: " + reader.firstMessage() + " at column " + column;
 }
 
 } // namespace
@@ -291,8 +374,10 @@ bool RegionParserBase::load(const std::string& path)
         return accepted_;
     loaded_ = true;
     std::string text;
+    std::string why;
     opened_ = path;
-    if (!readWhole(path, text)) {
+    Read read = readWhole(path, text, why);
+    if (read == Read::NotOpened) {
         std::string folder;
         std::string fallback;
         const bool relative = !path.empty() && path[0] != '/';
@@ -301,31 +386,40 @@ bool RegionParserBase::load(const std::string& path)
                 folder += '/';
             fallback = folder + path;
         }
-        if (fallback.empty() || !readWhole(fallback, text)) {
-            report(fallback.empty() ? path + ": unable to read file; no component takes regions from it\n"
-                                    : path + ": unable to read file, nor " + fallback +
+        if (!fallback.empty())
+            read = readWhole(fallback, text, why);
+        if (read == Read::NotOpened) {
+            report(fallback.empty() ? zv::echoText(path) + ": unable to read file; no component takes regions from it\n"
+                                    : zv::echoText(path) + ": unable to read file, nor " + zv::echoText(fallback) +
                                           "; no component takes regions from it\n",
                    ke::Component::Warning);
             return false;
         }
         opened_ = fallback;
     }
+    const std::string shownPath = zv::echoText(opened_);
+    if (read == Read::Failed) {
+        report(shownPath + ": unable to read file: " + why + "\n", ke::Component::Error);
+        return false;
+    }
     const uint32_t lines = lineCount(text);
-    auto at = [&](uint32_t line) { return opened_ + ":" + std::to_string(line + 1 > lines ? lines : line + 1) + ": "; };
+    auto at = [&](uint32_t line) {
+        return shownPath + ":" + std::to_string(line + 1 > lines ? lines : line + 1) + ": ";
+    };
 
     std::istringstream stream(text);
     LineNotingReader reader(stream);
     ke::JSONValue document;
     if (!reader.parseDocument(document, false)) {
-        std::string record = reader.firstRecord();
-        for (char& c : record)
+        std::string message = syntaxError(text, reader);
+        for (char& c : message)
             if (c == '\n')
                 c = ' ';
-        report(at(reader.errorLine()) + "unable to read file: " + record + "\n", ke::Component::Error);
+        report(at(reader.errorLine()) + "unable to read file: " + message + "\n", ke::Component::Error);
         return false;
     }
     std::vector<Element> elements;
-    DocumentWalk walk(elements);
+    DocumentWalk walk(elements, reader.writtenScalars());
     try {
         walk.walk(document);
     } catch (const Refusal& refusal) {
@@ -350,9 +444,9 @@ std::vector<FirewallRegionEntry> RegionParserBase::readRegions(const std::string
             continue;
         if (element.regions.size() == wanted)
             return element.regions;
-        report(opened_ + ":" + std::to_string(element.line) + ": the element for component " + std::to_string(fc) +
-                   " holds " + std::to_string(element.regions.size()) + " regions, not NUM_RGN + 1 = " +
-                   std::to_string(wanted) + "; it is skipped\n",
+        report(zv::echoText(opened_) + ":" + std::to_string(element.line) + ": the element for component " +
+                   std::to_string(fc) + " holds " + std::to_string(element.regions.size()) +
+                   " regions, not NUM_RGN + 1 = " + std::to_string(wanted) + "; it is skipped\n",
                ke::Component::Warning);
     }
     return {};

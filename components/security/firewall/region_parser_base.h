@@ -6,7 +6,9 @@
 //
 // read once per firewall and checked whole before any FC takes an entry,
 // so that a bad file configures nothing. Messages name the file and the
-// line (from 1). Members not named here are ignored.
+// line (from 1), and show numbers as written. Members not named here are
+// ignored. A byte-order mark at the start is read as nothing; a file past
+// 16 MiB (more than 32 components of 256 regions take) is refused unread.
 
 #include <cstdint>
 #include <string>

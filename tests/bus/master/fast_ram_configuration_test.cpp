@@ -8,14 +8,17 @@
 #include "host/process_singleton_pointer.h"
 #include "tests/bus/master/child_process.h"
 #include "tests/framework/fresh_process.h"
+#include "tests/host/address_space_limit.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +108,23 @@ std::string nineAliases()
     return text;
 }
 
+// `count` lines with an unknown code, and what the first `reported` give.
+std::string manyBadLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "?\n";
+    return text;
+}
+
+std::string firstBadLines(int reported)
+{
+    std::string err;
+    for (int i = 1; i <= reported; ++i)
+        err += "FastRAM: ERROR - Line " + std::to_string(i) + ", Unrecognised code '?'\n";
+    return err;
+}
+
 const std::string rangeAdded = "FastRAM: Add range 0x00_04000000...00_07ffffff\n";
 const std::string destructed = "FastRAM: DESTRUCT\n"; // the store goes with trace on
 const std::string deprecatedA =
@@ -130,9 +150,24 @@ TEST(FastRAMConfiguration, EachFileGivesItsExactOutputAndExitCode)
         {"huge size past the space", "+ 0x4000000 0xFFFFFFFFFC000000\n", "",
          std::string(storageError) + "range size outside of address space size\n" + failure("@"), 1},
         {"empty line and leading blank", "\n T\n# fine\n", "",
-         "FastRAM: ERROR - Line 1, Unrecognised code '\n'\nFastRAM: ERROR - Line 2, Unrecognised code ' '\n" +
+         "FastRAM: ERROR - Line 1, Unrecognised code '\\x0a'\nFastRAM: ERROR - Line 2, Unrecognised code ' '\n" +
              failure("@"),
          1},
+        // Control characters are shown escaped, never written raw.
+        {"a NUL and a control code", std::string("\0 T\n\x1a\n", 6), "",
+         "FastRAM: ERROR - Line 1, Unrecognised code '\\x00'\nFastRAM: ERROR - Line 2, Unrecognised code '\\x1a'\n" +
+             failure("@"),
+         1},
+        // Read in buffers of 255 characters: the line break of a line of 255
+        // is a line of its own.
+        {"a line of 255 characters", "#" + std::string(254, 'x') + "\n# later\n", "",
+         "FastRAM: ERROR - Line 2, Unrecognised code '\\x0a'\n" + failure("@"), 1},
+        {"a hundred bad lines", manyBadLines(100), "",
+         firstBadLines(32) + "FastRAM: ERROR - 68 more bad lines not reported\n" + failure("@"), 1},
+        {"thirty-two bad lines", manyBadLines(32), "", firstBadLines(32) + failure("@"), 1},
+        // Longer than any configuration line: reading stops there.
+        {"a line too long", "# fine\n" + std::string(65537, 'x') + "\n?\n", "",
+         "FastRAM: ERROR - Line 2, line too long (more than 65536 characters)\n" + failure("@"), 1},
         {"seventeen master ids", seventeenMasters(), "", "FastRAM: ERROR - too many master ids\n" + failure("@"), 1},
         {"alias accepted", "= 0 0x4000000 0x4000000\n", "", "", 0},
         {"alias equal", "= 0 0 0x4000000\n", "",
@@ -196,6 +231,25 @@ TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
         store->configure("");
     });
     EXPECT_EQ(outcome.err, "FastRAM: ERROR - Configuration file name should not be empty.\n");
+    EXPECT_EQ(outcome.exitCode, 1);
+}
+
+// /dev/zero never ends: under a memory cap, an alarm and a file-size limit
+// for a flood, its first line ends the read at once.
+TEST(FastRAMConfiguration, DevZeroEndsAtItsFirstLine)
+{
+    const childtest::Outcome outcome = childtest::runInChild([] {
+        ::alarm(10);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit written = {16u << 20, 16u << 20};
+        if (::setrlimit(RLIMIT_FSIZE, &written) != 0 || !hosttest::limitAddressSpace(256u << 20))
+            ::_exit(10);
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        store->configure("/dev/zero");
+    });
+    EXPECT_EQ(outcome.err, "FastRAM: ERROR - Line 1, line too long (more than 65536 characters)\n" +
+                               failure("/dev/zero"));
+    EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.exitCode, 1);
 }
 

@@ -339,6 +339,52 @@ TEST(FirewallLists, EachListWithTextThatIsNotANumberWarnsOnce)
               "12\n");
 }
 
+// What construction says of a bad region file waits for init, where it
+// reaches the system's handler (which counts an error towards the exit
+// code); a firewall never initialised prints it as it goes.
+struct FirewallMessages {
+    void onMessage(const std::string& text, int severity) { received.push_back({text, severity}); }
+    struct Received {
+        std::string text;
+        int severity;
+    };
+    ke::KEControlProtocol port;
+    std::vector<Received> received;
+};
+
+TEST(FirewallRegionFile, TheMessagesOfConstructionReachTheHandlerAtInit)
+{
+    char name[] = "/tmp/velmora_fw_emptyXXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ke::Params p;
+    p["NUM_FC"] = "2";
+    p["PE_LVL"] = "0x1,0x1";
+    p["NUM_RGN"] = "0x0,0x0";
+    p["CONFIG_FILE"] = name;
+    const std::string error = std::string(name) + ": unable to read file: the file is empty";
+
+    testing::internal::CaptureStdout();
+    {
+        FirewallBench bench(p);
+        FirewallMessages handler;
+        handler.port.message.bind<&FirewallMessages::onMessage>(&handler);
+        handler.port.connect(bench.firewall->getControlPort());
+        EXPECT_TRUE(handler.received.empty());
+        bench.firewall->getControlPort().init();
+        ASSERT_EQ(handler.received.size(), 1u);
+        EXPECT_EQ(handler.received[0].text, error);
+        EXPECT_EQ(handler.received[0].severity, ke::Component::Error);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    { FirewallBench never(p); }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: " + error + "\n");
+    std::remove(name);
+}
+
 // ---- paths ----
 
 void programRegion(FirewallBench& b, uint32_t fc, uint32_t region, uint32_t base, uint32_t exponent, uint32_t mpl)

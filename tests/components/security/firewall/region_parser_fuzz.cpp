@@ -1,6 +1,7 @@
 // Mutated and random region files: the reader never crashes; a file it
 // accepts gives exactly what a plain walk of its document gives; a file it
-// refuses gives one error naming a line inside the file, and no entries.
+// refuses gives one error naming a line inside the file (or, for a file
+// with no text, saying it is empty), and no entries.
 
 #include "firewall_rig.h"
 
@@ -90,11 +91,17 @@ uint32_t lineCount(const std::string& text)
     return count == 0 ? 1 : count;
 }
 
+// The text after a leading byte-order mark, which the reader reads as nothing.
+std::string withoutMark(const std::string& text)
+{
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+}
+
 // The elements a plain walk finds, or false when the document does not
 // have the file's shape.
 bool plainWalk(const std::string& text, std::vector<RegionParserBase::Element>& elements)
 {
-    std::istringstream in(text);
+    std::istringstream in(withoutMark(text));
     ke::JSONStreamReader reader(in);
     ke::JSONValue doc;
     if (!reader.parseDocument(doc, false))
@@ -173,6 +180,11 @@ TEST(RegionFileFuzz, AcceptsWhatAPlainWalkAcceptsAndRefusesWithOneLocatedError)
         ASSERT_EQ(messages.size(), 1u) << text;
         ASSERT_EQ(messages[0].severity, ke::Component::Error) << text;
         const std::string& m = messages[0].text;
+        // A file with no text has no line to name.
+        if (withoutMark(text).empty()) {
+            ASSERT_EQ(m, file.path + ": unable to read file: the file is empty\n");
+            continue;
+        }
         ASSERT_EQ(m.compare(0, file.path.size() + 1, file.path + ":"), 0) << m;
         const unsigned long line = std::strtoul(m.c_str() + file.path.size() + 1, nullptr, 10);
         ASSERT_GE(line, 1u) << m;

@@ -4,6 +4,8 @@
 #include "firewall_rig.h"
 
 #include "host/library_loader.h"
+#include "tests/host/address_space_limit.h"
+#include "tests/host/bounded_child.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +100,17 @@ TEST(RegionFile, OfTwoElementsForOneComponentTheFirstCounts)
 
 struct Refused {
     const char* name;
-    const char* text;
-    const char* lineAndWhat; // after the path
+    std::string text;
+    std::string lineAndWhat; // after the path
 };
+
+// One region for FC 1 whose size is written as `size`.
+std::string regionOfSize(const std::string& size)
+{
+    return "{\"FirewallComponents\": [{\"ComponentID\": 1, \"Regions\": [\n"
+           "  {\"base_address\": 0, \"size\": " +
+           size + ", \"MULnPO2\": false}]}]}\n";
+}
 
 TEST(RegionFile, ABadFileGivesOneErrorNamingItsLineAndConfiguresNothing)
 {
@@ -149,7 +159,23 @@ TEST(RegionFile, ABadFileGivesOneErrorNamingItsLineAndConfiguresNothing)
          ":1: Ill-formatted input file: member \"FirewallComponents\" is missing\n"},
         {"not an array", "{\n\n\"FirewallComponents\": 3}",
          ":3: Ill-formatted input file: \"FirewallComponents\" is not an array\n"},
-        {"empty file", "", ":1: unable to read file: Error: "},
+        // The cause, and one count of lines from 1, with the column.
+        {"empty file", "", ": unable to read file: the file is empty\n"},
+        {"only a byte-order mark", "\xEF\xBB\xBF", ": unable to read file: the file is empty\n"},
+        {"a syntax error", "{\n  \"FirewallComponents\": tru}",
+         ":2: unable to read file: Error: Invalid value at column 28\n"},
+        {"a comment first", "// regions\n{\"FirewallComponents\": []}",
+         ":1: unable to read file: '//' at column 1 starts a comment, which JSON does not allow\n"},
+        {"a mark and a comment", "\xEF\xBB\xBF// regions\n{\"FirewallComponents\": []}",
+         ":1: unable to read file: '//' at column 1 starts a comment, which JSON does not allow\n"},
+        {"a comment inside", "{\n  \"FirewallComponents\": [ /* none */ ]}",
+         ":2: unable to read file: '/*' at column 27 starts a comment, which JSON does not allow\n"},
+        // Past 64 bits the document keeps the range's end: the text is shown.
+        {"a size of 401 digits", regionOfSize("1" + std::string(400, '0')),
+         ":2: Ill-formatted input file: FirewallComponents[0].Regions[0].size 1" + std::string(400, '0') +
+             " is above 0xFFFFFFFF\n"},
+        {"a size in hexadecimal", regionOfSize("0x100000000"),
+         ":2: Ill-formatted input file: FirewallComponents[0].Regions[0].size 0x100000000 is above 0xFFFFFFFF\n"},
     };
     for (const Refused& c : cases) {
         std::string path;
@@ -163,6 +189,47 @@ TEST(RegionFile, ABadFileGivesOneErrorNamingItsLineAndConfiguresNothing)
         EXPECT_EQ(out.messages[0].text.back(), '\n');
         EXPECT_EQ(std::count(out.messages[0].text.begin(), out.messages[0].text.end(), '\n'), 1) << c.name;
     }
+}
+
+// As some editors save a file: the mark is read as nothing.
+TEST(RegionFile, AByteOrderMarkAtTheStartIsReadAsNothing)
+{
+    const Outcome out = readText(std::string("\xEF\xBB\xBF") + twoRegions, 1, 1);
+    EXPECT_TRUE(out.messages.empty());
+    EXPECT_EQ(out.entries.size(), 2u);
+}
+
+// A name that opens but gives no text: a folder says why, and a link to
+// /dev/zero (under a memory cap, in a bounded child) stops at the bound
+// instead of taking the machine's memory. Neither is looked for beside
+// the executable: the file was there.
+TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
+{
+    char folder[] = "/tmp/velmora_fw_unread_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const Outcome out = readFor(folder, 1, 0);
+    EXPECT_TRUE(out.entries.empty());
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].severity, ke::Component::Error);
+    EXPECT_EQ(out.messages[0].text, std::string(folder) + ": unable to read file: Is a directory\n");
+
+    const std::string link = std::string(folder) + "/Velmora_FW.json";
+    ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&link] {
+            if (!hosttest::limitAddressSpace(256u << 20))
+                ::_exit(10);
+            const Outcome zero = readFor(link, 1, 0);
+            ::_exit(zero.messages.size() == 1 && zero.messages[0].severity == ke::Component::Error &&
+                            zero.messages[0].text == link + ": unable to read file: larger than 16 MiB, more than "
+                                                            "any region file holds\n"
+                        ? 0
+                        : 11);
+        },
+        20);
+    EXPECT_EQ(code, 0);
+    std::remove(link.c_str());
+    ::rmdir(folder);
 }
 
 TEST(RegionFile, AnUnreadableFileGivesOneWarningNamingBothPaths)
