@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+scripts/configure build >/dev/null
 cmake --build build -j"$(nproc)"
 if [ ! -x build/bin/IoT_Velmora ]; then
   echo "run.sh: the build did not produce build/bin/IoT_Velmora; nothing to run" >&2

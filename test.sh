@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; then runs the fuzz tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread
-# stress tests and the Nerio tests (label tsan) under ThreadSanitizer. Each sanitizer build builds only the
-# binaries it runs. Debug information is line tables only (enough for
+# stress tests and the Nerio tests (label tsan) under ThreadSanitizer. Each
+# sanitizer build builds only the binaries it runs. Debug information is line tables only (enough for
 # backtraces and sanitizer reports), which keeps a clean run within budget.
+# A warning in our code fails the run, though it stops no build.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
@@ -21,33 +22,30 @@ report_timings() {
 }
 trap report_timings EXIT
 
-# A new build folder uses Ninja when it is there; an existing one keeps the
-# generator it was made with.
-configure() {
-  local dir="$1"
-  shift
-  local generator=()
-  if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
-    generator=(-G Ninja)
-  fi
-  cmake "${generator[@]}" -S . -B "$dir" -DVELMORA_WERROR=ON -DVELMORA_DEBUG_INFO=lines "$@" >/dev/null
+# The main build is the folder run.sh builds, configured the same way
+# (scripts/configure), so after ./run.sh nothing is compiled again. Warnings
+# stop no build; instead each build fails here when one of its compiles
+# warned about our code.
+build_folder() {
+  local dir="$1" target="$2"
+  shift 2
+  scripts/configure "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs" --target "$target"
+  scripts/check-build-warnings "$dir"
 }
 
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
+build_folder build all
 stage_done build
 (cd build && ctest --output-on-failure -j"$jobs")
 stage_done tests
 
-configure build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j"$jobs" --target velmora_fuzz
+build_folder build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 stage_done asan-build
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
    ctest -L fuzz --output-on-failure -j"$jobs")
 stage_done asan-tests
 
-configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j"$jobs" --target velmora_tsan
+build_folder build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 stage_done tsan-build
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L tsan --output-on-failure -j"$jobs")
 stage_done tsan-tests

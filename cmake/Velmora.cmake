@@ -15,10 +15,13 @@ if(VELMORA_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# The build's version, from project(... VERSION ...), as a header that every
-# target can include as "host/build_version.h".
+# The build's version, from project(... VERSION major.minor.patch), as a
+# header that every target can include as "host/build_version.h": the one
+# source of the banner's, the plug-ins' and the descriptions' version.
+if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "the project's version is \"${PROJECT_VERSION}\"; it takes major.minor.patch")
+endif()
 set(VELMORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-set(VELMORA_MODELLING_TOOL_VERSION "1.0")
 # The build number the top-level system reports as its distribution number
 # (sixteen hexadecimal digits) and the reference manual its components name.
 set(VELMORA_DISTRIBUTION_NUMBER "0000000000000100" CACHE STRING "sixteen hexadecimal digits")

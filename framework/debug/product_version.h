@@ -1,7 +1,7 @@
 #pragma once
 // The dotted version number that every debug object and target description
-// of the product reports: the modelling tool's version of the build's
-// version header.
+// of the product reports: the build's version text (host/build_version.h),
+// the same that the banner and the processor models give.
 
 #include "host/build_version.h"
 
@@ -9,7 +9,7 @@ namespace ke {
 
 constexpr const char* productVersionText()
 {
-    return modellingToolVersionText;
+    return buildVersionText;
 }
 
 } // namespace ke

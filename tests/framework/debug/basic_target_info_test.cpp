@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/debug/basic_target_info.h"
+#include "framework/debug/product_version.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(BasicTargetInfo, DescribesOnceAndKeepsItsRecords)
     const eslapi::TUVOTargetInfo_t& info = *first->targetInfo;
     EXPECT_STREQ("ClockDivider", info.name);
     EXPECT_STREQ("", info.instanceName);
-    EXPECT_STREQ("1.0", info.version);
+    EXPECT_STREQ(ke::productVersionText(), info.version);
     EXPECT_STREQ("Peripheral", info.classification);
     EXPECT_EQ(2, info.parameterCount);
     EXPECT_EQ(0u, info.executesSoftware);

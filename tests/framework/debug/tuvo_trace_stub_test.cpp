@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/component.h"
+#include "framework/debug/product_version.h"
 #include "framework/debug/tuvo_trace_stub.h"
 #include "tests/framework/fake_environment.h"
 
@@ -42,7 +43,7 @@ TEST(TUVOTraceStub, RegisteredUnderTheOwnersInstanceNameUntilDeleted)
 
     eslapi::TUVOTargetFeatures_t features;
     stub->TUVOXfaceGetFeatures(&features);
-    EXPECT_STREQ("1.0", features.targetVersion);
+    EXPECT_STREQ(ke::productVersionText(), features.targetVersion);
 
     stub.reset();
     ke::Component::TUVOMap after;
