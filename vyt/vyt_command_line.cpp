@@ -1,13 +1,14 @@
 #include "vyt/vyt_command_line.h"
 
+#include "host/named_file_open.h"
 #include "vyt/vyt_seconds.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
+#include <istream>
+#include <memory>
 
 namespace vyt {
 
@@ -100,31 +101,16 @@ std::string strip_comment(const std::string& line)
 
 } // namespace
 
-bool vyt_open_for_reading(const std::string& file, std::ifstream& in, std::string& reason)
-{
-    struct stat info;
-    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    errno = 0;
-    in.open(file, std::ios::binary);
-    if (in.is_open())
-        return true;
-    reason = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-}
-
 void vyt_read_config_file(const std::string& file, const std::string& origin,
                           std::vector<vyt_parameter_assignment>& out)
 {
-    std::ifstream in;
     std::string reason;
-    if (!vyt_open_for_reading(file, in, reason))
+    const std::unique_ptr<std::istream> in = zv::openNamedInputStream(file, reason);
+    if (!in)
         throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason);
     std::string line;
     size_t number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(*in, line)) {
         ++number;
         const std::string text = trim(strip_comment(line));
         if (text.empty())
@@ -136,7 +122,7 @@ void vyt_read_config_file(const std::string& file, const std::string& origin,
         assignment.origin = where;
         out.push_back(std::move(assignment));
     }
-    if (in.bad())
+    if (in->bad())
         throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file));
 }
 

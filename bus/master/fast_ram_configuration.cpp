@@ -3,6 +3,7 @@
 // error, which goes to standard error.
 
 #include "bus/master/fast_ram_bus_master.h"
+#include "host/named_file_open.h"
 #include "host/process_singleton_pointer.h"
 
 #include <cstdio>
@@ -32,7 +33,8 @@ void BusMaster::configure(const char* fileName)
 
 void BusMaster::readConfiguration(const char* fileName)
 {
-    std::FILE* file = std::fopen(fileName, "r");
+    std::string reason;
+    std::FILE* file = zv::openNamedStream(fileName, "r", reason);
     if (file == nullptr) {
         std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", fileName);
         ProcessSingleton::exitProcess(1);

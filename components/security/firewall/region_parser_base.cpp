@@ -1,7 +1,8 @@
 #include "components/security/firewall/region_parser_base.h"
 
 #include <cctype>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <map>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "framework/json/json_stream_reader.h"
 #include "framework/json/json_value.h"
 #include "host/library_loader.h"
+#include "host/named_file_open.h"
 
 namespace RegionParser_ns {
 
@@ -268,13 +270,14 @@ uint32_t lineCount(const std::string& text)
 
 bool readWhole(const std::string& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open())
+    std::string reason;
+    const std::unique_ptr<std::istream> file = zv::openNamedInputStream(path, reason);
+    if (!file)
         return false;
     std::ostringstream content;
-    content << file.rdbuf();
+    content << file->rdbuf();
     text = content.str();
-    return !file.bad();
+    return !file->bad();
 }
 
 } // namespace

@@ -177,6 +177,21 @@ TEST(RegionFile, AnUnreadableFileGivesOneWarningNamingBothPaths)
                                         "velmora_no_such_regions.json; no component takes regions from it\n");
 }
 
+// A folder opens as a stream would open it, but is no file to read: it is
+// refused as an unreadable file is, not read as an empty document.
+TEST(RegionFile, AFolderIsAnUnreadableFile)
+{
+    char pattern[] = "/tmp/velmora_fw_folder_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const Outcome out = readFor(folder, 1, 0);
+    ::rmdir(folder.c_str());
+    EXPECT_TRUE(out.entries.empty());
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_EQ(out.messages[0].severity, ke::Component::Warning);
+    EXPECT_EQ(out.messages[0].text.rfind(folder + ": unable to read file", 0), 0u) << out.messages[0].text;
+}
+
 TEST(RegionFile, ARelativeNameIsFoundBesideTheExecutable)
 {
     std::string folder;
