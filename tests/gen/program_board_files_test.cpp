@@ -242,8 +242,9 @@ struct stat statusOfBoardFile(const std::string& path, bool follow = true)
 
 // Saves that succeed: an own image in a folder the user may not write
 // (written in place), an own image of a group the user cannot give (in
-// place, the group kept), a symbolic link (kept; its target gets the image)
-// and a file of two links (both names see the new image).
+// place, the group kept), a symbolic link (kept; its target gets the image),
+// the user's own link in a sticky shared folder, and a file of two links
+// (both names see the new image).
 TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
 {
     struct Case {
@@ -282,6 +283,19 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
              EXPECT_EQ(0600u, statusOfBoardFile(folder / "rw/target.gz").st_mode & 07777);
              expectFillWords(folder.gunzip("rw/target.gz"));
          }},
+        {"the user's own link in a sticky folder anyone may write",
+         [&]() {
+             image("rw/shared-target.gz", 0600);
+             EXPECT_EQ(0, ::mkdir((folder / "shared").c_str(), 0755));
+             EXPECT_EQ(0, ::chmod((folder / "shared").c_str(), 01777));
+             EXPECT_EQ(0, ::symlink((folder / "rw/shared-target.gz").c_str(), (folder / "shared/img.gz").c_str()));
+             EXPECT_EQ(0, ::lchown((folder / "shared/img.gz").c_str(), k_nobody, k_nobody));
+             return folder / "shared/img.gz";
+         },
+         [&]() {
+             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder / "shared/img.gz", false).st_mode));
+             expectFillWords(folder.gunzip("rw/shared-target.gz"));
+         }},
         {"a file of two links",
          [&]() {
              const std::string first = image("rw/first.gz");
@@ -302,7 +316,7 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
         c.check();
     }
     EXPECT_EQ(1u, flashimages::countFiles(folder / "ro")) << "no temporary file left";
-    EXPECT_EQ(5u, flashimages::countFiles(folder / "rw")) << "no temporary file left";
+    EXPECT_EQ(6u, flashimages::countFiles(folder / "rw")) << "no temporary file left";
 }
 
 // An own image whose mode forbids writing is refused, as writing to it
