@@ -59,6 +59,7 @@ struct Recording : ::testing::Test {
     {
         std::remove(path("f.rec").c_str());
         std::remove(path("events.rec").c_str());
+        rmdir(path("folder.rec").c_str());
         rmdir(folder.c_str());
     }
     std::string path(const std::string& name) const { return folder + "/" + name; }
@@ -362,7 +363,6 @@ TEST_F(Recording, AMissingFileDisablesPlayback)
                       "' for reading, disabling playback\n",
                   sink.texts(Error)[0]);
     }
-    ::rmdir(path("folder.rec").c_str());
     // No file name: nothing read, nothing said.
     sink.messages.clear();
     recording.initPlayback("");
