@@ -1,10 +1,11 @@
 #include "framework/params_logger.h"
 
 #include "host/env_vars.h"
+#include "host/named_file_open.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace ke {
@@ -42,25 +43,25 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
             name.clear();
         }
     }
+    // Opened before anything is written, so that a bad name falls back to
+    // standard output; the check's open is the one written through, so a
+    // FIFO's reader gets the whole log.
+    std::FILE* file = nullptr;
     if (!name.empty()) {
-        // Opened once to check it, so that a bad name falls back to
-        // standard output before anything is written.
-        std::ofstream probe(name, std::ios::out | std::ios::trunc);
-        if (!probe) {
+        std::string reason;
+        file = zv::openNamedStream(name, "wb", reason);
+        if (file == nullptr)
             reportUnopenable(name);
-            name.clear();
-        }
     }
-    if (name.empty()) {
+    if (file == nullptr) {
         printLog(std::cout, log);
         return;
     }
-    std::ofstream file(name, std::ios::out | std::ios::trunc);
-    if (!file) {
-        reportUnopenable(name);
-        return;
-    }
-    printLog(file, log);
+    std::ostringstream text;
+    printLog(text, log);
+    const std::string written = text.str();
+    std::fwrite(written.data(), 1, written.size(), file);
+    std::fclose(file);
 }
 
 } // namespace ke

@@ -1,6 +1,9 @@
 #include "host/mapped_file_layer.h"
 
+#include "host/named_file_open.h"
+
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -30,8 +33,9 @@ int MappedFileLayer::fileStatus(const char* path, int* typeError)
 
 int MappedFileLayer::openFile(const char* path, bool writable, uint64_t* size)
 {
-    // Without O_NONBLOCK, opening a FIFO for reading would wait for a writer.
-    const int file = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // Without waiting: opening a FIFO for reading would wait for a writer.
+    std::string reason;
+    const int file = zv::openNamedFile(path, (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK, reason);
     if (file < 0)
         return -1;
     struct stat status;
@@ -40,11 +44,6 @@ int MappedFileLayer::openFile(const char* path, bool writable, uint64_t* size)
         error = errno;
     else
         error = typeErrorOf(status);
-    if (error == 0) {
-        const int flags = ::fcntl(file, F_GETFL);
-        if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            error = errno;
-    }
     if (error == 0) {
         // The size of the file that is open, whatever the path names now.
         *size = static_cast<uint64_t>(status.st_size);

@@ -1,6 +1,7 @@
 #include "vyt/vyt_command_line.h"
 
 #include "host/bounded_text_reader.h"
+#include "host/named_file_open.h"
 #include "host/text_utils.h"
 #include "vyt/vyt_quoted.h"
 #include "vyt/vyt_run_guard.h"
@@ -9,8 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sys/stat.h>
+#include <istream>
+#include <memory>
 
 namespace vyt {
 
@@ -103,29 +104,14 @@ std::string strip_comment(const std::string& line)
 
 } // namespace
 
-bool vyt_open_for_reading(const std::string& file, std::ifstream& in, std::string& reason)
-{
-    struct stat info;
-    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    errno = 0;
-    in.open(file, std::ios::binary);
-    if (in.is_open())
-        return true;
-    reason = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-}
-
 void vyt_read_config_file(const std::string& file, const std::string& origin,
                           std::vector<vyt_parameter_assignment>& out)
 {
-    std::ifstream in;
     std::string reason;
-    if (!vyt_open_for_reading(file, in, reason))
+    const std::unique_ptr<std::istream> in = zv::openNamedInputStream(file, reason);
+    if (!in)
         throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason);
-    zv::BoundedTextReader reader(in);
+    zv::BoundedTextReader reader(*in);
     // As some editors save a file: the mark is no part of the first name.
     reader.skipByteOrderMark();
     std::string line;

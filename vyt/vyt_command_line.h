@@ -59,11 +59,6 @@ vyt_options vyt_parse_command_line(int argc, char* argv[]);
 void vyt_read_config_file(const std::string& file, const std::string& origin,
                           std::vector<vyt_parameter_assignment>& out);
 
-// Opens `file` for reading. A directory, which a stream would open, is
-// refused with the system's reason for reading one ("Is a directory"). On
-// failure `reason` holds the system's reason and `in` stays closed.
-bool vyt_open_for_reading(const std::string& file, std::ifstream& in, std::string& reason);
-
 // The usage lines of the layer's options.
 std::string vyt_command_line_usage(const std::string& program);
 

@@ -4,6 +4,7 @@
 #include "framework/component_factory.h"
 #include "framework/component_with_ports.h"
 #include "framework/instantiate_component.h"
+#include "host/named_file_open.h"
 #include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_instance_listing.h"
 #include "vyt/vyt_layer.h"
@@ -160,9 +161,8 @@ void vyt_system::check_applications(const vyt_options& options)
         if (!vyt_has_instance(*factory_, application.instance))
             throw vyt_command_line_error(application.origin + ": unknown instance " + quoted(application.instance) +
                                          " (see --list-instances)");
-        std::ifstream file;
         std::string reason;
-        if (!vyt_open_for_reading(application.file, file, reason))
+        if (!zv::openNamedInputStream(application.file, reason))
             throw vyt_command_line_error(application.origin + ": cannot read application file " +
                                          quoted(application.file) + ": " + reason);
     }

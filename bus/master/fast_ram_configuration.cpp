@@ -4,6 +4,7 @@
 
 #include "bus/master/fast_ram_bus_master.h"
 #include "host/bounded_text_reader.h"
+#include "host/named_file_open.h"
 #include "host/process_singleton_pointer.h"
 #include "host/text_utils.h"
 
@@ -58,7 +59,8 @@ void BusMaster::configure(const char* fileName)
 
 void BusMaster::readConfiguration(const char* fileName)
 {
-    std::FILE* file = std::fopen(fileName, "r");
+    std::string reason;
+    std::FILE* file = zv::openNamedStream(fileName, "r", reason);
     if (file == nullptr) {
         std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", echoed(fileName).c_str());
         ProcessSingleton::exitProcess(1);

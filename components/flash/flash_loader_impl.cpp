@@ -3,6 +3,7 @@
 #include "components/flash/flash_loader_tuvo.h"
 #include "framework/params.h"
 #include "host/library_loader.h"
+#include "host/named_file_open.h"
 
 #include <zlib.h>
 
@@ -17,14 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-// The file a save goes to: the named one, or the one its chain of symbolic
-// links ends at (which need not exist yet).
-struct FlashSaveTarget {
-    std::string path;
-    bool exists = false;
-    struct stat status {};
-};
 
 struct FlashSaveFailure {
     // Nothing was written: the file could not be opened for the save.
@@ -88,51 +81,22 @@ bool because(FlashSaveFailure& failure, int error)
 
 // The reason a file could not be opened for the save, saying what the
 // system's word leaves open for an image of ours whose mode forbids the
-// write and for a FIFO nobody reads.
-FlashSaveFailure openFailure(int error, const FlashSaveTarget& target)
+// write.
+FlashSaveFailure openFailure(int error, const std::string& reason, const zv::NamedFileTarget& target)
 {
     FlashSaveFailure failure;
     failure.opening = true;
-    because(failure, error);
+    failure.reason = reason;
     const struct stat& status = target.status;
     if (error == EACCES && target.exists && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
         (status.st_mode & S_IWUSR) == 0)
         failure.reason += " (the file is read-only)";
-    if (error == ENXIO && target.exists && S_ISFIFO(status.st_mode))
-        failure.reason += " (nobody reads the FIFO)";
     return failure;
-}
-
-// Follows `name` through its symbolic links, as opening it would; false
-// when that fails.
-bool findSaveTarget(const std::string& name, FlashSaveTarget& target, FlashSaveFailure& failure)
-{
-    const int maxLinks = 40; // as the kernel follows
-    target.path = name;
-    for (int links = 0;; ++links) {
-        if (::lstat(target.path.c_str(), &target.status) != 0) {
-            target.exists = false;
-            if (errno == ENOENT)
-                return true;
-            failure = openFailure(errno, target);
-            return false;
-        }
-        target.exists = true;
-        if (!S_ISLNK(target.status.st_mode))
-            return true;
-        std::string next;
-        const uint32_t error = links < maxLinks ? zv::readLinkGrowing(target.path.c_str(), next) : uint32_t(ELOOP);
-        if (error != 0) {
-            failure = openFailure(int(error), target);
-            return false;
-        }
-        target.path = next[0] == '/' ? next : zv::getDirectoryOfPath(target.path) + next;
-    }
 }
 
 // A rename puts a new plain file of ours in the old one's place: that keeps
 // what the file is only for a plain file of one link that we own.
-bool renameKeepsTheFile(const FlashSaveTarget& target)
+bool renameKeepsTheFile(const zv::NamedFileTarget& target)
 {
     const struct stat& status = target.status;
     return !target.exists || (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid());
@@ -264,8 +228,12 @@ bool FlashLoaderImpl::load()
     }
     if (fname_ == "(none)")
         return true;
-    stream_ = gzopen(fname_.c_str(), "rb");
+    std::string reason;
+    const int fd = zv::openNamedFile(fname_, O_RDONLY, reason);
+    stream_ = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
     if (stream_ == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         printOpenFailure(fname_);
         messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), fname_.c_str());
         return false;
@@ -311,11 +279,13 @@ void FlashLoaderImpl::save()
         messagef(Warning, "%s: FlashLoader: fnameWrite parameter is empty. Nothing saved.\n", name.c_str());
         return;
     }
-    FlashSaveTarget target;
+    zv::NamedFileTarget target;
     FlashSaveFailure failure;
     uint32_t total = 0;
     bool saved = false;
-    if (findSaveTarget(fnameWrite_, target, failure)) {
+    if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
+        failure.opening = true;
+    } else {
         const SaveOutcome outcome =
             renameKeepsTheFile(target) ? saveByRename(target, total, failure) : SaveOutcome::notPossible;
         saved = outcome == SaveOutcome::saved ||
@@ -329,19 +299,19 @@ void FlashLoaderImpl::save()
              fnameWrite_.c_str());
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const FlashSaveTarget& target, uint32_t& total,
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint32_t& total,
                                                            FlashSaveFailure& failure)
 {
     // A rename needs only the folder's permission: refuse what writing to
     // the file itself would refuse.
     if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        failure = openFailure(errno, target);
+        failure = openFailure(errno, zv::systemErrorText(uint32_t(errno)), target);
         return SaveOutcome::failed;
     }
     std::vector<char> temporary(target.path.begin(), target.path.end());
     const char suffix[] = ".XXXXXX";
     temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return SaveOutcome::notPossible;
     // The group before the mode: a change of group clears the set-group-ID
@@ -367,17 +337,17 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const FlashSaveTarget
     return SaveOutcome::saved;
 }
 
-bool FlashLoaderImpl::saveInPlace(const FlashSaveTarget& target, uint32_t& total, FlashSaveFailure& failure)
+bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure)
 {
-    // Opened without waiting, so a FIFO nobody reads is refused at once;
-    // once open, writes wait for a slow reader again.
+    // A FIFO nobody reads is refused at once; once open, writes wait for a
+    // slow reader again.
     const int create = target.exists ? 0 : O_CREAT | O_EXCL;
-    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    std::string reason;
+    const int fd = zv::openNamedFile(target.path, O_WRONLY | create, reason);
     if (fd < 0) {
-        failure = openFailure(errno, target);
+        failure = openFailure(errno, reason, target);
         return false;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The whole image first, in memory: the file is touched only once it
     // is complete.
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
@@ -406,7 +376,7 @@ void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
 bool FlashLoaderImpl::writeImage(int fd, uint32_t& total, FlashSaveFailure& failure)
 {
     // The stream closes its own descriptor; the caller's stays open.
-    const int own = ::dup(fd);
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
         return because(failure, errno);
     stream_ = gzdopen(own, "wb");

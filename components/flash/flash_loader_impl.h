@@ -15,12 +15,15 @@
 #include <string>
 
 struct gzFile_s;
-// The file a save goes to and the reason a save failed.
-struct FlashSaveTarget;
+// The reason a save failed.
 struct FlashSaveFailure;
 
 namespace ke {
 class Params;
+}
+namespace zv {
+// The file a save goes to.
+struct NamedFileTarget;
 }
 
 class FlashLoaderTUVO;
@@ -40,7 +43,8 @@ public:
     // True when something was loaded or nothing was asked for.
     bool load();
     // Saves to the file that the save name finally refers to (symbolic links
-    // followed, the links kept). A new file, or a plain file of one link
+    // followed, the links kept; another user's link in a sticky folder that
+    // anyone may write is refused, as zv::findNamedFileTarget says). A new file, or a plain file of one link
     // whose owner and group we can keep, is written as a temporary file
     // beside it and renamed over it once complete, with the old file's mode
     // and group. Anything else (no temporary possible, further links,
@@ -64,8 +68,8 @@ private:
     enum class SaveOutcome { saved, failed, notPossible };
     // The two ways of a save; the rename answers notPossible (and leaves
     // nothing behind) when it cannot keep what the file is.
-    SaveOutcome saveByRename(const FlashSaveTarget& target, uint32_t& total, FlashSaveFailure& failure);
-    bool saveInPlace(const FlashSaveTarget& target, uint32_t& total, FlashSaveFailure& failure);
+    SaveOutcome saveByRename(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
+    bool saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
     // Writes the whole image as a gzip stream to `fd` (which stays open);
     // false when any part of it, or ending the stream, failed.

@@ -10,6 +10,7 @@
 
 #include "components/visualisation/vis_event_recording_sink.h"
 #include "host/bounded_text_reader.h"
+#include "host/named_file_open.h"
 #include "host/text_utils.h"
 
 namespace {
@@ -137,7 +138,8 @@ std::string VisEventRecording::formatEventRecord(uint64_t timestamp, uint64_t in
 
 void VisEventRecording::appendToFile(const std::string& path, const std::string& text, const char* mode)
 {
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    std::string reason;
+    std::FILE* file = zv::openNamedStream(path, mode, reason);
     if (file == nullptr) {
         say(Error, "%s: appendToFile(): error while opening file '%s' for mode '%s', disabling recording\n",
             instanceName_.c_str(), shown(path).c_str(), mode);
@@ -189,7 +191,8 @@ void VisEventRecording::initPlayback(const std::string& path)
         return;
     say(Info, "%s: playback from file '%s' enabled\n", instanceName_.c_str(), shown(path).c_str());
     playback_.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    std::FILE* file = zv::openNamedStream(path, "rb", reason);
     if (file == nullptr) {
         say(Error, "%s: initPlayback(): error while opening file '%s' for reading, disabling playback\n",
             instanceName_.c_str(), shown(path).c_str());

@@ -1,5 +1,7 @@
 #include "gen/peripherals/tavel_uart_files.h"
 
+#include "host/named_file_open.h"
+
 #include <cstring>
 
 namespace IoT_Velmora_NMS {
@@ -12,7 +14,8 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
         if (outFile == "-") {
             out_ = stdout;
         } else {
-            out_ = std::fopen(outFile.c_str(), outputOpenedBefore_ ? "ab" : "wb");
+            std::string reason;
+            out_ = zv::openNamedStream(outFile, outputOpenedBefore_ ? "ab" : "wb", reason);
             if (out_ == nullptr)
                 host_.filesError(instanceName + ": could not open output file <" + outFile + "> for writing\n");
             else
@@ -20,7 +23,8 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
         }
     }
     if (!inFile.empty()) {
-        in_ = std::fopen(inFile.c_str(), "rb");
+        std::string reason;
+        in_ = zv::openNamedStream(inFile, "rb", reason);
         if (in_ == nullptr)
             host_.filesError(instanceName + ": could not open input file <" + inFile + "> for reading\n");
     }

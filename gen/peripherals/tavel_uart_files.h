@@ -36,7 +36,9 @@ public:
     void init() { readerState_ = LineStart; }
     // At every reset: closes what is open, opens the named files. The run's
     // first opening replaces the output file; later ones append to it, so
-    // a reset the target causes keeps what was written before.
+    // a reset the target causes keeps what was written before. A folder is
+    // refused for either, and an output FIFO nobody reads at once (an input
+    // FIFO waits for its writer).
     void openFiles(const std::string& instanceName, const std::string& outFile, const std::string& inFile);
     // Standard output is never closed.
     void closeFiles();

@@ -1,18 +1,15 @@
 #include "gen/program/vyt_main_options.h"
 
+#include "gen/program/vyt_report_log.h"
 #include "host/env_vars.h"
 
 #include <systemc>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vyt {
 
@@ -54,39 +51,6 @@ double read_ticks(const char* text)
     return static_cast<double>(value);
 }
 
-// SystemC opens the log only at the first report and says nothing when it
-// cannot, so a log that cannot be written is refused here with the system's
-// reason; empty when it can be written. A plain file is opened (and created,
-// so the log is there even when nothing is reported; an existing one keeps
-// its contents until the first report). Another kind of file is only checked
-// for permission: opening a FIFO would wait for a reader, or show it an end.
-std::string log_file_error(const char* file)
-{
-    struct stat info;
-    if (::stat(file, &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return std::strerror(EISDIR);
-        if (!S_ISREG(info.st_mode))
-            return ::access(file, W_OK) == 0 ? std::string() : std::strerror(errno);
-    }
-    const int fd = ::open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
-    return std::string();
-}
-
-// SystemC adds the forced actions after taking the suppressed ones away, so
-// the display that sc_main forces would still reach the console: the log
-// lifts it from the forced actions before suppressing it.
-void log_reports_to(const char* file)
-{
-    sc_core::sc_report_handler::set_log_file_name(file);
-    const sc_core::sc_actions forced = sc_core::sc_report_handler::force(0);
-    sc_core::sc_report_handler::force(forced & ~sc_core::SC_DISPLAY);
-    sc_core::sc_report_handler::suppress(sc_core::SC_DISPLAY);
-}
-
 } // namespace
 
 void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings)
@@ -116,14 +80,13 @@ void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings)
             case preparsed::quantum: settings.quantum_ticks = read_ticks(value); break;
             case preparsed::latency: settings.min_sync_latency_ticks = read_ticks(value); break;
             case preparsed::log: {
-                const std::string error = log_file_error(value);
+                const std::string error = vyt_report_log_open(value);
                 if (!error.empty()) {
                     std::fprintf(stderr, "ERROR: option '%s': cannot write log file '%s': %s\n", option->long_form,
                                  value, error.c_str());
                     std::fflush(stderr);
                     std::exit(1);
                 }
-                log_reports_to(value);
                 break;
             }
             }

@@ -22,10 +22,12 @@ struct vyt_start_settings {
 // lowers argc. A valued option without a value prints "<argv[0]>: option
 // '<option>' requires an argument" on standard error and ends the process
 // with exit code 1. --log sets SystemC's log file and suppresses its display
-// action (also when it was forced), so the reports go to the file only; a
-// log file that cannot be written (a directory, a missing folder, no
-// permission) prints "ERROR: option '--log': cannot write log file '<file>':
-// <reason>" on standard error and ends the process with exit code 1.
+// action (also when it was forced), so the reports go to the file only
+// (vyt_report_log.h); a log file that cannot be written (a directory, a
+// missing folder, no permission, a FIFO nobody reads) prints "ERROR: option
+// '--log': cannot write log file '<file>': <reason>" on standard error and
+// ends the process with exit code 1. "--log=" with an empty name is no log:
+// the reports stay on the console.
 // --version removes ZM_VYT_DISABLE_BANNER from the environment.
 void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings);
 

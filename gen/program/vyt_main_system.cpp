@@ -5,6 +5,8 @@
 #include "framework/params_logger.h"
 #include "gen/system/iot_velmora_get_factory.h"
 #include "gen/program/vyt_main_options.h"
+#include "gen/program/vyt_report_handler.h"
+#include "gen/program/vyt_report_log.h"
 #include "gen/program/vyt_simcontroller.h"
 #include "host/env_vars.h"
 #include "vyt/vyt_api.h"
@@ -14,6 +16,7 @@
 #include <systemc>
 #include <tlm>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -109,6 +112,7 @@ int sc_main(int argc, char* argv[])
 
     IoT_Velmora_NMS::vyt_evs_IoT_Velmora* evs = new IoT_Velmora_NMS::vyt_evs_IoT_Velmora("IoT_Velmora");
     vyt::vyt_parse_and_configure(argc, argv, k_help_text, true);
+    vyt::vyt_report_log_start();
     tlm::tlm_global_quantum::instance().set(vyt::vyt_quantum_time(settings.quantum_ticks));
     vyt::vyt_set_min_sync_latency(settings.min_sync_latency_ticks / 1e8);
 
@@ -159,8 +163,15 @@ int sc_main(int argc, char* argv[])
 // the same SystemC entry and clamps instead.
 int main(int argc, char* argv[])
 {
+    // Under a file-size limit a write past it fails with EFBIG and takes
+    // its caller's failure path (a save keeps the old image, the log says
+    // it failed) instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The kernel's copyright lines are part of the export layer's banner,
     // which shows them when it is on.
     ZMEnvironmentVariables::set_env_nonempty("SC_COPYRIGHT_MESSAGE", "DISABLE");
-    return vyt::vyt_exit_status_for_os(sc_core::sc_elab_and_sim(argc, argv));
+    const int exitcode = sc_core::sc_elab_and_sim(argc, argv);
+    // Its last reports go out before the outputs are checked.
+    vyt::vyt_report_handler::release_instance();
+    return vyt::vyt_exit_status_for_os(vyt::vyt_report_outputs_at_end(exitcode));
 }

@@ -2,6 +2,7 @@
 
 #include "framework/scheduler_callback.h"
 #include "framework/scheduler_interface.h"
+#include "gen/program/vyt_report_log.h"
 #include "gen/program/vyt_simulation_thread.h"
 #include "gen/program/vyt_tx_active_object.h"
 #include "gen/program/vyt_tx_shared_queue.h"
@@ -79,8 +80,7 @@ bool show_report(report_t& entry)
 {
     const bool last = (entry.actions & (sc_core::SC_THROW | sc_core::SC_STOP | sc_core::SC_ABORT)) != 0;
     if (entry.report)
-        sc_report_handler::default_handler(*entry.report,
-                                           entry.actions & (sc_core::SC_LOG | sc_core::SC_DISPLAY));
+        vyt_report_log_show(*entry.report, entry.actions & (sc_core::SC_LOG | sc_core::SC_DISPLAY));
     entry.report.reset();
     return last;
 }
@@ -103,7 +103,7 @@ void push_report(const sc_report& report, const sc_actions& actions)
         worker->queue().wait_done(seq);
     }
     if (now != 0)
-        sc_report_handler::default_handler(report, now);
+        vyt_report_log_show(report, now);
 }
 
 void issue_now(int severity, const char* msg_type, const char* message, const char* file, int line)
@@ -213,7 +213,7 @@ vyt_report_handler::~vyt_report_handler()
     }
     flush_deferred_reports();
     g_instance = nullptr;
-    sc_report_handler::set_handler(sc_report_handler::default_handler);
+    sc_report_handler::set_handler(vyt_report_log_show);
     if (g_worker != nullptr) {
         g_worker->shutdown(report_t{nullptr, sc_core::SC_STOP});
         delete g_worker;

@@ -1,11 +1,15 @@
 #include "framework/global_data.h"
 #include "framework/params.h"
 #include "framework/params_logger.h"
+#include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -140,6 +144,45 @@ TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
     ke::ParamsLogger again(GlobalData::instance().parameterLog());
     EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
     EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("b: c\n"));
+}
+
+// A FIFO nobody reads is refused at once, and the log goes to standard
+// output as for any file that cannot be opened (in a bounded child, so a
+// wait fails the case); a FIFO with a reader gets the whole log.
+TEST_F(GlobalDataTest, ALogToAFifoNeverWaitsForAReader)
+{
+    const std::string fifo = ::testing::TempDir() + "params_log_fifo_" + std::to_string(::getpid());
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    ::setenv("ZOLVAR_LOGPARAMS_FILE", fifo.c_str(), 1);
+    GlobalData data;
+    data.logParameter("uart0", "enabled", "true");
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            ke::ParamsLogger logger(data.parameterLog());
+            const bool refused =
+                ::testing::internal::GetCapturedStderr() == "ParamsLogger: Unable to open file '" + fifo + "'";
+            const bool printed = ::testing::internal::GetCapturedStdout().find("enabled: true\n") != std::string::npos;
+            ::_exit(refused && printed ? 0 : 2);
+        },
+        10);
+    EXPECT_EQ(0, code);
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::testing::internal::CaptureStdout();
+    {
+        ke::ParamsLogger logger(data.parameterLog());
+    }
+    EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+    char buffer[512] = {};
+    const ssize_t got = ::read(reader, buffer, sizeof buffer - 1);
+    ::close(reader);
+    std::remove(fifo.c_str());
+    EXPECT_EQ("#******************************************************\n# uart0\n"
+              "#******************************************************\nenabled: true\n",
+              std::string(buffer, got > 0 ? size_t(got) : 0));
 }
 
 TEST_F(GlobalDataTest, NothingIsWrittenWhileLoggingIsOff)

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -91,6 +90,51 @@ TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
     expectFillWords(folder.gunzip("received.gz"));
 }
 
+// A file-size limit fails the save and nothing more, with SIGXFSZ at its
+// default: the old image stays byte for byte, no temporary is left, the
+// reason is named, and the run goes on to its --stat figures.
+TEST(ProgramBoardFiles, AFileSizeLimitFailsTheSaveAndTheRunGoesOn)
+{
+    flashimages::Folder folder;
+    const std::string own = folder.gzip("own.gz", flashimages::pattern(100));
+    const flashimages::Bytes before = folder.raw("own.gz");
+    const program_result r =
+        run_program("/usr/bin/env", {"--default-signal=XFSZ", "prlimit", "--fsize=100", k_program, "-C",
+                                     k_saver + ".fnameWrite=" + own, "--simlimit", "0.001", "--stat"});
+    EXPECT_EQ(r.exit_code, 0) << r.err << " signal " << r.signal;
+    const std::string prefix = "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: ";
+    EXPECT_TRUE(contains(r.out, prefix + "Couldn't write file '" + own + "': File too large\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "--- statistics ---\nSimulated time : 0.001")) << r.out;
+    EXPECT_EQ(folder.raw("own.gz"), before);
+    EXPECT_EQ(1u, flashimages::countFiles(folder.path())) << "no temporary file left";
+}
+
+// A link that another user left in a sticky folder anyone may write (as
+// /tmp is), naming a file of root's, is refused whatever the host's
+// fs.protected_symlinks: the file stays as it was.
+TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a link to another user";
+    flashimages::Folder folder;
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    const std::string mine = folder.plain("root.conf", flashimages::pattern(64));
+    const flashimages::Bytes before = folder.raw("root.conf");
+    const std::string link = shared + "/img.gz";
+    ASSERT_EQ(0, ::symlink(mine.c_str(), link.c_str()));
+    ASSERT_EQ(0, ::lchown(link.c_str(), 65534, 65534));
+    const program_result r = saveTo(link);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + link +
+                                    "': Permission denied (the link '" + link +
+                                    "' lies in a sticky folder anyone may write and belongs to another user)\n"))
+        << r.out;
+    EXPECT_FALSE(contains(r.out, saved(link))) << r.out;
+    EXPECT_EQ(folder.raw("root.conf"), before);
+}
+
 const uid_t k_nobody = 65534;
 
 // The save as a user who is not root (root passes every permission check):
@@ -121,9 +165,11 @@ protected:
     }
 
     // Runs the program as uid 65534, saving the trusted boot flash to
-    // `file`; with `sizeLimit`, no file of it may grow past that many bytes
-    // (SIGXFSZ ignored, so the write fails instead).
-    program_result saveAsNobody(const std::string& file, long sizeLimit = 0)
+    // `file`; with `sizeLimit`, no file of it may grow past that many bytes.
+    // The program ignores SIGXFSZ itself, so a write past the limit fails;
+    // `signalIgnored` starts it with the signal ignored already, as a shell
+    // may, instead of at its default.
+    program_result saveAsNobody(const std::string& file, long sizeLimit = 0, bool signalIgnored = false)
     {
         std::vector<std::string> arguments =
             nobody.arguments({"-C", k_saver + ".fnameWrite=" + file, "--simlimit", "0.001"});
@@ -137,10 +183,9 @@ protected:
                 return program_result();
             }
         }
-        // Ignored signals stay ignored across the spawn.
-        void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        programtest::program_run run(program, arguments);
-        std::signal(SIGXFSZ, before);
+        arguments.insert(arguments.begin(),
+                         {signalIgnored ? "--ignore-signal=XFSZ" : "--default-signal=XFSZ", program});
+        programtest::program_run run(programtest::tool_path("env"), arguments);
         return run.finish(30000);
     }
 
@@ -169,8 +214,9 @@ struct stat statusOfBoardFile(const std::string& path, bool follow = true)
 
 // Saves that succeed: an own image in a folder the user may not write
 // (written in place), an own image of a group the user cannot give (in
-// place, the group kept), a symbolic link (kept; its target gets the image)
-// and a file of two links (both names see the new image).
+// place, the group kept), a symbolic link (kept; its target gets the image),
+// the user's own link in a sticky shared folder, and a file of two links
+// (both names see the new image).
 TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
 {
     struct Case {
@@ -209,6 +255,19 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
              EXPECT_EQ(0600u, statusOfBoardFile(folder / "rw/target.gz").st_mode & 07777);
              expectFillWords(folder.gunzip("rw/target.gz"));
          }},
+        {"the user's own link in a sticky folder anyone may write",
+         [&]() {
+             image("rw/shared-target.gz", 0600);
+             EXPECT_EQ(0, ::mkdir((folder / "shared").c_str(), 0755));
+             EXPECT_EQ(0, ::chmod((folder / "shared").c_str(), 01777));
+             EXPECT_EQ(0, ::symlink((folder / "rw/shared-target.gz").c_str(), (folder / "shared/img.gz").c_str()));
+             EXPECT_EQ(0, ::lchown((folder / "shared/img.gz").c_str(), k_nobody, k_nobody));
+             return folder / "shared/img.gz";
+         },
+         [&]() {
+             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder / "shared/img.gz", false).st_mode));
+             expectFillWords(folder.gunzip("rw/shared-target.gz"));
+         }},
         {"a file of two links",
          [&]() {
              const std::string first = image("rw/first.gz");
@@ -229,7 +288,7 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
         c.check();
     }
     EXPECT_EQ(1u, flashimages::countFiles(folder / "ro")) << "no temporary file left";
-    EXPECT_EQ(5u, flashimages::countFiles(folder / "rw")) << "no temporary file left";
+    EXPECT_EQ(6u, flashimages::countFiles(folder / "rw")) << "no temporary file left";
 }
 
 // An own image whose mode forbids writing is refused, as writing to it
@@ -247,14 +306,18 @@ TEST_F(ProgramFlashSaveAsNobody, AReadOnlyImageIsRefused)
 
 // A save that fails part way (here at the file-size limit) leaves the old
 // image: a plain one and one reached through a symbolic link (written
-// beside and renamed) and one in a read-only folder (written in place).
+// beside and renamed) and one in a read-only folder (written in place),
+// whether the program starts with SIGXFSZ at its default or ignored.
 TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
 {
     struct Case {
         std::string image;
         std::string saveName;
+        bool signalIgnored;
     };
-    const Case cases[] = {{"rw/plain.gz", "rw/plain.gz"}, {"rw/target.gz", "rw/link.gz"}, {"ro/own.gz", "ro/own.gz"}};
+    const Case cases[] = {{"rw/plain.gz", "rw/plain.gz", false},
+                          {"rw/target.gz", "rw/link.gz", true},
+                          {"ro/own.gz", "ro/own.gz", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saveName);
         image(c.image);
@@ -263,8 +326,8 @@ TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
         }
         const flashimages::Bytes before = folder.raw(c.image);
         const std::string file = folder / c.saveName;
-        const program_result r = saveAsNobody(file, 100);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const program_result r = saveAsNobody(file, 100, c.signalIgnored);
+        EXPECT_EQ(r.exit_code, 0) << r.err << " signal " << r.signal;
         EXPECT_TRUE(contains(r.out, warned("Error while writing file '" + file + "'") +
                                         warned("Couldn't write file '" + file + "': File too large")))
             << r.out;

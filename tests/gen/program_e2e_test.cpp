@@ -193,6 +193,7 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
     imagefiles::Folder folder;
     const std::string dir = folder.makeDirectory("dir");
     const std::string nowhere = folder.missing("none") + "/reports.log";
+    const std::string fifo = folder.makeFifo("nobody.fifo");
     const struct {
         std::string program;
         std::vector<std::string> args;
@@ -220,6 +221,10 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
          "ERROR: option '--log': cannot write log file '" + dir + "': Is a directory\n"},
         {k_program, {"--version", "--log=" + nowhere},
          "ERROR: option '--log': cannot write log file '" + nowhere + "': No such file or directory\n"},
+        // Opened without waiting: no report would ever reach it.
+        {k_program, {"--simlimit", "0.001", "--log", fifo},
+         "ERROR: option '--log': cannot write log file '" + fifo +
+             "': No such device or address (nobody reads the FIFO)\n"},
         {k_program, {"--simlimit", "18446744.073709551616"},
          "ERROR: option '--simlimit' expects at most 18446744.073709551615 seconds, the end of simulated time, got "
          "'18446744.073709551616'\n"},
@@ -246,6 +251,24 @@ TEST(Program, BadParametersAndFilesStopItBeforeAnythingIsSimulated)
         EXPECT_EQ(r.out, ""); // nothing built, nothing simulated
     }
     std::remove(cfg.c_str());
+}
+
+// "--log=" passes an empty name: no error and no log, the reports stay on
+// the console, also after a log named before it.
+TEST(Program, AnEmptyLogNameKeepsTheReportsOnTheConsole)
+{
+    const std::string log = hosttest::scratchPath("program_e2e_before_empty.log");
+    std::remove(log.c_str());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--log=", "--version"},
+                                                 std::vector<std::string>{"--log", log, "--log=", "--version"}}) {
+        SCOPED_TRACE(args.front() + " " + args[1]);
+        const program_result r = run_program(k_program, args, {"ZM_VYT_VERBOSITY_LEVEL=500"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(contains(r.out, k_first_report)) << r.out;
+        EXPECT_TRUE(contains(r.out, k_last_report)) << r.out;
+        EXPECT_NE(0, ::access(log.c_str(), F_OK)) << "no log file";
+    }
 }
 
 TEST(Program, TheWholeSystemRunsWithoutWiringFaults)

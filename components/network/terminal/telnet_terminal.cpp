@@ -1,5 +1,6 @@
 #include "components/network/terminal/telnet_terminal.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -140,7 +141,13 @@ void TelnetTerminal::launchTerminalClient()
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // The program ignores SIGXFSZ for itself; the client gets it at its
+    // default, as from a shell.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0)
         child_ = pid;

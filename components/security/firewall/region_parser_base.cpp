@@ -1,8 +1,10 @@
 #include "components/security/firewall/region_parser_base.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <map>
 #include <sstream>
 
@@ -11,6 +13,7 @@
 #include "framework/json/json_value.h"
 #include "host/bounded_text_reader.h"
 #include "host/library_loader.h"
+#include "host/named_file_open.h"
 #include "host/text_utils.h"
 
 namespace RegionParser_ns {
@@ -316,10 +319,13 @@ enum class Read { NotOpened, Whole, Failed };
 // failure `why` says what went wrong.
 Read readWhole(const std::string& path, std::string& text, std::string& why)
 {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open())
-        return Read::NotOpened;
-    zv::BoundedTextReader reader(file);
+    const std::unique_ptr<std::istream> file = zv::openNamedInputStream(path, why);
+    if (!file) {
+        // A folder is there but is no file: say so rather than look beside
+        // the executable.
+        return errno == EISDIR ? Read::Failed : Read::NotOpened;
+    }
+    zv::BoundedTextReader reader(*file);
     reader.skipByteOrderMark();
     switch (reader.readRest(text, regionFileLimit)) {
     case zv::BoundedTextReader::Status::Failed:

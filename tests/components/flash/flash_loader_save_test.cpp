@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -169,6 +171,105 @@ TEST(FlashLoaderSave, RefusedSavesNameTheReason)
     }
     EXPECT_EQ(4u, countFiles(folder.path())) << "nothing left behind";
     EXPECT_EQ(0u, countFiles(folder / "folder.gz"));
+}
+
+// A link another user left in a sticky folder that anyone may write (as
+// /tmp is) is refused whatever the host's fs.protected_symlinks: following
+// it would replace any file of the saving user's that it names. The same
+// link of the saving user's own is followed. Only root gives a link to
+// another user.
+TEST(FlashLoaderSave, AnotherUsersLinkInAStickyFolderIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a link to another user";
+    for (const uid_t owner : {uid_t(65534), ::geteuid()}) {
+        SCOPED_TRACE(owner);
+        Folder folder;
+        const std::string shared = folder / "shared";
+        ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
+        ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+        const std::string mine = folder.gzip("mine.gz", pattern(1000));
+        const Bytes before = folder.raw("mine.gz");
+        const std::string link = shared + "/img.gz";
+        ASSERT_EQ(0, ::symlink(mine.c_str(), link.c_str()));
+        ASSERT_EQ(0, ::lchown(link.c_str(), owner, owner));
+        const Bytes image = pattern(256 * KiB, 8);
+        testing::internal::CaptureStdout();
+        const std::vector<Message> messages = saveTo(link, image);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (owner == ::geteuid()) {
+            EXPECT_EQ(messages, savedTo(link));
+            EXPECT_EQ(folder.gunzip("mine.gz"), image);
+            continue;
+        }
+        EXPECT_EQ(printed, " - Couldn't open file: " + link + "\n");
+        EXPECT_EQ(messages,
+                  (std::vector<Message>{warning("Error while writing file '" + link + "'"),
+                                        warning("Couldn't write file '" + link + "': Permission denied (the link '" +
+                                                link +
+                                                "' lies in a sticky folder anyone may write and belongs to "
+                                                "another user)")}));
+        EXPECT_EQ(folder.raw("mine.gz"), before);
+        EXPECT_TRUE(S_ISLNK(statusOf(link, false).st_mode));
+    }
+}
+
+// A flash that looks, while the loader writes its image, at every
+// descriptor the process holds on the folder it saves to or on a memory
+// file (where the in-place way builds the image).
+struct DescriptorWatchingFlash {
+    explicit DescriptorWatchingFlash(const std::string& watched) : folder(watched)
+    {
+        port.saveFlashFile.bind<&DescriptorWatchingFlash::save>(this);
+    }
+    uint32_t save(FlashLoader* loader)
+    {
+        const Bytes bytes = pattern(64 * KiB);
+        const uint32_t n = loader->writeData(bytes.data(), uint32_t(bytes.size()));
+        DIR* fds = ::opendir("/proc/self/fd");
+        while (const struct dirent* entry = fds != nullptr ? ::readdir(fds) : nullptr) {
+            const int fd = std::atoi(entry->d_name);
+            char target[4096] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (entry->d_name[0] == '.' || fd == ::dirfd(fds) ||
+                ::readlink(link.c_str(), target, sizeof target - 1) <= 0 ||
+                (std::string(target).compare(0, folder.size(), folder) != 0 &&
+                 std::string(target).compare(0, 7, "/memfd:") != 0))
+                continue;
+            ++seen;
+            if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0)
+                inherited.push_back(target);
+        }
+        if (fds != nullptr)
+            ::closedir(fds);
+        return n;
+    }
+
+    FlashLoaderPort port;
+    std::string folder;
+    int seen = 0;
+    std::vector<std::string> inherited; // what a program started now would get
+};
+
+// No descriptor of a save reaches a program started meanwhile (the
+// terminals start their clients on other threads): the temporary beside
+// the image, the image written in place and their duplicates are all
+// close-on-exec.
+TEST(FlashLoaderSave, ItsDescriptorsAreCloseOnExec)
+{
+    const std::string longName = std::string(252, 'i') + ".gz"; // no room for a temporary: in place
+    for (const std::string& name : {std::string("out.gz"), longName}) {
+        SCOPED_TRACE(name.size());
+        Folder folder;
+        folder.gzip(name, pattern(1000));
+        DescriptorWatchingFlash flash(folder / "");
+        flashrig::LoaderRig r("-", folder / name, {});
+        r.loader->findPort("flash_device0")->connect(flash.port);
+        r.control.terminate();
+        EXPECT_EQ(r.take(), savedTo(folder / name));
+        EXPECT_GE(flash.seen, 1);
+        EXPECT_EQ(flash.inherited, std::vector<std::string>());
+    }
 }
 
 // A FIFO nobody reads is refused at once, where waiting for a reader would

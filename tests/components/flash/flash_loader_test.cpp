@@ -182,7 +182,7 @@ TEST(FlashLoader, UnreadableImages)
     };
     const Case cases[] = {
         {folder / "in.bin", true},
-        {folder / "dir", false},
+        {folder / "dir", true}, // refused at the open, as a missing file is
         {folder.plain("corrupt.gz", corrupt), false},
         {folder.plain("truncated.gz", truncated), false},
     };

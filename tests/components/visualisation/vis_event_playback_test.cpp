@@ -84,16 +84,16 @@ TEST_F(PlaybackFile, DevZeroEndsAtOnce)
     EXPECT_EQ(code, 0);
 }
 
-// A folder opens on Linux but cannot be read: said so, not played as an
-// empty recording.
-TEST_F(PlaybackFile, AFolderIsReportedWithTheSystemsReason)
+// A folder would open on Linux but cannot be read: refused at the open, not
+// played as an empty recording.
+TEST_F(PlaybackFile, AFolderIsRefusedAtTheOpen)
 {
     const std::string sub = folder + "/sub";
     ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
     recording.initPlayback(sub);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], "vis_dashboard.recorder: initPlayback(): error while reading file '" + sub +
-                               "': Is a directory, disabling playback\n");
+    EXPECT_EQ(errors()[0], "vis_dashboard.recorder: initPlayback(): error while opening file '" + sub +
+                               "' for reading, disabling playback\n");
     EXPECT_FALSE(recording.isPlaybackEnabled());
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "components/visualisation/vis_event_recording.h"
 #include "components/visualisation/vis_region.h"
 #include "tests/components/visualisation/recording_sink.h"
+#include "tests/host/bounded_child.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ struct Recording : ::testing::Test {
     {
         std::remove(path("f.rec").c_str());
         std::remove(path("events.rec").c_str());
+        rmdir(path("folder.rec").c_str());
         rmdir(folder.c_str());
     }
     std::string path(const std::string& name) const { return folder + "/" + name; }
@@ -183,6 +186,27 @@ TEST_F(Recording, AnUnwritableFileIsReportedForEachHeaderLineAndDisablesRecordin
                       "' for mode 'ab', disabling recording\n",
                   errors[i]);
     EXPECT_FALSE(recording.isRecordingEnabled());
+}
+
+// A recording to a FIFO nobody reads is refused at once, each line with
+// the error line, where waiting for a reader would stop the simulation
+// for good; it runs in a bounded child, so a wait fails the case.
+TEST_F(Recording, AFifoNobodyReadsIsRefusedAtOnce)
+{
+    const std::string fifo = path("events.rec");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            recording.setRecordingEnabled(true);
+            recording.writeHeader(fifo, "vis_dashboard.recorder", 100000000, 0);
+            const auto errors = sink.texts(Error);
+            const bool refused = errors.size() == 4 &&
+                                 errors[0] == "vis_dashboard.recorder: appendToFile(): error while opening file '" +
+                                                  fifo + "' for mode 'wb', disabling recording\n";
+            ::_exit(refused && !recording.isRecordingEnabled() ? 0 : 2);
+        },
+        10);
+    EXPECT_EQ(0, code);
 }
 
 TEST_F(Recording, ReadsBackWhatItWrites)
@@ -324,15 +348,21 @@ TEST_F(Recording, ALongLineIsReadAsTwoNumberedLines)
     EXPECT_NE("", errorOfLine(3)) << "the line after counts on";
 }
 
+// A missing file, and a folder (which stdio would open and read as
+// empty), disable playback with the error line.
 TEST_F(Recording, AMissingFileDisablesPlayback)
 {
-    sink.messages.clear();
-    recording.initPlayback(path("f.rec"));
-    EXPECT_FALSE(recording.isPlaybackEnabled());
-    ASSERT_EQ(1u, sink.texts(Error).size());
-    EXPECT_EQ("vis_dashboard.recorder: initPlayback(): error while opening file '" + path("f.rec") +
-                  "' for reading, disabling playback\n",
-              sink.texts(Error)[0]);
+    ASSERT_EQ(0, ::mkdir(path("folder.rec").c_str(), 0755));
+    for (const std::string& file : {path("f.rec"), path("folder.rec")}) {
+        SCOPED_TRACE(file);
+        sink.messages.clear();
+        recording.initPlayback(file);
+        EXPECT_FALSE(recording.isPlaybackEnabled());
+        ASSERT_EQ(1u, sink.texts(Error).size());
+        EXPECT_EQ("vis_dashboard.recorder: initPlayback(): error while opening file '" + file +
+                      "' for reading, disabling playback\n",
+                  sink.texts(Error)[0]);
+    }
     // No file name: nothing read, nothing said.
     sink.messages.clear();
     recording.initPlayback("");

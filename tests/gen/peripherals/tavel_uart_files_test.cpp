@@ -3,8 +3,11 @@
 #include "gen/peripherals/tavel_uart_files.h"
 #include "gen/peripherals/tavel_uart_line_buffer.h"
 
+#include "tests/host/bounded_child.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -112,14 +115,41 @@ TEST_F(UartFiles, StandardOutputIsNeverClosed)
     EXPECT_NE(std::fputs("", stdout), EOF);
 }
 
+// A missing folder or file, a folder (which stdio would open and read as
+// empty) and an output FIFO nobody reads (which would wait for ever) are
+// each reported by name, and the UART runs without that file. The opening
+// runs in a bounded child, so a wait fails the case.
 TEST_F(UartFiles, UnopenableFilesAreReportedByName)
 {
-    files.openFiles("uart0", path("no/such/dir/out.txt"), path("missing.txt"));
-    ASSERT_EQ(host.errors.size(), 2u);
-    EXPECT_EQ(host.errors[0], "uart0: could not open output file <" + path("no/such/dir/out.txt") + "> for writing\n");
-    EXPECT_EQ(host.errors[1], "uart0: could not open input file <" + path("missing.txt") + "> for reading\n");
-    EXPECT_FALSE(files.hasOutputFile());
-    EXPECT_FALSE(files.inputAvailable());
+    ASSERT_EQ(0, ::mkdir(path("folder").c_str(), 0755));
+    ASSERT_EQ(0, ::mkfifo(path("pipe").c_str(), 0600));
+    const struct Case {
+        const char* what;
+        std::string out;
+        std::string in;
+    } cases[] = {
+        {"missing", path("no/such/dir/out.txt"), path("missing.txt")},
+        {"folders", path("folder"), path("folder")},
+        {"a FIFO nobody reads as the output", path("pipe"), path("missing.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                files.openFiles("uart0", c.out, c.in);
+                const std::vector<std::string> expected = {
+                    "uart0: could not open output file <" + c.out + "> for writing\n",
+                    "uart0: could not open input file <" + c.in + "> for reading\n"};
+                if (host.errors != expected) {
+                    for (const std::string& e : host.errors)
+                        std::fprintf(stderr, "%s", e.c_str());
+                    ::_exit(2);
+                }
+                ::_exit(files.hasOutputFile() || files.inputAvailable() ? 3 : 0);
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
 }
 
 TEST_F(UartFiles, WaitForPromptHoldsTheInputUntilThePromptWasSent)

@@ -1,4 +1,7 @@
-// Writes its arguments, one a line, to the file named by LAUNCH_PROBE_OUT.
+// Writes its arguments, one a line, to the file named by LAUNCH_PROBE_OUT;
+// with LAUNCH_PROBE_SIGNALS set, then how it found SIGXFSZ ("SIGXFSZ
+// ignored" or "SIGXFSZ default").
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +15,11 @@ int main(int argc, char** argv)
         return 1;
     for (int i = 1; i < argc; ++i)
         std::fprintf(out, "%s\n", argv[i]);
+    if (std::getenv("LAUNCH_PROBE_SIGNALS") != nullptr) {
+        struct sigaction action {};
+        sigaction(SIGXFSZ, nullptr, &action);
+        std::fprintf(out, "SIGXFSZ %s\n", action.sa_handler == SIG_IGN ? "ignored" : "default");
+    }
     std::fclose(out);
     return 0;
 }

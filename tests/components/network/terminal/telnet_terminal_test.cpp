@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,30 @@ TEST(TelnetTerminal, LaunchSplitsTheCommandBeforeReplacingItsKeywords)
     EXPECT_EQ(rig.terminal().launchedProcess(), child) << "one launch";
     ASSERT_TRUE(waitFor([&] { return rig.terminal().reapClient(); }));
     EXPECT_EQ(readAll(out), std::to_string(port) + "\nhost_terminal_0\n%port\n$(id)\n;x\n");
+    std::remove(out.c_str());
+}
+
+// The program ignores SIGXFSZ for itself; the client it starts gets the
+// signal at its default, as from a shell.
+TEST(TelnetTerminal, TheClientStartsWithTheFileSizeSignalAtItsDefault)
+{
+    std::string out = ::testing::TempDir() + "launch_probe_signals_" + std::to_string(getpid()) + ".txt";
+    setenv("LAUNCH_PROBE_OUT", out.c_str(), 1);
+    setenv("LAUNCH_PROBE_SIGNALS", "1", 1);
+    void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ke::Params params;
+    params["start_telnet"] = "true";
+    params["terminal_command"] = std::string(LAUNCH_PROBE) + " %port";
+    {
+        Rig rig(params);
+        const uint16_t port = rig.boundPort();
+        rig.uart.dataReceive();
+        ASSERT_GT(rig.terminal().launchedProcess(), 0);
+        ASSERT_TRUE(waitFor([&] { return rig.terminal().reapClient(); }));
+        EXPECT_EQ(readAll(out), std::to_string(port) + "\nSIGXFSZ default\n");
+    }
+    std::signal(SIGXFSZ, before);
+    unsetenv("LAUNCH_PROBE_SIGNALS");
     std::remove(out.c_str());
 }
 

@@ -1,0 +1,227 @@
+#include "gen/program/vyt_report_log.h"
+
+#include "host/library_loader.h"
+#include "host/named_file_open.h"
+
+#include <systemc>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vyt {
+
+namespace {
+
+using sc_core::sc_report_handler;
+
+struct report_log {
+    std::string name;
+    int fd = -1;
+    bool made = false;    // the run created the file
+    bool started = false; // emptied for this run
+    bool lifted_display = false;
+    std::string failure; // the first write that failed, its reason
+};
+
+// Reports may be logged on the asynchronous worker's thread.
+std::mutex g_log_mutex;
+report_log g_log;
+
+void record_failure(report_log& log, int error)
+{
+    if (log.failure.empty())
+        log.failure = zv::systemErrorText(uint32_t(error != 0 ? error : EIO));
+}
+
+// Removes the file the run made while it is still the one open (a path
+// renamed or replaced meanwhile is left alone).
+void remove_if_made(report_log& log)
+{
+    struct stat open_file {}, named {};
+    if (log.made && ::fstat(log.fd, &open_file) == 0 && ::lstat(log.name.c_str(), &named) == 0 &&
+        open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino)
+        ::unlink(log.name.c_str());
+}
+
+void start(report_log& log)
+{
+    if (log.fd < 0 || log.started)
+        return;
+    log.started = true;
+    struct stat status {};
+    if (::fstat(log.fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size != 0 &&
+        ::ftruncate(log.fd, 0) != 0)
+        record_failure(log, errno);
+}
+
+void write_all(report_log& log, const std::string& text)
+{
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(log.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            record_failure(log, n < 0 ? errno : EIO);
+            return;
+        }
+        done += size_t(n);
+    }
+}
+
+// Closes the log; the run's file is removed when the run never started.
+void close_log(report_log& log)
+{
+    if (log.fd < 0)
+        return;
+    if (!log.started)
+        remove_if_made(log);
+    if (::close(log.fd) != 0 && log.started)
+        record_failure(log, errno);
+    log.fd = -1;
+}
+
+// A run refused on its command line (or --help, a listing) ends with exit
+// before it starts: it leaves no log file that it made.
+void remove_unstarted_log_at_exit()
+{
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (g_log.fd >= 0 && !g_log.started) {
+        remove_if_made(g_log);
+        ::close(g_log.fd);
+        g_log.fd = -1;
+    }
+}
+
+// An existing file is opened as it is (a reused log is emptied only once
+// the run starts); a missing one is made, and so known as the run's.
+int open_log_file(const std::string& name, bool& made, std::string& reason)
+{
+    made = false;
+    int fd = zv::openNamedFile(name, O_WRONLY | O_APPEND, reason);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    fd = zv::openNamedFile(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, reason);
+    if (fd >= 0) {
+        made = true;
+        return fd;
+    }
+    if (errno != EEXIST)
+        return fd;
+    // A link to a file not there yet, or a file made meanwhile.
+    return zv::openNamedFile(name, O_WRONLY | O_APPEND | O_CREAT, reason);
+}
+
+// Flushes standard output: the system's reason when a write to it or this
+// flush failed, empty when none did.
+std::string standard_output_failure()
+{
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (std::cout.good() && flushed && std::ferror(stdout) == 0)
+        return std::string();
+    if (!flushed && error != 0)
+        return zv::systemErrorText(uint32_t(error));
+    // The failed write's reason went with the data it could not write. The
+    // system is asked again with one line end, which a full device or disk,
+    // or a file at its size limit, refuses as before.
+    const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
+    return zv::systemErrorText(uint32_t(written < 0 && errno != 0 ? errno : EIO));
+}
+
+} // namespace
+
+std::string vyt_report_log_open(const char* file)
+{
+    static const bool registered = (std::atexit(remove_unstarted_log_at_exit), true);
+    (void)registered;
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    close_log(g_log);
+    g_log.failure.clear();
+    g_log.started = false;
+    g_log.name = file;
+    if (g_log.name.empty()) {
+        // No log: the console shows the reports again.
+        sc_report_handler::set_log_file_name(nullptr);
+        sc_report_handler::suppress(sc_report_handler::suppress() & ~sc_core::SC_DISPLAY);
+        if (g_log.lifted_display)
+            sc_report_handler::force(sc_report_handler::force() | sc_core::SC_DISPLAY);
+        g_log.lifted_display = false;
+        return std::string();
+    }
+    std::string reason;
+    g_log.fd = open_log_file(g_log.name, g_log.made, reason);
+    if (g_log.fd < 0)
+        return reason;
+    // SystemC adds the forced actions after taking the suppressed ones
+    // away, so the display that sc_main forces would still reach the
+    // console: the log lifts it from the forced actions before suppressing
+    // it. SystemC keeps the name but never opens it: the handler below
+    // writes the log.
+    sc_report_handler::set_log_file_name(file);
+    const sc_core::sc_actions forced = sc_report_handler::force(0);
+    g_log.lifted_display = g_log.lifted_display || (forced & sc_core::SC_DISPLAY) != 0;
+    sc_report_handler::force(forced & ~sc_core::SC_DISPLAY);
+    sc_report_handler::suppress(sc_core::SC_DISPLAY);
+    if (sc_report_handler::get_handler() == &sc_report_handler::default_handler)
+        sc_report_handler::set_handler(vyt_report_log_show);
+    return std::string();
+}
+
+void vyt_report_log_start()
+{
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    start(g_log);
+}
+
+void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actions)
+{
+    bool logging = false;
+    {
+        // First: the default handler may end the process or throw.
+        std::lock_guard<std::mutex> lock(g_log_mutex);
+        logging = g_log.fd >= 0;
+        if (logging && (actions & sc_core::SC_LOG) != 0) {
+            std::ostringstream line;
+            line << report.get_time() << ": " << sc_core::sc_report_compose_message(report) << "\n";
+            start(g_log);
+            write_all(g_log, line.str());
+        }
+    }
+    sc_report_handler::default_handler(report, logging ? actions & ~sc_core::SC_LOG : actions);
+}
+
+int vyt_report_outputs_at_end(int exitcode)
+{
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> lock(g_log_mutex);
+        const bool logged = g_log.fd >= 0;
+        close_log(g_log);
+        // SystemC would open the name itself for a later report.
+        if (logged)
+            sc_report_handler::set_log_file_name(nullptr);
+        if (!g_log.failure.empty()) {
+            std::fprintf(stderr, "ERROR: option '--log': cannot write log file '%s': %s\n", g_log.name.c_str(),
+                         g_log.failure.c_str());
+            failed = true;
+        }
+    }
+    const std::string output = standard_output_failure();
+    if (!output.empty()) {
+        std::fprintf(stderr, "ERROR: cannot write standard output: %s\n", output.c_str());
+        failed = true;
+    }
+    std::fflush(stderr);
+    return failed && exitcode < 1 ? 1 : exitcode;
+}
+
+} // namespace vyt

@@ -1,0 +1,40 @@
+#pragma once
+// The program's report log (--log FILE) and the check of its outputs at
+// the end of the run. SystemC's own log would open the file only at the
+// first report (waiting there for a FIFO's reader), keep an older run's
+// contents when this run reports nothing, and drop a report it cannot
+// write in silence. This log is opened when the option is read, through
+// the named-file helper (a FIFO nobody reads is refused at once); it holds
+// this run's reports only (emptied once the command line is accepted, or
+// at its first report before that); a run that never starts removes the
+// file it made; and the first write that failed is kept for the end of the
+// run, which names it on standard error.
+
+#include <string>
+
+namespace sc_core {
+class sc_report;
+}
+
+namespace vyt {
+
+// Makes `file` the log: the reason it cannot be written, empty when it can.
+// An empty name is no log: the reports stay on the console. The file an
+// earlier call made, and nothing was written to, is removed.
+std::string vyt_report_log_open(const char* file);
+
+// The command line is accepted and the run starts: the log starts empty.
+void vyt_report_log_start();
+
+// SystemC's report handler while the log is open, and the display and log
+// step of the program's own handlers: the display as SystemC's default
+// handler does it, the report written to the log when its actions log it.
+// `actions` is an sc_core::sc_actions.
+void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actions);
+
+// At the end of the run: names on standard error, with the system's
+// reason, a log or a standard output whose write or final flush failed,
+// and answers the exit code raised to 1 when one did.
+int vyt_report_outputs_at_end(int exitcode);
+
+} // namespace vyt

@@ -1,0 +1,51 @@
+#pragma once
+// Opening the files a user names (on the command line, in a parameter, in
+// the environment). Every such open goes through here, so one set of rules
+// holds for all of them:
+// - Descriptors are opened O_NOCTTY and close-on-exec.
+// - A folder is refused with "Is a directory", for reading as for writing.
+// - Reading may wait for a FIFO's writer: that is how a FIFO is read, and a
+//   user may pass <(...). O_NONBLOCK in the flags opens without waiting.
+// - Writing never waits at the open: a FIFO nobody reads is refused at once
+//   with "No such device or address (nobody reads the FIFO)".
+// - Once open, reads and writes wait as usual (O_NONBLOCK is cleared).
+// - A caller that follows symbolic links itself (findNamedFileTarget)
+//   refuses a link in a sticky folder anyone may write when the link belongs
+//   neither to the user nor to the folder's owner, as the kernel does with
+//   fs.protected_symlinks, whatever the host's setting.
+// A failure answers -1, null or false, leaves errno set and puts the
+// system's reason, with what it leaves unsaid, in `reason`.
+
+#include <cstdio>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+namespace zv {
+
+// `flags`: O_RDONLY, O_WRONLY or O_RDWR, and any of O_CREAT, O_EXCL,
+// O_TRUNC, O_APPEND and O_NONBLOCK. A new file gets `mode` less the umask.
+int openNamedFile(const std::string& name, int flags, std::string& reason, mode_t mode = 0666);
+
+// The same as a stdio stream: "rb" reads, "wb" replaces (creating the
+// file), "ab" appends (creating it).
+std::FILE* openNamedStream(const std::string& name, const char* mode, std::string& reason);
+
+// A stream that reads `name` to its end; a read that fails sets badbit.
+std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason);
+
+// The file a name refers to once its symbolic links are followed by hand;
+// it need not exist.
+struct NamedFileTarget {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
+
+// Follows `name` through its symbolic links as an open would, each link
+// checked by the sticky-folder rule above ("Permission denied", naming the
+// link); false on failure.
+bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::string& reason);
+
+} // namespace zv

@@ -1,0 +1,279 @@
+#include "host/named_file_open.h"
+#include "tests/host/bounded_child.h"
+#include "tests/host/image_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <istream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string namedFileContent(const std::string& file)
+{
+    std::string text;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        char buffer[256];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+void writeNamedFileText(const std::string& file, const std::string& text)
+{
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << file;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// What an open answers, in the bounded child it ran in (so an open that
+// waits fails the case): the exit code is 0 when the open answered `error`
+// (0: it succeeded) with `reason`; 2 or 3 otherwise.
+int openAnswersInAChild(const std::string& name, int flags, int error, const std::string& reason)
+{
+    return hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            std::string why;
+            errno = 0;
+            const int fd = zv::openNamedFile(name, flags, why);
+            const int got = fd < 0 ? errno : 0;
+            if (got != error)
+                ::_exit(2);
+            if (fd < 0 && why != reason) {
+                std::fprintf(stderr, "reason: %s\n", why.c_str());
+                ::_exit(3);
+            }
+        },
+        10);
+}
+
+// Opens of every kind of name: a folder is refused both ways, an output to
+// a FIFO nobody reads is refused at once, and an input from a FIFO waits
+// for its writer.
+TEST(NamedFileOpen, FoldersAndFifosAreAnsweredAtOnce)
+{
+    imagefiles::Folder folder;
+    const std::string plain = folder.make("plain.txt", 10, 10);
+    const std::string dir = folder.makeDirectory("dir");
+    const std::string fifo = folder.makeFifo("pipe");
+    const struct Case {
+        const char* what;
+        std::string name;
+        int flags;
+        int error;
+        std::string reason;
+    } cases[] = {
+        {"a plain file to read", plain, O_RDONLY, 0, ""},
+        {"a plain file to write", plain, O_WRONLY | O_APPEND, 0, ""},
+        {"a folder to read", dir, O_RDONLY, EISDIR, "Is a directory"},
+        {"a folder to write", dir, O_WRONLY, EISDIR, "Is a directory"},
+        {"a folder to read and write", dir, O_RDWR, EISDIR, "Is a directory"},
+        {"a missing file to read", folder.missing("none"), O_RDONLY, ENOENT, "No such file or directory"},
+        {"a new file", folder.missing("new.txt"), O_WRONLY | O_CREAT, 0, ""},
+        {"a FIFO nobody reads", fifo, O_WRONLY | O_TRUNC, ENXIO,
+         "No such device or address (nobody reads the FIFO)"},
+        {"a FIFO nobody writes, without waiting", fifo, O_RDONLY | O_NONBLOCK, 0, ""},
+        {"a device", "/dev/null", O_WRONLY, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(0, openAnswersInAChild(c.name, c.flags, c.error, c.reason));
+    }
+    ::unlink(folder.missing("new.txt").c_str());
+}
+
+TEST(NamedFileOpen, AnInputFromAFifoWaitsForItsWriter)
+{
+    imagefiles::Folder folder;
+    const std::string fifo = folder.makeFifo("pipe");
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                ::usleep(100000); // the reader is waiting by then, or not yet: either is fine
+                const int fd = ::open(fifo.c_str(), O_WRONLY);
+                const bool written = fd >= 0 && ::write(fd, "fed\n", 4) == 4;
+                ::_exit(written ? 0 : 1);
+            }
+            std::string reason;
+            std::unique_ptr<std::istream> in = zv::openNamedInputStream(fifo, reason);
+            std::string line;
+            if (!in || !std::getline(*in, line) || line != "fed")
+                ::_exit(2);
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+        },
+        10);
+    EXPECT_EQ(0, code);
+}
+
+// Every descriptor is close-on-exec and waits as usual once open, also one
+// opened without waiting.
+TEST(NamedFileOpen, DescriptorsAreCloseOnExecAndBlocking)
+{
+    imagefiles::Folder folder;
+    const std::string plain = folder.make("plain.txt", 10, 10);
+    for (const int flags : {O_RDONLY, O_RDONLY | O_NONBLOCK, O_WRONLY, O_RDWR}) {
+        SCOPED_TRACE(flags);
+        std::string reason;
+        const int fd = zv::openNamedFile(plain, flags, reason);
+        ASSERT_GE(fd, 0) << reason;
+        EXPECT_NE(0, ::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+        EXPECT_EQ(0, ::fcntl(fd, F_GETFL) & O_NONBLOCK);
+        ::close(fd);
+    }
+    std::string reason;
+    std::FILE* stream = zv::openNamedStream(plain, "ab", reason);
+    ASSERT_NE(stream, nullptr) << reason;
+    EXPECT_NE(0, ::fcntl(::fileno(stream), F_GETFD) & FD_CLOEXEC);
+    std::fclose(stream);
+}
+
+TEST(NamedFileOpen, StreamsReadReplaceAndAppend)
+{
+    imagefiles::Folder folder;
+    const std::string file = folder.make("text.txt", 0);
+    std::string reason;
+    for (const char* mode : {"wb", "ab"}) {
+        std::FILE* out = zv::openNamedStream(file, mode, reason);
+        ASSERT_NE(out, nullptr) << reason;
+        std::fputs(mode, out);
+        std::fclose(out);
+    }
+    EXPECT_EQ("wbab", namedFileContent(file));
+    std::FILE* in = zv::openNamedStream(file, "rb", reason);
+    ASSERT_NE(in, nullptr) << reason;
+    char buffer[8] = {};
+    EXPECT_EQ(4u, std::fread(buffer, 1, sizeof buffer, in));
+    std::fclose(in);
+    std::FILE* replaced = zv::openNamedStream(file, "wb", reason);
+    ASSERT_NE(replaced, nullptr) << reason;
+    std::fclose(replaced);
+    EXPECT_EQ("", namedFileContent(file));
+
+    EXPECT_EQ(nullptr, zv::openNamedStream(folder.makeDirectory("dir"), "rb", reason));
+    EXPECT_EQ("Is a directory", reason);
+}
+
+TEST(NamedFileOpen, AnInputStreamReadsToTheEndAndShowsAFailedRead)
+{
+    imagefiles::Folder folder;
+    const std::string file = folder.make("lines.txt", 0);
+    writeNamedFileText(file, "one\ntwo\n");
+    std::string reason;
+    std::unique_ptr<std::istream> in = zv::openNamedInputStream(file, reason);
+    ASSERT_TRUE(in) << reason;
+    std::string line, all;
+    while (std::getline(*in, line))
+        all += line + "|";
+    EXPECT_EQ("one|two|", all);
+    EXPECT_FALSE(in->bad());
+
+    // Reading a process's memory at address 0 fails (EIO).
+    in = zv::openNamedInputStream("/proc/self/mem", reason);
+    ASSERT_TRUE(in) << reason;
+    EXPECT_FALSE(std::getline(*in, line));
+    EXPECT_TRUE(in->bad());
+
+    EXPECT_FALSE(zv::openNamedInputStream(folder.makeDirectory("dir"), reason));
+    EXPECT_EQ("Is a directory", reason);
+}
+
+// Links followed by hand: one in a sticky folder that anyone may write is
+// followed only when it is the user's or the folder owner's, whatever the
+// host's fs.protected_symlinks; every link of a chain is checked, dangling
+// ones too. Only root can give a link to another user.
+TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a link to another user";
+    imagefiles::Folder folder;
+    const std::string target = folder.make("target.bin", 4, 4);
+    const std::string sticky = folder.makeDirectory("sticky");
+    ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
+    const std::string open = folder.makeDirectory("open");
+    ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
+    const std::string others = folder.makeDirectory("others");
+    ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
+    ASSERT_EQ(0, ::chown(others.c_str(), 65534, 65534));
+    const uid_t nobody = 65534;
+    const auto link = [&](const std::string& at, const std::string& to, uid_t owner) {
+        EXPECT_EQ(0, ::symlink(to.c_str(), at.c_str())) << at;
+        EXPECT_EQ(0, ::lchown(at.c_str(), owner, owner)) << at;
+        return at;
+    };
+    const std::string refusedText = "Permission denied (the link '" + sticky +
+                                    "/other' lies in a sticky folder anyone may write and belongs to another user)";
+    const struct Case {
+        const char* what;
+        std::string name;
+        std::string reason; // empty: followed to the target
+    } cases[] = {
+        {"another user's link in a sticky shared folder", link(sticky + "/other", target, nobody), refusedText},
+        {"the user's own link there", link(sticky + "/own", target, 0), ""},
+        {"the folder owner's link", link(others + "/owner", target, nobody), ""},
+        {"another user's link in a folder without the sticky bit", link(open + "/other", target, nobody), ""},
+        {"a chain through another user's link", link(folder.missing("chain"), sticky + "/other", 0), refusedText},
+        {"another user's dangling link", link(sticky + "/dangling", folder.missing("none"), nobody),
+         "Permission denied (the link '" + sticky +
+             "/dangling' lies in a sticky folder anyone may write and belongs to another user)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zv::NamedFileTarget found;
+        std::string reason;
+        const bool followed = zv::findNamedFileTarget(c.name, found, reason);
+        EXPECT_EQ(c.reason.empty(), followed);
+        if (c.reason.empty()) {
+            EXPECT_EQ(target, found.path);
+            EXPECT_TRUE(found.exists);
+        } else {
+            EXPECT_EQ(EACCES, errno);
+            EXPECT_EQ(c.reason, reason);
+        }
+    }
+    for (const char* name : {"/other", "/own", "/dangling"})
+        ::unlink((sticky + name).c_str());
+    ::unlink((others + "/owner").c_str());
+    ::unlink((open + "/other").c_str());
+    ::unlink(folder.missing("chain").c_str());
+}
+
+TEST(NamedFileOpen, LinksAreFollowedToWhereTheyEnd)
+{
+    imagefiles::Folder folder;
+    const std::string target = folder.make("target.bin", 4, 4);
+    const std::string relative = folder.missing("relative");
+    const std::string absolute = folder.missing("absolute");
+    const std::string dangling = folder.missing("dangling");
+    const std::string loop = folder.missing("loop");
+    ASSERT_EQ(0, ::symlink("target.bin", relative.c_str()));
+    ASSERT_EQ(0, ::symlink(relative.c_str(), absolute.c_str()));
+    ASSERT_EQ(0, ::symlink("none", dangling.c_str()));
+    ASSERT_EQ(0, ::symlink("loop", loop.c_str()));
+    zv::NamedFileTarget found;
+    std::string reason;
+    ASSERT_TRUE(zv::findNamedFileTarget(absolute, found, reason)) << reason;
+    EXPECT_EQ(target, found.path);
+    EXPECT_TRUE(found.exists);
+    ASSERT_TRUE(zv::findNamedFileTarget(dangling, found, reason)) << reason;
+    EXPECT_EQ(folder.missing("none"), found.path);
+    EXPECT_FALSE(found.exists);
+    EXPECT_FALSE(zv::findNamedFileTarget(loop, found, reason));
+    EXPECT_EQ("Too many levels of symbolic links", reason);
+    for (const std::string& name : {relative, absolute, dangling, loop})
+        ::unlink(name.c_str());
+}
+
+} // namespace
