@@ -385,66 +385,131 @@ TEST(ReportDuringACallTest, AReportWhileTheWatcherSubscribesOrUnsubscribesDoesNo
 constexpr std::chrono::seconds kHangBound{20};
 
 // A watcher whose simulation-time callback, on the report that time runs,
-// starts a thread that unsubscribes the watcher and, once that thread holds
-// the subscription and is on its way to the environment, asks whether time
-// runs.
-struct QuestionWhileUnsubscribing {
-    QuestionWhileUnsubscribing()
+// starts a thread that calls an instance about its subscription and, once
+// that thread holds the subscription and is on its way to the environment
+// (its trigger request seen), asks that instance whether time runs.
+struct QuestionWhileSubscribing {
+    using Action = void (*)(NerioInstance&);
+
+    QuestionWhileSubscribing(const char* trigger, Action action, bool askOther)
+        : trigger(trigger), action(action), asked(askOther ? other : watcher)
     {
         env.setMessageObserver([this](const uint64_t* message) {
-            if (!nerioIsRequestHeader(message[0]) ||
-                NerioReceivedRequest(message).getFunctionName() != "eventStream_destroy")
+            if (!nerioIsRequestHeader(message[0]) || NerioReceivedRequest(message).getFunctionName() != this->trigger)
                 return;
             const std::lock_guard<std::mutex> lock(mutex);
-            destroyOnItsWay = true;
+            onItsWay = armed;
             changed.notify_all();
         });
         watcher.setCallback_NERIO_SIMULATION_TIME_EVENT(
             [this](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
-                if (fields.at("RUNNING").toBool(false) && !unsubscriber.joinable())
-                    askWhileUnsubscribing();
+                if (fields.at("RUNNING").toBool(false) && !caller.joinable())
+                    askMeanwhile();
                 return E_ok;
             });
     }
-    ~QuestionWhileUnsubscribing() { env.setMessageObserver(nullptr); }
+    ~QuestionWhileSubscribing() { env.setMessageObserver(nullptr); }
 
-    void askWhileUnsubscribing()
+    void askMeanwhile()
     {
-        unsubscriber = std::thread([this] { watcher.unsubscribeSimulationTimeEvent(); });
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            armed = true;
+        }
+        caller = std::thread([this] { action(asked); });
         std::unique_lock<std::mutex> lock(mutex);
-        if (!changed.wait_for(lock, kHangBound, [this] { return destroyOnItsWay; }))
-            return; // the unsubscriber never set out: answered stays false
+        if (!changed.wait_for(lock, kHangBound, [this] { return onItsWay; }))
+            return; // the thread never set out: answered stays false
         lock.unlock();
-        answer = watcher.isSimulationTimeRunning();
+        answer = asked.isSimulationTimeRunning();
         answered = true;
-        unsubscriber.join();
+        caller.join();
     }
 
+    const std::string trigger;
+    const Action action;
     NerioInProcessEnvironment env;
     NerioInstance watcher{&env, "watcher", kRaise};
+    NerioInstance other{&env, "other", kRaise};
+    NerioInstance& asked;
     std::mutex mutex;
     std::condition_variable changed;
-    bool destroyOnItsWay = false;
-    std::thread unsubscriber;
+    // Only the started thread's trigger counts.
+    bool armed = false;
+    bool onItsWay = false;
+    std::thread caller;
     bool answered = false;
     bool answer = false;
 };
 
-TEST(CallbackThatAsksAboutTime, AThreadItStartsMayUnsubscribeMeanwhile)
+TEST(CallbackThatAsksAboutTime, AThreadItStartsMayChangeTheSubscriptionMeanwhile)
 {
-    std::unique_ptr<QuestionWhileUnsubscribing> stage(new QuestionWhileUnsubscribing);
-    EXPECT_FALSE(stage->watcher.isSimulationTimeRunning());
-    QuestionWhileUnsubscribing& s = *stage;
-    if (!env_test::endsWithin(kHangBound, [&s] { s.env.notifySimulationTimeRunning(true); })) {
-        ADD_FAILURE() << "the report, the callback's question and the unsubscriber did not end: a deadlock";
+    const struct {
+        const char* name;
+        const char* trigger;
+        QuestionWhileSubscribing::Action action;
+        bool askOther;
+    } cases[] = {
+        {"unsubscribing the watcher", "eventStream_destroy",
+         [](NerioInstance& w) { w.unsubscribeSimulationTimeEvent(); }, false},
+        {"another instance's first subscription", "event_getEventSource",
+         [](NerioInstance& o) { o.isSimulationTimeRunning(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QuestionWhileSubscribing> stage(new QuestionWhileSubscribing(c.trigger, c.action, c.askOther));
+        QuestionWhileSubscribing& s = *stage;
+        EXPECT_FALSE(s.watcher.isSimulationTimeRunning());
+        if (!env_test::endsWithin(kHangBound, [&s] { s.env.notifySimulationTimeRunning(true); })) {
+            ADD_FAILURE() << "the report, the callback's question and the thread it started did not end: a deadlock";
+            stage.release(); // still in use by the deadlocked threads
+            continue;
+        }
+        ASSERT_TRUE(s.answered);
+        // Subscribed (again) by the question or the thread, after the thread.
+        EXPECT_TRUE(s.answer);
+        EXPECT_NE(s.asked.getSimulationTimeStreamId(), kNone);
+        EXPECT_TRUE(s.asked.isSimulationTimeRunning());
+        EXPECT_TRUE(s.watcher.isSimulationTimeRunning());
+    }
+}
+
+// A registry callback that waits for a thread it started, which registers
+// an instance of its own and lets it go again.
+TEST(CallbackThatAsksAboutTime, ARegistryCallbackMayWaitForAThreadThatRegisters)
+{
+    struct Stage {
+        NerioInProcessEnvironment env;
+        NerioInstance watcher{&env, "watcher", kRaise};
+        std::mutex mutex;
+        std::vector<std::string> heard;
+        std::thread registrar;
+    };
+    std::unique_ptr<Stage> stage(new Stage);
+    Stage& s = *stage;
+    s.watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
+        [&s](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+            bool first = false;
+            {
+                const std::lock_guard<std::mutex> lock(s.mutex);
+                s.heard.push_back(fields.at("EVENT").getAsString());
+                first = s.heard.size() == 1;
+            }
+            if (first) {
+                s.registrar = std::thread([&s] { NerioInstance late(&s.env, "late", kRaise); });
+                s.registrar.join();
+            }
+            return E_ok;
+        });
+    if (!env_test::endsWithin(kHangBound, [&s] { NerioInstance newcomer(&s.env, "newcomer", kRaise); })) {
+        ADD_FAILURE() << "the registry callback and the registration it waits for did not end: a deadlock";
         stage.release(); // still in use by the deadlocked threads
         return;
     }
-    ASSERT_TRUE(s.answered);
-    // Subscribed again by the question, after the unsubscriber was done.
-    EXPECT_TRUE(s.answer);
-    EXPECT_NE(s.watcher.getSimulationTimeStreamId(), kNone);
-    EXPECT_TRUE(s.watcher.isSimulationTimeRunning());
+    // The newcomer's arrival, then the late one's, in the order they
+    // happened, then both departures.
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"added", "added", "removed", "removed"}));
 }
 
 // Simulation time whose first reading, on the thread that reports time
