@@ -124,13 +124,15 @@ TEST_F(GlobalEventsScenario, AnEmptyRegistryCallbackIsSkipped)
 // again.
 TEST_F(GlobalEventsScenario, ARegistryCallbackThatThrowsFailsTheRegistrationCleanly)
 {
-    bool thrown = false;
+    // Shared with the callback, which still hears the fixture's caller
+    // leave after this body has returned.
+    const std::shared_ptr<bool> thrown = std::make_shared<bool>(false);
     watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
-        [this, &thrown](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool,
-                        std::string&) -> NerioErrorCode {
+        [this, thrown](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool,
+                       std::string&) -> NerioErrorCode {
             order.push_back(fields.at("EVENT").getAsString());
-            if (!thrown && fields.at("EVENT").getAsString() == "added") {
-                thrown = true;
+            if (!*thrown && fields.at("EVENT").getAsString() == "added") {
+                *thrown = true;
                 throw std::runtime_error("watcher failed");
             }
             return E_ok;
