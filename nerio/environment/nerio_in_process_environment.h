@@ -111,16 +111,8 @@ public:
     NerioSimulationTimeInstance& simulationTimeInstance() { return *simulationTime; }
     NerioLog& getLog() { return log; }
 
-    // For the environment's own instances: runs body holding their lock;
-    // the events queued meanwhile (queueEvent) are sent once this thread's
-    // outermost hold has ended.
-    template <class Body>
-    auto holdingBuiltInLock(Body body) -> decltype(body());
-    // Under holdingBuiltInLock: the emitter's begun event, finished on its
-    // streams, waits to be sent.
-    void queueEvent(NerioEventEmitter& emitter);
-
 private:
+    friend class NerioEnvironmentInstance;
     class Router;
     struct HeldMessage {
         std::vector<uint64_t> words;
@@ -132,6 +124,14 @@ private:
     void deliverTo(NerioInterface* receiver, const uint64_t* message);
     NerioInterface* receiverOfInstance(uint64_t instId);
     bool currentThreadHasQueue();
+    // For the environment's own instances: runs body holding their lock;
+    // the events queued meanwhile (queueEvent) are sent once this thread's
+    // outermost hold has ended.
+    template <class Body>
+    auto holdingBuiltInLock(Body body) -> decltype(body());
+    // Under holdingBuiltInLock: the emitter's begun event, finished on its
+    // streams, waits to be sent.
+    void queueEvent(NerioEventEmitter& emitter);
     void lockBuiltIn();
     // Answers whether this thread's outermost hold has ended with events
     // to send.
