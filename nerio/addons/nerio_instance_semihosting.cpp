@@ -415,7 +415,8 @@ void NerioInstanceSemihosting::unblockRequests()
     inputCondition.notify_all();
 }
 
-void NerioInstanceSemihosting::emitCallEvent(uint64_t operation, uint64_t parameter)
+void NerioInstanceSemihosting::emitCallEvent(std::unique_lock<std::recursive_mutex>& lock, uint64_t operation,
+                                             uint64_t parameter)
 {
     NerioEventEmitter& call = emitters[kCall];
     if (call.empty())
@@ -423,7 +424,17 @@ void NerioInstanceSemihosting::emitCallEvent(uint64_t operation, uint64_t parame
     call.beginEvent(0, kNoPc);
     call.writeField(kOperationKey, operation);
     call.writeField(kParameterKey, parameter);
-    call.emitEvent();
+    callEvents.take(call);
+    // Sent with the mutex released: a client's callback may enable or
+    // disable streams from any thread, and waits for it.
+    lock.unlock();
+    try {
+        callEvents.send();
+    } catch (...) {
+        lock.lock();
+        throw;
+    }
+    lock.lock();
 }
 
 NerioInstanceSemihosting::SemihostingCallResult NerioInstanceSemihosting::semihostingCall(uint64_t operation,
@@ -433,10 +444,10 @@ NerioInstanceSemihosting::SemihostingCallResult NerioInstanceSemihosting::semiho
     SemihostingCallResult result;
     switch (callState.load()) {
     case NoExtensions:
-        emitCallEvent(operation, parameter);
+        emitCallEvent(lock, operation, parameter);
         return result;
     case Idle:
-        emitCallEvent(operation, parameter);
+        emitCallEvent(lock, operation, parameter);
         runExtensionPass(lock, operation, parameter);
         result.handled = callState.load() == ClientReturned;
         result.retval = result.handled ? returnValue : 0;

@@ -11,14 +11,15 @@
 // Threads: the model calls writeData, readData, semihostingCall and
 // enableExtensions on one thread; an instance's requests are handled one at
 // a time. inputMutex guards the input buffers, callMutex the call state and
-// the stream set of source 4; they are never held together. The stream
-// sets of sources 0-3 take no lock: they change only when a client enables
-// or disables a stream, which the instance's request handling serialises
-// with the model's waits.
+// the stream set of source 4; they are never held together, and neither is
+// held while a client's callback runs. The stream sets of sources 0-3 take
+// no lock: they change only when a client enables or disables a stream,
+// which the instance's request handling serialises with the model's waits.
 #pragma once
 
 #include "nerio/codec/nerio_log.h"
 #include "nerio/events/nerio_event_emitter.h"
+#include "nerio/events/nerio_event_outbox.h"
 #include "nerio/support/nerio_error_code.h"
 
 #include <atomic>
@@ -116,7 +117,8 @@ private:
     void addSource(int32_t index);
     // Null when a new descriptor would pass the bound.
     SemihostingInputBuffer* findOrCreateBuffer(uint64_t fDes);
-    void emitCallEvent(uint64_t operation, uint64_t parameter);
+    // Under callMutex, which it releases while the event is sent.
+    void emitCallEvent(std::unique_lock<std::recursive_mutex>& lock, uint64_t operation, uint64_t parameter);
     void runExtensionPass(std::unique_lock<std::recursive_mutex>& lock, uint64_t operation, uint64_t parameter);
     // Stream bookkeeping of SemihostingEventStream.
     NerioErrorCode enableStream(SemihostingEventStream& stream);
@@ -133,9 +135,11 @@ private:
     NerioEventEmitter emitters[kSourceCount];
     std::map<uint64_t, SemihostingInputBuffer> inputBuffers;
     std::mutex inputMutex;
-    // Recursive: a client may enable or disable streams, or answer, from
-    // the NERIO_SEMIHOSTING_CALL callback, which runs with it held.
+    // No client's callback runs with it held (the call event and the
+    // extension events go out with it released).
     std::recursive_mutex callMutex;
+    // The NERIO_SEMIHOSTING_CALL events, taken under callMutex.
+    NerioEventOutbox callEvents;
     // Wakes the model's waits when an answer, input or an unblock arrives.
     std::condition_variable inputCondition;
     std::condition_variable_any callCondition;

@@ -28,9 +28,8 @@ NerioErrorCode createStream(void* context, EventStream*& stream, const EventSour
 } // namespace
 
 NerioEnvironmentInstance::NerioEnvironmentInstance(NerioInProcessEnvironment& environment, uint64_t instId,
-                                                   const std::string& name, std::recursive_mutex& lock)
+                                                   const std::string& name)
     : environment(environment),
-      lock(lock),
       instance(&environment, std::string(), 0),
       events(instance.getAddOns().getEvent())
 {
@@ -47,44 +46,58 @@ void NerioEnvironmentInstance::Receiver::nerioHandleMessage(const uint64_t* mess
         owner.getFunctionDecoder().nerioHandleMessage(message);
         return;
     }
-    const std::lock_guard<std::recursive_mutex> held(owner.lock);
-    owner.getFunctionDecoder().nerioHandleMessage(message);
+    owner.environment.holdingBuiltInLock([&] { owner.getFunctionDecoder().nerioHandleMessage(message); });
 }
 
 NerioEventEmitter& NerioEnvironmentInstance::addEventSource(const EventSourceInfo& source)
 {
-    const std::lock_guard<std::recursive_mutex> held(lock);
-    emitters.emplace_back();
-    EventSourceEntry& entry = events.addEventSource(source.name, source.isHidden);
-    const uint64_t evSrcId = entry.info.evSrcId;
-    entry.info = source;
-    entry.info.evSrcId = evSrcId;
-    entry.creator.context = &emitters.back();
-    entry.creator.function = &createStream;
-    return emitters.back();
+    return environment.holdingBuiltInLock([&]() -> NerioEventEmitter& {
+        emitters.emplace_back();
+        EventSourceEntry& entry = events.addEventSource(source.name, source.isHidden);
+        const uint64_t evSrcId = entry.info.evSrcId;
+        entry.info = source;
+        entry.info.evSrcId = evSrcId;
+        entry.creator.context = &emitters.back();
+        entry.creator.function = &createStream;
+        return emitters.back();
+    });
+}
+
+void NerioEnvironmentInstance::emit(NerioEventEmitter& emitter, uint64_t time,
+                                    const std::function<void(NerioEventEmitter&)>& writeFields)
+{
+    environment.holdingBuiltInLock([&] {
+        if (emitter.empty())
+            return;
+        emitter.beginEvent(time, NerioInstance::kNone);
+        writeFields(emitter);
+        environment.queueEvent(emitter);
+    });
 }
 
 void NerioEnvironmentInstance::dropStreamsOf(uint64_t ecInstId)
 {
-    const std::lock_guard<std::recursive_mutex> held(lock);
-    NerioEventFields fields;
-    fields["EVENT"] = NerioValue("removed");
-    fields["INST_ID"].setU64(ecInstId);
-    std::string ignored;
-    events.onRegistryChanged(NerioInstance::kNone, fields, environment.getSimulationTicks(), instanceId(), false,
-                             ignored);
+    environment.holdingBuiltInLock([&] {
+        NerioEventFields fields;
+        fields["EVENT"] = NerioValue("removed");
+        fields["INST_ID"].setU64(ecInstId);
+        std::string ignored;
+        events.onRegistryChanged(NerioInstance::kNone, fields, environment.getSimulationTicks(), instanceId(),
+                                 false, ignored);
+    });
 }
 
 size_t NerioEnvironmentInstance::streamCount(const std::string& sourceName)
 {
-    const std::lock_guard<std::recursive_mutex> held(lock);
-    size_t count = 0;
-    for (uint64_t esId = 0; esId < events.getStreamTableSize(); ++esId) {
-        const EventStream* stream = events.getEventStream(esId);
-        if (stream != nullptr && stream->getSource() != nullptr && stream->getSource()->info.name == sourceName)
-            ++count;
-    }
-    return count;
+    return environment.holdingBuiltInLock([&] {
+        size_t count = 0;
+        for (uint64_t esId = 0; esId < events.getStreamTableSize(); ++esId) {
+            const EventStream* stream = events.getEventStream(esId);
+            if (stream != nullptr && stream->getSource() != nullptr && stream->getSource()->info.name == sourceName)
+                ++count;
+        }
+        return count;
+    });
 }
 
 } // namespace r0main

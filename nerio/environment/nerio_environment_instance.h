@@ -7,7 +7,8 @@
 // Clients call these instances from any thread while the environment
 // publishes on others: their requests and their publishing hold one lock,
 // shared by all of the environment's instances so that no two of them can
-// wait for each other.
+// wait for each other (NerioInProcessEnvironment::holdingBuiltInLock). The
+// events are sent after the lock is released.
 #pragma once
 
 #include "nerio/events/nerio_event_emitter.h"
@@ -16,7 +17,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <mutex>
+#include <functional>
 #include <string>
 
 namespace nerio {
@@ -28,8 +29,7 @@ struct EventSourceInfo;
 
 class NerioEnvironmentInstance {
 public:
-    NerioEnvironmentInstance(NerioInProcessEnvironment& environment, uint64_t instId, const std::string& name,
-                             std::recursive_mutex& lock);
+    NerioEnvironmentInstance(NerioInProcessEnvironment& environment, uint64_t instId, const std::string& name);
     virtual ~NerioEnvironmentInstance();
     NerioEnvironmentInstance(const NerioEnvironmentInstance&) = delete;
     NerioEnvironmentInstance& operator=(const NerioEnvironmentInstance&) = delete;
@@ -53,9 +53,9 @@ protected:
     // source's events go out through the emitter answered.
     NerioEventEmitter& addEventSource(const EventSourceInfo& source);
     // Runs writeFields(emitter) inside one event of the emitter's streams,
-    // under the lock; nothing when no stream is enabled.
-    template <class WriteFields>
-    void emit(NerioEventEmitter& emitter, uint64_t time, WriteFields writeFields);
+    // under the lock, and sends it once the lock is released; nothing when
+    // no stream is enabled.
+    void emit(NerioEventEmitter& emitter, uint64_t time, const std::function<void(NerioEventEmitter&)>& writeFields);
 
     NerioInProcessEnvironment& environment;
 
@@ -71,23 +71,11 @@ private:
         NerioEnvironmentInstance& owner;
     };
 
-    std::recursive_mutex& lock;
     NerioInstance instance;
     NerioInstanceEvent& events;
     std::deque<NerioEventEmitter> emitters;
     Receiver receiver{*this};
 };
-
-template <class WriteFields>
-void NerioEnvironmentInstance::emit(NerioEventEmitter& emitter, uint64_t time, WriteFields writeFields)
-{
-    const std::lock_guard<std::recursive_mutex> held(lock);
-    if (emitter.empty())
-        return;
-    emitter.beginEvent(time, NerioInstance::kNone);
-    writeFields(emitter);
-    emitter.emitEvent();
-}
 
 } // namespace r0main
 } // namespace nerio

@@ -58,8 +58,8 @@ EventSourceInfo shutdownLeaveSource()
 
 } // namespace
 
-NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock)
-    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kGlobalInstId, kName, lock),
+NerioGlobalInstance::NerioGlobalInstance(NerioInProcessEnvironment& environment)
+    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kGlobalInstId, kName),
       registryChanged(addEventSource(registryChangedSource())),
       shutdownLeave(addEventSource(shutdownLeaveSource()))
 {

@@ -12,7 +12,7 @@ class NerioGlobalInstance : public NerioEnvironmentInstance {
 public:
     static constexpr const char* kName = "framework.GlobalInstance";
 
-    NerioGlobalInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock);
+    explicit NerioGlobalInstance(NerioInProcessEnvironment& environment);
 
     void publishRegistryChanged(const char* event, uint64_t instId);
     void publishShutdownLeave();

@@ -1,5 +1,6 @@
 #include "nerio/environment/nerio_in_process_environment.h"
 
+#include "nerio/codec/nerio_request.h"
 #include "nerio/codec/nerio_u64json_writer.h"
 #include "nerio/codec/u64json_encoding.h"
 #include "nerio/codec/u64json_message_words.h"
@@ -42,10 +43,13 @@ private:
     NerioInProcessEnvironment& environment;
 };
 
-NerioInProcessEnvironment::NerioInProcessEnvironment() : log("NerioInProcessEnvironment"), router(new Router(*this))
+NerioInProcessEnvironment::NerioInProcessEnvironment()
+    : log("NerioInProcessEnvironment"),
+      router(new Router(*this)),
+      outbox([this](NerioEventOutbox::Event& event) { sendEvent(event); })
 {
-    global.reset(new NerioGlobalInstance(*this, builtInLock));
-    simulationTime.reset(new NerioSimulationTimeInstance(*this, builtInLock));
+    global.reset(new NerioGlobalInstance(*this));
+    simulationTime.reset(new NerioSimulationTimeInstance(*this));
     instances[kGlobalInstId] = Entry{InstanceInfo{kGlobalInstId, NerioGlobalInstance::kName, {}}, kNone};
     instances[kSimulationTimeInstId] =
         Entry{InstanceInfo{kSimulationTimeInstId, NerioSimulationTimeInstance::kName, {}}, kNone};
@@ -63,7 +67,15 @@ uint64_t NerioInProcessEnvironment::registerChannel(NerioInterface* receiver)
 
 void NerioInProcessEnvironment::unregisterChannel(uint64_t channelId)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
+    // An event on its way to the receiver reaches it first; none sets out
+    // meanwhile. The thread that sends it may close the channel itself,
+    // from inside the callback.
+    closingChannels.insert(channelId);
+    eventDone.wait(lock, [this, channelId] {
+        return eventChannels.count(channelId) == 0 || eventThread == std::this_thread::get_id();
+    });
+    closingChannels.erase(channelId);
     channels.erase(channelId);
 }
 
@@ -231,6 +243,83 @@ void NerioInProcessEnvironment::deliverTo(NerioInterface* receiver, const uint64
     }
 }
 
+void NerioInProcessEnvironment::lockBuiltIn()
+{
+    builtInLock.lock();
+    ++builtInDepth;
+}
+
+bool NerioInProcessEnvironment::unlockBuiltIn()
+{
+    bool send = false;
+    if (--builtInDepth == 0) {
+        send = eventsQueued;
+        eventsQueued = false;
+    }
+    builtInLock.unlock();
+    return send;
+}
+
+void NerioInProcessEnvironment::queueEvent(NerioEventEmitter& emitter)
+{
+    outbox.take(emitter);
+    eventsQueued = true;
+}
+
+void NerioInProcessEnvironment::sendQueuedEvents(bool afterFailure)
+{
+    if (!afterFailure) {
+        outbox.send();
+        return;
+    }
+    try {
+        outbox.send();
+    } catch (...) {
+        // The first failure is the one passed on.
+    }
+}
+
+void NerioInProcessEnvironment::sendEvent(NerioEventOutbox::Event& event)
+{
+    uint64_t channelId = kNone;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto entry = instances.find(event.target);
+        if (entry == instances.end())
+            return; // the subscriber left after the event was published
+        channelId = entry->second.channelId;
+        if (channelId != kNone) {
+            if (channels.count(channelId) == 0 || closingChannels.count(channelId) != 0)
+                return;
+            eventChannels.insert(channelId);
+            eventThread = std::this_thread::get_id();
+        }
+    }
+    struct Delivered {
+        ~Delivered()
+        {
+            if (channelId == kNone)
+                return;
+            {
+                std::lock_guard<std::mutex> lock(environment.mutex);
+                environment.eventChannels.erase(environment.eventChannels.find(channelId));
+                if (environment.eventChannels.empty())
+                    environment.eventThread = std::thread::id();
+            }
+            environment.eventDone.notify_all();
+        }
+        NerioInProcessEnvironment& environment;
+        uint64_t channelId;
+    } delivered{*this, channelId};
+    // A notification goes to the channel looked up, even when the
+    // instance unregisters meanwhile; a request is answered through the
+    // sender's pending requests.
+    if (channelId == kNone || event.request->expectsResponse())
+        NerioEventOutbox::sendThroughSender(event);
+    else
+        route(event.request->finishMessage(), channelId);
+}
+
 void NerioInProcessEnvironment::setNextInstanceId(uint64_t instId)
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -347,14 +436,20 @@ uint64_t NerioInProcessEnvironment::getSimulationTickHz()
 
 void NerioInProcessEnvironment::notifySimulationTimeRunning(bool running)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ownRunning = running;
-        if (reportedRunning == running)
-            return;
-        reportedRunning = running;
-    }
-    simulationTime->publishRunning(running, getSimulationTicks());
+    // The change and its report are queued under one hold, so reports go
+    // out in the order of the changes. The time is read first: nothing
+    // that may call out comes between the change and its report.
+    holdingBuiltInLock([&] {
+        const uint64_t ticks = getSimulationTicks();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ownRunning = running;
+            if (reportedRunning == running)
+                return;
+            reportedRunning = running;
+        }
+        simulationTime->publishRunning(running, ticks);
+    });
 }
 
 void NerioInProcessEnvironment::shutdown() { global->publishShutdownLeave(); }

@@ -14,9 +14,17 @@
 // Nothing a peer sends escapes as an exception: undeliverable requests are
 // answered with an error, everything else undeliverable is logged and
 // dropped.
+//
+// The environment's own instances answer requests and publish holding one
+// lock; their events go out after this thread's outermost hold has ended,
+// in the order they were published (NerioEventOutbox). No subscriber's
+// callback runs under the lock, and a callback may call anything of the
+// environment and of its instance. An event that is on its way to an
+// instance's channel ends before unregisterChannel lets the instance go.
 #pragma once
 
 #include "nerio/codec/nerio_log.h"
+#include "nerio/events/nerio_event_outbox.h"
 #include "nerio/instance/nerio_connection_interface.h"
 #include "nerio/instance/nerio_interface.h"
 #include "nerio/records/instance_info.h"
@@ -31,6 +39,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace nerio {
@@ -103,6 +112,7 @@ public:
     NerioLog& getLog() { return log; }
 
 private:
+    friend class NerioEnvironmentInstance;
     class Router;
     struct HeldMessage {
         std::vector<uint64_t> words;
@@ -114,6 +124,20 @@ private:
     void deliverTo(NerioInterface* receiver, const uint64_t* message);
     NerioInterface* receiverOfInstance(uint64_t instId);
     bool currentThreadHasQueue();
+    // For the environment's own instances: runs body holding their lock;
+    // the events queued meanwhile (queueEvent) are sent once this thread's
+    // outermost hold has ended.
+    template <class Body>
+    auto holdingBuiltInLock(Body body) -> decltype(body());
+    // Under holdingBuiltInLock: the emitter's begun event, finished on its
+    // streams, waits to be sent.
+    void queueEvent(NerioEventEmitter& emitter);
+    void lockBuiltIn();
+    // Answers whether this thread's outermost hold has ended with events
+    // to send.
+    bool unlockBuiltIn();
+    void sendQueuedEvents(bool afterFailure);
+    void sendEvent(NerioEventOutbox::Event& event);
 
     NerioLog log;
     std::unique_ptr<Router> router;
@@ -137,9 +161,47 @@ private:
     // Held by the environment's own instances while they answer requests
     // and publish (one for both, so that neither waits for the other).
     std::recursive_mutex builtInLock;
+    // Guarded by builtInLock: the holder's depth, and whether it queued
+    // events.
+    unsigned builtInDepth = 0;
+    bool eventsQueued = false;
+    NerioEventOutbox outbox;
+    // Guarded by mutex: the channels an event is being delivered to (one
+    // thread sends events at a time), and the channels that are closing.
+    std::multiset<uint64_t> eventChannels;
+    std::thread::id eventThread;
+    std::set<uint64_t> closingChannels;
+    std::condition_variable eventDone;
     std::unique_ptr<NerioGlobalInstance> global;
     std::unique_ptr<NerioSimulationTimeInstance> simulationTime;
 };
+
+template <class Body>
+auto NerioInProcessEnvironment::holdingBuiltInLock(Body body) -> decltype(body())
+{
+    lockBuiltIn();
+    bool held = true;
+    try {
+        if constexpr (std::is_void<decltype(body())>::value) {
+            body();
+            held = false;
+            if (unlockBuiltIn())
+                sendQueuedEvents(false);
+        } else {
+            decltype(auto) result = body();
+            held = false;
+            if (unlockBuiltIn())
+                sendQueuedEvents(false);
+            return result;
+        }
+    } catch (...) {
+        // Events queued before the failure still go out; the failure is
+        // what the caller hears of.
+        if (held && unlockBuiltIn())
+            sendQueuedEvents(true);
+        throw;
+    }
+}
 
 } // namespace r0main
 } // namespace nerio

@@ -39,9 +39,8 @@ EventSourceInfo simulationTimeSource()
 
 } // namespace
 
-NerioSimulationTimeInstance::NerioSimulationTimeInstance(NerioInProcessEnvironment& environment,
-                                                         std::recursive_mutex& lock)
-    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kSimulationTimeInstId, kName, lock),
+NerioSimulationTimeInstance::NerioSimulationTimeInstance(NerioInProcessEnvironment& environment)
+    : NerioEnvironmentInstance(environment, NerioInProcessEnvironment::kSimulationTimeInstId, kName),
       simulationTimeEvent(addEventSource(simulationTimeSource()))
 {
     NerioFunctionDecoder& decoder = getFunctionDecoder();

@@ -12,7 +12,7 @@ class NerioSimulationTimeInstance : public NerioEnvironmentInstance {
 public:
     static constexpr const char* kName = "framework.SimulationTime";
 
-    NerioSimulationTimeInstance(NerioInProcessEnvironment& environment, std::recursive_mutex& lock);
+    explicit NerioSimulationTimeInstance(NerioInProcessEnvironment& environment);
 
     void publishRunning(bool running, uint64_t ticks);
 

@@ -111,15 +111,36 @@ void EventStream::startEvent(std::unique_ptr<NerioRequest> request, uint64_t tim
 
 bool EventStream::endEvent(bool send)
 {
+    // Held while the event is delivered: a receiver that destroys this
+    // stream meanwhile only marks it, and the last level out deletes it.
+    ++callbackDepth;
+    NerioInstance* const sender = instance;
+    bool sent = false;
+    try {
+        const std::unique_ptr<NerioRequest> request = takeEvent(send);
+        sent = request != nullptr;
+        if (sent)
+            sender->quietCallAdapter().sendRequest(*request);
+    } catch (...) {
+        if (--callbackDepth == 0 && destroyAfterCallback)
+            delete this;
+        throw;
+    }
+    if (--callbackDepth == 0 && destroyAfterCallback)
+        delete this;
+    return sent;
+}
+
+std::unique_ptr<NerioRequest> EventStream::takeEvent(bool send)
+{
     if (!eventRequest)
-        return false;
+        return nullptr;
     // The request leaves the stream before anything can call back: a
     // receiver that makes this stream emit again gets a request of its own.
     std::unique_ptr<NerioRequest> request = std::move(eventRequest);
     fieldsObject.endObject();
-    // Held while the counter may stop the simulation and while the event
-    // is delivered: a receiver that destroys this stream meanwhile only
-    // marks it, and the last level out deletes it.
+    // Held while the counter may stop the simulation: a stream destroyed
+    // meanwhile only is marked.
     ++callbackDepth;
     bool sendIt = send;
     try {
@@ -133,7 +154,6 @@ bool EventStream::endEvent(bool send)
             NerioU64JsonWriter::Container& params = request->getParams();
             params.addMember(kEsIdKey, esId);
             params.addMember(kSInstIdKey, sInstIdOverride != kNone ? sInstIdOverride : instance->instanceId());
-            instance->quietCallAdapter().sendRequest(*request);
         }
     } catch (...) {
         if (--callbackDepth == 0 && destroyAfterCallback)
@@ -142,7 +162,9 @@ bool EventStream::endEvent(bool send)
     }
     if (--callbackDepth == 0 && destroyAfterCallback)
         delete this;
-    return sendIt;
+    if (!sendIt)
+        request.reset();
+    return request;
 }
 
 bool EventStream::countEvent()

@@ -71,6 +71,10 @@ public:
     // counter let it through, and answers whether it went out. May delete
     // the stream (see above).
     bool endEvent(bool send);
+    // Finishes the event as endEvent does but answers the message instead
+    // of sending it (null when it is not to go out), for a producer that
+    // sends after letting go of its lock. May delete the stream too.
+    std::unique_ptr<NerioRequest> takeEvent(bool send);
     // One counter step; true when the event is to be sent.
     bool countEvent();
     bool passesTraceRanges() const;

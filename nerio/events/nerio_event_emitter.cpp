@@ -20,13 +20,7 @@ void NerioEventEmitter::beginEvent(uint64_t time, uint64_t pc)
 
 void NerioEventEmitter::emitEvent()
 {
-    // Synchronous callbacks may enable, disable or destroy streams: the
-    // walk goes over a copy and asks the live set before each stream.
-    const StreamSet copy = streams;
-    for (EventStream* stream : copy) {
-        if (streams.count(stream) != 0)
-            stream->endEvent(true);
-    }
+    endOnEachStream([](EventStream& stream) { stream.endEvent(true); });
 }
 
 void NerioEventEmitter::writeField(const NerioU64JsonEncodedKey& name, const std::string& value)

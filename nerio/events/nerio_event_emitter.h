@@ -40,6 +40,9 @@ public:
     // Ends the event on every stream that is still in the set when its
     // turn comes; a stream enabled meanwhile gets nothing of this event.
     void emitEvent();
+    // The same walk with end(stream) for each stream's turn.
+    template <class End>
+    void endOnEachStream(End end);
 
     // One member for every stream of the set; only the u64 and bool forms
     // can be the stream's trace-range aspect.
@@ -65,6 +68,18 @@ private:
     StreamSet streams;
     std::set<NerioEventStream*> bound;
 };
+
+template <class End>
+void NerioEventEmitter::endOnEachStream(End end)
+{
+    // Synchronous callbacks may enable, disable or destroy streams: the
+    // walk goes over a copy and asks the live set before each stream.
+    const StreamSet copy = streams;
+    for (EventStream* stream : copy) {
+        if (streams.count(stream) != 0)
+            end(*stream);
+    }
+}
 
 } // namespace r0main
 } // namespace nerio

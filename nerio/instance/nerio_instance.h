@@ -305,6 +305,10 @@ private:
     // Reports handled so far (under stateMutex): a subscription's answer
     // must not undo a report that overtook it.
     uint64_t simulationTimeReports = 0;
+    // The simulation-time stream that unsubscribing ended, until a
+    // subscription gets its id again (under stateMutex): a report of it
+    // still on its way is seen, but running stays false.
+    uint64_t endedSimulationTimeStreamId = kNone;
     // Held across the calls that make or end the simulation-time stream.
     std::mutex subscriptionMutex;
     uint64_t simulationTimeStreamId = kNone;

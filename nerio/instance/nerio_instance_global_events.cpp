@@ -116,8 +116,9 @@ void NerioInstance::subscribeShutdownLeave()
 }
 
 // The calls go out under the subscription mutex, never under the state
-// mutex: the environment may hold its own lock while it delivers a report,
-// and the report handler takes the state mutex.
+// mutex: a report may reach this thread while a call is on its way (its
+// sender has let go of its own lock), and the report handler takes the
+// state mutex.
 void NerioInstance::subscribeSimulationTimeEvent()
 {
     const std::lock_guard<std::mutex> subscribing(subscriptionMutex);
@@ -130,6 +131,8 @@ void NerioInstance::subscribeSimulationTimeEvent()
     uint64_t reportsBefore = 0;
     {
         StateLock lock(*this);
+        if (endedSimulationTimeStreamId == simulationTimeStreamId)
+            endedSimulationTimeStreamId = kNone;
         reportsBefore = simulationTimeReports;
     }
     SimulationTimeObject time;
@@ -143,14 +146,19 @@ void NerioInstance::subscribeSimulationTimeEvent()
 
 void NerioInstance::unsubscribeSimulationTimeEvent()
 {
-    {
-        const std::lock_guard<std::mutex> subscribing(subscriptionMutex);
-        if (simulationTimeStreamId != kNone) {
-            raisingAdapter.eventStream_destroy(NerioCallAdapter::kSimulationTimeInstId, simulationTimeStreamId);
-            simulationTimeStreamId = kNone;
-        }
+    const std::lock_guard<std::mutex> subscribing(subscriptionMutex);
+    uint64_t ended = kNone;
+    if (simulationTimeStreamId != kNone) {
+        raisingAdapter.eventStream_destroy(NerioCallAdapter::kSimulationTimeInstId, simulationTimeStreamId);
+        ended = simulationTimeStreamId;
+        simulationTimeStreamId = kNone;
     }
+    // Still under the subscription mutex: a subscription made next on
+    // another thread sets the state it reads after this. A report that the
+    // environment sent before the stream ended may still arrive.
     StateLock lock(*this);
+    if (ended != kNone)
+        endedSimulationTimeStreamId = ended;
     runState.running = false;
 }
 
@@ -264,8 +272,10 @@ NerioErrorCode NerioInstance::ec_NerioInstance_NERIO_SIMULATION_TIME_EVENT(uint6
     auto it = fields.find("RUNNING");
     const bool running = it != fields.end() && it->second.toBool(false);
     auto record = [&] {
-        ++simulationTimeReports;
-        runState.running = running;
+        if (esId != endedSimulationTimeStreamId) {
+            ++simulationTimeReports;
+            runState.running = running;
+        }
         if (running)
             runState.sawRunning = true;
         else

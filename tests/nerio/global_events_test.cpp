@@ -124,13 +124,15 @@ TEST_F(GlobalEventsScenario, AnEmptyRegistryCallbackIsSkipped)
 // again.
 TEST_F(GlobalEventsScenario, ARegistryCallbackThatThrowsFailsTheRegistrationCleanly)
 {
-    bool thrown = false;
+    // Shared with the callback, which still hears the fixture's caller
+    // leave after this body has returned.
+    const std::shared_ptr<bool> thrown = std::make_shared<bool>(false);
     watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
-        [this, &thrown](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool,
-                        std::string&) -> NerioErrorCode {
+        [this, thrown](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool,
+                       std::string&) -> NerioErrorCode {
             order.push_back(fields.at("EVENT").getAsString());
-            if (!thrown && fields.at("EVENT").getAsString() == "added") {
-                thrown = true;
+            if (!*thrown && fields.at("EVENT").getAsString() == "added") {
+                *thrown = true;
                 throw std::runtime_error("watcher failed");
             }
             return E_ok;
@@ -380,6 +382,317 @@ TEST(ReportDuringACallTest, AReportWhileTheWatcherSubscribesOrUnsubscribesDoesNo
         EXPECT_TRUE(stage->watcher.getRunState().sawRunning);
         EXPECT_EQ(stage->watcher.getRunState().running, c.runningAfter);
     }
+}
+
+constexpr std::chrono::seconds kHangBound{20};
+
+// A watcher whose simulation-time callback, on the report that time runs,
+// starts a thread that calls an instance about its subscription and, once
+// that thread holds the subscription and is on its way to the environment
+// (its trigger request seen), asks that instance whether time runs.
+struct QuestionWhileSubscribing {
+    using Action = void (*)(NerioInstance&);
+
+    QuestionWhileSubscribing(const char* trigger, Action action, bool askOther)
+        : trigger(trigger), action(action), asked(askOther ? other : watcher)
+    {
+        env.setMessageObserver([this](const uint64_t* message) {
+            if (!nerioIsRequestHeader(message[0]) || NerioReceivedRequest(message).getFunctionName() != this->trigger)
+                return;
+            const std::lock_guard<std::mutex> lock(mutex);
+            onItsWay = armed;
+            changed.notify_all();
+        });
+        watcher.setCallback_NERIO_SIMULATION_TIME_EVENT(
+            [this](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+                if (fields.at("RUNNING").toBool(false) && !caller.joinable())
+                    askMeanwhile();
+                return E_ok;
+            });
+    }
+    ~QuestionWhileSubscribing() { env.setMessageObserver(nullptr); }
+
+    void askMeanwhile()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            armed = true;
+        }
+        caller = std::thread([this] { action(asked); });
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!changed.wait_for(lock, kHangBound, [this] { return onItsWay; }))
+            return; // the thread never set out: answered stays false
+        lock.unlock();
+        answer = asked.isSimulationTimeRunning();
+        answered = true;
+        caller.join();
+    }
+
+    const std::string trigger;
+    const Action action;
+    NerioInProcessEnvironment env;
+    NerioInstance watcher{&env, "watcher", kRaise};
+    NerioInstance other{&env, "other", kRaise};
+    NerioInstance& asked;
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Only the started thread's trigger counts.
+    bool armed = false;
+    bool onItsWay = false;
+    std::thread caller;
+    bool answered = false;
+    bool answer = false;
+};
+
+TEST(CallbackThatAsksAboutTime, AThreadItStartsMayChangeTheSubscriptionMeanwhile)
+{
+    const struct {
+        const char* name;
+        const char* trigger;
+        QuestionWhileSubscribing::Action action;
+        bool askOther;
+    } cases[] = {
+        {"unsubscribing the watcher", "eventStream_destroy",
+         [](NerioInstance& w) { w.unsubscribeSimulationTimeEvent(); }, false},
+        {"another instance's first subscription", "event_getEventSource",
+         [](NerioInstance& o) { o.isSimulationTimeRunning(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QuestionWhileSubscribing> stage(new QuestionWhileSubscribing(c.trigger, c.action, c.askOther));
+        QuestionWhileSubscribing& s = *stage;
+        EXPECT_FALSE(s.watcher.isSimulationTimeRunning());
+        if (!env_test::endsWithin(kHangBound, [&s] { s.env.notifySimulationTimeRunning(true); })) {
+            ADD_FAILURE() << "the report, the callback's question and the thread it started did not end: a deadlock";
+            stage.release(); // still in use by the deadlocked threads
+            continue;
+        }
+        ASSERT_TRUE(s.answered);
+        // Subscribed (again) by the question or the thread, after the thread.
+        EXPECT_TRUE(s.answer);
+        EXPECT_NE(s.asked.getSimulationTimeStreamId(), kNone);
+        EXPECT_TRUE(s.asked.isSimulationTimeRunning());
+        EXPECT_TRUE(s.watcher.isSimulationTimeRunning());
+    }
+}
+
+// A registry callback that waits for a thread it started, which registers
+// an instance of its own and lets it go again.
+TEST(CallbackThatAsksAboutTime, ARegistryCallbackMayWaitForAThreadThatRegisters)
+{
+    struct Stage {
+        NerioInProcessEnvironment env;
+        NerioInstance watcher{&env, "watcher", kRaise};
+        std::mutex mutex;
+        std::vector<std::string> heard;
+        std::thread registrar;
+    };
+    std::unique_ptr<Stage> stage(new Stage);
+    Stage& s = *stage;
+    s.watcher.addCallback_NERIO_INSTANCE_REGISTRY_CHANGED(
+        [&s](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+            bool first = false;
+            {
+                const std::lock_guard<std::mutex> lock(s.mutex);
+                s.heard.push_back(fields.at("EVENT").getAsString());
+                first = s.heard.size() == 1;
+            }
+            if (first) {
+                s.registrar = std::thread([&s] { NerioInstance late(&s.env, "late", kRaise); });
+                s.registrar.join();
+            }
+            return E_ok;
+        });
+    if (!env_test::endsWithin(kHangBound, [&s] { NerioInstance newcomer(&s.env, "newcomer", kRaise); })) {
+        ADD_FAILURE() << "the registry callback and the registration it waits for did not end: a deadlock";
+        stage.release(); // still in use by the deadlocked threads
+        return;
+    }
+    // The newcomer's arrival, then the late one's, in the order they
+    // happened, then both departures.
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    EXPECT_EQ(s.heard, (std::vector<std::string>{"added", "added", "removed", "removed"}));
+}
+
+// Simulation time whose first reading, on the thread that reports time
+// running, lets the opposite report in from a thread of its own and gives
+// it a while to get through.
+class SecondReportDuringTheReading : public NerioSimulationTimeControl {
+public:
+    static constexpr std::chrono::milliseconds kLetIn{250};
+
+    explicit SecondReportDuringTheReading(NerioInProcessEnvironment& env) : env(env) {}
+    uint64_t getTicks() override
+    {
+        if (!armed.exchange(false))
+            return 0;
+        second = std::thread([this] {
+            env.notifySimulationTimeRunning(false);
+            const std::lock_guard<std::mutex> lock(mutex);
+            secondDone = true;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, kLetIn, [this] { return secondDone; });
+        return 0;
+    }
+    uint64_t getTickHz() override { return 1000; }
+    bool isRunning() override { return false; }
+    void run() override {}
+    void stop() override {}
+
+    std::atomic<bool> armed{false};
+    std::thread second;
+
+private:
+    NerioInProcessEnvironment& env;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool secondDone = false;
+};
+
+struct TwoReportsAtOnce {
+    TwoReportsAtOnce()
+    {
+        env.setSimulationTimeControl(&control);
+        for (size_t i = 0; i < 2; ++i) {
+            watchers[i].isSimulationTimeRunning();
+            watchers[i].setCallback_NERIO_SIMULATION_TIME_EVENT(
+                [this, i](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    seen[i].push_back(fields.at("RUNNING").toBool(false));
+                    return E_ok;
+                });
+        }
+    }
+    ~TwoReportsAtOnce() { env.setSimulationTimeControl(nullptr); }
+
+    std::vector<bool> seenBy(size_t i)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return seen[i];
+    }
+
+    NerioInProcessEnvironment env;
+    SecondReportDuringTheReading control{env};
+    NerioInstance watchers[2]{{&env, "first", kRaise}, {&env, "second", kRaise}};
+    std::mutex mutex;
+    std::vector<bool> seen[2];
+};
+
+TEST(ReportOrder, TwoReportsMadeAtOnceReachEveryWatcherInTheOrderOfTheChanges)
+{
+    std::unique_ptr<TwoReportsAtOnce> stage(new TwoReportsAtOnce);
+    TwoReportsAtOnce& s = *stage;
+    s.control.armed = true;
+    if (!env_test::endsWithin(kHangBound, [&s] {
+            s.env.notifySimulationTimeRunning(true);
+            s.control.second.join();
+        })) {
+        ADD_FAILURE() << "the two reports did not end: a deadlock";
+        stage.release(); // still in use by the deadlocked threads
+        return;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(s.watchers[i].instanceName());
+        EXPECT_EQ(s.seenBy(i), (std::vector<bool>{true, false}));
+        EXPECT_FALSE(s.watchers[i].getRunState().running);
+        EXPECT_TRUE(s.watchers[i].getRunState().sawStopped);
+    }
+}
+
+// Two watchers; the first to hear that time runs stops it from inside its
+// callback, and waits there until the stop is reported to it.
+struct StopFromACallback {
+    StopFromACallback()
+    {
+        for (size_t i = 0; i < 2; ++i) {
+            watchers[i].isSimulationTimeRunning();
+            watchers[i].setCallback_NERIO_SIMULATION_TIME_EVENT(
+                [this, i](uint64_t, const NerioEventFields& fields, uint64_t, uint64_t, bool, std::string&) {
+                    const bool running = fields.at("RUNNING").toBool(false);
+                    seen[i].push_back(running);
+                    if (running && !stopped.exchange(true)) {
+                        stopper = i;
+                        watchers[i].stopSimulationTime();
+                    }
+                    return E_ok;
+                });
+        }
+    }
+
+    NerioInProcessEnvironment env;
+    NerioInstance watchers[2]{{&env, "first", kRaise}, {&env, "second", kRaise}};
+    std::vector<bool> seen[2];
+    std::atomic<bool> stopped{false};
+    size_t stopper = 2;
+};
+
+TEST(ReportOrder, AStopFromACallbackIsReportedAfterTheRunThatEveryoneIsStillToHear)
+{
+    std::unique_ptr<StopFromACallback> stage(new StopFromACallback);
+    StopFromACallback& s = *stage;
+    if (!env_test::endsWithin(kHangBound, [&s] { s.env.notifySimulationTimeRunning(true); })) {
+        ADD_FAILURE() << "the callback's stop did not end: a deadlock";
+        stage.release(); // still in use by the deadlocked threads
+        return;
+    }
+    ASSERT_LT(s.stopper, 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(s.watchers[i].instanceName());
+        EXPECT_EQ(s.seen[i], (std::vector<bool>{true, false}));
+        EXPECT_FALSE(s.watchers[i].getRunState().running);
+    }
+    EXPECT_FALSE(s.env.isSimulationTimeRunning());
+}
+
+// An instance that goes away on another thread while its callback runs:
+// the environment does not let it go before the callback has returned.
+TEST(ReportOrder, AnInstanceThatLeavesDuringItsCallbackWaitsForTheCallback)
+{
+    struct Stage {
+        NerioInProcessEnvironment env;
+        std::unique_ptr<NerioInstance> watcher{new NerioInstance(&env, "watcher", kRaise)};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool inCallback = false;
+        bool gone = false;
+        bool goneDuringTheCallback = false;
+        std::thread leaver;
+    };
+    std::unique_ptr<Stage> stage(new Stage);
+    Stage& s = *stage;
+    s.watcher->isSimulationTimeRunning();
+    s.watcher->setCallback_NERIO_SIMULATION_TIME_EVENT(
+        [&s](uint64_t, const NerioEventFields&, uint64_t, uint64_t, bool, std::string&) {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.inCallback = true;
+            s.changed.notify_all();
+            s.goneDuringTheCallback =
+                s.changed.wait_for(lock, std::chrono::milliseconds(200), [&s] { return s.gone; });
+            return E_ok;
+        });
+    s.leaver = std::thread([&s] {
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.changed.wait(lock, [&s] { return s.inCallback; });
+        }
+        s.watcher.reset();
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        s.gone = true;
+        s.changed.notify_all();
+    });
+    if (!env_test::endsWithin(kHangBound, [&s] {
+            s.env.notifySimulationTimeRunning(true);
+            s.leaver.join();
+        })) {
+        ADD_FAILURE() << "the callback and the instance that leaves did not end: a deadlock";
+        stage.release(); // still in use by the deadlocked threads
+        return;
+    }
+    EXPECT_FALSE(s.goneDuringTheCallback);
+    EXPECT_TRUE(s.gone);
+    EXPECT_EQ(s.env.simulationTimeInstance().streamCount("NERIO_SIMULATION_TIME_EVENT"), 0u);
 }
 
 class SyncStepScenario : public GlobalEventsScenario {

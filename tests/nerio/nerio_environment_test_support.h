@@ -11,11 +11,14 @@
 #include "nerio/environment/nerio_in_process_environment.h"
 #include "nerio/instance/nerio_instance.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace nerio {
@@ -101,6 +104,34 @@ inline void notify(NerioInstance& from, const std::string& method, uint64_t targ
     if (writeParams)
         writeParams(request.getParams());
     from.quietCallAdapter().sendRequest(request);
+}
+
+// Runs body on a thread of its own and answers whether it ended within the
+// bound. When it has not (a deadlock), the thread is left to its wait, and
+// whatever the body uses must outlive the test: the caller leaks it.
+template <class Body>
+bool endsWithin(std::chrono::seconds bound, Body body)
+{
+    struct Ending {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+    };
+    const std::shared_ptr<Ending> ending = std::make_shared<Ending>();
+    std::thread runner([ending, body]() mutable {
+        body();
+        const std::lock_guard<std::mutex> lock(ending->mutex);
+        ending->ended = true;
+        ending->changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(ending->mutex);
+    const bool ended = ending->changed.wait_for(lock, bound, [&ending] { return ending->ended; });
+    lock.unlock();
+    if (ended)
+        runner.join();
+    else
+        runner.detach();
+    return ended;
 }
 
 // Records every event callback it is given.

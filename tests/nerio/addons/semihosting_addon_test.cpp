@@ -399,7 +399,7 @@ TEST_F(SemihostingAddOnTest, AnswersOutsideACallAreRefused)
     EXPECT_EQ(notImplemented.message, "Unprompted semihosting_notImplemented() call.");
     EXPECT_EQ(addOn.getCallState(), Semihosting::Idle);
 
-    // Also from the CALL event's callback, which runs with the call lock held.
+    // Also from the CALL event's callback.
     subscribe("NERIO_SEMIHOSTING_CALL");
     std::vector<Answer> answers;
     client.reaction = [&](const NerioEventFields&) {
@@ -583,6 +583,70 @@ TEST_F(SemihostingExtensionTest, DestroyingTheAddOnLeavesItsStreamsHarmless)
     local.reset();
     EXPECT_EQ(stream->disable(), E_ok);
     delete stream;
+}
+
+// A model's call whose NERIO_SEMIHOSTING_CALL callback starts a thread
+// that subscribes a client to the extension source, and waits for it.
+struct SubscribeFromTheCallEvent {
+    SubscribeFromTheCallEvent()
+    {
+        tool.registerEventCallback(EventCallbackDelegate::bind<Client, &Client::onEvent>(&client), "ec_SEMI",
+                                   "Semihosting.", "Test");
+        addOn.enableExtensions();
+        client.reaction = [this](const NerioEventFields&) {
+            if (client.events.size() == 1) {
+                std::thread subscriber(
+                    [this] { extensionStream = subscribe("NERIO_SEMIHOSTING_CALL_EXTENSION", true); });
+                subscriber.join();
+            } else {
+                returned = callOn(tool, "semihosting_return", target.id(),
+                                  [](Container& p) { p.addMember("retval", uint64_t(5)); });
+            }
+        };
+    }
+
+    uint64_t subscribe(const std::string& source, bool syncEc)
+    {
+        NerioInstanceEvent& events = target.instance.getAddOns().getEvent();
+        uint64_t evSrcId = kNone;
+        for (uint64_t i = 0; i < events.getEventSourceCount(); ++i) {
+            if (events.getEventSourceEntry(i)->info.name == source)
+                evSrcId = i;
+        }
+        uint64_t esId = kNone;
+        const int32_t code = tool.quietCallAdapter().eventStream_create(target.id(), esId, evSrcId, tool.instanceId(),
+                                                                       nullptr, "ec_SEMI", false, 0, nullptr, false,
+                                                                       false, syncEc, nullptr, 0, false);
+        return code == 0 ? esId : kNone;
+    }
+
+    NerioInProcessEnvironment env;
+    TestComponent target{env};
+    Semihosting& addOn = target.instance.getAddOns().getSemihosting();
+    NerioInstance tool{&env, "tool", 0};
+    Client client;
+    uint64_t extensionStream = kNone;
+    Answer returned;
+    Semihosting::SemihostingCallResult result;
+};
+
+TEST(SemihostingCallEvent, AThreadTheCallbackStartsMaySubscribeToTheSameCall)
+{
+    std::unique_ptr<SubscribeFromTheCallEvent> stage(new SubscribeFromTheCallEvent);
+    SubscribeFromTheCallEvent& s = *stage;
+    ASSERT_NE(s.subscribe("NERIO_SEMIHOSTING_CALL", false), kNone);
+    if (!env_test::endsWithin(std::chrono::seconds(20), [&s] { s.result = s.addOn.semihostingCall(5, 6); })) {
+        ADD_FAILURE() << "the call and the subscriber its callback started did not end: a deadlock";
+        stage.release(); // still in use by the deadlocked threads
+        return;
+    }
+    EXPECT_NE(s.extensionStream, kNone);
+    // The new client is asked in the same call, after the call event.
+    ASSERT_EQ(s.client.events.size(), 2u);
+    EXPECT_EQ(s.returned.code, 0);
+    EXPECT_TRUE(s.result.handled);
+    EXPECT_EQ(s.result.retval, 5u);
+    EXPECT_EQ(s.addOn.getCallState(), Semihosting::Idle);
 }
 
 } // namespace
