@@ -11,6 +11,7 @@
 #include "host/env_vars.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_evs_base.h"
+#include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_report_handler_if.h"
 
 #include <systemc>
@@ -111,7 +112,15 @@ int sc_main(int argc, char* argv[])
         keep_running_on_errors();
 
     IoT_Velmora_NMS::vyt_evs_IoT_Velmora* evs = new IoT_Velmora_NMS::vyt_evs_IoT_Velmora("IoT_Velmora");
-    vyt::vyt_parse_and_configure(argc, argv, k_help_text, true);
+    try {
+        vyt::vyt_parse_and_configure(argc, argv, k_help_text, false);
+    } catch (const vyt::vyt_exit_request& request) {
+        // Help, a listing or a refused command line: nothing runs. The layer
+        // does not end the process itself, so main checks the outputs as at
+        // every other end.
+        delete evs;
+        return request.code();
+    }
     vyt::vyt_report_log_start();
     tlm::tlm_global_quantum::instance().set(vyt::vyt_quantum_time(settings.quantum_ticks));
     vyt::vyt_set_min_sync_latency(settings.min_sync_latency_ticks / 1e8);

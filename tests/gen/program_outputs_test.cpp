@@ -167,6 +167,37 @@ TEST(ProgramOutputs, OutputThatCannotBeWrittenFailsTheRun)
     EXPECT_LE(outputs_file_text(log).size(), 200u);
 }
 
+// Every way the program ends after writing to standard output checks it as
+// the end of a run does: help, the version, the listings, and a command
+// line refused after the banner went out. Into a file each ends as before.
+TEST(ProgramOutputs, EveryEndChecksStandardOutput)
+{
+    flashimages::Folder folder;
+    const std::string err = folder / "err.txt";
+    const std::string out = folder / "out.txt";
+    const struct {
+        std::vector<std::string> args;
+        int exit_code; // with standard output in a file
+    } cases[] = {
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"-l"}, 0},
+        {{"--list-params"}, 0},
+        {{"--list-instances"}, 0},
+        {{"--version", "-C", "nosuch.x=1"}, 1},
+    };
+    const std::string lost = "ERROR: cannot write standard output: No space left on device\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run_with_output_to(out, err, c.args), c.exit_code) << outputs_file_text(err);
+        EXPECT_FALSE(outputs_file_text(out).empty());
+        EXPECT_FALSE(outputs_contain(outputs_file_text(err), lost)) << outputs_file_text(err);
+
+        EXPECT_EQ(run_with_output_to("/dev/full", err, c.args), 1);
+        EXPECT_TRUE(outputs_contain(outputs_file_text(err), lost)) << outputs_file_text(err);
+    }
+}
+
 // An output FIFO nobody reads is refused at once with the component's own
 // error line (the run goes on without the file and fails at its end); a
 // folder as the UART's input is refused as a missing file is.
