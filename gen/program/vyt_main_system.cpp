@@ -140,12 +140,14 @@ int sc_main(int argc, char* argv[])
         }
     }
 
+    // A parameter log its file refused is lost: an error of the run.
+    bool parameters_lost = false;
     if (ke::GlobalData::isLoggingEnabled())
-        ke::ParamsLogger logger(ke::GlobalData::instance().parameterLog());
+        parameters_lost = !ke::ParamsLogger(ke::GlobalData::instance().parameterLog()).written();
 
     delete evs;
 
-    const int error_count = (uncaught_exception ? 1 : 0) +
+    const int error_count = (uncaught_exception ? 1 : 0) + (parameters_lost ? 1 : 0) +
                             sc_core::sc_report_handler::get_count(sc_core::SC_ERROR) +
                             sc_core::sc_report_handler::get_count(sc_core::SC_FATAL) +
                             static_cast<int32_t>(vyt::vyt_get_error_count());
