@@ -60,8 +60,13 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
     std::ostringstream text;
     printLog(text, log);
     const std::string written = text.str();
-    std::fwrite(written.data(), 1, written.size(), file);
-    std::fclose(file);
+    std::string reason, closing;
+    const bool wrote = zv::writeNamedStream(file, written.data(), written.size(), reason);
+    if (!zv::closeNamedStream(file, wrote ? reason : closing) || !wrote) {
+        std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", name.c_str(), reason.c_str());
+        std::fflush(stderr);
+        written_ = false;
+    }
 }
 
 } // namespace ke

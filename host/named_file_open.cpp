@@ -137,6 +137,36 @@ std::FILE* openNamedStream(const std::string& name, const char* mode, std::strin
     return stream;
 }
 
+namespace {
+
+// A stream's call failed: the system's reason, or a plain I/O error when the
+// call left none.
+bool streamFailed(std::string& reason)
+{
+    refused(errno != 0 ? errno : EIO, reason);
+    return false;
+}
+
+} // namespace
+
+bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason)
+{
+    errno = 0;
+    return std::fwrite(data, 1, size, stream) == size || streamFailed(reason);
+}
+
+bool flushNamedStream(std::FILE* stream, std::string& reason)
+{
+    errno = 0;
+    return std::fflush(stream) == 0 || streamFailed(reason);
+}
+
+bool closeNamedStream(std::FILE* stream, std::string& reason)
+{
+    errno = 0;
+    return std::fclose(stream) == 0 || streamFailed(reason);
+}
+
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason)
 {
     const int fd = openNamedFile(name, O_RDONLY, reason);

@@ -16,6 +16,7 @@
 // A failure answers -1, null or false, leaves errno set and puts the
 // system's reason, with what it leaves unsaid, in `reason`.
 
+#include <cstddef>
 #include <cstdio>
 #include <iosfwd>
 #include <memory>
@@ -31,6 +32,15 @@ int openNamedFile(const std::string& name, int flags, std::string& reason, mode_
 // The same as a stdio stream: "rb" reads, "wb" replaces (creating the
 // file), "ab" appends (creating it).
 std::FILE* openNamedStream(const std::string& name, const char* mode, std::string& reason);
+
+// Writing and closing a stream opened here: false when the system refused
+// the data (a full disk, a file at its size limit), with its reason in
+// `reason`. A stream buffers what it is given, so a refusal may show only
+// at a later write, at the flush or at the close; the close closes the
+// stream either way.
+bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason);
+bool flushNamedStream(std::FILE* stream, std::string& reason);
+bool closeNamedStream(std::FILE* stream, std::string& reason);
 
 // A stream that reads `name` to its end; a read that fails sets badbit.
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason);

@@ -138,6 +138,12 @@ std::string VisEventRecording::formatEventRecord(uint64_t timestamp, uint64_t in
 
 void VisEventRecording::appendToFile(const std::string& path, const std::string& text, const char* mode)
 {
+    // A recording that lost a line takes no later one: it would read back
+    // as whole. Replacing the file starts afresh.
+    if (mode[0] == 'w')
+        writeFailed_ = false;
+    if (writeFailed_)
+        return;
     std::string reason;
     std::FILE* file = zv::openNamedStream(path, mode, reason);
     if (file == nullptr) {
@@ -146,8 +152,15 @@ void VisEventRecording::appendToFile(const std::string& path, const std::string&
         recordingEnabled_ = false;
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    std::string closing;
+    const bool written = zv::writeNamedStream(file, text.data(), text.size(), reason);
+    if (!zv::closeNamedStream(file, written ? reason : closing) || !written) {
+        say(Error, "%s: appendToFile(): error while writing file '%s' for mode '%s': %s, disabling recording\n",
+            instanceName_.c_str(), shown(path).c_str(), mode, reason.c_str());
+        recordingEnabled_ = false;
+        writeFailed_ = true;
+        return;
+    }
     if (sink_.recordingVerbosity() != 0)
         say(Info, "%s: REC: %s", instanceName_.c_str(), text.c_str());
 }

@@ -51,7 +51,9 @@ public:
     std::string formatEventRecord(uint64_t timestamp, uint64_t instructionCount, const VisEvent& event,
                                   const char* suffix);
     // Open in `mode` ("wb" or "ab"), write, close. A failed open is reported
-    // and clears recordingEnabled.
+    // and clears recordingEnabled; so is data the system refuses (a full
+    // disk, a file-size limit), once, with its reason: later lines of that
+    // file are not written, until one in "wb" replaces it.
     void appendToFile(const std::string& path, const std::string& text, const char* mode);
     // The two comment lines, H and T: the first line creates the file. Each
     // line tries the file again when an earlier one failed.
@@ -93,5 +95,6 @@ private:
     std::map<uint64_t, std::string> nameByRegion_;
     std::vector<PlaybackRecord> playback_;
     bool recordingEnabled_ = false;
+    bool writeFailed_ = false;
     bool playbackEnabled_ = false;
 };

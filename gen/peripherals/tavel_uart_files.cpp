@@ -6,14 +6,23 @@
 
 namespace IoT_Velmora_NMS {
 
+TavelUartFiles::~TavelUartFiles()
+{
+    closeOutput(false);
+    if (in_ != nullptr)
+        std::fclose(in_);
+}
+
 void TavelUartFiles::openFiles(const std::string& instanceName, const std::string& outFile,
                                const std::string& inFile)
 {
     closeFiles();
+    instanceName_ = instanceName;
+    outName_ = outFile;
     if (!outFile.empty()) {
         if (outFile == "-") {
             out_ = stdout;
-        } else {
+        } else if (!outputFailed_) {
             std::string reason;
             out_ = zv::openNamedStream(outFile, outputOpenedBefore_ ? "ab" : "wb", reason);
             if (out_ == nullptr)
@@ -32,11 +41,7 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
 
 void TavelUartFiles::closeFiles()
 {
-    if (out_ != nullptr && out_ != stdout)
-        std::fclose(out_);
-    else if (out_ == stdout)
-        std::fflush(stdout);
-    out_ = nullptr;
+    closeOutput(true);
     if (in_ != nullptr)
         std::fclose(in_);
     in_ = nullptr;
@@ -101,12 +106,13 @@ uint16_t TavelUartFiles::readInputCharacter(const std::string& escapeSequence)
 void TavelUartFiles::outputCharacter(uint8_t c, bool unbuffered, bool shutdownOnEot, const std::string& shutdownTag)
 {
     if (out_ != nullptr) {
+        const char character = static_cast<char>(c);
         if (c == 0)
-            std::fputs("<NUL>", out_);
+            writeOutput("<NUL>", 5);
         else
-            std::fputc(c, out_);
+            writeOutput(&character, 1);
         if (unbuffered)
-            std::fflush(out_);
+            flushOutput();
     }
     if (shutdownOnEot && c == 4)
         endSimulation();
@@ -133,9 +139,45 @@ void TavelUartFiles::outputCharacter(uint8_t c, bool unbuffered, bool shutdownOn
 
 void TavelUartFiles::endSimulation()
 {
-    if (out_ != nullptr)
-        std::fflush(out_);
+    flushOutput();
     host_.filesEndSimulation();
+}
+
+// Standard output is the program's to check; a file's refusal is the UART's.
+void TavelUartFiles::writeOutput(const char* data, size_t size)
+{
+    std::string reason;
+    if (out_ == stdout)
+        std::fwrite(data, 1, size, out_);
+    else if (out_ != nullptr && !zv::writeNamedStream(out_, data, size, reason))
+        outputFailed(reason);
+}
+
+void TavelUartFiles::flushOutput()
+{
+    std::string reason;
+    if (out_ == stdout)
+        std::fflush(out_);
+    else if (out_ != nullptr && !zv::flushNamedStream(out_, reason))
+        outputFailed(reason);
+}
+
+void TavelUartFiles::closeOutput(bool report)
+{
+    std::FILE* const out = out_;
+    out_ = nullptr;
+    std::string reason;
+    if (out == stdout)
+        std::fflush(out);
+    else if (out != nullptr && !zv::closeNamedStream(out, reason) && report)
+        outputFailed(reason);
+}
+
+void TavelUartFiles::outputFailed(const std::string& reason)
+{
+    closeOutput(false);
+    outputFailed_ = true;
+    host_.filesError(instanceName_ + ": could not write output file <" + outName_ + ">: " + reason + "\n");
 }
 
 } // namespace IoT_Velmora_NMS

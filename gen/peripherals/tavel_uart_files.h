@@ -29,7 +29,8 @@ public:
     static constexpr size_t kMaxPromptLength = 498;
 
     explicit TavelUartFiles(Host& host) : host_(host) {}
-    ~TavelUartFiles() { closeFiles(); }
+    // Quietly: the host may be gone (the UART closes its files at terminate).
+    ~TavelUartFiles();
     TavelUartFiles(const TavelUartFiles&) = delete;
     TavelUartFiles& operator=(const TavelUartFiles&) = delete;
 
@@ -38,9 +39,12 @@ public:
     // first opening replaces the output file; later ones append to it, so
     // a reset the target causes keeps what was written before. A folder is
     // refused for either, and an output FIFO nobody reads at once (an input
-    // FIFO waits for its writer).
+    // FIFO waits for its writer). An output file the system refused data
+    // for (a full disk, a file-size limit) is reported once with the
+    // reason and not written again in this run: a later part after a lost
+    // one would read as whole.
     void openFiles(const std::string& instanceName, const std::string& outFile, const std::string& inFile);
-    // Standard output is never closed.
+    // Standard output is never closed (the program checks it at its end).
     void closeFiles();
     void resetTag() { tagIndex_ = 0; }
 
@@ -60,9 +64,17 @@ public:
 
 private:
     void endSimulation();
+    void writeOutput(const char* data, size_t size);
+    void flushOutput();
+    // Closes the output file; a refusal is reported when `report` is set.
+    void closeOutput(bool report);
+    void outputFailed(const std::string& reason);
 
     Host& host_;
+    std::string instanceName_;
+    std::string outName_;
     std::FILE* out_ = nullptr;
+    bool outputFailed_ = false;
     std::FILE* in_ = nullptr;
     bool outputOpenedBefore_ = false;
     ReaderState readerState_ = LineStart;

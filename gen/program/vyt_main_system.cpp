@@ -11,6 +11,7 @@
 #include "host/env_vars.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_evs_base.h"
+#include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_report_handler_if.h"
 
 #include <systemc>
@@ -111,7 +112,15 @@ int sc_main(int argc, char* argv[])
         keep_running_on_errors();
 
     IoT_Velmora_NMS::vyt_evs_IoT_Velmora* evs = new IoT_Velmora_NMS::vyt_evs_IoT_Velmora("IoT_Velmora");
-    vyt::vyt_parse_and_configure(argc, argv, k_help_text, true);
+    try {
+        vyt::vyt_parse_and_configure(argc, argv, k_help_text, false);
+    } catch (const vyt::vyt_exit_request& request) {
+        // Help, a listing or a refused command line: nothing runs. The layer
+        // does not end the process itself, so main checks the outputs as at
+        // every other end.
+        delete evs;
+        return request.code();
+    }
     vyt::vyt_report_log_start();
     tlm::tlm_global_quantum::instance().set(vyt::vyt_quantum_time(settings.quantum_ticks));
     vyt::vyt_set_min_sync_latency(settings.min_sync_latency_ticks / 1e8);
@@ -131,12 +140,14 @@ int sc_main(int argc, char* argv[])
         }
     }
 
+    // A parameter log its file refused is lost: an error of the run.
+    bool parameters_lost = false;
     if (ke::GlobalData::isLoggingEnabled())
-        ke::ParamsLogger logger(ke::GlobalData::instance().parameterLog());
+        parameters_lost = !ke::ParamsLogger(ke::GlobalData::instance().parameterLog()).written();
 
     delete evs;
 
-    const int error_count = (uncaught_exception ? 1 : 0) +
+    const int error_count = (uncaught_exception ? 1 : 0) + (parameters_lost ? 1 : 0) +
                             sc_core::sc_report_handler::get_count(sc_core::SC_ERROR) +
                             sc_core::sc_report_handler::get_count(sc_core::SC_FATAL) +
                             static_cast<int32_t>(vyt::vyt_get_error_count());

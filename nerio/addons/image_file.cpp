@@ -1,8 +1,13 @@
 #include "nerio/addons/image_file.h"
 
+#include "host/named_file_open.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace nerio {
 namespace r0main {
@@ -17,10 +22,17 @@ struct FileCloser {
 
 NerioErrorCode readImageFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    // Only a regular file is read, so the open need not wait for a FIFO's
+    // writer; a folder is no regular file either.
+    std::string reason;
+    const int fd = zv::openNamedFile(path, O_RDONLY | O_NONBLOCK, reason);
+    if (fd < 0)
+        return errno == EISDIR ? E_io_error : E_error_opening_file;
+    std::unique_ptr<FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
         return E_error_opening_file;
-    // A directory opens too, and its size reads as huge.
+    }
     struct stat status;
     if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
         return E_io_error;

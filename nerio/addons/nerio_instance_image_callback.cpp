@@ -1,5 +1,6 @@
 #include "nerio/addons/nerio_instance_image_callback.h"
 
+#include "host/named_file_open.h"
 #include "nerio/addons/addon_function_descriptions.h"
 #include "nerio/codec/nerio_received_request.h"
 #include "nerio/codec/nerio_u64json_encoded_key.h"
@@ -53,7 +54,8 @@ void NerioInstanceImage_Callback::attachTo(NerioInstance* value)
 
 uint64_t NerioInstanceImage_Callback::openImage(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    FILE* file = zv::openNamedStream(path, "rb", reason);
     if (file == nullptr)
         return kNoTag;
     files.push_back(file);

@@ -31,7 +31,7 @@ public:
     // image_loadDataRead.
     void attachTo(NerioInstance* instance);
     // The tag to pass to image_loadDataPull, or kNoTag when the file does
-    // not open. Tags are never reused.
+    // not open (a folder does not). Tags are never reused.
     uint64_t openImage(const std::string& path);
     bool isOpen(uint64_t tag) const { return tag < files.size() && files[static_cast<size_t>(tag)] != nullptr; }
 

@@ -2,6 +2,7 @@
 #include "framework/params.h"
 #include "framework/params_logger.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/file_size_limit.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,44 @@ TEST_F(GlobalDataTest, ALogToAFifoNeverWaitsForAReader)
     EXPECT_EQ("#******************************************************\n# uart0\n"
               "#******************************************************\nenabled: true\n",
               std::string(buffer, got > 0 ? size_t(got) : 0));
+}
+
+// A file that refuses the log (a full device, a file at its size limit) is
+// named with the system's reason, and the logger says the log is lost. In a
+// bounded child, for the limit.
+TEST_F(GlobalDataTest, AFileThatRefusesTheLogIsNamed)
+{
+    const std::string limited = hosttest::scratchPath("params_log_limited.txt");
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {{"/dev/full", "No space left on device"}, {limited, "File too large"}};
+    // A log longer than the limit, which leaves room for the captured
+    // message.
+    GlobalData data;
+    for (int i = 0; i < 40; ++i)
+        data.logParameter("uart0", "parameter" + std::to_string(i), std::string(40, 'v'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ::setenv("ZOLVAR_LOGPARAMS_FILE", c.file.c_str(), 1);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                if (!hosttest::limitFileSize(1000))
+                    ::_exit(10);
+                ::testing::internal::CaptureStdout();
+                ::testing::internal::CaptureStderr();
+                const bool written = ke::ParamsLogger(data.parameterLog()).written();
+                const std::string err = ::testing::internal::GetCapturedStderr();
+                const bool named = err == "ParamsLogger: Unable to write file '" + c.file + "': " + c.reason + "\n";
+                const bool quiet = ::testing::internal::GetCapturedStdout().empty();
+                if (!named)
+                    std::fprintf(stderr, "%s", err.c_str());
+                ::_exit(!written && named && quiet ? 0 : 2);
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
+    std::remove(limited.c_str());
 }
 
 TEST_F(GlobalDataTest, NothingIsWrittenWhileLoggingIsOff)

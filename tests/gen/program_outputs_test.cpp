@@ -167,6 +167,82 @@ TEST(ProgramOutputs, OutputThatCannotBeWrittenFailsTheRun)
     EXPECT_LE(outputs_file_text(log).size(), 200u);
 }
 
+// Every way the program ends after writing to standard output checks it as
+// the end of a run does: help, the version, the listings, and a command
+// line refused after the banner went out. Into a file each ends as before.
+TEST(ProgramOutputs, EveryEndChecksStandardOutput)
+{
+    flashimages::Folder folder;
+    const std::string err = folder / "err.txt";
+    const std::string out = folder / "out.txt";
+    const struct {
+        std::vector<std::string> args;
+        int exit_code; // with standard output in a file
+    } cases[] = {
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"-l"}, 0},
+        {{"--list-params"}, 0},
+        {{"--list-instances"}, 0},
+        {{"--version", "-C", "nosuch.x=1"}, 1},
+    };
+    const std::string lost = "ERROR: cannot write standard output: No space left on device\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run_with_output_to(out, err, c.args), c.exit_code) << outputs_file_text(err);
+        EXPECT_FALSE(outputs_file_text(out).empty());
+        EXPECT_FALSE(outputs_contain(outputs_file_text(err), lost)) << outputs_file_text(err);
+
+        EXPECT_EQ(run_with_output_to("/dev/full", err, c.args), 1);
+        EXPECT_TRUE(outputs_contain(outputs_file_text(err), lost)) << outputs_file_text(err);
+    }
+}
+
+// A file the run writes that takes no data (a full device; past the
+// file-size limit, its signal at the default) is an error of the run: the
+// writer's own error line with the reason, exit code 1. The recorder's
+// file, the parameter log; the UART, which writes only what the target
+// sends, is tested with its component.
+TEST(ProgramOutputs, AFileThatTakesNoDataFailsTheRun)
+{
+    flashimages::Folder folder;
+    const std::string limited = folder / "limited.txt";
+    const std::vector<std::string> prlimit = {"--default-signal=XFSZ", "prlimit", "--fsize=200"};
+    const std::string recording = "vis_dashboard.recorder.recordingFileName=";
+    const struct {
+        const char* what;
+        std::vector<std::string> limit; // the command the program runs under
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string error;
+    } cases[] = {
+        {"a recording on a full device", {}, {"-C", recording + "/dev/full"}, {},
+         "ERROR: recorder: appendToFile(): error while writing file '/dev/full' for mode 'wb': No space left on "
+         "device, disabling recording\n"},
+        {"a recording past the limit", prlimit, {"-C", recording + limited}, {},
+         "ERROR: recorder: appendToFile(): error while writing file '" + limited +
+             "' for mode 'ab': File too large, disabling recording\n"},
+        {"a parameter log on a full device", {}, {}, {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=/dev/full"},
+         "ParamsLogger: Unable to write file '/dev/full': No space left on device\n"},
+        {"a parameter log past the limit", prlimit, {}, {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + limited},
+         "ParamsLogger: Unable to write file '" + limited + "': File too large\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.limit;
+        if (!args.empty())
+            args.push_back(k_outputs_program);
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--simlimit", "0.001"});
+        std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const program_result r =
+            run_program(c.limit.empty() ? k_outputs_program : "/usr/bin/env", args, environment);
+        EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_TRUE(outputs_contain(r.out + r.err, c.error)) << r.out << r.err;
+    }
+}
+
 // An output FIFO nobody reads is refused at once with the component's own
 // error line (the run goes on without the file and fails at its end); a
 // folder as the UART's input is refused as a missing file is.

@@ -1,5 +1,6 @@
 #include "host/named_file_open.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/file_size_limit.h"
 #include "tests/host/image_files.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,66 @@ TEST(NamedFileOpen, StreamsReadReplaceAndAppend)
 
     EXPECT_EQ(nullptr, zv::openNamedStream(folder.makeDirectory("dir"), "rb", reason));
     EXPECT_EQ("Is a directory", reason);
+}
+
+// Data the system refuses is told with its reason wherever the stream
+// meets the refusal: at a write too big for its buffer, at the flush, at
+// the close. A full device and a file at its size limit (in a child, the
+// signal ignored as the program ignores it).
+TEST(NamedFileOpen, AStreamTellsWhyItsDataWasRefused)
+{
+    imagefiles::Folder folder;
+    const std::string limited = folder.missing("limited.txt");
+    enum Where { atTheWrite, atTheFlush, atTheClose };
+    const struct {
+        const char* what;
+        std::string file;
+        Where where;
+        std::string reason;
+    } cases[] = {
+        {"a full device, a big write", "/dev/full", atTheWrite, "No space left on device"},
+        {"a full device, flushed", "/dev/full", atTheFlush, "No space left on device"},
+        {"a full device, closed", "/dev/full", atTheClose, "No space left on device"},
+        {"past the size limit, a big write", limited, atTheWrite, "File too large"},
+        {"past the size limit, flushed", limited, atTheFlush, "File too large"},
+        {"past the size limit, closed", limited, atTheClose, "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                if (!hosttest::limitFileSize(100))
+                    ::_exit(10);
+                std::string reason;
+                std::FILE* stream = zv::openNamedStream(c.file, "wb", reason);
+                if (stream == nullptr)
+                    ::_exit(11);
+                const std::string data(c.where == atTheWrite ? 1 << 20 : 200, 'x');
+                const bool written = zv::writeNamedStream(stream, data.data(), data.size(), reason);
+                if (written != (c.where != atTheWrite))
+                    ::_exit(12);
+                if (c.where == atTheFlush && zv::flushNamedStream(stream, reason))
+                    ::_exit(13);
+                std::string later;
+                if (c.where == atTheClose ? zv::closeNamedStream(stream, reason)
+                                          : (zv::closeNamedStream(stream, later), false))
+                    ::_exit(14);
+                if (reason != c.reason) {
+                    std::fprintf(stderr, "reason: %s\n", reason.c_str());
+                    ::_exit(15);
+                }
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
+    // What the stream took is all there.
+    std::string reason;
+    std::FILE* stream = zv::openNamedStream(limited, "wb", reason);
+    ASSERT_NE(stream, nullptr) << reason;
+    EXPECT_TRUE(zv::writeNamedStream(stream, "kept", 4, reason)) << reason;
+    EXPECT_TRUE(zv::flushNamedStream(stream, reason)) << reason;
+    EXPECT_TRUE(zv::closeNamedStream(stream, reason)) << reason;
+    EXPECT_EQ("kept", namedFileContent(limited));
 }
 
 TEST(NamedFileOpen, AnInputStreamReadsToTheEndAndShowsAFailedRead)

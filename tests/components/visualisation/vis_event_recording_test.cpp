@@ -12,6 +12,7 @@
 #include "components/visualisation/vis_region.h"
 #include "tests/components/visualisation/recording_sink.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/file_size_limit.h"
 
 namespace {
 
@@ -186,6 +187,49 @@ TEST_F(Recording, AnUnwritableFileIsReportedForEachHeaderLineAndDisablesRecordin
                       "' for mode 'ab', disabling recording\n",
                   errors[i]);
     EXPECT_FALSE(recording.isRecordingEnabled());
+}
+
+// Data the file refuses (a full device, a file at its size limit) is
+// reported once with the reason and disables recording; the recording's
+// later lines are not written, until a line replaces the file. In a
+// bounded child, for the limit.
+TEST_F(Recording, DataTheFileRefusesIsReportedOnceAndDisablesRecording)
+{
+    const std::string limited = path("events.rec");
+    const struct {
+        const char* what;
+        std::string file;
+        const char* mode; // of the line that fails
+        std::string reason;
+    } cases[] = {
+        {"a full device", "/dev/full", "wb", "No space left on device"},
+        {"a file past its size limit", limited, "ab", "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                if (!hosttest::limitFileSize(250)) // the first two header lines
+                    ::_exit(10);
+                recording.setRecordingEnabled(true);
+                recording.writeHeader(c.file, "vis_dashboard.recorder", 100000000, 0);
+                recording.writeEnd(c.file, 900);
+                const std::vector<std::string> expected = {
+                    "vis_dashboard.recorder: appendToFile(): error while writing file '" + c.file + "' for mode '" +
+                    c.mode + "': " + c.reason + ", disabling recording\n"};
+                if (sink.texts(Error) != expected || recording.isRecordingEnabled()) {
+                    for (const std::string& e : sink.texts(Error))
+                        std::fprintf(stderr, "%s", e.c_str());
+                    ::_exit(11);
+                }
+                if (c.file == limited && readFile(limited).find("Z ") != std::string::npos)
+                    ::_exit(12);
+                recording.appendToFile(path("f.rec"), "Z 1\n", "wb");
+                ::_exit(readFile(path("f.rec")) == "Z 1\n" && sink.texts(Error).size() == 1 ? 0 : 13);
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
 }
 
 // A recording to a FIFO nobody reads is refused at once, each line with

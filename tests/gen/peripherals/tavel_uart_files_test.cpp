@@ -4,6 +4,7 @@
 #include "gen/peripherals/tavel_uart_line_buffer.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,54 @@ TEST_F(UartFiles, UnopenableFilesAreReportedByName)
                     ::_exit(2);
                 }
                 ::_exit(files.hasOutputFile() || files.inputAvailable() ? 3 : 0);
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
+}
+
+// An output file whose data the system refuses (a full device, a file at
+// its size limit) is reported once, with the reason, when the refusal
+// shows: at the first character unbuffered, at the next reset's close
+// buffered. The UART writes it no more in this run, also after a reset;
+// what the file took stays. In a bounded child, for the limit.
+TEST_F(UartFiles, AnOutputFileThatRefusesDataIsReportedOnceAndGivenUp)
+{
+    const std::string limited = path("limited.txt");
+    const struct Case {
+        const char* what;
+        std::string out;
+        bool unbuffered;
+        std::string reason;
+    } cases[] = {
+        {"a full device, buffered", "/dev/full", false, "No space left on device"},
+        {"a full device, unbuffered", "/dev/full", true, "No space left on device"},
+        {"a file past its size limit, buffered", limited, false, "File too large"},
+        {"a file past its size limit, unbuffered", limited, true, "File too large"},
+    };
+    const std::string sent(200, 'u');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                if (!hosttest::limitFileSize(100))
+                    ::_exit(10);
+                files.openFiles("uart0", c.out, "");
+                for (char character : sent)
+                    files.outputCharacter(static_cast<uint8_t>(character), c.unbuffered, false, "");
+                if (host.errors.size() != (c.unbuffered ? 1u : 0u) || files.hasOutputFile() == c.unbuffered)
+                    ::_exit(11);
+                files.openFiles("uart0", c.out, ""); // a reset
+                send("more");
+                files.closeFiles();
+                const std::vector<std::string> expected = {"uart0: could not write output file <" + c.out +
+                                                           ">: " + c.reason + "\n"};
+                if (host.errors != expected || files.hasOutputFile()) {
+                    for (const std::string& e : host.errors)
+                        std::fprintf(stderr, "%s", e.c_str());
+                    ::_exit(12);
+                }
+                ::_exit(c.out == limited && read("limited.txt") != sent.substr(0, 100) ? 13 : 0);
             },
             10);
         EXPECT_EQ(0, code);

@@ -86,6 +86,17 @@ TEST(TavelUartFiles, UnopenableOutputFileIsAnErrorAndTheUartRunsOn)
     EXPECT_EQ(r.sink.sent, "x");
 }
 
+// A file that takes no data is an error of the run, as one that does not
+// open is, and the UART runs on.
+TEST(TavelUartFiles, AnOutputFileThatTakesNoDataIsAnErrorAndTheUartRunsOn)
+{
+    UartRig r(uartParams({{"uart_enable", "1"}, {"out_file", "/dev/full"}, {"unbuffered_output", "1"}}));
+    r.send("xy");
+    EXPECT_EQ(r.messages(KelvorComponent::Error),
+              (std::vector<std::string>{"uart0: could not write output file </dev/full>: No space left on device\n"}));
+    EXPECT_EQ(r.sink.sent, "xy");
+}
+
 TEST(TavelUartFiles, InputWaitsForThePromptThenComesOnePerReceiveStep)
 {
     TempDir dir;

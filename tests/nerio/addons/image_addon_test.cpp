@@ -3,12 +3,20 @@
 #include "addon_test_component.h"
 #include "tests/host/scratch_path.h"
 
+#include "tests/host/bounded_child.h"
+
+#include "nerio/addons/image_file.h"
 #include "nerio/addons/nerio_instance_image.h"
 #include "nerio/addons/nerio_instance_image_callback.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nerio {
@@ -322,6 +330,71 @@ TEST_F(ImageAddOnTest, TheCallbackReadsChunksAndClosesAtTheEnd)
     EXPECT_EQ(badSeek.code, E_io_error);
     EXPECT_EQ(badSeek.message, "Failed to read data");
     EXPECT_TRUE(callback.isOpen(next)); // stays open after a failed seek
+}
+
+// A client's path is opened as every user-named file is: close-on-exec,
+// and a folder (which would open and read as nothing) refused.
+TEST_F(ImageAddOnTest, TheCallbackOpensFilesCloseOnExecAndRefusesAFolder)
+{
+    const std::string folder = hosttest::scratchPath("image_folder");
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    EXPECT_EQ(callback.openImage(folder), NerioInstanceImage_Callback::kNoTag);
+    ::rmdir(folder.c_str());
+
+    const TempFile file("exec", pattern(10));
+    const uint64_t tag = callback.openImage(file.path);
+    ASSERT_TRUE(callback.isOpen(tag));
+    char real[PATH_MAX];
+    ASSERT_NE(nullptr, ::realpath(file.path.c_str(), real));
+    int found = 0;
+    DIR* fds = ::opendir("/proc/self/fd");
+    ASSERT_NE(nullptr, fds);
+    while (const dirent* entry = ::readdir(fds)) {
+        char target[PATH_MAX] = {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (::readlink(link.c_str(), target, sizeof target - 1) <= 0 || std::string(target) != real)
+            continue;
+        ++found;
+        EXPECT_NE(0, ::fcntl(std::atoi(entry->d_name), F_GETFD) & FD_CLOEXEC) << entry->d_name;
+    }
+    ::closedir(fds);
+    EXPECT_EQ(found, 1);
+}
+
+// A raw image is a regular file read whole; anything else is answered at
+// once, a FIFO nobody writes too (in a bounded child, so a wait fails the
+// case).
+TEST(ImageFile, OnlyARegularFileIsReadAndAnythingElseAnsweredAtOnce)
+{
+    const TempFile file("whole", pattern(3000));
+    const std::string folder = hosttest::scratchPath("image_dir");
+    const std::string fifo = hosttest::scratchPath("image_fifo");
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const struct {
+        std::string path;
+        NerioErrorCode code;
+    } cases[] = {
+        {file.path, E_ok},
+        {hosttest::scratchPath("no_such_image"), E_error_opening_file},
+        {folder, E_io_error},
+        {fifo, E_io_error},
+        {"/dev/zero", E_io_error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                std::vector<uint8_t> bytes;
+                if (readImageFile(c.path, bytes) != c.code)
+                    ::_exit(2);
+                ::_exit(c.code == E_ok && bytes != pattern(3000) ? 3 : 0);
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
+    ::rmdir(folder.c_str());
+    std::remove(fifo.c_str());
 }
 
 } // namespace
