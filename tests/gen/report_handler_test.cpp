@@ -110,6 +110,8 @@ struct deprecation_case {
     bool silenced;
 };
 
+void PrintTo(const deprecation_case& c, std::ostream* os) { *os << (c.value ? c.value : "unset"); }
+
 class ReportHandlerDeprecation : public ::testing::TestWithParam<deprecation_case> {};
 
 TEST_P(ReportHandlerDeprecation, VariableSilencesDeprecationWarnings)

@@ -725,6 +725,9 @@ struct env_case {
     const char* value;
 };
 
+// The value is quoted: a blank at its end would vanish from the name.
+void PrintTo(const env_case& c, std::ostream* os) { *os << c.variable << "='" << c.value << "'"; }
+
 class SchedulerMappingEnvironment : public ::testing::TestWithParam<env_case> {};
 
 TEST_P(SchedulerMappingEnvironment, ReadsItsVariablesAtConstruction)
@@ -761,6 +764,14 @@ struct stack_case {
     int expected;
 };
 
+void PrintTo(const stack_case& c, std::ostream* os)
+{
+    if (c.answers)
+        *os << "asks " << c.wanted;
+    else
+        *os << "asks nothing";
+}
+
 class SchedulerMappingStack : public ::testing::TestWithParam<stack_case> {};
 
 TEST_P(SchedulerMappingStack, ThreadStackFollowsTheRunnableAtLeastTheDefault)
@@ -789,6 +800,15 @@ struct quantum_case {
     double global_quantum_seconds;
     uint64_t expected;
 };
+
+void PrintTo(const quantum_case& c, std::ostream* os)
+{
+    if (c.hz == 0)
+        *os << "no frequency source";
+    else
+        *os << c.hz << " Hz";
+    *os << ", quantum " << c.global_quantum_seconds << " s";
+}
 
 class SchedulerMappingQuantum : public ::testing::TestWithParam<quantum_case> {};
 

@@ -4,8 +4,10 @@
 #include <dirent.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace hosttest {
 
@@ -37,6 +39,21 @@ inline int threadsNamed(const std::string& name) { return threadsNamedIn("/proc/
 inline int threadsNamed(pid_t pid, const std::string& name)
 {
     return threadsNamedIn("/proc/" + std::to_string(pid) + "/task", name);
+}
+
+// Threads of this process named `name` once threads that were joined have
+// left its list, waiting up to five seconds for at most `left`. A join
+// returns as the thread lets go of its stack, a moment before the kernel
+// takes it off /proc/self/task, so a count made at once may still see it.
+inline int threadsNamedAfterJoin(const std::string& name, int left = 0)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int count = threadsNamed(name);
+    while (count > left && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = threadsNamed(name);
+    }
+    return count;
 }
 
 } // namespace hosttest

@@ -212,6 +212,8 @@ struct GeometryCase {
     bool lcd, panels;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << "display object " << c.displayObject; }
+
 class DashboardGeometry : public DashboardTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(DashboardGeometry, TheWindowFollowsDisplayObject)

@@ -75,6 +75,8 @@ struct ModelCase {
     std::vector<std::pair<const char*, const char*>> settings; // parameters it is made with
 };
 
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.typeName; }
+
 const uint32_t I = eslapi::TUVO_PARAM_INT;
 const uint32_t B = eslapi::TUVO_PARAM_BOOL;
 

@@ -27,6 +27,7 @@ using namespace vyt_test;
 using Clock = std::chrono::steady_clock;
 
 using hosttest::threadsNamed;
+using hosttest::threadsNamedAfterJoin;
 
 class RealtimeClockTimerScenario : public ::testing::Test {
 protected:
@@ -150,7 +151,7 @@ TEST_F(RealtimeClockTimerScenario, TheWorkerIsNamedFromTheFirstSetUntilTerminate
     control.set(100000000);
     EXPECT_EQ(1, threadsNamed("ZM RTC Worker")) << "one worker for every set";
     timer->getControlPort().terminate();
-    EXPECT_EQ(0, threadsNamed("ZM RTC Worker"));
+    EXPECT_EQ(0, threadsNamedAfterJoin("ZM RTC Worker"));
     EXPECT_FALSE(control.isSet());
 }
 
@@ -159,7 +160,7 @@ TEST_F(RealtimeClockTimerScenario, DestroyingATimerWithoutTerminateEndsItsWorker
     control.set(100000000);
     ASSERT_EQ(1, threadsNamed("ZM RTC Worker"));
     timer.reset();
-    EXPECT_EQ(0, threadsNamed("ZM RTC Worker"));
+    EXPECT_EQ(0, threadsNamedAfterJoin("ZM RTC Worker"));
 }
 
 TEST(RealtimeClockTimerFactory, DescribesOneInstanceWithoutParameters)

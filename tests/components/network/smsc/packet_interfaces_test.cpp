@@ -21,6 +21,11 @@ struct Selection {
     bool virtualEthernet;
 };
 
+void PrintTo(const Selection& s, std::ostream* os)
+{
+    *os << (s.variable ? s.variable : "unset") << (s.enabled ? "" : ", disabled");
+}
+
 class InterfaceSelection : public ::testing::TestWithParam<Selection> {};
 
 TEST_P(InterfaceSelection, NamesPickTheInterface)

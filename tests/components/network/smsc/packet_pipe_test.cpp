@@ -282,7 +282,7 @@ TEST(PacketPipe, DisconnectClosesAndJoinsTheThread)
         testing::internal::CaptureStdout();
         c.pipe->disconnect();
         EXPECT_EQ("Connection Closed.\n", testing::internal::GetCapturedStdout());
-        EXPECT_EQ(before, threadsNamed(threadName));
+        EXPECT_EQ(before, threadsNamedAfterJoin(threadName, before));
         // The server sees the connection end.
         EXPECT_TRUE(c.server.read(1).empty());
     }

@@ -7,6 +7,7 @@
 #include "components/network/smsc/msg_interface.h"
 #include "components/network/smsc/pkt_interface.h"
 #include "host/socket.h"
+#include "tests/host/threads_named.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,8 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <dirent.h>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -74,31 +73,8 @@ bool waitFor(Done done)
     return true;
 }
 
-// The names of this process's threads.
-inline std::vector<std::string> threadNames()
-{
-    std::vector<std::string> names;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return names;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        names.push_back(name);
-    }
-    closedir(tasks);
-    return names;
-}
-inline int threadsNamed(const std::string& name)
-{
-    int count = 0;
-    for (const std::string& n : threadNames())
-        count += n == name ? 1 : 0;
-    return count;
-}
+using hosttest::threadsNamed;
+using hosttest::threadsNamedAfterJoin;
 
 class Server {
 public:

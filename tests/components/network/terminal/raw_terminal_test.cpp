@@ -161,6 +161,8 @@ struct WarningCase {
     bool warns;
 };
 
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << "quiet=" << c.quiet; }
+
 class RawTerminalLoss : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(RawTerminalLoss, WarnsOnceAtTheFirstConnectAfterALoss)

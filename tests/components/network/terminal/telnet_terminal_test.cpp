@@ -126,6 +126,11 @@ struct CommandCase {
     std::vector<std::string> expected; // "<port>" stands for the bound port
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << (c.command[0] ? c.command : "the default command") << " on " << c.listen;
+}
+
 class TelnetTerminalCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(TelnetTerminalCommand, VectorForTheBoundPort)

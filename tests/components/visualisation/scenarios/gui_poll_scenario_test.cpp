@@ -28,6 +28,7 @@ using namespace vyt_test;
 using Clock = std::chrono::steady_clock;
 
 using hosttest::threadsNamed;
+using hosttest::threadsNamedAfterJoin;
 
 class GUIPollScenario : public ::testing::Test {
 protected:
@@ -106,7 +107,7 @@ TEST_F(GUIPollScenario, TheNamedThreadAsksAndEveryUpdateRunsOnTheSimulationThrea
     for (const std::thread::id& id : calls)
         EXPECT_EQ(std::this_thread::get_id(), id);
     parent->terminate();
-    EXPECT_EQ(0, threadsNamed("ZM GUI"));
+    EXPECT_EQ(0, threadsNamedAfterJoin("ZM GUI"));
     EXPECT_FALSE(poll->isPolling());
     // The thread asks every 5 ms, so only now, with it gone, can the last
     // request be seen served.
@@ -193,7 +194,7 @@ TEST_F(GUIPollScenario, DestructionWithoutTerminateJoinsTheThread)
     parent->init();
     ASSERT_EQ(1, threadsNamed("ZM GUI"));
     poll.reset();
-    EXPECT_EQ(0, threadsNamed("ZM GUI"));
+    EXPECT_EQ(0, threadsNamedAfterJoin("ZM GUI"));
 }
 
 TEST_F(GUIPollScenario, ALongDelayHoldsNeitherTerminateNorDestruction)
@@ -204,7 +205,7 @@ TEST_F(GUIPollScenario, ALongDelayHoldsNeitherTerminateNorDestruction)
     Clock::time_point start = Clock::now();
     parent->terminate();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(0, threadsNamed("ZM GUI"));
+    EXPECT_EQ(0, threadsNamedAfterJoin("ZM GUI"));
 
     make("600000");
     parent->init();
@@ -212,7 +213,7 @@ TEST_F(GUIPollScenario, ALongDelayHoldsNeitherTerminateNorDestruction)
     start = Clock::now();
     poll.reset();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(0, threadsNamed("ZM GUI"));
+    EXPECT_EQ(0, threadsNamedAfterJoin("ZM GUI"));
 }
 
 TEST(GUIPollFactoryTest, MakesAGUIPollDescribedWithItsOneParameter)

@@ -182,7 +182,7 @@ TEST_F(VEPBackendScenario, TheWorkerCarriesItsNameOnlyWhileRunning)
     EXPECT_EQ(threadsNamed("ZM VEPBackend"), 1);
     backend.stop();
     EXPECT_FALSE(backend.isRunning());
-    EXPECT_EQ(threadsNamed("ZM VEPBackend"), 0);
+    EXPECT_EQ(hosttest::threadsNamedAfterJoin("ZM VEPBackend"), 0);
 }
 
 TEST_F(VEPBackendScenario, OversizedAndEmptyFramesAreRefused)
