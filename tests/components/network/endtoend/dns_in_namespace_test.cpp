@@ -105,7 +105,8 @@ std::string runInNamespace(const std::string& resolverFile)
         const Bytes query = dnsQuery(0x4242);
         check(rig.send(rig.udpFrame(gateway, 5353, 53, query)), "the query was not sent");
         pollfd p = {server, POLLIN, 0};
-        if (!check(::poll(&p, 1, 2000) == 1, "no query reached 127.0.0.1:53"))
+        const int bound = static_cast<int>(NetworkRig::hostTimeBound.count());
+        if (!check(::poll(&p, 1, bound) == 1, "no query reached 127.0.0.1:53"))
             return failures.str();
         uint8_t buffer[512];
         sockaddr_in peer{};

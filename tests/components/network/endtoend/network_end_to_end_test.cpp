@@ -47,7 +47,7 @@ struct LocalServer : sockettest::LocalListener {
         int done = 0;
         for (; done < count; ++done) {
             pollfd p = {fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) != 1)
+            if (::poll(&p, 1, static_cast<int>(NetworkRig::hostTimeBound.count())) != 1)
                 break;
             uint8_t buffer[512];
             sockaddr_in peer{};

@@ -53,6 +53,11 @@ public:
     NetworkRig(const NetworkRig&) = delete;
     NetworkRig& operator=(const NetworkRig&) = delete;
 
+    // How long the waits below give a frame in host time. It bounds a failing
+    // run only: a passing one goes on once the frames are there, and on a
+    // loaded machine they can take seconds.
+    static constexpr std::chrono::milliseconds hostTimeBound{10000};
+
     // Resets the controller, which starts the network's worker, and opens
     // the driver.
     void start();
@@ -60,10 +65,10 @@ public:
     // Sends one frame through the controller. While no packet is free the
     // simulation and the interrupt service run (received frames go to the
     // inbox), for at most `timeout` of host time; false if still none.
-    bool send(const Bytes& frame, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    bool send(const Bytes& frame, std::chrono::milliseconds timeout = hostTimeBound);
     // Runs until the inbox holds `count` frames or `timeout` of host time
     // passed, then answers everything the inbox holds (and empties it).
-    std::vector<Bytes> receive(size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    std::vector<Bytes> receive(size_t count, std::chrono::milliseconds timeout = hostTimeBound);
     // Runs for `simulated` time of the simulation (host time unbounded),
     // serving interrupts on the way; answers everything in the inbox.
     std::vector<Bytes> runFor(const sc_core::sc_time& simulated);
@@ -76,7 +81,7 @@ public:
     // DISCOVER, OFFER, REQUEST, ACK from the controller's MAC address;
     // answers the leased address (host byte order), 0 when the exchange
     // failed. Frames other than the server's replies stay in the inbox.
-    uint32_t runDhcp(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    uint32_t runDhcp(std::chrono::milliseconds timeout = hostTimeBound);
     uint32_t address() const { return address_; }
     // The router and first DNS server the lease named (0 for none).
     uint32_t gateway() const { return gateway_; }
@@ -84,7 +89,7 @@ public:
     // An ARP request for `address` (the gateway when 0) from the leased
     // address; answers the MAC address in the reply, empty when none came.
     // The network learns the target's MAC address from it.
-    Bytes resolve(uint32_t address = 0, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+    Bytes resolve(uint32_t address = 0, std::chrono::milliseconds timeout = hostTimeBound);
     // start, runDhcp and resolve: false when a step failed.
     bool bringUp();
 
