@@ -5,6 +5,7 @@
 #include "tests/host/unique_table_user.h"
 #include "tests/host/ways_out.h"
 #include "tests/platform/probe_module.h"
+#include "tests/platform/registry_path_test.h"
 #include "tests/platform/shared_probe.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,8 @@ namespace {
 
 // The executable and a module with its own copy of the host code must end up
 // with one object, whichever registry serves them.
-class CrossModuleSingletonTest : public ::testing::TestWithParam<bool> {
+class CrossModuleSingletonTest : public velmora_test::RegistryPathTest {
 protected:
-    void SetUp() override
-    {
-        velmora_test::useUniqueGlobalPointerTable();
-        probe.setTableUser(velmora_test::uniqueTableUser());
-        unsetenv("ZOLVAR_SINGLETON_REGISTRY");
-        if (GetParam())
-            unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
-        else
-            setenv("ZOLVAR_USE_SINGLETON_REGISTRY", "0", 1);
-    }
-    void TearDown() override { unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY"); }
-
     static int ownSlots()
     {
         GlobalPointerTable* t = openGlobalPointerTable();
@@ -41,8 +30,6 @@ protected:
         closeGlobalPointerTable(t, true);
         return own >= 0 ? 1 : 0;
     }
-
-    velmora_test::ProbeModule probe;
 };
 
 TEST_P(CrossModuleSingletonTest, ExecutableAndModuleShareOneObject)
@@ -135,10 +122,7 @@ TEST_P(CrossModuleSingletonTest, AConstructionThatAsksTheModuleForItselfEndsTheP
     nestingProbe = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Registries, CrossModuleSingletonTest, ::testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ThroughTheLibrary" : "ThroughTheSharedTable";
-                         });
+INSTANTIATE_TEST_SUITE_P(Registries, CrossModuleSingletonTest, ::testing::Bool(), velmora_test::RegistryPathName());
 
 class MissingLibraryTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "tests/host/bounded_child.h"
 #include "tests/host/unique_table_user.h"
 #include "tests/platform/probe_module.h"
+#include "tests/platform/registry_path_test.h"
 #include "tests/platform/shared_probe.h"
 
 #include <gtest/gtest.h>
@@ -52,26 +53,18 @@ void waitUntil(Done done)
         std::this_thread::yield();
 }
 
-class ModuleFirstLookupTest : public ::testing::TestWithParam<bool> {
+class ModuleFirstLookupTest : public velmora_test::RegistryPathTest {
 protected:
     void SetUp() override
     {
-        velmora_test::useUniqueGlobalPointerTable();
-        probe.setTableUser(velmora_test::uniqueTableUser());
-        unsetenv("ZOLVAR_SINGLETON_REGISTRY");
-        if (GetParam())
-            unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
-        else
-            setenv("ZOLVAR_USE_SINGLETON_REGISTRY", "0", 1);
+        RegistryPathTest::SetUp();
         secondModule = &probe;
     }
     void TearDown() override
     {
-        unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
+        RegistryPathTest::TearDown();
         secondModule = nullptr;
     }
-
-    velmora_test::ProbeModule probe;
 };
 
 // Through the shared table the module's first lookup holds the module's
@@ -108,9 +101,6 @@ TEST_P(ModuleFirstLookupTest, AConstructionThatTakesAHandleThroughTheModuleMeets
     EXPECT_EQ(code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registries, ModuleFirstLookupTest, ::testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ThroughTheLibrary" : "ThroughTheSharedTable";
-                         });
+INSTANTIATE_TEST_SUITE_P(Registries, ModuleFirstLookupTest, ::testing::Bool(), velmora_test::RegistryPathName());
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "vyt/vyt_command_line.h"
 
+#include "tests/vyt/command_line_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,43 +12,7 @@
 
 namespace {
 
-vyt::vyt_options parse(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "IoT_Velmora");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    return vyt::vyt_parse_command_line(static_cast<int>(args.size()), argv.data());
-}
-
-std::string parse_error(const std::vector<std::string>& args)
-{
-    try {
-        parse(args);
-    } catch (const vyt::vyt_command_line_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
-// A file that exists for one test.
-class temp_file {
-public:
-    explicit temp_file(const std::string& text)
-    {
-        char name[] = "/tmp/vyt_cfg_XXXXXX";
-        const int fd = ::mkstemp(name);
-        ::close(fd);
-        path_ = name;
-        std::ofstream(path_) << text;
-    }
-    ~temp_file() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using namespace vyttest;
 
 TEST(VytCommandLine, EveryOptionInEveryForm)
 {

@@ -6,6 +6,7 @@
 
 #include "tests/host/address_space_limit.h"
 #include "tests/host/bounded_child.h"
+#include "tests/vyt/command_line_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,48 +18,12 @@
 
 namespace {
 
-vyt::vyt_options parse_config_args(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "IoT_Velmora");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    return vyt::vyt_parse_command_line(static_cast<int>(args.size()), argv.data());
-}
-
-std::string config_args_error(const std::vector<std::string>& args)
-{
-    try {
-        parse_config_args(args);
-    } catch (const vyt::vyt_command_line_error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
-// A configuration file of this text, removed with the object.
-class config_text_file {
-public:
-    explicit config_text_file(const std::string& text)
-    {
-        char name[] = "/tmp/vyt_cfgtext_XXXXXX";
-        const int fd = ::mkstemp(name);
-        ::close(fd);
-        path_ = name;
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    ~config_text_file() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using namespace vyttest;
 
 TEST(VytConfigFile, AByteOrderMarkAtTheStartIsReadAsNothing)
 {
-    const config_text_file file("\xEF\xBB\xBF" "host.HostSysId.NUM_HOST_CPU=2\n# \xEF\xBB\xBF\nboard.x = 1\n");
-    const vyt::vyt_options options = parse_config_args({"-f", file.path()});
+    const temp_file file("\xEF\xBB\xBF" "host.HostSysId.NUM_HOST_CPU=2\n# \xEF\xBB\xBF\nboard.x = 1\n");
+    const vyt::vyt_options options = parse({"-f", file.path()});
     ASSERT_EQ(options.parameters.size(), 2u);
     EXPECT_EQ(options.parameters[0].name, "host.HostSysId.NUM_HOST_CPU");
     EXPECT_EQ(options.parameters[0].value, "2");
@@ -71,10 +36,10 @@ TEST(VytConfigFile, AByteOrderMarkAtTheStartIsReadAsNothing)
 TEST(VytConfigFile, ErrorsEchoTheUsersTextEscapedAndCut)
 {
     const std::string long_name(2000, 'n');
-    const config_text_file control("\x1a" "host.x\n");
-    const config_text_file nul(std::string("a=1\n\0b\n", 7));
-    const config_text_file too_long("a=1\nb=" + std::string(64 * 1024, 'v') + "\nc=3\n");
-    const config_text_file longest("b=" + std::string(64 * 1024 - 2, 'v') + "\n");
+    const temp_file control("\x1a" "host.x\n");
+    const temp_file nul(std::string("a=1\n\0b\n", 7));
+    const temp_file too_long("a=1\nb=" + std::string(64 * 1024, 'v') + "\nc=3\n");
+    const temp_file longest("b=" + std::string(64 * 1024 - 2, 'v') + "\n");
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -92,9 +57,9 @@ TEST(VytConfigFile, ErrorsEchoTheUsersTextEscapedAndCut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back().substr(0, 40));
-        EXPECT_EQ(config_args_error(c.args), c.message);
+        EXPECT_EQ(parse_error(c.args), c.message);
     }
-    EXPECT_EQ(parse_config_args({"-f", longest.path()}).parameters.at(0).value.size(), 64u * 1024 - 2);
+    EXPECT_EQ(parse({"-f", longest.path()}).parameters.at(0).value.size(), 64u * 1024 - 2);
 }
 
 // /dev/zero is one line that never ends: under a memory cap, in a bounded
@@ -105,7 +70,7 @@ TEST(VytConfigFile, DevZeroEndsWithLineTooLong)
         [] {
             if (!hosttest::limitAddressSpace(256u << 20))
                 ::_exit(10);
-            const std::string message = config_args_error({"-f", "/dev/zero"});
+            const std::string message = parse_error({"-f", "/dev/zero"});
             ::_exit(message == "/dev/zero:1: line too long (more than 65536 bytes)" ? 0 : 11);
         },
         20);
@@ -120,7 +85,7 @@ TEST(VytConfigFile, APipeIsReadToItsEnd)
     const std::string text = "a=1\nb=2";
     ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(ends[1]);
-    const vyt::vyt_options options = parse_config_args({"-f", "/dev/fd/" + std::to_string(ends[0])});
+    const vyt::vyt_options options = parse({"-f", "/dev/fd/" + std::to_string(ends[0])});
     ::close(ends[0]);
     ASSERT_EQ(options.parameters.size(), 2u);
     EXPECT_EQ(options.parameters[1].value, "2");
