@@ -167,6 +167,20 @@ bool closeNamedStream(std::FILE* stream, std::string& reason)
     return std::fclose(stream) == 0 || streamFailed(reason);
 }
 
+int writeNamedFile(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 && errno != 0 ? errno : EIO;
+        done += size_t(n);
+    }
+    return 0;
+}
+
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason)
 {
     const int fd = openNamedFile(name, O_RDONLY, reason);

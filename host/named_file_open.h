@@ -42,6 +42,11 @@ bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::str
 bool flushNamedStream(std::FILE* stream, std::string& reason);
 bool closeNamedStream(std::FILE* stream, std::string& reason);
 
+// Writes all `size` bytes to a descriptor, going on after an interrupted or
+// partial write: 0, or the errno value of the refusal (EIO for a write that
+// took nothing).
+int writeNamedFile(int fd, const void* data, size_t size);
+
 // A stream that reads `name` to its end; a read that fails sets badbit.
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason);
 

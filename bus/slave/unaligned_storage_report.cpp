@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <ostream>
 
 namespace pv {
@@ -65,12 +66,10 @@ void UnalignedStorageReport::fromEnvironment(std::ostream& out, std::ostream& er
     // would print the same report a hundred times. A value is reported once
     // (a malformed one ends the process while the lock keeps others out).
     static std::mutex mutex;
-    static bool reportedAny = false;
-    static std::string reported;
+    static std::optional<std::string> reported;
     std::lock_guard<std::mutex> lock(mutex);
-    if (reportedAny && text == reported)
+    if (reported == text)
         return;
-    reportedAny = true;
     reported = text;
     report(text, out, err);
 }

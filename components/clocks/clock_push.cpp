@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ke {
@@ -19,10 +18,10 @@ struct HeldLooks {
     // In holding order; an entry is cleared when its settler settles or is
     // withdrawn.
     std::vector<ClockPush::Settler*> order;
-    // Each waiting settler's entry in `order`.
-    std::unordered_map<ClockPush::Settler*, std::size_t> waiting;
-    // Settled already: held again, it waits no more.
-    std::unordered_set<ClockPush::Settler*> settled;
+    // Each held settler's entry in `order`, or `settled`: held again once it
+    // has settled, it waits no more.
+    std::unordered_map<ClockPush::Settler*, std::size_t> entries;
+    static constexpr std::size_t settled = static_cast<std::size_t>(-1);
 };
 
 // Clocks are pushed on the simulation thread; each thread keeps its own.
@@ -54,8 +53,7 @@ void settleHeld(HeldLooks& looks, Failed failed)
         if (settler == nullptr)
             continue;
         looks.order[i] = nullptr;
-        looks.waiting.erase(settler);
-        looks.settled.insert(settler);
+        looks.entries[settler] = HeldLooks::settled;
         try {
             settler->settle();
         } catch (...) {
@@ -150,22 +148,20 @@ void ClockPush::settleLater(Settler* settler)
 {
     if (held == nullptr)
         held = new HeldLooks;
-    if (held->settled.count(settler) != 0 || held->waiting.count(settler) != 0)
-        return;
-    held->waiting.emplace(settler, held->order.size());
-    held->order.push_back(settler);
+    if (held->entries.emplace(settler, held->order.size()).second)
+        held->order.push_back(settler);
 }
 
 void ClockPush::withdraw(Settler* settler)
 {
     if (held == nullptr)
         return;
-    held->settled.erase(settler);
-    const auto waiting = held->waiting.find(settler);
-    if (waiting == held->waiting.end())
+    const auto entry = held->entries.find(settler);
+    if (entry == held->entries.end())
         return;
-    held->order[waiting->second] = nullptr;
-    held->waiting.erase(waiting);
+    if (entry->second != HeldLooks::settled)
+        held->order[entry->second] = nullptr;
+    held->entries.erase(entry);
 }
 
 } // namespace ke

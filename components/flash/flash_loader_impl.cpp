@@ -112,14 +112,8 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
         const ssize_t got = ::pread(from, buffer.data(), wanted, done);
         if (got <= 0)
             return because(failure, got < 0 ? errno : EIO);
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::write(to, buffer.data() + put, size_t(got - put));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return because(failure, n < 0 ? errno : EIO);
-            put += n;
-        }
+        if (const int error = zv::writeNamedFile(to, buffer.data(), size_t(got)))
+            return because(failure, error);
         done += got;
     }
     return true;

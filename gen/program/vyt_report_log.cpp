@@ -63,16 +63,8 @@ void start(report_log& log)
 
 void write_all(report_log& log, const std::string& text)
 {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(log.fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            record_failure(log, n < 0 ? errno : EIO);
-            return;
-        }
-        done += size_t(n);
-    }
+    if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size()))
+        record_failure(log, error);
 }
 
 // Closes the log; the run's file is removed when the run never started.

@@ -109,26 +109,32 @@ void EventStream::startEvent(std::unique_ptr<NerioRequest> request, uint64_t tim
     }
 }
 
+class EventStream::CallbackHold {
+public:
+    explicit CallbackHold(EventStream& stream) : stream_(stream) { ++stream_.callbackDepth; }
+    ~CallbackHold()
+    {
+        if (--stream_.callbackDepth == 0 && stream_.destroyAfterCallback)
+            delete &stream_;
+    }
+    CallbackHold(const CallbackHold&) = delete;
+    CallbackHold& operator=(const CallbackHold&) = delete;
+
+private:
+    EventStream& stream_;
+};
+
 bool EventStream::endEvent(bool send)
 {
     // Held while the event is delivered: a receiver that destroys this
-    // stream meanwhile only marks it, and the last level out deletes it.
-    ++callbackDepth;
+    // stream meanwhile only marks it.
+    const CallbackHold hold(*this);
     NerioInstance* const sender = instance;
-    bool sent = false;
-    try {
-        const std::unique_ptr<NerioRequest> request = takeEvent(send);
-        sent = request != nullptr;
-        if (sent)
-            sender->quietCallAdapter().sendRequest(*request);
-    } catch (...) {
-        if (--callbackDepth == 0 && destroyAfterCallback)
-            delete this;
-        throw;
-    }
-    if (--callbackDepth == 0 && destroyAfterCallback)
-        delete this;
-    return sent;
+    const std::unique_ptr<NerioRequest> request = takeEvent(send);
+    if (request == nullptr)
+        return false;
+    sender->quietCallAdapter().sendRequest(*request);
+    return true;
 }
 
 std::unique_ptr<NerioRequest> EventStream::takeEvent(bool send)
@@ -141,29 +147,19 @@ std::unique_ptr<NerioRequest> EventStream::takeEvent(bool send)
     fieldsObject.endObject();
     // Held while the counter may stop the simulation: a stream destroyed
     // meanwhile only is marked.
-    ++callbackDepth;
+    const CallbackHold hold(*this);
     bool sendIt = send;
-    try {
-        if (rangeCheckActive && !ranges.empty() && !traceRangesContain(aspectValue, ranges))
-            sendIt = false; // filtered out: not counted either
-        else if (counter)
-            sendIt = countEvent() && send;
-        if (instance == nullptr)
-            sendIt = false;
-        if (sendIt) {
-            NerioU64JsonWriter::Container& params = request->getParams();
-            params.addMember(kEsIdKey, esId);
-            params.addMember(kSInstIdKey, sInstIdOverride != kNone ? sInstIdOverride : instance->instanceId());
-        }
-    } catch (...) {
-        if (--callbackDepth == 0 && destroyAfterCallback)
-            delete this;
-        throw;
-    }
-    if (--callbackDepth == 0 && destroyAfterCallback)
-        delete this;
+    if (rangeCheckActive && !ranges.empty() && !traceRangesContain(aspectValue, ranges))
+        sendIt = false; // filtered out: not counted either
+    else if (counter)
+        sendIt = countEvent() && send;
+    if (instance == nullptr)
+        sendIt = false;
     if (!sendIt)
-        request.reset();
+        return nullptr;
+    NerioU64JsonWriter::Container& params = request->getParams();
+    params.addMember(kEsIdKey, esId);
+    params.addMember(kSInstIdKey, sInstIdOverride != kNone ? sInstIdOverride : instance->instanceId());
     return request;
 }
 

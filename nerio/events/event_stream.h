@@ -131,6 +131,10 @@ protected:
     void captureAspect(const NerioU64JsonEncodedKey& name, uint64_t value);
 
 private:
+    // Holds the stream for its lifetime while something may call back; the
+    // last hold out deletes a stream destroyed meanwhile.
+    class CallbackHold;
+
     NerioInstance* instance = nullptr;
     EventSourceEntry* source = nullptr;
     uint64_t ecInstId = 0;
