@@ -2,10 +2,14 @@
 
 #include "host/library_loader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <istream>
+#include <linux/magic.h>
 #include <streambuf>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace zv {
@@ -59,51 +63,239 @@ private:
     DescriptorInputBuffer buffer_;
 };
 
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
+    int get() const { return fd_; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool walkRefused(int error, std::string& reason, const char* detail = "")
+{
+    refused(error, reason, detail);
+    return false;
+}
+
 // The kernel's rule for following a link in a sticky folder that anyone may
 // write (fs.protected_symlinks): only the link's owner or the folder's owner
 // may have it followed. Another user's link there could name any file that
 // the user who follows it may write.
-bool mayFollowLink(const NamedFileTarget& link, std::string& reason)
+bool mayFollowLink(int folder, const struct stat& link, const std::string& linkPath, std::string& reason)
 {
-    const std::string folder = getDirectoryOfPath(link.path);
     struct stat status {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
-        refused(errno, reason);
-        return false;
-    }
+    if (::fstat(folder, &status) != 0)
+        return walkRefused(errno, reason);
     const mode_t shared = S_ISVTX | S_IWOTH;
-    const uid_t owner = link.status.st_uid;
+    const uid_t owner = link.st_uid;
     if ((status.st_mode & shared) != shared || owner == ::geteuid() || owner == status.st_uid)
         return true;
     refused(EACCES, reason);
-    reason += " (the link '" + link.path + "' lies in a sticky folder anyone may write and belongs to another user)";
+    reason += " (the link '" + linkPath + "' lies in a sticky folder anyone may write and belongs to another user)";
     return false;
 }
 
+bool isProcFolder(int folder)
+{
+    struct statfs system {};
+    return ::fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+// What the link open as `link` (O_PATH) holds: 0, or the errno value.
+int readHeldLink(int link, std::string& held)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(link, "", buffer, sizeof buffer);
+    if (n < 0)
+        return errno;
+    if (size_t(n) == sizeof buffer)
+        return ENAMETOOLONG;
+    held.assign(buffer, size_t(n));
+    return 0;
+}
+
+const int maxLinks = 40; // as the kernel follows
+
+const char changedDetail[] = " (the file changed while it was opened)";
+
 } // namespace
 
-int openNamedFile(const std::string& name, int flags, std::string& reason, mode_t mode)
+NamedFileTarget::~NamedFileTarget()
 {
+    if (folder >= 0)
+        ::close(folder);
+}
+
+bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::string& reason)
+{
+    if (target.folder >= 0)
+        ::close(target.folder);
+    target.folder = -1;
+    target.leaf.clear();
+    target.followedByTheKernel = false;
+    target.exists = false;
+    target.status = {};
+    target.path = name;
+    if (name.empty())
+        return walkRefused(ENOENT, reason);
+    if (name.size() >= PATH_MAX)
+        return walkRefused(ENAMETOOLONG, reason);
+    // `text` is the name with the links met so far replaced; the parts
+    // before `at` are behind `folder`.
+    std::string& text = target.path;
+    Descriptor folder(::open(name[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return walkRefused(errno, reason);
+    int links = 0;
+    size_t at = 0;
+    for (;;) {
+        while (at < text.size() && text[at] == '/')
+            ++at;
+        if (at == text.size()) {
+            // The name ends with a folder: that folder is the file.
+            target.leaf = ".";
+            if (::fstat(folder.get(), &target.status) != 0)
+                return walkRefused(errno, reason);
+            target.exists = true;
+            break;
+        }
+        const size_t end = std::min(text.find('/', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        const bool last = end == text.size();
+        Descriptor found(::openat(folder.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (found.get() < 0) {
+            if (last && errno == ENOENT) {
+                target.leaf = part;
+                break;
+            }
+            return walkRefused(errno, reason);
+        }
+        struct stat status {};
+        if (::fstat(found.get(), &status) != 0)
+            return walkRefused(errno, reason);
+        if (S_ISLNK(status.st_mode)) {
+            // Checked before the link is read, so a dangling one is refused too.
+            if (!mayFollowLink(folder.get(), status, text.substr(0, end), reason))
+                return false;
+            if (links == maxLinks)
+                return walkRefused(ELOOP, reason);
+            ++links;
+            if (isProcFolder(folder.get())) {
+                // What such a link holds may be no name at all ("pipe:[…]").
+                if (last) {
+                    if (::fstatat(folder.get(), part.c_str(), &target.status, 0) != 0)
+                        return walkRefused(errno, reason);
+                    target.leaf = part;
+                    target.followedByTheKernel = true;
+                    target.exists = true;
+                    break;
+                }
+                Descriptor next(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (next.get() < 0)
+                    return walkRefused(errno, reason);
+                folder = std::move(next);
+                at = end;
+                continue;
+            }
+            std::string held;
+            if (const int error = readHeldLink(found.get(), held))
+                return walkRefused(error, reason);
+            if (held[0] == '/') {
+                text = held + text.substr(end);
+                at = 0;
+                folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (folder.get() < 0)
+                    return walkRefused(errno, reason);
+            } else {
+                text = text.substr(0, at) + held + text.substr(end);
+            }
+            continue;
+        }
+        if (last) {
+            target.leaf = part;
+            target.status = status;
+            target.exists = true;
+            break;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return walkRefused(ENOTDIR, reason);
+        folder = std::move(found);
+        at = end;
+    }
+    target.folder = folder.release();
+    return true;
+}
+
+int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& reason, mode_t mode)
+{
+    if (target.folder < 0)
+        return refused(EBADF, reason);
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
     int how = (flags & (O_ACCMODE | O_CREAT | O_EXCL | O_TRUNC | O_APPEND | O_NONBLOCK)) | O_NOCTTY | O_CLOEXEC;
+    if (!target.followedByTheKernel)
+        how |= O_NOFOLLOW;
     if (writing)
         how |= O_NONBLOCK;
-    const int fd = ::open(name.c_str(), how, mode);
+    const bool create = (how & O_CREAT) != 0;
+    if (target.exists) {
+        if (create && (how & O_EXCL) != 0)
+            return refused(EEXIST, reason);
+        how &= ~(O_CREAT | O_EXCL);
+    } else if (create) {
+        how |= O_EXCL; // what is made here is known to be the caller's
+    }
+    const char* const leaf = target.leaf.c_str();
+    const int fd = ::openat(target.folder, leaf, how, mode);
     if (fd < 0) {
         const int error = errno;
+        // A link where the walk saw none (O_NOFOLLOW), a file gone or made.
+        const bool changed = error == ELOOP || (target.exists && error == ENOENT) ||
+                             (!target.exists && create && error == EEXIST && (flags & O_EXCL) == 0);
+        if (changed)
+            return refused(EAGAIN, reason, changedDetail);
         struct stat status {};
         // Only a FIFO without a reader answers ENXIO to an open that does not
         // wait; the system's text alone does not say so.
-        if (writing && error == ENXIO && ::stat(name.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+        if (writing && error == ENXIO &&
+            ::fstatat(target.folder, leaf, &status, target.followedByTheKernel ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISFIFO(status.st_mode))
             return refused(error, reason, " (nobody reads the FIFO)");
         return refused(error, reason);
     }
     struct stat status {};
     int error = 0;
-    if (::fstat(fd, &status) != 0)
+    const char* detail = "";
+    if (::fstat(fd, &status) != 0) {
         error = errno;
-    else if (S_ISDIR(status.st_mode))
+    } else if (target.exists &&
+               (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)) {
+        error = EAGAIN;
+        detail = changedDetail;
+    } else if (S_ISDIR(status.st_mode)) {
         error = EISDIR; // a folder opens for reading, but is no file to read
+    }
     if (error == 0 && (how & O_NONBLOCK) != 0) {
         const int now = ::fcntl(fd, F_GETFL);
         if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0)
@@ -112,7 +304,29 @@ int openNamedFile(const std::string& name, int flags, std::string& reason, mode_
     if (error == 0)
         return fd;
     ::close(fd);
-    return refused(error, reason);
+    return refused(error, reason, detail);
+}
+
+bool removeNamedFileTarget(const NamedFileTarget& target, const struct stat& file)
+{
+    struct stat named {};
+    return target.folder >= 0 && !target.followedByTheKernel &&
+           ::fstatat(target.folder, target.leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           file.st_dev == named.st_dev && file.st_ino == named.st_ino &&
+           ::unlinkat(target.folder, target.leaf.c_str(), 0) == 0;
+}
+
+int openNamedFile(const std::string& name, int flags, std::string& reason, mode_t mode, NamedFileTarget* found)
+{
+    NamedFileTarget own;
+    NamedFileTarget& target = found != nullptr ? *found : own;
+    for (int tries = 1;; ++tries) {
+        if (!findNamedFileTarget(name, target, reason))
+            return -1;
+        const int fd = openNamedFileTarget(target, flags, reason, mode);
+        if (fd >= 0 || errno != EAGAIN || tries == 3)
+            return fd;
+    }
 }
 
 std::FILE* openNamedStream(const std::string& name, const char* mode, std::string& reason)
@@ -187,34 +401,6 @@ std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std:
     if (fd < 0)
         return nullptr;
     return std::make_unique<DescriptorInputStream>(fd);
-}
-
-bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::string& reason)
-{
-    const int maxLinks = 40; // as the kernel follows
-    target.path = name;
-    for (int links = 0;; ++links) {
-        if (::lstat(target.path.c_str(), &target.status) != 0) {
-            target.exists = false;
-            if (errno == ENOENT)
-                return true;
-            refused(errno, reason);
-            return false;
-        }
-        target.exists = true;
-        if (!S_ISLNK(target.status.st_mode))
-            return true;
-        // Checked before the link is read, so a dangling one is refused too.
-        if (!mayFollowLink(target, reason))
-            return false;
-        std::string next;
-        const uint32_t error = links < maxLinks ? readLinkGrowing(target.path.c_str(), next) : uint32_t(ELOOP);
-        if (error != 0) {
-            refused(int(error), reason);
-            return false;
-        }
-        target.path = next[0] == '/' ? next : getDirectoryOfPath(target.path) + next;
-    }
 }
 
 } // namespace zv

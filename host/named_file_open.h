@@ -2,6 +2,16 @@
 // Opening the files a user names (on the command line, in a parameter, in
 // the environment). Every such open goes through here, so one set of rules
 // holds for all of them:
+// - The name is followed part by part from a folder held open, each
+//   symbolic link met read by hand (at most 40, as the kernel follows), and
+//   the file is opened in the folder it ends in without following a link;
+//   nothing looks the name up again.
+// - A link in a sticky folder anyone may write is followed only when it
+//   belongs to the user or to the folder's owner, as the kernel does with
+//   fs.protected_symlinks, whatever the host's setting: among the folders
+//   of a name as well as at its end ("Permission denied", naming the link).
+// - /proc's own links (an open descriptor, as <(...) gives, a process's
+//   folder) are followed by the kernel: they may name nothing in the tree.
 // - Descriptors are opened O_NOCTTY and close-on-exec.
 // - A folder is refused with "Is a directory", for reading as for writing.
 // - Reading may wait for a FIFO's writer: that is how a FIFO is read, and a
@@ -9,10 +19,6 @@
 // - Writing never waits at the open: a FIFO nobody reads is refused at once
 //   with "No such device or address (nobody reads the FIFO)".
 // - Once open, reads and writes wait as usual (O_NONBLOCK is cleared).
-// - A caller that follows symbolic links itself (findNamedFileTarget)
-//   refuses a link in a sticky folder anyone may write when the link belongs
-//   neither to the user nor to the folder's owner, as the kernel does with
-//   fs.protected_symlinks, whatever the host's setting.
 // A failure answers -1, null or false, leaves errno set and puts the
 // system's reason, with what it leaves unsaid, in `reason`.
 
@@ -25,9 +31,57 @@
 
 namespace zv {
 
+// The file a name refers to once its links are followed: the folder it
+// lies in, held open, and its name there. It need not exist.
+struct NamedFileTarget {
+    NamedFileTarget() = default;
+    ~NamedFileTarget();
+    NamedFileTarget(const NamedFileTarget&) = delete;
+    NamedFileTarget& operator=(const NamedFileTarget&) = delete;
+
+    // The name with each link on the way replaced by what it holds, for
+    // messages; the steps below never look it up.
+    std::string path;
+    // An O_PATH descriptor of the folder, and the last part's name in it
+    // ("." when the name ends with a folder).
+    int folder = -1;
+    std::string leaf;
+    // The last part is one of /proc's links, which the kernel follows; the
+    // status is then that of what it names.
+    bool followedByTheKernel = false;
+    bool exists = false;
+    // The last part's own status (no link: a link is followed) when it
+    // exists.
+    struct stat status {};
+};
+
+// Follows `name` part by part as above; false on failure (a link refused
+// by the sticky-folder rule, more than 40 links: "Too many levels of
+// symbolic links", a missing folder on the way).
+bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::string& reason);
+
+// Opens the file `target` found, in its folder, following no link, with
+// `flags` and `mode` as openNamedFile takes them. The file must still be
+// the one found: one that was there and has since gone or been replaced
+// (another file, a link), or a file made where none was (unless the
+// caller asked O_EXCL), is refused with EAGAIN, "Resource temporarily
+// unavailable (the file changed while it was opened)". For a file found
+// missing, O_CREAT makes it (so a success made it); for a file found, it
+// makes nothing.
+int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& reason, mode_t mode = 0666);
+
+// Removes the file `target` names when it is still `file` (its device and
+// inode, as fstat gave them for the open file): a file put in its place
+// meanwhile stays. True when it was removed.
+bool removeNamedFileTarget(const NamedFileTarget& target, const struct stat& file);
+
 // `flags`: O_RDONLY, O_WRONLY or O_RDWR, and any of O_CREAT, O_EXCL,
 // O_TRUNC, O_APPEND and O_NONBLOCK. A new file gets `mode` less the umask.
-int openNamedFile(const std::string& name, int flags, std::string& reason, mode_t mode = 0666);
+// findNamedFileTarget, then openNamedFileTarget: a file changed between
+// the two is looked for again, three tries in all, each one checked
+// whole. With `target`, what was found for the open is left there.
+int openNamedFile(const std::string& name, int flags, std::string& reason, mode_t mode = 0666,
+                  NamedFileTarget* target = nullptr);
 
 // The same as a stdio stream: "rb" reads, "wb" replaces (creating the
 // file), "ab" appends (creating it).
@@ -49,18 +103,5 @@ int writeNamedFile(int fd, const void* data, size_t size);
 
 // A stream that reads `name` to its end; a read that fails sets badbit.
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason);
-
-// The file a name refers to once its symbolic links are followed by hand;
-// it need not exist.
-struct NamedFileTarget {
-    std::string path;
-    bool exists = false;
-    struct stat status {};
-};
-
-// Follows `name` through its symbolic links as an open would, each link
-// checked by the sticky-folder rule above ("Permission denied", naming the
-// link); false on failure.
-bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::string& reason);
 
 } // namespace zv

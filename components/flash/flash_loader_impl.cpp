@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,10 +97,34 @@ FlashSaveFailure openFailure(int error, const std::string& reason, const zv::Nam
 
 // A rename puts a new plain file of ours in the old one's place: that keeps
 // what the file is only for a plain file of one link that we own.
+// One of /proc's links is no name a file can be renamed over.
 bool renameKeepsTheFile(const zv::NamedFileTarget& target)
 {
     const struct stat& status = target.status;
-    return !target.exists || (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid());
+    return !target.followedByTheKernel &&
+           (!target.exists || (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid()));
+}
+
+// Makes a new file of mode 0600, "<leaf>.XXXXXX" in the target's folder
+// with XXXXXX unique, as mkostemp does for a name; its name goes to
+// `temporary`. -1 (errno set) when none can be made.
+int makeTemporaryBeside(const zv::NamedFileTarget& target, std::string& temporary)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned char noise[6];
+        if (::getrandom(noise, sizeof noise, 0) != ssize_t(sizeof noise))
+            return -1;
+        temporary = target.leaf + ".";
+        for (const unsigned char byte : noise)
+            temporary += letters[byte % (sizeof letters - 1)];
+        const int fd = ::openat(target.folder, temporary.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Copies `length` bytes from the start of `from` to the file position of
@@ -297,15 +322,15 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
                                                            FlashSaveFailure& failure)
 {
     // A rename needs only the folder's permission: refuse what writing to
-    // the file itself would refuse.
-    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+    // the file itself would refuse. Everything happens in the folder the
+    // name was followed to, so the name is never looked up again.
+    if (target.exists &&
+        ::faccessat(target.folder, target.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
         failure = openFailure(errno, zv::systemErrorText(uint32_t(errno)), target);
         return SaveOutcome::failed;
     }
-    std::vector<char> temporary(target.path.begin(), target.path.end());
-    const char suffix[] = ".XXXXXX";
-    temporary.insert(temporary.end(), suffix, suffix + sizeof suffix);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = makeTemporaryBeside(target, temporary);
     if (fd < 0)
         return SaveOutcome::notPossible;
     // The group before the mode: a change of group clears the set-group-ID
@@ -317,15 +342,16 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
                       ::fchmod(fd, target.exists ? target.status.st_mode & 07777 : newFileMode()) == 0;
     if (!kept) {
         ::close(fd);
-        ::unlink(temporary.data());
+        ::unlinkat(target.folder, temporary.c_str(), 0);
         return SaveOutcome::notPossible;
     }
     bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
     if (::close(fd) != 0 && written)
         written = because(failure, errno);
-    written = written && (::rename(temporary.data(), target.path.c_str()) == 0 || because(failure, errno));
+    written = written && (::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ||
+                          because(failure, errno));
     if (!written) {
-        ::unlink(temporary.data());
+        ::unlinkat(target.folder, temporary.c_str(), 0);
         return SaveOutcome::failed;
     }
     return SaveOutcome::saved;
@@ -334,10 +360,10 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
 bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure)
 {
     // A FIFO nobody reads is refused at once; once open, writes wait for a
-    // slow reader again.
+    // slow reader again. The file opened is the one found, or none.
     const int create = target.exists ? 0 : O_CREAT | O_EXCL;
     std::string reason;
-    const int fd = zv::openNamedFile(target.path, O_WRONLY | create, reason);
+    const int fd = zv::openNamedFileTarget(target, O_WRONLY | create, reason);
     if (fd < 0) {
         failure = openFailure(errno, reason, target);
         return false;
@@ -350,10 +376,12 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& t
         saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
         ::close(image);
     }
+    struct stat opened {};
+    const bool known = ::fstat(fd, &opened) == 0;
     if (::close(fd) != 0 && saved)
         saved = because(failure, errno);
-    if (!saved && !target.exists)
-        ::unlink(target.path.c_str());
+    if (!saved && !target.exists && known)
+        zv::removeNamedFileTarget(target, opened);
     return saved;
 }
 

@@ -44,7 +44,8 @@ public:
     bool load();
     // Saves to the file that the save name finally refers to (symbolic links
     // followed, the links kept; another user's link in a sticky folder that
-    // anyone may write is refused, as zv::findNamedFileTarget says). A new file, or a plain file of one link
+    // anyone may write is refused, as zv::findNamedFileTarget says; the name
+    // is not looked up again). A new file, or a plain file of one link
     // whose owner and group we can keep, is written as a temporary file
     // beside it and renamed over it once complete, with the old file's mode
     // and group. Anything else (no temporary possible, further links,

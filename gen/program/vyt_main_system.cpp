@@ -121,12 +121,13 @@ int sc_main(int argc, char* argv[])
         delete evs;
         return request.code();
     }
-    vyt::vyt_report_log_start();
     tlm::tlm_global_quantum::instance().set(vyt::vyt_quantum_time(settings.quantum_ticks));
     vyt::vyt_set_min_sync_latency(settings.min_sync_latency_ticks / 1e8);
 
     bool uncaught_exception = false;
     if (!settings.version_requested) {
+        // --version runs nothing: it leaves the log as it found it.
+        vyt::vyt_report_log_start();
         try {
             sc_core::sc_start();
         } catch (const std::exception& e) {

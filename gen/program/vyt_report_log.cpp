@@ -24,8 +24,9 @@ using sc_core::sc_report_handler;
 struct report_log {
     std::string name;
     int fd = -1;
-    bool made = false;    // the run created the file
-    bool started = false; // emptied for this run
+    zv::NamedFileTarget file; // where the name led, for its removal
+    bool made = false;        // the run created the file
+    bool started = false;     // emptied for this run
     bool lifted_display = false;
     std::string failure; // the first write that failed, its reason
 };
@@ -40,14 +41,13 @@ void record_failure(report_log& log, int error)
         log.failure = zv::systemErrorText(uint32_t(error != 0 ? error : EIO));
 }
 
-// Removes the file the run made while it is still the one open (a path
-// renamed or replaced meanwhile is left alone).
+// Removes the file the run made (through links too) while it is still the
+// one open (a file renamed or replaced meanwhile is left alone).
 void remove_if_made(report_log& log)
 {
-    struct stat open_file {}, named {};
-    if (log.made && ::fstat(log.fd, &open_file) == 0 && ::lstat(log.name.c_str(), &named) == 0 &&
-        open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino)
-        ::unlink(log.name.c_str());
+    struct stat open_file {};
+    if (log.made && ::fstat(log.fd, &open_file) == 0)
+        zv::removeNamedFileTarget(log.file, open_file);
 }
 
 void start(report_log& log)
@@ -92,22 +92,13 @@ void remove_unstarted_log_at_exit()
 }
 
 // An existing file is opened as it is (a reused log is emptied only once
-// the run starts); a missing one is made, and so known as the run's.
-int open_log_file(const std::string& name, bool& made, std::string& reason)
+// the run starts); a missing one, or the missing file a link names, is
+// made, and so known as the run's.
+int open_log_file(report_log& log, std::string& reason)
 {
-    made = false;
-    int fd = zv::openNamedFile(name, O_WRONLY | O_APPEND, reason);
-    if (fd >= 0 || errno != ENOENT)
-        return fd;
-    fd = zv::openNamedFile(name, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, reason);
-    if (fd >= 0) {
-        made = true;
-        return fd;
-    }
-    if (errno != EEXIST)
-        return fd;
-    // A link to a file not there yet, or a file made meanwhile.
-    return zv::openNamedFile(name, O_WRONLY | O_APPEND | O_CREAT, reason);
+    const int fd = zv::openNamedFile(log.name, O_WRONLY | O_APPEND | O_CREAT, reason, 0666, &log.file);
+    log.made = fd >= 0 && !log.file.exists;
+    return fd;
 }
 
 // Flushes standard output: the system's reason when a write to it or this
@@ -150,7 +141,7 @@ std::string vyt_report_log_open(const char* file)
         return std::string();
     }
     std::string reason;
-    g_log.fd = open_log_file(g_log.name, g_log.made, reason);
+    g_log.fd = open_log_file(g_log, reason);
     if (g_log.fd < 0)
         return reason;
     // SystemC adds the forced actions after taking the suppressed ones

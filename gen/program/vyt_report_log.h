@@ -5,10 +5,11 @@
 // contents when this run reports nothing, and drop a report it cannot
 // write in silence. This log is opened when the option is read, through
 // the named-file helper (a FIFO nobody reads is refused at once); it holds
-// this run's reports only (emptied once the command line is accepted, or
-// at its first report before that); a run that never starts removes the
-// file it made; and the first write that failed is kept for the end of the
-// run, which names it on standard error.
+// this run's reports only (emptied once the simulation is to start, or
+// at its first report before that); a run that never starts (--version
+// among them) and reports nothing removes the file it made, also through a
+// link, and leaves an older log as it was; and the first write that failed
+// is kept for the end of the run, which names it on standard error.
 
 #include <string>
 
@@ -23,7 +24,7 @@ namespace vyt {
 // earlier call made, and nothing was written to, is removed.
 std::string vyt_report_log_open(const char* file);
 
-// The command line is accepted and the run starts: the log starts empty.
+// The simulation is to start: the log starts empty.
 void vyt_report_log_start();
 
 // SystemC's report handler while the log is open, and the display and log

@@ -7,10 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -109,9 +117,13 @@ TEST(ProgramBoardFiles, AFileSizeLimitFailsTheSaveAndTheRunGoesOn)
     EXPECT_EQ(1u, flashimages::countFiles(folder.path())) << "no temporary file left";
 }
 
+const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+
 // A link that another user left in a sticky folder anyone may write (as
-// /tmp is), naming a file of root's, is refused whatever the host's
-// fs.protected_symlinks: the file stays as it was.
+// /tmp is), naming a file of root's or a folder of root's on the way to
+// one, is refused whatever the host's fs.protected_symlinks, for every
+// output a user names: the file stays as it was, and nothing is made
+// beside it.
 TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
 {
     if (::geteuid() != 0)
@@ -120,18 +132,154 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
     const std::string shared = folder / "shared";
     ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
     ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    const std::string home = folder / "home";
+    ASSERT_EQ(0, ::mkdir(home.c_str(), 0755));
+    const struct Link {
+        const char* what;
+        std::string at;        // the link, the other user's
+        std::string to;        // what it holds
+        std::string afterLink; // the rest of the name
+    } links[] = {
+        {"a link to the file", shared + "/img.gz", home + "/root.conf", ""},
+        {"a link to its folder on the way", shared + "/evil", home, "/root.conf"},
+    };
+    const std::vector<std::string> shortRun = {"--simlimit", "0.001"};
+    const auto parameter = [&](const std::string& setting) {
+        std::vector<std::string> arguments = {"-C", setting};
+        arguments.insert(arguments.end(), shortRun.begin(), shortRun.end());
+        return arguments;
+    };
+    const struct Output {
+        const char* what;
+        // The run's arguments and environment, given the name.
+        std::function<std::vector<std::string>(const std::string&)> arguments;
+        std::function<std::vector<std::string>(const std::string&)> environment;
+        int exitCode;
+        // What the program says, given the name and the refusal.
+        std::function<std::string(const std::string&, const std::string&)> says;
+        bool onStandardError;
+    } outputs[] = {
+        {"the flash save", [&](const std::string& name) { return parameter(k_saver + ".fnameWrite=" + name); },
+         [](const std::string&) { return k_headless; }, 0,
+         [](const std::string& name, const std::string& refusal) {
+             return "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + name + "': " +
+                    refusal + "\n";
+         },
+         false},
+        {"the report log",
+         [&](const std::string& name) {
+             std::vector<std::string> arguments = {"--log", name};
+             arguments.insert(arguments.end(), shortRun.begin(), shortRun.end());
+             return arguments;
+         },
+         [](const std::string&) { return k_headless; }, 1,
+         [](const std::string& name, const std::string& refusal) {
+             return "ERROR: option '--log': cannot write log file '" + name + "': " + refusal + "\n";
+         },
+         true},
+        {"the UART's output", [&](const std::string& name) { return parameter("host.uart0.out_file=" + name); },
+         [](const std::string&) { return k_headless; }, 1,
+         [](const std::string& name, const std::string&) {
+             return "ERROR: uart0: could not open output file <" + name + "> for writing\n";
+         },
+         false},
+        {"the recording",
+         [&](const std::string& name) { return parameter("vis_dashboard.recorder.recordingFileName=" + name); },
+         [](const std::string&) { return k_headless; }, 1,
+         [](const std::string& name, const std::string&) {
+             return "ERROR: recorder: appendToFile(): error while opening file '" + name +
+                    "' for mode 'wb', disabling recording\n";
+         },
+         false},
+        {"the parameter log", [&](const std::string&) { return shortRun; },
+         [](const std::string& name) {
+             std::vector<std::string> environment = k_headless;
+             environment.insert(environment.end(), {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + name});
+             return environment;
+         },
+         0, [](const std::string& name, const std::string&) { return "ParamsLogger: Unable to open file '" + name + "'"; },
+         true},
+    };
+    const std::string mine = folder.plain("home/root.conf", flashimages::pattern(64));
+    const flashimages::Bytes before = folder.raw("home/root.conf");
+    for (const Link& link : links) {
+        ASSERT_EQ(0, ::symlink(link.to.c_str(), link.at.c_str()));
+        ASSERT_EQ(0, ::lchown(link.at.c_str(), 65534, 65534));
+        const std::string name = link.at + link.afterLink;
+        const std::string refusal = "Permission denied (the link '" + link.at +
+                                    "' lies in a sticky folder anyone may write and belongs to another user)";
+        for (const Output& output : outputs) {
+            SCOPED_TRACE(std::string(link.what) + ", " + output.what);
+            const program_result r = run_program(k_program, output.arguments(name), output.environment(name));
+            EXPECT_EQ(r.exit_code, output.exitCode) << r.err;
+            EXPECT_TRUE(contains(output.onStandardError ? r.err : r.out, output.says(name, refusal)))
+                << r.out << r.err;
+            EXPECT_EQ(folder.raw("home/root.conf"), before);
+            EXPECT_EQ(1u, flashimages::countFiles(home)) << "nothing made beside it";
+        }
+    }
+}
+
+// The swap race of an in-place save: in a sticky folder anyone may write,
+// another user swaps (renameat2 RENAME_EXCHANGE, over and over) its own
+// image with its own link to a file of root's. Root's saves to the image's
+// name, in place as the image is not root's, write that user's image or
+// are refused; root's file stays as it was. Eight runs at a time, forty in
+// all.
+TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives files to another user";
+    flashimages::Folder folder;
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
     const std::string mine = folder.plain("root.conf", flashimages::pattern(64));
     const flashimages::Bytes before = folder.raw("root.conf");
-    const std::string link = shared + "/img.gz";
-    ASSERT_EQ(0, ::symlink(mine.c_str(), link.c_str()));
-    ASSERT_EQ(0, ::lchown(link.c_str(), 65534, 65534));
-    const program_result r = saveTo(link);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + link +
-                                    "': Permission denied (the link '" + link +
-                                    "' lies in a sticky folder anyone may write and belongs to another user)\n"))
-        << r.out;
-    EXPECT_FALSE(contains(r.out, saved(link))) << r.out;
+    const std::string image = folder.gzip("shared/img.gz", flashimages::pattern(100));
+    ASSERT_EQ(0, ::chown(image.c_str(), 65534, 65534));
+    const std::string swap = shared + "/swap";
+    ASSERT_EQ(0, ::symlink(mine.c_str(), swap.c_str()));
+    ASSERT_EQ(0, ::lchown(swap.c_str(), 65534, 65534));
+    const int sharedFolder = ::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sharedFolder, 0);
+    if (::renameat2(sharedFolder, "img.gz", sharedFolder, "swap", RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        ::close(sharedFolder);
+        GTEST_SKIP() << "the file system cannot swap two names: " << std::strerror(error);
+    }
+    // The swapper works in the folder it was given as root, so it needs no
+    // way to it; it stops by itself after a minute should this test die.
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        for (const time_t end = std::time(nullptr) + 60; std::time(nullptr) < end;)
+            if (::renameat2(sharedFolder, "img.gz", sharedFolder, "swap", RENAME_EXCHANGE) != 0)
+                ::_exit(101);
+        ::_exit(0);
+    }
+    ::close(sharedFolder);
+    ASSERT_GT(swapper, 0);
+    int refusals = 0, saves = 0;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<std::unique_ptr<programtest::program_run>> runs;
+        for (int i = 0; i < 8; ++i)
+            runs.push_back(std::make_unique<programtest::program_run>(
+                k_program, std::vector<std::string>{"-C", k_saver + ".fnameWrite=" + shared + "/img.gz", "--simlimit", "0.001"},
+                k_headless));
+        for (auto& run : runs) {
+            const program_result r = run->finish(30000);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            saves += contains(r.out, saved(shared + "/img.gz")) ? 1 : 0;
+            refusals += contains(r.out, "Couldn't write file") ? 1 : 0;
+        }
+    }
+    ::kill(swapper, SIGKILL);
+    int status = 0;
+    ::waitpid(swapper, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the swapper stopped: " << WEXITSTATUS(status);
+    EXPECT_EQ(40, saves + refusals);
     EXPECT_EQ(folder.raw("root.conf"), before);
 }
 

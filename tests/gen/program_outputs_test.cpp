@@ -92,14 +92,18 @@ TEST(ProgramOutputs, AReusedLogHoldsThisRunsReportsOnly)
     }
 }
 
-// A run that never starts (refused on its command line, help, a listing)
-// leaves no log file that it made, and an existing one as it was.
+// A run that never starts (refused on its command line, help, a listing,
+// the version) leaves no log file that it made, also one made through a
+// link that named no file yet (the link stays), and an existing one as it
+// was.
 TEST(ProgramOutputs, ARunThatNeverStartsLeavesNoLogItMade)
 {
     flashimages::Folder folder;
     const std::string made = folder / "made.log";
     const std::string kept = folder / "kept.log";
     folder.plain("kept.log", flashimages::Bytes{'o', 'l', 'd', '\n'});
+    const std::string dangling = folder / "dangling.log";
+    ASSERT_EQ(0, ::symlink("linked.log", dangling.c_str()));
     const struct {
         std::vector<std::string> args;
         int exit_code;
@@ -109,10 +113,11 @@ TEST(ProgramOutputs, ARunThatNeverStartsLeavesNoLogItMade)
         {{"--list-instances"}, 0},
         {{"-f", folder / "missing.cfg"}, 1},
         {{"-Q"}, 1}, // a valued option without its value, read before the export layer sees anything
+        {{"--version"}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
-        for (const std::string& log : {made, kept}) {
+        for (const std::string& log : {made, kept, dangling}) {
             std::vector<std::string> args = {"--log", log};
             args.insert(args.end(), c.args.begin(), c.args.end());
             const program_result r = run_program(k_outputs_program, args);
@@ -120,6 +125,9 @@ TEST(ProgramOutputs, ARunThatNeverStartsLeavesNoLogItMade)
         }
         EXPECT_FALSE(outputs_file_exists(made));
         EXPECT_EQ(outputs_file_text(kept), "old\n");
+        EXPECT_FALSE(outputs_file_exists(folder / "linked.log"));
+        struct stat link {};
+        EXPECT_EQ(0, ::lstat(dangling.c_str(), &link));
     }
     // A log named before another one is not the run's log.
     const program_result r =

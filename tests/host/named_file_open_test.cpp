@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,22 @@ std::string namedFileContent(const std::string& file)
             text.append(buffer, n);
         std::fclose(f);
     }
+    return text;
+}
+
+// What reading `name` through the helper gives: the file's text, or
+// "refused: " and the reason.
+std::string textReadThroughTheHelper(const std::string& name)
+{
+    std::string reason;
+    const int fd = zv::openNamedFile(name, O_RDONLY, reason);
+    if (fd < 0)
+        return "refused: " + reason;
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(fd);
     return text;
 }
 
@@ -174,7 +191,7 @@ TEST(NamedFileOpen, StreamsReadReplaceAndAppend)
 TEST(NamedFileOpen, AStreamTellsWhyItsDataWasRefused)
 {
     imagefiles::Folder folder;
-    const std::string limited = folder.missing("limited.txt");
+    const std::string limited = folder.make("limited.txt", 0);
     enum Where { atTheWrite, atTheFlush, atTheClose };
     const struct {
         const char* what;
@@ -254,13 +271,17 @@ TEST(NamedFileOpen, AnInputStreamReadsToTheEndAndShowsAFailedRead)
 // Links followed by hand: one in a sticky folder that anyone may write is
 // followed only when it is the user's or the folder owner's, whatever the
 // host's fs.protected_symlinks; every link of a chain is checked, dangling
-// ones too. Only root can give a link to another user.
+// ones too, and a link to a folder on the way as well as one at the end.
+// An open refuses what the search refuses. Only root can give a link to
+// another user.
 TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
     imagefiles::Folder folder;
-    const std::string target = folder.make("target.bin", 4, 4);
+    const std::string home = folder.makeDirectory("home");
+    const std::string target = home + "/target.bin";
+    writeNamedFileText(target, "root");
     const std::string sticky = folder.makeDirectory("sticky");
     ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
     const std::string open = folder.makeDirectory("open");
@@ -269,26 +290,40 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
     ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
     ASSERT_EQ(0, ::chown(others.c_str(), 65534, 65534));
     const uid_t nobody = 65534;
+    std::vector<std::string> links;
     const auto link = [&](const std::string& at, const std::string& to, uid_t owner) {
         EXPECT_EQ(0, ::symlink(to.c_str(), at.c_str())) << at;
         EXPECT_EQ(0, ::lchown(at.c_str(), owner, owner)) << at;
+        links.push_back(at);
         return at;
     };
-    const std::string refusedText = "Permission denied (the link '" + sticky +
-                                    "/other' lies in a sticky folder anyone may write and belongs to another user)";
+    const auto refusing = [](const std::string& at) {
+        return "Permission denied (the link '" + at +
+               "' lies in a sticky folder anyone may write and belongs to another user)";
+    };
     const struct Case {
         const char* what;
         std::string name;
         std::string reason; // empty: followed to the target
     } cases[] = {
-        {"another user's link in a sticky shared folder", link(sticky + "/other", target, nobody), refusedText},
+        {"another user's link in a sticky shared folder", link(sticky + "/other", target, nobody),
+         refusing(sticky + "/other")},
         {"the user's own link there", link(sticky + "/own", target, 0), ""},
         {"the folder owner's link", link(others + "/owner", target, nobody), ""},
         {"another user's link in a folder without the sticky bit", link(open + "/other", target, nobody), ""},
-        {"a chain through another user's link", link(folder.missing("chain"), sticky + "/other", 0), refusedText},
+        {"a chain through another user's link", link(folder.missing("chain"), sticky + "/other", 0),
+         refusing(sticky + "/other")},
         {"another user's dangling link", link(sticky + "/dangling", folder.missing("none"), nobody),
-         "Permission denied (the link '" + sticky +
-             "/dangling' lies in a sticky folder anyone may write and belongs to another user)"},
+         refusing(sticky + "/dangling")},
+        {"another user's link to a folder on the way", link(sticky + "/dir", home, nobody) + "/target.bin",
+         refusing(sticky + "/dir")},
+        {"another user's relative link to a folder on the way", link(sticky + "/up", "..", nobody) + "/home/target.bin",
+         refusing(sticky + "/up")},
+        {"the user's own link to a folder there", link(sticky + "/owndir", home, 0) + "/target.bin", ""},
+        {"the folder owner's link to a folder", link(others + "/dir", home, nobody) + "/target.bin", ""},
+        {"a chain of folders through another user's link", link(folder.missing("via"), sticky + "/dir", 0) +
+                                                               "/target.bin",
+         refusing(sticky + "/dir")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,16 +334,21 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
         if (c.reason.empty()) {
             EXPECT_EQ(target, found.path);
             EXPECT_TRUE(found.exists);
+            EXPECT_EQ("root", textReadThroughTheHelper(c.name));
         } else {
             EXPECT_EQ(EACCES, errno);
             EXPECT_EQ(c.reason, reason);
+            EXPECT_EQ("refused: " + c.reason, textReadThroughTheHelper(c.name));
+            std::string why;
+            EXPECT_EQ(-1, zv::openNamedFile(c.name, O_WRONLY | O_CREAT | O_TRUNC, why));
+            EXPECT_EQ(c.reason, why);
         }
     }
-    for (const char* name : {"/other", "/own", "/dangling"})
-        ::unlink((sticky + name).c_str());
-    ::unlink((others + "/owner").c_str());
-    ::unlink((open + "/other").c_str());
-    ::unlink(folder.missing("chain").c_str());
+    EXPECT_EQ("root", namedFileContent(target));
+    EXPECT_EQ("", namedFileContent(folder.missing("none"))) << "nothing made through the dangling link";
+    for (const std::string& made : links)
+        ::unlink(made.c_str());
+    ::unlink(target.c_str());
 }
 
 TEST(NamedFileOpen, LinksAreFollowedToWhereTheyEnd)
@@ -335,6 +375,214 @@ TEST(NamedFileOpen, LinksAreFollowedToWhereTheyEnd)
     EXPECT_EQ("Too many levels of symbolic links", reason);
     for (const std::string& name : {relative, absolute, dangling, loop})
         ::unlink(name.c_str());
+}
+
+// Names are followed as the kernel follows them, relative ones from the
+// current folder: ".." after a link to a folder leaves the folder the link
+// names, a name ending in "/" is a folder, at most 40 links are followed.
+TEST(NamedFileOpen, NamesAreFollowedAsTheKernelFollowsThem)
+{
+    imagefiles::Folder folder;
+    const std::string sub = folder.missing("sub");
+    const std::string inner = sub + "/inner";
+    std::vector<std::string> made = {sub, inner, inner + "/deeper"};
+    for (const std::string& dir : made)
+        ASSERT_EQ(0, ::mkdir(dir.c_str(), 0755)) << dir;
+    writeNamedFileText(sub + "/x", "sub");
+    writeNamedFileText(inner + "/x", "inner");
+    writeNamedFileText(folder.missing("plain"), "plain");
+    made.insert(made.end(), {sub + "/x", inner + "/x", folder.missing("plain")});
+    const auto link = [&](const std::string& at, const std::string& to) {
+        EXPECT_EQ(0, ::symlink(to.c_str(), folder.missing(at).c_str())) << at;
+        made.push_back(folder.missing(at));
+    };
+    link("down", "sub/inner/deeper");
+    link("loop", "loop");
+    link("l40", "plain");
+    for (int i = 39; i >= 0; --i)
+        link("l" + std::to_string(i), "l" + std::to_string(i + 1));
+    const struct Case {
+        const char* what;
+        std::string name; // relative to the folder
+        std::string text; // read, or "refused: " and the reason
+    } cases[] = {
+        {"a relative name", "plain", "plain"},
+        {"\"..\" after a link to a folder", "down/../x", "inner"},
+        {"\"..\" twice after it", "down/../../x", "sub"},
+        {"a dot and doubled slashes", "./sub//./x", "sub"},
+        {"a file as a folder", "plain/x", "refused: Not a directory"},
+        {"a name ending in a slash", "sub/", "refused: Is a directory"},
+        {"a file named as a folder", "plain/", "refused: Not a directory"},
+        {"a link to itself", "loop/x", "refused: Too many levels of symbolic links"},
+        {"forty links", "l1", "plain"},
+        {"forty-one links", "l0", "refused: Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                if (::chdir(folder.missing("").c_str()) != 0)
+                    ::_exit(2);
+                const std::string text = textReadThroughTheHelper(c.name);
+                if (text != c.text) {
+                    std::fprintf(stderr, "read: %s\n", text.c_str());
+                    ::_exit(3);
+                }
+            },
+            10);
+        EXPECT_EQ(0, code);
+    }
+    for (auto at = made.rbegin(); at != made.rend(); ++at)
+        if (::unlink(at->c_str()) != 0)
+            ::rmdir(at->c_str());
+}
+
+// /proc's links name open descriptors (as <(...) gives) and may name no
+// file in the tree (a pipe): the kernel follows them, for reading and for
+// writing.
+TEST(NamedFileOpen, DescriptorsNamedThroughProcAreOpened)
+{
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    ASSERT_EQ(4, ::write(fds[1], "fed\n", 4));
+    ::close(fds[1]);
+    EXPECT_EQ("fed\n", textReadThroughTheHelper("/dev/fd/" + std::to_string(fds[0])));
+    ::close(fds[0]);
+
+    imagefiles::Folder folder;
+    const std::string file = folder.make("out.txt", 0);
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    std::string reason;
+    std::FILE* out = zv::openNamedStream("/proc/self/fd/" + std::to_string(held), "wb", reason);
+    ASSERT_NE(out, nullptr) << reason;
+    EXPECT_TRUE(zv::writeNamedStream(out, "through", 7, reason)) << reason;
+    EXPECT_TRUE(zv::closeNamedStream(out, reason)) << reason;
+    ::close(held);
+    EXPECT_EQ("through", namedFileContent(file));
+}
+
+// What the search found is what is opened: a change between the two (a
+// link swapped in above all, as another user could in a shared folder) is
+// refused instead of followed, nothing is made through such a link, and a
+// folder swapped for a link leaves the open in the folder found. No race:
+// each change is made between the search and the open.
+TEST(NamedFileOpen, WhatTheSearchFoundIsWhatIsOpened)
+{
+    imagefiles::Folder folder;
+    const std::string changedText =
+        "refused: Resource temporarily unavailable (the file changed while it was opened)";
+    struct Case {
+        const char* what;
+        bool fileBefore; // the file is there at the search
+        std::function<void(const std::string& base)> change;
+        int flags;
+        std::string text; // then read through the open, or "refused: " and the reason
+    };
+    const auto replaceBy = [](const std::string& file, const std::string& text) {
+        writeNamedFileText(file + ".new", text);
+        EXPECT_EQ(0, ::rename((file + ".new").c_str(), file.c_str()));
+    };
+    const Case cases[] = {
+        {"a file swapped for a link to another", true,
+         [](const std::string& base) {
+             EXPECT_EQ(0, ::unlink((base + "/dir/file").c_str()));
+             EXPECT_EQ(0, ::symlink((base + "/secret").c_str(), (base + "/dir/file").c_str()));
+         },
+         O_WRONLY | O_TRUNC, changedText},
+        {"a file replaced by another", true, [&](const std::string& base) { replaceBy(base + "/dir/file", "new"); },
+         O_RDONLY, changedText},
+        {"a file gone", true, [](const std::string& base) { ::unlink((base + "/dir/file").c_str()); },
+         O_WRONLY | O_CREAT | O_TRUNC, changedText},
+        {"a link to a missing file put where none was", false,
+         [](const std::string& base) {
+             EXPECT_EQ(0, ::symlink((base + "/made").c_str(), (base + "/dir/file").c_str()));
+         },
+         O_WRONLY | O_CREAT, changedText},
+        {"a link to a file put where none was", false,
+         [](const std::string& base) {
+             EXPECT_EQ(0, ::symlink((base + "/secret").c_str(), (base + "/dir/file").c_str()));
+         },
+         O_RDONLY, changedText},
+        {"a file made where none was", false,
+         [](const std::string& base) { writeNamedFileText(base + "/dir/file", "new"); }, O_WRONLY | O_CREAT,
+         changedText},
+        {"the folder swapped for a link to another", true,
+         [](const std::string& base) {
+             EXPECT_EQ(0, ::rename((base + "/dir").c_str(), (base + "/moved").c_str()));
+             EXPECT_EQ(0, ::symlink((base + "/other").c_str(), (base + "/dir").c_str()));
+         },
+         O_RDONLY, "mine"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = folder.makeDirectory("case" + std::to_string(++number));
+        for (const char* sub : {"/dir", "/other"})
+            ASSERT_EQ(0, ::mkdir((base + sub).c_str(), 0755));
+        writeNamedFileText(base + "/secret", "secret");
+        writeNamedFileText(base + "/other/file", "theirs");
+        if (c.fileBefore)
+            writeNamedFileText(base + "/dir/file", "mine");
+        zv::NamedFileTarget found;
+        std::string reason;
+        ASSERT_TRUE(zv::findNamedFileTarget(base + "/dir/file", found, reason)) << reason;
+        EXPECT_EQ(c.fileBefore, found.exists);
+        c.change(base);
+        const int fd = zv::openNamedFileTarget(found, c.flags, reason);
+        std::string text = "refused: " + reason;
+        if (fd >= 0) {
+            text.clear();
+            char buffer[64];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                text.append(buffer, size_t(n));
+            ::close(fd);
+        } else {
+            EXPECT_EQ(EAGAIN, errno);
+        }
+        EXPECT_EQ(c.text, text);
+        EXPECT_EQ("secret", namedFileContent(base + "/secret"));
+        EXPECT_EQ("theirs", namedFileContent(base + "/other/file"));
+        EXPECT_NE(0, ::access((base + "/made").c_str(), F_OK)) << "nothing made through the link";
+        for (const char* name : {"/dir/file", "/dir", "/moved/file", "/moved", "/other/file", "/other", "/secret"})
+            if (::unlink((base + name).c_str()) != 0)
+                ::rmdir((base + name).c_str());
+    }
+}
+
+// A file is removed through what was found only while it is still the
+// file that was opened, and one made through a link is removed where it
+// was made, the link kept.
+TEST(NamedFileOpen, ARemovalLeavesAFileThatTookThePlace)
+{
+    imagefiles::Folder folder;
+    const std::string file = folder.missing("made.txt");
+    zv::NamedFileTarget found;
+    std::string reason;
+    const int fd = zv::openNamedFile(file, O_WRONLY | O_CREAT, reason, 0666, &found);
+    ASSERT_GE(fd, 0) << reason;
+    EXPECT_FALSE(found.exists) << "made by the open";
+    struct stat opened {};
+    ASSERT_EQ(0, ::fstat(fd, &opened));
+    ::close(fd);
+    writeNamedFileText(file + ".new", "theirs");
+    ASSERT_EQ(0, ::rename((file + ".new").c_str(), file.c_str()));
+    EXPECT_FALSE(zv::removeNamedFileTarget(found, opened));
+    EXPECT_EQ("theirs", namedFileContent(file));
+    ASSERT_EQ(0, ::unlink(file.c_str()));
+
+    const std::string link = folder.missing("link");
+    ASSERT_EQ(0, ::symlink("made.txt", link.c_str()));
+    const int through = zv::openNamedFile(link, O_WRONLY | O_CREAT, reason, 0666, &found);
+    ASSERT_GE(through, 0) << reason;
+    EXPECT_FALSE(found.exists) << "made by the open";
+    ASSERT_EQ(0, ::fstat(through, &opened));
+    ::close(through);
+    EXPECT_TRUE(zv::removeNamedFileTarget(found, opened));
+    EXPECT_NE(0, ::access(file.c_str(), F_OK));
+    struct stat kept {};
+    EXPECT_EQ(0, ::lstat(link.c_str(), &kept));
+    ::unlink(link.c_str());
 }
 
 } // namespace
