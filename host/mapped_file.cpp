@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 std::size_t MappedFile::OffsetHash::operator()(uint64_t key) const
 {
@@ -90,8 +91,10 @@ int32_t MappedFile::open()
         return -1;
     }
     m_map_desc = layer_.createMapping(file_, size_);
-    if (m_map_desc >= 0)
+    if (m_map_desc >= 0) {
+        holesTakeRoom_ = layer_.holesTakeRoomOnRead(file_);
         return status_;
+    }
     const int code = layer_.lastError();
     close();
     fail("CreateFileMapping failed (" + toDecimalString(code) + ")");
@@ -171,8 +174,23 @@ bool MappedFile::unmapWindow(uint64_t base)
     return true;
 }
 
-bool MappedFile::accessBlock(uint64_t offset, uint64_t length, uint8_t** out)
+bool MappedFile::reserveBlock(uint64_t start, uint64_t length)
 {
+    // A store faults in a whole page, so the room asked for is the pages'.
+    const uint64_t from = start & granularityMask_;
+    uint64_t to = (start + length + granularity_ - 1) & granularityMask_;
+    if (to > size_)
+        to = size_;
+    if (layer_.reserveRoom(file_, from, to - from) == 0)
+        return true;
+    fail("Couldn't write the block at " + toHexString(start) + ": " + std::strerror(layer_.lastError()));
+    return false;
+}
+
+bool MappedFile::accessBlock(uint64_t offset, uint64_t length, uint8_t** out, BlockUse use)
+{
+    // Its own result: a write refused before does not make this access fail.
+    status_ = 0;
     const uint64_t start = offset & (~length + 1);
     const uint64_t end = start + length;
     if (start < current_.base || end > current_.base + current_.length) {
@@ -185,6 +203,15 @@ bool MappedFile::accessBlock(uint64_t offset, uint64_t length, uint8_t** out)
     if (end > current_.base + current_.length) {
         *out = nullptr;
         return false;
+    }
+    if (use == BlockUse::Write && !reserveBlock(start, length)) {
+        *out = nullptr;
+        return false;
+    }
+    if (use == BlockUse::Read && holesTakeRoom_ && !layer_.holdsData(file_, start, length)) {
+        zeros_.assign(static_cast<std::size_t>(length), 0);
+        *out = zeros_.data();
+        return true;
     }
     *out = current_.address + (start - current_.base);
     return true;

@@ -4,12 +4,15 @@
 // read-only) and never created, grown or truncated; windows of at most
 // 2 MiB are mapped on first use, at most 16 at a time, and a block pointer
 // addresses the mapped view itself, so writes land in the file with no
-// write-back. No operation throws: each leaves a status (0 success, 1 no
-// image file, -1 failure) and, on failure, an error text.
+// write-back. A block to be written gets its file blocks first, so that a
+// full file system refuses it with an error instead of faulting the
+// process. No operation throws: each leaves a status (0 success, 1 no image
+// file, -1 failure) and, on failure, an error text.
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class MappedFileLayer;
 
@@ -40,10 +43,17 @@ public:
     bool mapWindow(uint64_t offset);
     // Unmaps the window of that base and drops it; on failure it stays.
     bool unmapWindow(uint64_t base);
+    // What a block is wanted for.
+    enum class BlockUse { Read, Write };
     // The block of `length` bytes holding `offset` (its start rounded down
     // to a multiple of the length), or null and false when it cannot be
-    // reached. The pointer stays valid until its window is unmapped.
-    bool accessBlock(uint64_t offset, uint64_t length, uint8_t** out);
+    // reached. The pointer stays valid until its window is unmapped, or
+    // until the next access for a hole read where holes take room (then
+    // it points at zeros outside the mapping, so that reading it allocates
+    // nothing). A block for writing has room on the file system for its
+    // pages, else it is refused with the system's reason ("Couldn't write
+    // the block at 0x...: No space left on device").
+    bool accessBlock(uint64_t offset, uint64_t length, uint8_t** out, BlockUse use = BlockUse::Read);
 
     static std::string toHexString(uint64_t value);
     static std::string toDecimalString(int32_t code);
@@ -81,6 +91,8 @@ private:
     // that no image file reseeds the process's rand.
     uint32_t nextRandom();
     void fail(const std::string& text);
+    // Room for the pages under [start, start + length) within the file.
+    bool reserveBlock(uint64_t start, uint64_t length);
 
     MappedFileLayer& layer_;
     std::string name_;
@@ -96,6 +108,10 @@ private:
     std::string errorText_;
     int32_t status_ = 0;
     bool readOnly_ = false;
+    // Reading a hole through a view allocates (tmpfs): holes are read from
+    // `zeros_` instead.
+    bool holesTakeRoom_ = false;
+    std::vector<uint8_t> zeros_;
     WindowMap windows_;
     uint32_t randomState_ = 0;
 };

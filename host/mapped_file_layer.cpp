@@ -1,12 +1,15 @@
 #include "host/mapped_file_layer.h"
 
+#include "host/file_room.h"
 #include "host/named_file_open.h"
 
 #include <cerrno>
 #include <string>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 uint64_t MappedFileLayer::granularity() { return static_cast<uint64_t>(sysconf(_SC_PAGESIZE)); }
@@ -75,6 +78,29 @@ void* MappedFileLayer::mapView(int mapping, bool writable, uint64_t offset, uint
 int MappedFileLayer::unmapView(void* address, uint64_t length) { return ::munmap(address, static_cast<size_t>(length)); }
 
 int MappedFileLayer::closeDescriptor(int descriptor) { return ::close(descriptor); }
+
+int MappedFileLayer::reserveRoom(int file, uint64_t offset, uint64_t length)
+{
+    const int error = zv::reserveFileRoom(file, offset, length);
+    if (error == 0)
+        return 0;
+    errno = error;
+    return -1;
+}
+
+bool MappedFileLayer::holesTakeRoomOnRead(int file)
+{
+    struct statfs status;
+    return ::fstatfs(file, &status) == 0 && status.f_type == TMPFS_MAGIC;
+}
+
+bool MappedFileLayer::holdsData(int file, uint64_t offset, uint64_t length)
+{
+    const off_t data = ::lseek(file, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0)
+        return errno != ENXIO; // ENXIO: no data from the offset to the end
+    return static_cast<uint64_t>(data) < offset + length;
+}
 
 int MappedFileLayer::lastError() { return errno; }
 

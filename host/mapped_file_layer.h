@@ -2,8 +2,9 @@
 // The operating-system calls behind MappedFile, as one replaceable layer:
 // file status, opening read-write or read-only, a shared mapping over the
 // whole file (its own descriptor), views at page-aligned offsets, unmapping,
-// closing and the last error code. The system layer makes the POSIX calls;
-// a test may put a layer of its own in their place.
+// closing, room for a range about to be written, what holes cost on reading,
+// and the last error code. The system layer makes the POSIX calls; a test
+// may put a layer of its own in their place.
 //
 // Only a regular file can be an image: a folder fails with EISDIR, anything
 // else (a FIFO, a device, a socket) with ENODEV. Nothing else is opened
@@ -36,6 +37,17 @@ public:
     virtual int unmapView(void* address, uint64_t length);
     // 0 on success.
     virtual int closeDescriptor(int descriptor);
+    // 0 once the file blocks of the range exist, so that stores through a
+    // view cannot fault for want of room (zv::reserveFileRoom); -1 when the
+    // file system refuses them (ENOSPC, EDQUOT...).
+    virtual int reserveRoom(int file, uint64_t offset, uint64_t length);
+    // Whether a read through a view of a hole allocates room for it, and so
+    // faults when the file system is full (tmpfs keeps a file's pages as
+    // its storage; disk file systems read holes as zeros at no cost).
+    virtual bool holesTakeRoomOnRead(int file);
+    // False when the range holds no data (it lies in a hole); true when it
+    // does or when that cannot be told.
+    virtual bool holdsData(int file, uint64_t offset, uint64_t length);
     // The error code of the last failed call (errno).
     virtual int lastError();
 

@@ -1,5 +1,6 @@
 #include "host/named_mutex.h"
 
+#include "host/file_room.h"
 #include "host/platform_failure.h"
 
 #include <fcntl.h>
@@ -47,8 +48,13 @@ NamedMutex* acquireNamedMutex(const std::string& name, bool* ownerDied)
     struct stat st;
     if (fstat(fd, &st) != 0)
         reportFailedCall("fstat", errno);
-    if (st.st_size < static_cast<off_t>(sizeof(Segment)) && ftruncate(fd, sizeof(Segment)) != 0)
-        reportFailedCall("ftruncate", errno);
+    // Grown with its page reserved, as a full /dev/shm would otherwise
+    // end the process with SIGBUS at the first touch of the segment.
+    if (st.st_size < static_cast<off_t>(sizeof(Segment))) {
+        const int err = zv::growFileWithRoom(fd, sizeof(Segment));
+        if (err != 0)
+            reportFailedCall("fallocate", err, path.c_str());
+    }
     void* view = mmap(nullptr, sizeof(Segment), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (view == MAP_FAILED)
         reportFailedCall("mmap", errno);

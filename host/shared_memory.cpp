@@ -1,5 +1,6 @@
 #include "host/shared_memory.h"
 
+#include "host/file_room.h"
 #include "host/platform_failure.h"
 
 #include <fcntl.h>
@@ -21,10 +22,14 @@ void* mapSharedMemory(const std::string& name, size_t size)
         close(fd);
         reportFailedCall("fstat", err);
     }
-    if (st.st_size < static_cast<off_t>(size) && ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        const int err = errno;
-        close(fd);
-        reportFailedCall("ftruncate", err);
+    // Grown with its pages reserved: a page written through the mapping
+    // that a full /dev/shm cannot hold would end the process with SIGBUS.
+    if (st.st_size < static_cast<off_t>(size)) {
+        const int err = zv::growFileWithRoom(fd, size);
+        if (err != 0) {
+            close(fd);
+            reportFailedCall("fallocate", err, path.c_str());
+        }
     }
     void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     const int err = errno;

@@ -1,8 +1,9 @@
 // The card interface's data path: a 512-byte block read through MCIFIFO by
 // a bus master, per word, against an MCIStatus read on the same path; the
-// real card serves the block from a sparse image. Reports the heap
-// allocations per block (none expected: words pass straight from the
-// card's buffer).
+// real card serves the block from a sparse image. A block written the same
+// way, which the card first gives its room on the file system. Reports the
+// heap allocations per block (none expected: words pass straight from and
+// to the card's buffer).
 
 #include "benchmarks/bus/heap_counter.h"
 #include "bus/access_descriptor.h"
@@ -91,6 +92,16 @@ public:
         return sum;
     }
 
+    // Enables the write path, asks for block `block`, writes its 128 words.
+    void writeBlock(uint32_t block, uint32_t word)
+    {
+        write(M::MCIDataCtrl, 0x1);
+        write(M::MCIArgument, block);
+        write(M::MCICommand, 0x458);
+        for (int i = 0; i < 128; ++i)
+            write(M::MCIFIFO, word + uint32_t(i));
+    }
+
 private:
     ke::ComponentBase* instantiate(ke::ComponentFactory* factory, const char* name, const ke::Params& params)
     {
@@ -128,6 +139,26 @@ void CardInterfaceFifoWord(benchmark::State& state)
         benchmark::Counter(static_cast<double>(busbench::heapAllocations() - before) / static_cast<double>(blocks));
 }
 BENCHMARK(CardInterfaceFifoWord)->Unit(benchmark::kMicrosecond);
+
+// The same block written again and again: its room is there after the
+// first write, as for most blocks a guest writes.
+void CardInterfaceFifoWriteBlock(benchmark::State& state)
+{
+    CardPath path;
+    path.writeBlock(0, 0);
+    uint64_t blocks = 0;
+    const uint64_t before = busbench::heapAllocations();
+    for (auto _ : state) {
+        path.writeBlock(0, uint32_t(blocks));
+        ++blocks;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(blocks));
+    state.counters["ns_per_block"] =
+        benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_block"] =
+        benchmark::Counter(static_cast<double>(busbench::heapAllocations() - before) / static_cast<double>(blocks));
+}
+BENCHMARK(CardInterfaceFifoWriteBlock)->Unit(benchmark::kMicrosecond);
 
 void CardInterfaceStatusRead(benchmark::State& state)
 {

@@ -155,8 +155,8 @@ private:
     void sendBuffer(const uint8_t* data, uint32_t length);
     mmc_resp_t startWriteBlock(uint32_t command, uint32_t argument, uint32_t* response);
     void advanceWriteToCardState();
-    // A block the image file cannot give ends the transfer like one beyond
-    // the card.
+    // A block the image file cannot give (a failed mapping, no room on the
+    // file system for a write) ends the transfer like one beyond the card.
     void endTransferWithoutBlock();
     void dumpBlock(uint64_t offset, uint32_t length, const uint8_t* data);
 

@@ -1,6 +1,7 @@
 // The card's data-transfer engine: block reads offered through Rx, writes
-// into the mapped image through Tx, each block after its block time on the
-// timer child, or at once with "p_fast_access".
+// into the mapped image through Tx (each block's room on the file system
+// reserved first), each block after its block time on the timer child, or
+// at once with "p_fast_access".
 #include "gen/board/component_mmc.h"
 
 #include "gen/board/mmc_card_tables.h"
@@ -232,8 +233,11 @@ mmc_resp_t Component__MMC::startWriteBlock(uint32_t command, uint32_t argument, 
         messagef(Info, "%s: starting write at offset 0x%llx\n", name().c_str(),
                  static_cast<unsigned long long>(address_));
     if (checkAddress(address_)) {
+        // A block the file system has no room for is a failed write: its
+        // reason is printed and the transfer ends before the interface
+        // stores a byte.
         uint8_t* block = nullptr;
-        image_->accessBlock(address_, blockLength_, &block);
+        image_->accessBlock(address_, blockLength_, &block, MappedFile::BlockUse::Write);
         dataPointer_ = block;
         if (diagnostics(3))
             messagef(Info, "%s: calling accessBlock with block size %u at offset 0x%llx and got data_pointer 0x%s\n",
@@ -300,7 +304,7 @@ void Component__MMC::advanceWriteToCardState()
     if (diagnostics(4))
         dumpBlock(previous, blockLength_, dataPointer_);
     uint8_t* block = nullptr;
-    image_->accessBlock(address_, blockLength_, &block);
+    image_->accessBlock(address_, blockLength_, &block, MappedFile::BlockUse::Write);
     dataPointer_ = block;
     reportBackingStore();
     if (dataPointer_ == nullptr) {

@@ -1,4 +1,5 @@
 #include "host/library_loader.h"
+#include "tests/framework/fresh_process.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST(LibraryLoaderTest, LibraryFoundNowhereGivesThreeErrorLines)
 
 // A kept library is loaded once: later calls answer the same handle
 // without taking another reference, and a failure is written again each time.
-TEST(LibraryLoaderTest, KeptLibraryIsLoadedOnce)
+void expectKeptLibraryLoadedOnce()
 {
     std::string exeDir;
     ASSERT_EQ(zv::getExecutableDirectory(exeDir), 0u);
@@ -116,6 +117,16 @@ TEST(LibraryLoaderTest, KeptLibraryIsLoadedOnce)
         EXPECT_EQ(zv::loadLibraryBesideKept(&anchor, "libvelmora_missing.so", missing, false), nullptr);
         EXPECT_NE(missing.str().find("libvelmora_missing.so"), std::string::npos) << i;
     }
+}
+
+// In a fresh process: the process singletons' registry, which other cases
+// of this binary use, keeps the same library loaded for good.
+TEST(LibraryLoaderTest, KeptLibraryIsLoadedOnce)
+{
+    testsupport::expectInFreshProcess([] {
+        expectKeptLibraryLoadedOnce();
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
 }
 
 TEST(LibraryLoaderTest, NullAndEmptyArguments)

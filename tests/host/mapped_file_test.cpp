@@ -2,6 +2,7 @@
 #include "host/mapped_file_layer.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/image_files.h"
+#include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <set>
 #include <sstream>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,15 @@ public:
         ++closes;
         return MappedFileLayer::closeDescriptor(descriptor);
     }
+    int reserveRoom(int file, uint64_t offset, uint64_t length) override
+    {
+        reserved.emplace_back(offset, length);
+        if (refuseRoom != 0) {
+            errno = refuseRoom;
+            return -1;
+        }
+        return MappedFileLayer::reserveRoom(file, offset, length);
+    }
 
     int opens = 0; // reaching the system
     int maps = 0;
@@ -79,6 +92,8 @@ public:
     bool failUnmap = false;
     bool pretendRegular = false;
     bool refuseWritable = false; // as for a user who may only read
+    int refuseRoom = 0;          // the errno a reservation fails with, as on a full disk
+    std::vector<std::pair<uint64_t, uint64_t>> reserved;
     std::function<void()> afterStatus;
     std::vector<std::pair<void*, size_t>> kept;
 };
@@ -402,6 +417,109 @@ TEST(MappedFile, TheProcessRandSequenceIsLeftAlone)
             ASSERT_TRUE(file.accessBlock(w * 2 * MiB, 512, &block)); // four evictions
     }
     EXPECT_EQ(std::rand(), first);
+}
+
+// A block for writing gets room for the whole pages it lies in (a store
+// faults in a page at a time), up to the end of the file; a block for
+// reading takes none.
+TEST(MappedFile, ABlockForWritingHasRoomForItsPages)
+{
+    imagefiles::Folder folder;
+    const uint64_t page = MappedFileLayer::system().granularity();
+    const std::string path = folder.make("odd.dat", 3 * MiB + 1024, 4096);
+    CountingLayer layer;
+    MappedFile file(path, "msd_mmc", layer);
+    uint8_t* block = nullptr;
+    ASSERT_TRUE(file.accessBlock(0x2400, 512, &block));
+    EXPECT_TRUE(layer.reserved.empty()) << "a read";
+    const struct {
+        uint64_t offset;
+        uint64_t length;
+        uint64_t from;
+        uint64_t reserved;
+    } cases[] = {
+        {0x2400, 512, 0x2400 & ~(page - 1), page},
+        {0x200000 + 0x17, 512, 0x200000, page},          // the block holding the offset
+        {3 * MiB + 512, 512, 3 * MiB, 1024},             // the last page, to the end of the file
+        {0x4000, 2 * page, 0x4000 & ~(page - 1), 2 * page}, // a block of two pages
+    };
+    for (const auto& c : cases) {
+        layer.reserved.clear();
+        ASSERT_TRUE(file.accessBlock(c.offset, c.length, &block, MappedFile::BlockUse::Write)) << std::hex << c.offset;
+        ASSERT_EQ(1u, layer.reserved.size()) << std::hex << c.offset;
+        EXPECT_EQ(c.from, layer.reserved[0].first) << std::hex << c.offset;
+        EXPECT_EQ(c.reserved, layer.reserved[0].second) << std::hex << c.offset;
+    }
+    EXPECT_EQ(file.getStatus(), 0);
+}
+
+// A write the file system has no room for is a block that cannot be
+// reached: no pointer, status -1 and the system's reason. Reads of the same
+// block go on, and so do writes once there is room again.
+TEST(MappedFile, ABlockWithoutRoomIsRefusedWithTheReason)
+{
+    imagefiles::Folder folder;
+    const std::string path = folder.make("sparse.dat", 8 * MiB, MiB);
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, "Couldn't write the block at 0x400000: No space left on device"},
+        {EDQUOT, "Couldn't write the block at 0x400000: Disk quota exceeded"},
+        {EIO, "Couldn't write the block at 0x400000: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CountingLayer layer;
+        MappedFile file(path, "msd_mmc", layer);
+        layer.refuseRoom = c.error;
+        uint8_t* block = reinterpret_cast<uint8_t*>(1);
+        EXPECT_FALSE(file.accessBlock(4 * MiB + 0x1FF, 512, &block, MappedFile::BlockUse::Write));
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(file.getStatus(), -1);
+        EXPECT_EQ(file.getErrorText(), c.text);
+        EXPECT_TRUE(file.accessBlock(4 * MiB, 512, &block));
+        EXPECT_EQ(file.getStatus(), 0);
+        EXPECT_EQ(block[0], 0) << "the hole reads as zeros";
+        layer.refuseRoom = 0;
+        EXPECT_TRUE(file.accessBlock(4 * MiB, 512, &block, MappedFile::BlockUse::Write));
+        EXPECT_NE(block, nullptr);
+    }
+}
+
+// On a full tmpfs, where reading a hole through a mapping would take a
+// page it has not got (SIGBUS), holes read as zeros without taking room
+// and the image stays as sparse as it was; a block with data reads from the
+// image, and writing into a hole is refused.
+TEST(MappedFile, HolesOfAFullTmpfsReadAsZerosWithoutFaulting)
+{
+    const hosttest::SmallFileSystemRun run = hosttest::onASmallFileSystem("tmpfs", "size=1m", [](const std::string&) {
+        imagefiles::Folder folder;
+        const std::string path = folder.make("image.dat", 8 * MiB, 512 * 1024);
+        folder.make("filler.dat", 512 * 1024, 512 * 1024);
+        struct stat before;
+        EXPECT_EQ(0, ::stat(path.c_str(), &before));
+        {
+            MappedFile file(path, "msd_mmc");
+            uint8_t* block = nullptr;
+            for (uint64_t offset : {uint64_t(MiB), 2 * MiB + 512, 7 * MiB}) {
+                EXPECT_TRUE(file.accessBlock(offset, 512, &block)) << std::hex << offset;
+                EXPECT_TRUE(block != nullptr && std::vector<uint8_t>(512, 0) == std::vector<uint8_t>(block, block + 512))
+                    << std::hex << offset;
+            }
+            EXPECT_TRUE(file.accessBlock(0x1000, 512, &block));
+            EXPECT_TRUE(block != nullptr && holdsPattern(block, 0x1000, 512));
+            EXPECT_FALSE(file.accessBlock(MiB, 512, &block, MappedFile::BlockUse::Write));
+            EXPECT_EQ(file.getErrorText(), "Couldn't write the block at 0x100000: No space left on device");
+        }
+        struct stat after;
+        EXPECT_EQ(0, ::stat(path.c_str(), &after));
+        EXPECT_EQ(before.st_blocks, after.st_blocks);
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(0, run.exitCode) << "-1: ended by a signal (SIGBUS) or still running";
 }
 
 TEST(MappedFile, NumberTexts)

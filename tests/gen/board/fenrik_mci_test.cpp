@@ -10,12 +10,16 @@
 #include "tests/gen/peripherals/peripheral_rig.h"
 #include "tests/host/image_files.h"
 
+#include "tests/host/small_file_system.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <utility>
 #include <string>
@@ -402,25 +406,104 @@ TEST(FenrikMCIBlocks, ReadCommandsEndAWriteBlock)
             << i;
 }
 
+// On a file system with no room left (a 1 MiB tmpfs, which the image's
+// patterned first MiB fills), a block written into a hole of the image is a
+// failed card write: the card says why, naming the image, answers with its
+// error status and offers no block, so the FIFO's words go nowhere. The run
+// goes on: a multiple-block write lands its first block in the written part
+// and stops at the hole, a later write there lands, and the hole still
+// reads as zeros. (A store or a load through the mapping into the hole
+// would end the process with SIGBUS.)
+TEST(FenrikMCIBlocks, ABlockTheFileSystemHasNoRoomForIsAFailedWrite)
+{
+    const hosttest::SmallFileSystemRun run = hosttest::onASmallFileSystem("tmpfs", "size=1m", [](const std::string&) {
+        BlockRig r(0x1);
+        const uint32_t refused = 0x80000900; // ADDRESS_OUT_OF_RANGE, TRANSFER, READY_FOR_DATA
+        const std::string said = "board.msd_mmc backing store (" + r.path + "): Couldn't write the block at ";
+        const std::string reason = ": No space left on device\n";
+        r.cardControl->messages.clear();
+
+        const uint32_t hole = 2 * blocksPerWindow; // at 4 MiB
+        r.send(0x458, hole); // CMD24
+        EXPECT_EQ(refused, r.reg(M::MCIResponse0));
+        EXPECT_EQ(0u, r.reg(M::MCIStatus) & (M::StatusT | M::StatusTXDA)) << "no block offered";
+        for (uint32_t i = 0; i < 128; ++i)
+            r.write(M::MCIFIFO, 0xA5A5A5A5);
+        EXPECT_EQ(IoT_Velmora_NMS::mmc::TRANSFER, r.card->getState());
+        EXPECT_EQ(std::vector<std::string>{said + "0x400000" + reason}, r.cardControl->texts());
+        EXPECT_TRUE(r.cardControl->messages.empty() || r.cardControl->messages[0].severity == 0) << "a warning";
+
+        // Two blocks from the last one of the written part: the second lies in the hole.
+        r.cardControl->messages.clear();
+        r.send(0x457, 2); // CMD23, two blocks
+        r.write(M::MCIDataLength, 1024);
+        r.write(M::MCIDataCtrl, 0x1);
+        const uint32_t last = uint32_t(MiB / 512) - 1;
+        r.send(0x459, last); // CMD25
+        for (uint32_t i = 0; i < 256; ++i)
+            r.write(M::MCIFIFO, 0x5A000000u + i);
+        EXPECT_EQ(std::vector<std::string>{said + "0x100000" + reason}, r.cardControl->texts());
+        EXPECT_EQ(IoT_Velmora_NMS::mmc::TRANSFER, r.card->getState());
+        r.send(0x44D); // CMD13: the card status
+        EXPECT_EQ(refused, r.reg(M::MCIResponse0));
+        const std::vector<uint8_t> landed = r.fileBytes(uint64_t(last) * 512, 4);
+        EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x00, 0x5A}), landed) << "the first block landed";
+
+        // A later write into the written part lands, and so do reads, with
+        // nothing more said.
+        r.cardControl->messages.clear();
+        r.write(M::MCIDataLength, 512);
+        r.write(M::MCIDataCtrl, 0x1);
+        r.send(0x458, 8);
+        EXPECT_EQ(0x00000900u, r.reg(M::MCIResponse0));
+        for (uint32_t i = 0; i < 128; ++i)
+            r.write(M::MCIFIFO, 0x11223344);
+        EXPECT_EQ((std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11}), r.fileBytes(8 * 512 + 508, 4));
+
+        r.write(M::MCIDataCtrl, 0x3);
+        r.send(0x451, hole); // CMD17
+        EXPECT_EQ(0u, r.reg(M::MCIFIFO)) << "the hole reads as zeros";
+        EXPECT_EQ((std::vector<std::pair<uint64_t, uint64_t>>{{0, MiB}}), dataExtents(r.path));
+        EXPECT_EQ(std::vector<std::string>(), r.cardControl->texts());
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(0, run.exitCode) << "-1: ended by a signal (SIGBUS) or still running";
+}
+
 // A read block ends with the next write command: after 200 write commands a
 // FIFO read finds no block, and a FIFO word lands in the last command's
-// block only.
+// block only. Each write command's block has its room on the file system
+// (the earlier ones hold zeros); nothing else of the hole holds data.
 TEST(FenrikMCIBlocks, WriteCommandsEndAReadBlock)
 {
     BlockRig r(0x3);
     r.send(0x451, 1); // CMD17, block 1 (patterned)
     ASSERT_EQ(patternWord(512), r.reg(M::MCIFIFO));
-    for (uint32_t k = 1; k <= 200; ++k)
+    std::set<uint64_t> commanded;
+    for (uint32_t k = 1; k <= 200; ++k) {
         r.send(0x458, k * blocksPerWindow); // CMD24 in window k
+        commanded.insert(uint64_t(k) * blocksPerWindow * 512);
+    }
     EXPECT_EQ(M::NoData, r.reg(M::MCIFIFO));
     EXPECT_EQ(0u, r.reg(M::MCIStatus) & M::StatusR);
-    r.expectOnlyThePattern();
 
     r.write(M::MCIFIFO, 0x11223344);
     const uint64_t at = uint64_t(200) * blocksPerWindow * 512;
-    const std::vector<std::pair<uint64_t, uint64_t>> extents = {{0, MiB}, {at, at + 4096}};
-    EXPECT_EQ(extents, dataExtents(r.path));
+    const std::vector<std::pair<uint64_t, uint64_t>> extents = dataExtents(r.path);
+    ASSERT_FALSE(extents.empty());
+    EXPECT_EQ((std::pair<uint64_t, uint64_t>(0, MiB)), extents[0]);
+    for (const auto& extent : extents)
+        for (uint64_t page = std::max(extent.first, MiB); page < extent.second; page += 4096)
+            EXPECT_EQ(1u, commanded.count(page)) << "data at 0x" << std::hex << page;
     EXPECT_EQ((std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11}), r.fileBytes(at, 4));
+    commanded.erase(at);
+    for (uint64_t block : commanded)
+        ASSERT_EQ(std::vector<uint8_t>(512, 0), r.fileBytes(block, 512)) << std::hex << block;
+    const std::vector<uint8_t> first = r.fileBytes(0, MiB);
+    for (uint64_t i = 0; i < MiB; ++i)
+        ASSERT_EQ(imagefiles::patternByte(i), first[i]) << i;
 }
 
 // Each command that takes the card out of its receiving state ends the
