@@ -9,6 +9,7 @@
 #include "gen/program/vyt_report_log.h"
 #include "gen/program/vyt_simcontroller.h"
 #include "host/env_vars.h"
+#include "host/ignored_signals.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_evs_base.h"
 #include "vyt/vyt_exit_request.h"
@@ -17,7 +18,6 @@
 #include <systemc>
 #include <tlm>
 
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -174,10 +174,10 @@ int sc_main(int argc, char* argv[])
 // the same SystemC entry and clamps instead.
 int main(int argc, char* argv[])
 {
-    // Under a file-size limit a write past it fails with EFBIG and takes
-    // its caller's failure path (a save keeps the old image, the log says
-    // it failed) instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A write past a file-size limit or to a closed pipe fails and takes
+    // its caller's failure path (a save keeps the old image, the log or
+    // standard output says it failed) instead of ending the process.
+    zv::ignoreProgramSignals();
     // The kernel's copyright lines are part of the export layer's banner,
     // which shows them when it is on.
     ZMEnvironmentVariables::set_env_nonempty("SC_COPYRIGHT_MESSAGE", "DISABLE");
