@@ -363,7 +363,8 @@ void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
     if (failure.opening)
         printOpenFailure(fnameWrite_);
     messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
-    messagef(Warning, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(), fnameWrite_.c_str(),
+    // An error of the run, as for every output that loses data.
+    messagef(Error, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(), fnameWrite_.c_str(),
              failure.reason.c_str());
 }
 

@@ -41,6 +41,7 @@ using flashrig::MiB;
 using flashrig::info;
 using flashrig::saveTo;
 using flashrig::statusOf;
+using flashrig::error;
 using flashrig::warning;
 
 // Debuggers see the loader under its target name with the tool's version,
@@ -269,7 +270,7 @@ void saveUnderAFileSizeLimit(const std::string& out)
     r.control.terminate();
     const std::vector<Message> messages = r.take();
     const bool warned = messages == std::vector<Message>{warning("Error while writing file '" + out + "'"),
-                                                         warning("Couldn't write file '" + out + "': File too large")};
+                                                         error("Couldn't write file '" + out + "': File too large")};
     for (const Message& m : messages)
         std::fprintf(stderr, "%s", m.text.c_str());
     std::_Exit(warned ? 0 : 1);
@@ -390,7 +391,7 @@ TEST(FlashLoader, SavesThatCannotStart)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), " - Couldn't open file: " + missing + "\n");
         EXPECT_EQ(r.take(), (std::vector<Message>{
                                 warning("Error while writing file '" + missing + "'"),
-                                warning("Couldn't write file '" + missing + "': No such file or directory")}));
+                                error("Couldn't write file '" + missing + "': No such file or directory")}));
     }
     {
         LoaderRig r("-", "", {&flash});
