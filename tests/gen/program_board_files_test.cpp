@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -130,6 +131,49 @@ TEST(ProgramBoardFiles, AFailedSaveFailsTheRun)
                                  c.file + "': " + c.reason + "\n";
         EXPECT_TRUE(contains(r.out, (c.opened ? "" : " - Couldn't open file: " + c.file + "\n") + said)) << r.out;
     }
+}
+
+// A named FIFO as the image to load, its writer there before the program
+// starts: the load that finds the flash ready reads it (the one at
+// interconnect, before any flash is, leaves it alone), and the run ends.
+TEST(ProgramBoardFiles, AFifoWithAWriterAsTheFlashImageLoads)
+{
+    flashimages::Folder folder;
+    const flashimages::Bytes image = flashimages::pattern(1u << 20, 5);
+    const std::string compressed = folder.gzip("image.gz", image);
+    const std::string fifo = folder / "image.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    programtest::program_run writer("/bin/sh", {"-c", "exec cat \"$0\" > \"$1\"", compressed, fifo});
+    const std::string out = folder / "out.gz";
+    programtest::program_run run(k_program, {"-C", "board.flashloader0.fname=" + fifo, "-C",
+                                             "board.flashloader0.fnameWrite=" + out, "--simlimit", "0.01"});
+    const program_result r = run.finish(60000);
+    EXPECT_EQ(r.exit_code, 0) << "killed after a minute: " << r.signal << "\n" << r.err;
+    EXPECT_TRUE(contains(r.out, "INFO: IoT_Velmora.board.flashloader0: FlashLoader: Loaded 1024 kB from file '" +
+                                    fifo + "'\n"))
+        << r.out;
+    const flashimages::Bytes saved = folder.gunzip("out.gz");
+    ASSERT_GE(saved.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), saved.begin()));
+    EXPECT_EQ(writer.finish(10000).exit_code, 0);
+}
+
+// An image that cannot be opened is said once, with the system's reason.
+TEST(ProgramBoardFiles, AnImageThatCannotBeOpenedIsSaidOnceWithItsReason)
+{
+    flashimages::Folder folder;
+    ASSERT_EQ(0, ::symlink("loop.b", (folder / "loop.a").c_str()));
+    ASSERT_EQ(0, ::symlink("loop.a", (folder / "loop.b").c_str()));
+    const std::string loop = folder / "loop.a";
+    const program_result r = run_program(k_program, {"-C", k_saver + ".fname=" + loop, "--simlimit", "0.001"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string said = " - Couldn't open file: " + loop + "\nWARNING: IoT_Velmora." + k_saver +
+                             ": FlashLoader: Error while reading file '" + loop + "'!\nWARNING: IoT_Velmora." +
+                             k_saver + ": FlashLoader: Couldn't read file '" + loop +
+                             "': Too many levels of symbolic links\n";
+    const std::string::size_type first = r.out.find(said);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" - Couldn't open file", first + 1), std::string::npos) << "said twice:\n" << r.out;
 }
 
 // A file-size limit fails the save and nothing more, with SIGXFSZ at its
