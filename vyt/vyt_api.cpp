@@ -5,6 +5,7 @@
 #include "vyt/vyt_banner.h"
 #include "vyt/vyt_evs_base.h"
 #include "vyt/vyt_layer.h"
+#include "vyt/vyt_run_guard.h"
 #include "vyt/vyt_simcontrol_if.h"
 #include "vyt/vyt_system.h"
 
@@ -99,6 +100,7 @@ void vyt_layer::reset()
     g_system_name.clear();
     g_single_evs = false;
     g_evs = nullptr;
+    vyt_run_guard::release_end_signals();
     std::lock_guard<std::mutex> lock(g_exitcode_mutex);
     g_exitcodes.clear();
 }

@@ -172,7 +172,9 @@ void vyt_system::before_end_of_elaboration()
 {
     if (phase_ != phase::configured)
         return;
-    if (control_->stop_before_start()) {
+    // A fatal message, a quit or an end signal before the simulation: it
+    // does not start, and nothing is saved over what was never loaded.
+    if (control_->stop_before_start() || vyt_run_guard::end_signal() != 0) {
         vyt_layer::shutdown();
         return;
     }
@@ -260,6 +262,7 @@ void vyt_system::finish()
     if (phase_ != phase::started)
         return;
     phase_ = phase::finished;
+    // From here to the program's end an end signal cuts no save.
     guard_.reset();
     // The kernel stops at its last tick: nothing can be due later.
     if (sc_core::sc_time_stamp() == sc_core::sc_max_time())

@@ -207,6 +207,8 @@ void FlashLoaderImpl::terminate() { save(); }
 
 uint32_t FlashLoaderImpl::readData(uint8_t* buffer, uint32_t length)
 {
+    if (stream_ == nullptr && openOnRead_)
+        openImage();
     uint32_t total = 0;
     while (stream_ != nullptr && total < length) {
         const int n = gzread(stream_, buffer + total, length - total);
@@ -247,21 +249,26 @@ bool FlashLoaderImpl::load()
     }
     if (fname_ == "(none)")
         return true;
-    std::string reason;
-    const int fd = zv::openNamedFile(fname_, O_RDONLY, reason);
-    stream_ = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
-    if (stream_ == nullptr) {
-        if (fd >= 0)
-            ::close(fd);
-        printOpenFailure(fname_);
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), fname_.c_str());
-        return false;
-    }
+    // The file is opened when a flash first asks for data: a load that
+    // finds no flash ready leaves it unopened for the retry, so an image
+    // that can be read only once (a FIFO) is read by the load that takes it.
+    openOnRead_ = true;
+    openFailure_.clear();
     streamFailed_ = false;
     uint32_t total = 0;
     for (FlashLoaderPort& port : ports_)
         if (!port.loadFlashFile.isUnbound())
             total += port.loadFlashFile(this);
+    openOnRead_ = false;
+    if (!openFailure_.empty()) {
+        printOpenFailure(fname_);
+        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), fname_.c_str());
+        messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(), fname_.c_str(),
+                 openFailure_.c_str());
+        return false;
+    }
+    if (stream_ == nullptr)
+        return false;
     // One byte more tells an image longer than the arrays from one that
     // fits; a truncated gzip stream shows only in the stream's error state.
     bool longer = false;
@@ -287,6 +294,22 @@ bool FlashLoaderImpl::load()
     messagef(Info, "%s: FlashLoader: Loaded %s from file '%s'\n", name.c_str(), sizeText(total).c_str(),
              fname_.c_str());
     return true;
+}
+
+void FlashLoaderImpl::openImage()
+{
+    openOnRead_ = false;
+    const int fd = zv::openNamedFile(fname_, O_RDONLY, openFailure_);
+    if (fd < 0) {
+        if (openFailure_.empty())
+            openFailure_ = zv::systemErrorText(uint32_t(errno));
+        return;
+    }
+    stream_ = gzdopen(fd, "rb");
+    if (stream_ == nullptr) {
+        ::close(fd);
+        openFailure_ = zv::systemErrorText(uint32_t(ENOMEM));
+    }
 }
 
 void FlashLoaderImpl::save()
@@ -391,7 +414,8 @@ void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
     if (failure.opening)
         printOpenFailure(fnameWrite_);
     messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
-    messagef(Warning, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(), fnameWrite_.c_str(),
+    // An error of the run, as for every output that loses data.
+    messagef(Error, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(), fnameWrite_.c_str(),
              failure.reason.c_str());
 }
 

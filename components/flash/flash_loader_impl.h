@@ -40,7 +40,9 @@ public:
     uint32_t readData(uint8_t* buffer, uint32_t length) override;
     uint32_t writeData(const uint8_t* buffer, uint32_t length) override;
 
-    // True when something was loaded or nothing was asked for.
+    // True when something was loaded or nothing was asked for. The file is
+    // opened at the first read a flash asks for: a load that finds no flash
+    // ready does not open it.
     bool load();
     // Saves to the file that the save name finally refers to (symbolic links
     // followed, the links kept; another user's link in a sticky folder that
@@ -72,6 +74,9 @@ private:
     SaveOutcome saveByRename(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
     bool saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
+    // Opens the load file for the first read of a load; a failure leaves
+    // its reason in openFailure_.
+    void openImage();
     // Writes the whole image as a gzip stream to `fd` (which stays open);
     // false when any part of it, or ending the stream, failed.
     bool writeImage(int fd, uint32_t& total, FlashSaveFailure& failure);
@@ -84,6 +89,9 @@ private:
     // A read or write of the open stream failed; for a write, the reason.
     bool streamFailed_ = false;
     std::string streamError_;
+    // A load in progress opens its file at the first read.
+    bool openOnRead_ = false;
+    std::string openFailure_;
     bool loaded_ = false;
     bool loadPending_ = true;
 };

@@ -9,15 +9,16 @@
 #include "gen/program/vyt_report_log.h"
 #include "gen/program/vyt_simcontroller.h"
 #include "host/env_vars.h"
+#include "host/ignored_signals.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_evs_base.h"
 #include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_report_handler_if.h"
+#include "vyt/vyt_run_guard.h"
 
 #include <systemc>
 #include <tlm>
 
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -175,15 +176,18 @@ int sc_main(int argc, char* argv[])
 // the same SystemC entry and clamps instead.
 int main(int argc, char* argv[])
 {
-    // Under a file-size limit a write past it fails with EFBIG and takes
-    // its caller's failure path (a save keeps the old image, the log says
-    // it failed) instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A write past a file-size limit or to a closed pipe fails and takes
+    // its caller's failure path (a save keeps the old image, the log or
+    // standard output says it failed) instead of ending the process; an
+    // end signal stops the run but cuts no save.
+    zv::ignoreProgramSignals();
+    vyt::vyt_run_guard::catch_end_signals();
     // The kernel's copyright lines are part of the export layer's banner,
     // which shows them when it is on.
     ZMEnvironmentVariables::set_env_nonempty("SC_COPYRIGHT_MESSAGE", "DISABLE");
     const int exitcode = sc_core::sc_elab_and_sim(argc, argv);
     // Its last reports go out before the outputs are checked.
     vyt::vyt_report_handler::release_instance();
-    return vyt::vyt_exit_status_for_os(vyt::vyt_report_outputs_at_end(exitcode));
+    return vyt::vyt_exit_status_for_os(
+        vyt::vyt_run_guard::exit_code_after_signal(vyt::vyt_report_outputs_at_end(exitcode)));
 }

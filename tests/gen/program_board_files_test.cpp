@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,7 +18,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,9 +101,91 @@ TEST(ProgramBoardFiles, AFlashSaveKeepsThePermissionsAndFeedsAFifo)
     expectFillWords(folder.gunzip("received.gz"));
 }
 
+// Every save that fails is an error of the run, as every other output
+// that loses data is: the loader's warning as it stands, the reason, and
+// exit code 1. A missing folder, a full device, a link loop and a socket
+// nobody reads (a FIFO nobody reads and a read-only image as another user
+// below, a full disk and a file-size limit with the program's run ends).
+TEST(ProgramBoardFiles, AFailedSaveFailsTheRun)
+{
+    flashimages::Folder folder;
+    ASSERT_EQ(0, ::symlink("loop.b", (folder / "loop.a").c_str()));
+    ASSERT_EQ(0, ::symlink("loop.a", (folder / "loop.b").c_str()));
+    const std::string socketPath = folder / "image.socket";
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(0, ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    ::close(socket);
+    const struct {
+        std::string file;
+        bool opened; // the open succeeded: no " - Couldn't open file" line
+        const char* reason;
+    } cases[] = {
+        {folder / "missing/img.gz", false, "No such file or directory"},
+        {"/dev/full", true, "No space left on device"},
+        {folder / "loop.a", false, "Too many levels of symbolic links"},
+        {socketPath, false, "No such device or address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const program_result r = saveTo(c.file);
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        const std::string said = "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: Error while writing file '" +
+                                 c.file + "'\nERROR: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" +
+                                 c.file + "': " + c.reason + "\n";
+        EXPECT_TRUE(contains(r.out, (c.opened ? "" : " - Couldn't open file: " + c.file + "\n") + said)) << r.out;
+    }
+}
+
+// A named FIFO as the image to load, its writer there before the program
+// starts: the load that finds the flash ready reads it (the one at
+// interconnect, before any flash is, leaves it alone), and the run ends.
+TEST(ProgramBoardFiles, AFifoWithAWriterAsTheFlashImageLoads)
+{
+    flashimages::Folder folder;
+    const flashimages::Bytes image = flashimages::pattern(1u << 20, 5);
+    const std::string compressed = folder.gzip("image.gz", image);
+    const std::string fifo = folder / "image.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    programtest::program_run writer("/bin/sh", {"-c", "exec cat \"$0\" > \"$1\"", compressed, fifo});
+    const std::string out = folder / "out.gz";
+    programtest::program_run run(k_program, {"-C", "board.flashloader0.fname=" + fifo, "-C",
+                                             "board.flashloader0.fnameWrite=" + out, "--simlimit", "0.01"});
+    const program_result r = run.finish(60000);
+    EXPECT_EQ(r.exit_code, 0) << "killed after a minute: " << r.signal << "\n" << r.err;
+    EXPECT_TRUE(contains(r.out, "INFO: IoT_Velmora.board.flashloader0: FlashLoader: Loaded 1024 kB from file '" +
+                                    fifo + "'\n"))
+        << r.out;
+    const flashimages::Bytes saved = folder.gunzip("out.gz");
+    ASSERT_GE(saved.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), saved.begin()));
+    EXPECT_EQ(writer.finish(10000).exit_code, 0);
+}
+
+// An image that cannot be opened is said once, with the system's reason.
+TEST(ProgramBoardFiles, AnImageThatCannotBeOpenedIsSaidOnceWithItsReason)
+{
+    flashimages::Folder folder;
+    ASSERT_EQ(0, ::symlink("loop.b", (folder / "loop.a").c_str()));
+    ASSERT_EQ(0, ::symlink("loop.a", (folder / "loop.b").c_str()));
+    const std::string loop = folder / "loop.a";
+    const program_result r = run_program(k_program, {"-C", k_saver + ".fname=" + loop, "--simlimit", "0.001"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string said = " - Couldn't open file: " + loop + "\nWARNING: IoT_Velmora." + k_saver +
+                             ": FlashLoader: Error while reading file '" + loop + "'!\nWARNING: IoT_Velmora." +
+                             k_saver + ": FlashLoader: Couldn't read file '" + loop +
+                             "': Too many levels of symbolic links\n";
+    const std::string::size_type first = r.out.find(said);
+    EXPECT_NE(first, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" - Couldn't open file", first + 1), std::string::npos) << "said twice:\n" << r.out;
+}
+
 // A file-size limit fails the save and nothing more, with SIGXFSZ at its
 // default: the old image stays byte for byte, no temporary is left, the
-// reason is named, and the run goes on to its --stat figures.
+// reason is named, the run goes on to its --stat figures and fails.
 TEST(ProgramBoardFiles, AFileSizeLimitFailsTheSaveAndTheRunGoesOn)
 {
     flashimages::Folder folder;
@@ -109,8 +194,8 @@ TEST(ProgramBoardFiles, AFileSizeLimitFailsTheSaveAndTheRunGoesOn)
     const program_result r =
         run_program("/usr/bin/env", {"--default-signal=XFSZ", "prlimit", "--fsize=100", k_program, "-C",
                                      k_saver + ".fnameWrite=" + own, "--simlimit", "0.001", "--stat"});
-    EXPECT_EQ(r.exit_code, 0) << r.err << " signal " << r.signal;
-    const std::string prefix = "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: ";
+    EXPECT_EQ(r.exit_code, 1) << r.err << " signal " << r.signal;
+    const std::string prefix = "ERROR: IoT_Velmora." + k_saver + ": FlashLoader: ";
     EXPECT_TRUE(contains(r.out, prefix + "Couldn't write file '" + own + "': File too large\n")) << r.out;
     EXPECT_TRUE(contains(r.out, "--- statistics ---\nSimulated time : 0.001")) << r.out;
     EXPECT_EQ(folder.raw("own.gz"), before);
@@ -160,9 +245,9 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
         bool onStandardError;
     } outputs[] = {
         {"the flash save", [&](const std::string& name) { return parameter(k_saver + ".fnameWrite=" + name); },
-         [](const std::string&) { return k_headless; }, 0,
+         [](const std::string&) { return k_headless; }, 1,
          [](const std::string& name, const std::string& refusal) {
-             return "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + name + "': " +
+             return "ERROR: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + name + "': " +
                     refusal + "\n";
          },
          false},
@@ -270,8 +355,10 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
                 k_headless));
         for (auto& run : runs) {
             const program_result r = run->finish(30000);
-            EXPECT_EQ(r.exit_code, 0) << r.err;
-            saves += contains(r.out, saved(shared + "/img.gz")) ? 1 : 0;
+            const bool wasSaved = contains(r.out, saved(shared + "/img.gz"));
+            // A refused save fails the run.
+            EXPECT_EQ(r.exit_code, wasSaved ? 0 : 1) << r.err;
+            saves += wasSaved ? 1 : 0;
             refusals += contains(r.out, "Couldn't write file") ? 1 : 0;
         }
     }
@@ -346,11 +433,17 @@ std::string warned(const std::string& text)
     return "WARNING: IoT_Velmora." + k_saver + ": FlashLoader: " + text + "\n";
 }
 
+// Why a save failed: an error of the run.
+std::string notWritten(const std::string& file, const std::string& reason)
+{
+    return "ERROR: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + file + "': " + reason + "\n";
+}
+
 // What a save the file refuses prints: the loader's two lines, then why.
 std::string refused(const std::string& file, const std::string& reason)
 {
     return " - Couldn't open file: " + file + "\n" + warned("Error while writing file '" + file + "'") +
-           warned("Couldn't write file '" + file + "': " + reason);
+           notWritten(file, reason);
 }
 
 struct stat statusOfBoardFile(const std::string& path, bool follow = true)
@@ -440,20 +533,27 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
 }
 
 // An own image whose mode forbids writing is refused, as writing to it
-// would be, even where the folder would allow a rename over it.
+// would be, even where the folder would allow a rename over it; a new image
+// in a folder the user may not write is refused too. Each fails the run.
 TEST_F(ProgramFlashSaveAsNobody, AReadOnlyImageIsRefused)
 {
     const std::string file = image("rw/readonly.gz", 0444);
     const flashimages::Bytes before = folder.raw("rw/readonly.gz");
     const program_result r = saveAsNobody(file);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_TRUE(contains(r.out, refused(file, "Permission denied (the file is read-only)"))) << r.out;
     EXPECT_EQ(folder.raw("rw/readonly.gz"), before);
     EXPECT_EQ(1u, flashimages::countFiles(folder / "rw"));
+
+    const std::string fresh = folder / "ro/new.gz";
+    const program_result inReadOnly = saveAsNobody(fresh);
+    EXPECT_EQ(inReadOnly.exit_code, 1) << inReadOnly.err;
+    EXPECT_TRUE(contains(inReadOnly.out, refused(fresh, "Permission denied"))) << inReadOnly.out;
+    EXPECT_EQ(0u, flashimages::countFiles(folder / "ro"));
 }
 
 // A save that fails part way (here at the file-size limit) leaves the old
-// image: a plain one and one reached through a symbolic link (written
+// image and fails the run: a plain one and one reached through a symbolic link (written
 // beside and renamed) and one in a read-only folder (written in place),
 // whether the program starts with SIGXFSZ at its default or ignored.
 TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
@@ -475,9 +575,9 @@ TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
         const flashimages::Bytes before = folder.raw(c.image);
         const std::string file = folder / c.saveName;
         const program_result r = saveAsNobody(file, 100, c.signalIgnored);
-        EXPECT_EQ(r.exit_code, 0) << r.err << " signal " << r.signal;
+        EXPECT_EQ(r.exit_code, 1) << r.err << " signal " << r.signal;
         EXPECT_TRUE(contains(r.out, warned("Error while writing file '" + file + "'") +
-                                        warned("Couldn't write file '" + file + "': File too large")))
+                                        notWritten(file, "File too large")))
             << r.out;
         EXPECT_EQ(folder.raw(c.image), before);
     }
@@ -486,7 +586,8 @@ TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
 }
 
 // A FIFO of the user's feeds a reader that is there; without one the save
-// is refused and the program ends, where it used to wait at exit for good.
+// is refused and the program ends (failed), where it used to wait at exit
+// for good.
 TEST_F(ProgramFlashSaveAsNobody, AFifoWithAndWithoutAReader)
 {
     const std::string fifo = folder / "rw/image.fifo";
@@ -504,7 +605,7 @@ TEST_F(ProgramFlashSaveAsNobody, AFifoWithAndWithoutAReader)
         expectFillWords(folder.gunzip("received.gz"));
     }
     const program_result r = saveAsNobody(fifo);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_TRUE(contains(r.out, refused(fifo, "No such device or address (nobody reads the FIFO)"))) << r.out;
     EXPECT_TRUE(S_ISFIFO(statusOfBoardFile(fifo, false).st_mode));
 }

@@ -1,5 +1,6 @@
 #include "program_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -63,7 +64,8 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
 
     int out_pipe[2];
     int err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0)
+    // Close-on-exec: another program the test starts must not hold them open.
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -72,7 +74,18 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, signal);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -127,12 +140,33 @@ bool program_run::read_some(int timeout_ms)
 
 bool program_run::wait_for_output(const std::string& text, int timeout_ms)
 {
+    return wait_until([&] { return result_.out.find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool program_run::wait_for_error_output(const std::string& text, int timeout_ms)
+{
+    return wait_until([&] { return result_.err.find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool program_run::wait_until(const std::function<bool()>& ready, int timeout_ms)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (result_.out.find(text) == std::string::npos) {
+    while (!ready()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || !read_some(static_cast<int>(left)))
-            return result_.out.find(text) != std::string::npos;
+        if (left <= 0)
+            return false;
+        // Short rounds: `ready` may look at more than the output.
+        if (!read_some(static_cast<int>(std::min<long long>(left, 5)))) {
+            if (ready())
+                return true;
+            // Both streams closed: the program is ending; a look outside
+            // may still change, so go on until it has ended.
+            siginfo_t ended {};
+            if (::waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_)
+                return ready();
+            ::usleep(5000);
+        }
     }
     return true;
 }
@@ -141,6 +175,16 @@ void program_run::send_signal(int signal)
 {
     if (pid_ > 0)
         ::kill(pid_, signal);
+}
+
+void program_run::close_output(bool standard_error_too)
+{
+    for (int* fd : {&out_fd_, standard_error_too ? &err_fd_ : nullptr}) {
+        if (fd != nullptr && *fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
 }
 
 program_result program_run::finish(int timeout_ms)

@@ -1,7 +1,11 @@
 #pragma once
 // Runs a program as a user would: posix_spawn with an argument vector and
 // an environment, standard output and error captured, the exit status read.
+// The program starts with the signals a shell leaves at their default
+// (SIGPIPE, SIGXFSZ, the end signals) at their default and none blocked,
+// whatever the test program did with them.
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -29,7 +33,16 @@ public:
     // Reads output until standard output holds `text`; false when the
     // program ends first or `timeout_ms` passes.
     bool wait_for_output(const std::string& text, int timeout_ms);
+    // The same for standard error.
+    bool wait_for_error_output(const std::string& text, int timeout_ms);
+    // Reads output until `ready` answers true or the program has ended
+    // (false then, and after `timeout_ms`).
+    bool wait_until(const std::function<bool()>& ready, int timeout_ms);
     void send_signal(int signal);
+    // Closes the reading end of standard output (and of standard error),
+    // as a reader such as `head` does once it has what it wants: the
+    // program's later writes there fail.
+    void close_output(bool standard_error_too);
     pid_t pid() const { return pid_; }
     // Reads to the end and waits for the exit; kills the program after
     // `timeout_ms`.

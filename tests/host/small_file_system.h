@@ -1,33 +1,36 @@
 #pragma once
-// A body run on a file system of its own, for what a full disk does: a
-// bounded child enters a mount namespace of its own (a user namespace too
-// when it is not root), mounts a small file system ("tmpfs" with
-// "size=1m", "ramfs") on a scratch folder and runs the body with TMPDIR
-// naming that folder. The mount lives and dies with the child; the parent
-// removes the folder. Where mounting is not allowed the outcome says why,
-// so that the test can skip saying so.
+// A small file system of its own for a test's full-disk cases.
+//
+// SmallFileSystem mounts one ("tmpfs" with "size=1m", "ramfs", ...) on a
+// new folder and unmounts and removes it with the object. The mount is
+// made in mounts private to the calling thread (and to the processes it
+// starts afterwards), so a test that dies leaves nothing mounted on the
+// host. Mounting needs the privilege to (root in a sandbox, as CI runs);
+// where it is refused, unavailable() says why, for the case to skip.
+//
+// onASmallFileSystem runs a body in a bounded child on such a file system,
+// with TMPDIR naming it; a user that is not root gets a user namespace of
+// its own there, so it may mount too.
 
 #include "tests/host/bounded_child.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace hosttest {
-
-struct SmallFileSystemRun {
-    int exitCode = -1;   // the child's, -1 when it was killed or did not end
-    std::string skipped; // why the file system could not be mounted
-};
 
 namespace smallfs {
 
@@ -40,30 +43,92 @@ inline bool writeText(const char* path, const std::string& text)
     return done;
 }
 
-// An empty answer once `folder` holds the new file system, else why not.
-inline std::string mountPrivately(const char* type, const char* options, const std::string& folder)
+// Gives the calling thread mounts of its own, once: empty, else why not.
+inline std::string enterPrivateMounts()
 {
-    const bool root = ::geteuid() == 0;
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return std::string("cannot make a mount namespace (") + (root ? "CLONE_NEWNS" : "CLONE_NEWUSER") +
-               "): " + std::strerror(errno);
-    if (!root && (!writeText("/proc/self/setgroups", "deny") ||
-                  !writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-                  !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")))
-        return std::string("cannot map the user into its namespace: ") + std::strerror(errno);
+    thread_local bool entered = false;
+    if (entered)
+        return std::string();
+    if (::unshare(CLONE_NEWNS) != 0)
+        return std::string("cannot make a mount namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("cannot make the mounts private: ") + std::strerror(errno);
-    if (::mount("velmora-test", folder.c_str(), type, MS_NOSUID | MS_NODEV, options) != 0)
-        return std::string("cannot mount ") + type + " (" + options + "): " + std::strerror(errno);
+    entered = true;
+    return std::string();
+}
+
+// For a user that is not root: a user namespace in which it is, so that it
+// may mount. Only a process of one thread may enter one (a forked child).
+inline std::string becomeRootOfOwnNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0)
+        return std::string();
+    if (::unshare(CLONE_NEWUSER) != 0)
+        return std::string("cannot make a user namespace: ") + std::strerror(errno);
+    if (!writeText("/proc/self/setgroups", "deny") ||
+        !writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return std::string("cannot map the user into its namespace: ") + std::strerror(errno);
     return std::string();
 }
 
 } // namespace smallfs
 
-// Runs `body(folder)`, which answers the child's exit code, on a fresh
-// `type` file system mounted with `options`.
+class SmallFileSystem {
+public:
+    // A file system of `type` mounted with `options` on the new folder `path`.
+    SmallFileSystem(const std::string& path, const char* type, const std::string& options) : path_(path)
+    {
+        if (::mkdir(path.c_str(), 0755) != 0) {
+            unavailable_ = "cannot make " + path + ": " + std::strerror(errno);
+            return;
+        }
+        made_ = true;
+        unavailable_ = smallfs::enterPrivateMounts();
+        if (!unavailable_.empty())
+            return;
+        if (::mount("velmora-test", path.c_str(), type, MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+            unavailable_ = std::string("cannot mount ") + type + " (" + options + ") on " + path + ": " +
+                           std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+    }
+    // A tmpfs of `bytes`, its root folder 0755.
+    SmallFileSystem(const std::string& path, size_t bytes)
+        : SmallFileSystem(path, "tmpfs", "size=" + std::to_string(bytes) + ",mode=0755")
+    {
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+        if (made_)
+            ::rmdir(path_.c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    // Empty once mounted.
+    const std::string& unavailable() const { return unavailable_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string unavailable_;
+    bool made_ = false;
+    bool mounted_ = false;
+};
+
+struct SmallFileSystemRun {
+    int exitCode = -1;   // the child's, -1 when it was killed or did not end
+    std::string skipped; // why the file system could not be mounted
+};
+
+// Runs `body(folder)`, which answers the child's exit code, in a bounded
+// child on a fresh `type` file system mounted with `options` on `folder`.
 template <class Body>
 SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Body body, unsigned seconds = 20)
 {
@@ -75,11 +140,11 @@ SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Bod
         run.skipped = std::string("cannot make a scratch folder: ") + std::strerror(errno);
         return run;
     }
-    const std::string folder = name.data();
+    const std::string scratch = name.data();
     int reasons[2];
     if (::pipe2(reasons, O_CLOEXEC) != 0) {
         run.skipped = std::string("cannot make a pipe: ") + std::strerror(errno);
-        ::rmdir(folder.c_str());
+        ::rmdir(scratch.c_str());
         return run;
     }
     std::fflush(nullptr);
@@ -87,15 +152,20 @@ SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Bod
     run.exitCode = exitCodeOfABoundedChild(
         [&] {
             ::close(reasons[0]);
-            const std::string why = smallfs::mountPrivately(type, options, folder);
+            std::string why = smallfs::becomeRootOfOwnNamespace();
+            std::unique_ptr<SmallFileSystem> disk;
+            if (why.empty()) {
+                disk = std::make_unique<SmallFileSystem>(scratch + "/fs", type, options);
+                why = disk->unavailable();
+            }
             if (!why.empty()) {
                 if (::write(reasons[1], why.data(), why.size()) < 0)
                     ::_exit(skipCode + 1);
                 ::_exit(skipCode);
             }
             ::close(reasons[1]);
-            ::setenv("TMPDIR", folder.c_str(), 1);
-            const int code = body(folder);
+            ::setenv("TMPDIR", disk->path().c_str(), 1);
+            const int code = body(disk->path());
             std::fflush(nullptr);
             ::_exit(code);
         },
@@ -106,7 +176,9 @@ SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Bod
     ::close(reasons[0]);
     if (run.exitCode == skipCode && got > 0)
         run.skipped.assign(text, static_cast<size_t>(got));
-    ::rmdir(folder.c_str());
+    // The child's mount went with it; its folder is still here.
+    ::rmdir((scratch + "/fs").c_str());
+    ::rmdir(scratch.c_str());
     return run;
 }
 

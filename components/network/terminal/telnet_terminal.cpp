@@ -15,6 +15,7 @@
 #include "components/network/terminal/telnet_io.h"
 #include "components/network/terminal/telnet_terminal_tuvo.h"
 #include "framework/params.h"
+#include "host/ignored_signals.h"
 #include "host/socket.h"
 #include "host/text_utils.h"
 
@@ -141,11 +142,11 @@ void TelnetTerminal::launchTerminalClient()
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
-    // The program ignores SIGXFSZ for itself; the client gets it at its
+    // The signals the program ignores for itself reach the client at their
     // default, as from a shell.
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGXFSZ);
+    zv::addIgnoredProgramSignals(defaults);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;

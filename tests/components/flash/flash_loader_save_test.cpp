@@ -32,6 +32,7 @@ using flashrig::Message;
 using flashrig::info;
 using flashrig::saveTo;
 using flashrig::statusOf;
+using flashrig::error;
 using flashrig::warning;
 
 std::vector<Message> savedTo(const std::string& file) { return {info("Saved 0MB to file '" + file + "'")}; }
@@ -166,7 +167,7 @@ TEST(FlashLoaderSave, RefusedSavesNameTheReason)
         const std::vector<Message> messages = saveTo(c.name, pattern(256 * KiB));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), " - Couldn't open file: " + c.name + "\n");
         EXPECT_EQ(messages, (std::vector<Message>{warning("Error while writing file '" + c.name + "'"),
-                                                  warning("Couldn't write file '" + c.name +
+                                                  error("Couldn't write file '" + c.name +
                                                           "': " + std::strerror(c.error))}));
     }
     EXPECT_EQ(4u, countFiles(folder.path())) << "nothing left behind";
@@ -205,7 +206,7 @@ TEST(FlashLoaderSave, AnotherUsersLinkInAStickyFolderIsRefused)
         EXPECT_EQ(printed, " - Couldn't open file: " + link + "\n");
         EXPECT_EQ(messages,
                   (std::vector<Message>{warning("Error while writing file '" + link + "'"),
-                                        warning("Couldn't write file '" + link + "': Permission denied (the link '" +
+                                        error("Couldn't write file '" + link + "': Permission denied (the link '" +
                                                 link +
                                                 "' lies in a sticky folder anyone may write and belongs to "
                                                 "another user)")}));
@@ -294,7 +295,7 @@ TEST(FlashLoaderSave, AFifoNobodyReadsIsRefusedAtOnce)
     rescuer.join();
     EXPECT_EQ(printed, " - Couldn't open file: " + fifo + "\n");
     EXPECT_EQ(messages, (std::vector<Message>{warning("Error while writing file '" + fifo + "'"),
-                                              warning("Couldn't write file '" + fifo +
+                                              error("Couldn't write file '" + fifo +
                                                       "': No such device or address (nobody reads the FIFO)")}));
     EXPECT_TRUE(S_ISFIFO(statusOf(fifo, false).st_mode));
 }

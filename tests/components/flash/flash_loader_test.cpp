@@ -12,6 +12,7 @@
 #include <functional>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/resource.h>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "framework/debug/tuvo_interface.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/components/flash/loader_rig.h"
+#include "tests/host/image_files.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ using flashrig::MiB;
 using flashrig::info;
 using flashrig::saveTo;
 using flashrig::statusOf;
+using flashrig::error;
 using flashrig::warning;
 
 // Debuggers see the loader under its target name with the tool's version,
@@ -162,9 +165,42 @@ TEST(FlashLoader, WhenNothingIsLoadedTheFirstResetRetries)
     }
 }
 
+// An image that can be read only once, a FIFO with its writer there: the
+// load that finds no flash ready leaves it alone, and the retry at the first
+// reset reads it whole (the writer's data is not lost, and no second
+// writer is waited for).
+TEST(FlashLoader, AFifoImageIsReadByTheLoadThatTakesIt)
+{
+    Folder folder;
+    const std::string fifo = folder / "image.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const Bytes image = pattern(16 * KiB);
+    folder.gzip("image.gz", image);
+    const Bytes compressed = folder.raw("image.gz");
+    const bool loaded = imagefiles::endsWithin(20, [&] {
+        ::signal(SIGPIPE, SIG_IGN);
+        std::thread writer([&] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd >= 0 && ::write(fd, compressed.data(), compressed.size()) >= 0)
+                ::close(fd);
+        });
+        FakeFlash flash(16 * KiB);
+        flash.initialised = false;
+        LoaderRig r(fifo, "-", {&flash});
+        r.control.interconnect();
+        flash.initialised = true;
+        r.control.reset(0);
+        writer.join();
+        if (!r.loader->isLoaded() || flash.bytes != image)
+            ::_exit(1);
+    });
+    EXPECT_TRUE(loaded) << "the retry did not load the FIFO's image, or waited for a second writer";
+}
+
 // A file that cannot be opened or read, a corrupt and a truncated gzip
-// stream: the error is warned and the load answers false; what was read
-// before the error stays in the flash.
+// stream: the error is warned (a failed open with the system's reason,
+// once) and the load answers false; what was read before the error stays
+// in the flash.
 TEST(FlashLoader, UnreadableImages)
 {
     Folder folder;
@@ -176,26 +212,34 @@ TEST(FlashLoader, UnreadableImages)
         corrupt[i] ^= 0x55;
     const Bytes truncated(compressed.begin(), compressed.begin() + compressed.size() / 2);
     ::mkdir((folder / "dir").c_str(), 0755);
+    ASSERT_EQ(0, ::symlink("loop.b", (folder / "loop.a").c_str()));
+    ASSERT_EQ(0, ::symlink("loop.a", (folder / "loop.b").c_str()));
     struct Case {
         std::string file;
-        bool printsOpenFailure;
+        const char* openFailure; // the reason; null when the file opens
     };
     const Case cases[] = {
-        {folder / "in.bin", true},
-        {folder / "dir", true}, // refused at the open, as a missing file is
-        {folder.plain("corrupt.gz", corrupt), false},
-        {folder.plain("truncated.gz", truncated), false},
+        {folder / "in.bin", "No such file or directory"},
+        {folder / "dir", "Is a directory"}, // refused at the open, as a missing file is
+        {folder / "loop.a", "Too many levels of symbolic links"},
+        {folder / std::string(300, 'n'), "File name too long"},
+        {folder.plain("corrupt.gz", corrupt), nullptr},
+        {folder.plain("truncated.gz", truncated), nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         FakeFlash flash(256 * KiB);
         LoaderRig r(c.file, "-", {&flash});
         testing::internal::CaptureStdout();
         r.control.interconnect();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, c.printsOpenFailure ? " - Couldn't open file: " + c.file + "\n" : "") << c.file;
-        EXPECT_EQ(r.take(), (std::vector<Message>{warning("Error while reading file '" + c.file + "'!")})) << c.file;
-        EXPECT_FALSE(r.loader->isLoaded()) << c.file;
-        EXPECT_EQ(0x5a, flash.bytes[64 * KiB - 1]) << c.file;
+        EXPECT_EQ(out, c.openFailure != nullptr ? " - Couldn't open file: " + c.file + "\n" : "");
+        std::vector<Message> expected = {warning("Error while reading file '" + c.file + "'!")};
+        if (c.openFailure != nullptr)
+            expected.push_back(warning("Couldn't read file '" + c.file + "': " + c.openFailure));
+        EXPECT_EQ(r.take(), expected);
+        EXPECT_FALSE(r.loader->isLoaded());
+        EXPECT_EQ(0x5a, flash.bytes[64 * KiB - 1]);
     }
 }
 
@@ -269,7 +313,7 @@ void saveUnderAFileSizeLimit(const std::string& out)
     r.control.terminate();
     const std::vector<Message> messages = r.take();
     const bool warned = messages == std::vector<Message>{warning("Error while writing file '" + out + "'"),
-                                                         warning("Couldn't write file '" + out + "': File too large")};
+                                                         error("Couldn't write file '" + out + "': File too large")};
     for (const Message& m : messages)
         std::fprintf(stderr, "%s", m.text.c_str());
     std::_Exit(warned ? 0 : 1);
@@ -390,7 +434,7 @@ TEST(FlashLoader, SavesThatCannotStart)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), " - Couldn't open file: " + missing + "\n");
         EXPECT_EQ(r.take(), (std::vector<Message>{
                                 warning("Error while writing file '" + missing + "'"),
-                                warning("Couldn't write file '" + missing + "': No such file or directory")}));
+                                error("Couldn't write file '" + missing + "': No such file or directory")}));
     }
     {
         LoaderRig r("-", "", {&flash});

@@ -106,7 +106,8 @@ inline size_t countFiles(const std::string& path)
 // FIFO without waiting and refuses one that nobody reads.
 class FifoReader {
 public:
-    explicit FifoReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK)) {}
+    // Close-on-exec: a program the test starts must not read its own FIFO.
+    explicit FifoReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
     ~FifoReader()
     {
         if (fd_ >= 0)

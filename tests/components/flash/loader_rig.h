@@ -111,6 +111,7 @@ struct LoaderRig {
 
 inline Message info(const std::string& text) { return Message{prefix + text + "\n", 1}; }
 inline Message warning(const std::string& text) { return Message{prefix + text + "\n", 0}; }
+inline Message error(const std::string& text) { return Message{prefix + text + "\n", -1}; }
 
 inline struct stat statusOf(const std::string& path, bool follow = true)
 {

@@ -293,7 +293,8 @@ TEST_F(ProgramWindow, OnlyAWindowStartsThePollThread)
 
 // With only DISPLAY to go by, no driver named and no Wayland around, the
 // program still finds the X server and opens its window, without a word from
-// the graphics library.
+// the graphics library: its error output holds only the program's own line
+// on the interrupt.
 TEST_F(ProgramWindow, OpensOnTheXDisplayWithoutADriverNamed)
 {
     const xvfb::ScopedEnvironment nothingElse(
@@ -306,7 +307,7 @@ TEST_F(ProgramWindow, OpensOnTheXDisplayWithoutADriverNamed)
     interruptOnceRunning(program);
     const programtest::program_result r = program.finish(60000);
     EXPECT_EQ(0, r.exit_code) << r.out << r.err;
-    EXPECT_EQ("", r.err);
+    EXPECT_EQ("INFO: SIGINT received: the run ends once it is saved; a second signal ends it at once\n", r.err);
     EXPECT_EQ(std::string::npos, r.out.find("Visualisation setup failed")) << r.out;
 }
 

@@ -1,6 +1,6 @@
 // Writes its arguments, one a line, to the file named by LAUNCH_PROBE_OUT;
-// with LAUNCH_PROBE_SIGNALS set, then how it found SIGXFSZ ("SIGXFSZ
-// ignored" or "SIGXFSZ default").
+// with LAUNCH_PROBE_SIGNALS set, then how it found SIGXFSZ and SIGPIPE
+// ("SIGXFSZ ignored" or "SIGXFSZ default", one a line).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +16,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         std::fprintf(out, "%s\n", argv[i]);
     if (std::getenv("LAUNCH_PROBE_SIGNALS") != nullptr) {
-        struct sigaction action {};
-        sigaction(SIGXFSZ, nullptr, &action);
-        std::fprintf(out, "SIGXFSZ %s\n", action.sa_handler == SIG_IGN ? "ignored" : "default");
+        const struct {
+            int number;
+            const char* name;
+        } signals[] = {{SIGXFSZ, "SIGXFSZ"}, {SIGPIPE, "SIGPIPE"}};
+        for (const auto& s : signals) {
+            struct sigaction action {};
+            sigaction(s.number, nullptr, &action);
+            std::fprintf(out, "%s %s\n", s.name, action.sa_handler == SIG_IGN ? "ignored" : "default");
+        }
     }
     std::fclose(out);
     return 0;

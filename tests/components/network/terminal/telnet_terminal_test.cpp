@@ -3,6 +3,7 @@
 #include "tests/host/scratch_path.h"
 
 #include "components/network/terminal/telnet_terminal_tuvo.h"
+#include "host/ignored_signals.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,14 +97,17 @@ TEST(TelnetTerminal, LaunchSplitsTheCommandBeforeReplacingItsKeywords)
     std::remove(out.c_str());
 }
 
-// The program ignores SIGXFSZ for itself; the client it starts gets the
-// signal at its default, as from a shell.
-TEST(TelnetTerminal, TheClientStartsWithTheFileSizeSignalAtItsDefault)
+// The program ignores SIGXFSZ and SIGPIPE for itself; the client it starts
+// gets them at their default, as from a shell.
+TEST(TelnetTerminal, TheClientStartsWithTheIgnoredSignalsAtTheirDefault)
 {
     std::string out = ::testing::TempDir() + "launch_probe_signals_" + std::to_string(getpid()) + ".txt";
     setenv("LAUNCH_PROBE_OUT", out.c_str(), 1);
     setenv("LAUNCH_PROBE_SIGNALS", "1", 1);
-    void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction beforeXfsz {}, beforePipe {};
+    sigaction(SIGXFSZ, nullptr, &beforeXfsz);
+    sigaction(SIGPIPE, nullptr, &beforePipe);
+    zv::ignoreProgramSignals();
     ke::Params params;
     params["start_telnet"] = "true";
     params["terminal_command"] = std::string(LAUNCH_PROBE) + " %port";
@@ -113,9 +117,10 @@ TEST(TelnetTerminal, TheClientStartsWithTheFileSizeSignalAtItsDefault)
         rig.uart.dataReceive();
         ASSERT_GT(rig.terminal().launchedProcess(), 0);
         ASSERT_TRUE(waitFor([&] { return rig.terminal().reapClient(); }));
-        EXPECT_EQ(readAll(out), std::to_string(port) + "\nSIGXFSZ default\n");
+        EXPECT_EQ(readAll(out), std::to_string(port) + "\nSIGXFSZ default\nSIGPIPE default\n");
     }
-    std::signal(SIGXFSZ, before);
+    sigaction(SIGXFSZ, &beforeXfsz, nullptr);
+    sigaction(SIGPIPE, &beforePipe, nullptr);
     unsetenv("LAUNCH_PROBE_SIGNALS");
     std::remove(out.c_str());
 }

@@ -1,0 +1,334 @@
+// Every way a run of the real program can end, headless, with a flash image
+// to save and a card image: the end signals before the simulation, during
+// it and during the save (in place and by rename), its output or its log
+// closed early, a full disk and a file-size limit during the save, a save
+// into a folder that does not exist. The board's 64 MiB flash is loaded
+// from 32 MiB of random bytes, so its save takes about a second. Whatever
+// ends the run, the saved image is the old one or the whole new one, no
+// temporary is left beside it, the card image is as it was, the exit code
+// says how the run ended and the reason is said. Each case waits for what
+// the program does (a FIFO opened, a thread started, a file appearing),
+// not for time.
+#include "program_runner.h"
+#include "tests/components/flash/image_folder.h"
+#include "tests/host/small_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace run_ends {
+
+using flashimages::Bytes;
+
+const std::string k_program = VELMORA_PROGRAM;
+const size_t k_flash_size = 64u << 20;
+const size_t k_random_size = 32u << 20;
+const int k_limit_ms = 180000; // for one wait on a busy machine
+
+enum class way {
+    by_itself,              // the run reaches its --simlimit
+    before_the_simulation,  // while the program reads its -f file, a FIFO
+    during_the_simulation,  // the dashboard ties simulated time to the host's
+    during_the_save_in_place, // the image has a second link
+    during_the_save_by_rename,
+    output_closed,          // as `| head -1` does
+    output_and_error_closed, // as `2>&1 | head -1` does
+    log_reader_gone,        // --log names a FIFO whose reader closes it
+    full_disk_by_rename,    // the image on a file system with little room
+    full_disk_in_place,
+    file_size_limit,        // prlimit --fsize, SIGXFSZ at its default
+    missing_folder,         // the save names a folder that does not exist
+};
+
+enum class image { old_one, new_one };
+
+struct run_end {
+    const char* what;
+    way how;
+    int signal; // the end signal sent, 0 for none
+    int exit_code;
+    image saved;
+    const char* said; // in the program's output or error output; "" for nothing
+};
+
+void PrintTo(const run_end& c, std::ostream* out) { *out << c.what; }
+
+const char k_ending[] = " received: the run ends once it is saved; a second signal ends it at once\n";
+const char k_finishing[] = " received: the saves are finishing, then the program ends\n";
+
+const run_end k_run_ends[] = {
+    {"the run ends by itself", way::by_itself, 0, 0, image::new_one, "FlashLoader: Saved 64MB to file '"},
+    {"SIGINT before the simulation", way::before_the_simulation, SIGINT, 0, image::old_one, k_ending},
+    {"SIGTERM before the simulation", way::before_the_simulation, SIGTERM, 143, image::old_one, k_ending},
+    {"SIGHUP before the simulation", way::before_the_simulation, SIGHUP, 129, image::old_one, k_ending},
+    {"SIGINT during the simulation", way::during_the_simulation, SIGINT, 0, image::new_one, k_ending},
+    {"SIGTERM during the simulation", way::during_the_simulation, SIGTERM, 143, image::new_one, k_ending},
+    {"SIGHUP during the simulation", way::during_the_simulation, SIGHUP, 129, image::new_one, k_ending},
+    {"SIGINT during the save in place", way::during_the_save_in_place, SIGINT, 0, image::new_one, k_finishing},
+    {"SIGTERM during the save in place", way::during_the_save_in_place, SIGTERM, 143, image::new_one, k_finishing},
+    {"SIGHUP during the save in place", way::during_the_save_in_place, SIGHUP, 129, image::new_one, k_finishing},
+    {"SIGINT during the save by rename", way::during_the_save_by_rename, SIGINT, 0, image::new_one, k_finishing},
+    {"SIGTERM during the save by rename", way::during_the_save_by_rename, SIGTERM, 143, image::new_one,
+     k_finishing},
+    {"SIGHUP during the save by rename", way::during_the_save_by_rename, SIGHUP, 129, image::new_one, k_finishing},
+    {"standard output closed after its first line", way::output_closed, 0, 1, image::new_one,
+     "ERROR: cannot write standard output: Broken pipe\n"},
+    {"standard output and error closed after the first line", way::output_and_error_closed, 0, 1, image::new_one,
+     ""},
+    {"the log's reader gone", way::log_reader_gone, 0, 1, image::new_one, "': Broken pipe\n"},
+    {"a full disk during the save by rename", way::full_disk_by_rename, 0, 1, image::old_one,
+     "': No space left on device\n"},
+    {"a full disk during the save in place", way::full_disk_in_place, 0, 1, image::old_one,
+     "': No space left on device\n"},
+    {"a file-size limit during the save", way::file_size_limit, 0, 1, image::old_one, "': File too large\n"},
+    {"a save into a folder that does not exist", way::missing_folder, 0, 1, image::old_one,
+     "': No such file or directory\n"},
+};
+
+const char* signal_name(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "";
+}
+
+// The bytes the flash is loaded from, the same in every case.
+const Bytes& random_bytes()
+{
+    static const Bytes bytes = [] {
+        Bytes made(k_random_size);
+        uint64_t state = 0x9e3779b97f4a7c15ull;
+        for (size_t i = 0; i < made.size(); i += 8) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            std::memcpy(&made[i], &state, 8);
+        }
+        return made;
+    }();
+    return bytes;
+}
+
+// The image a whole save writes: the loaded bytes, then the flash's fill
+// words where nothing was loaded.
+bool is_the_whole_new_image(const Bytes& image)
+{
+    if (image.size() != k_flash_size || !std::equal(random_bytes().begin(), random_bytes().end(), image.begin()))
+        return false;
+    const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
+    for (size_t i = k_random_size; i < image.size(); ++i)
+        if (image[i] != fill[i % 8])
+            return false;
+    return true;
+}
+
+// The names in `folder` that begin with `stem` and a dot: a save's temporary.
+std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir))
+            if (std::strncmp(entry->d_name, (stem + ".").c_str(), stem.size() + 1) == 0)
+                found.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return found;
+}
+
+bool has_thread(pid_t pid, const std::string& name)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    bool found = false;
+    if (DIR* dir = ::opendir(tasks.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            std::ifstream comm(tasks + "/" + entry->d_name + "/comm");
+            std::string line;
+            found = found || (std::getline(comm, line) && line == name);
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+// The program holds an open file whose name begins with `name` (a memory
+// file shows as "/memfd:<name> (deleted)").
+bool holds_file(pid_t pid, const std::string& name)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    bool found = false;
+    if (DIR* dir = ::opendir(fds.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            char target[256];
+            const ssize_t n = ::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+            found = found || (n > 0 && std::string(target, size_t(n)).compare(0, name.size(), name) == 0);
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+struct stat status_of(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+class ProgramRunEnds : public testing::TestWithParam<run_end> {
+protected:
+    flashimages::Folder folder;
+    Bytes old_image;
+    Bytes card;
+};
+
+TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
+{
+    const run_end& c = GetParam();
+    if (c.how == way::during_the_simulation) {
+        void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (sdl == nullptr)
+            GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
+        ::dlclose(sdl);
+    }
+    const std::string loaded = folder.plain("random.img", random_bytes());
+    card = flashimages::pattern(1u << 20, 9);
+    const std::string card_image = folder.plain("card.img", card);
+
+    // The folder the image is saved in, on a file system of 8 MiB for the
+    // full-disk cases: the old image fits, the new one does not.
+    std::string save_folder = folder.path();
+    std::unique_ptr<hosttest::SmallFileSystem> disk;
+    if (c.how == way::full_disk_by_rename || c.how == way::full_disk_in_place) {
+        disk = std::make_unique<hosttest::SmallFileSystem>(folder / "disk", 8u << 20);
+        if (!disk->unavailable().empty())
+            GTEST_SKIP() << disk->unavailable();
+        save_folder = disk->path();
+    }
+    const std::string saved = save_folder + "/flash.gz";
+    folder.gzip(saved.substr(folder.path().size() + 1), flashimages::pattern(4096));
+    old_image = folder.raw(saved.substr(folder.path().size() + 1));
+    // A second link leaves the rename no way: the image is written in place.
+    if (c.how == way::during_the_save_in_place || c.how == way::full_disk_in_place) {
+        ASSERT_EQ(0, ::link(saved.c_str(), (save_folder + "/flash.link").c_str()));
+    }
+    const std::string save_name = c.how == way::missing_folder ? folder / "missing/flash.gz" : saved;
+
+    std::string program = k_program;
+    std::vector<std::string> arguments = {"-C", "board.flashloader0.fname=" + loaded,
+                                          "-C", "board.flashloader0.fnameWrite=" + save_name,
+                                          "-C", "board.msd_mmc.p_mmc_file=" + card_image,
+                                          "--stat"};
+    std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+    const std::string config = folder / "settings.fifo";
+    if (c.how == way::before_the_simulation) {
+        ASSERT_EQ(0, ::mkfifo(config.c_str(), 0600));
+        arguments.insert(arguments.end(), {"-f", config});
+    }
+    if (c.how == way::during_the_simulation) {
+        arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
+        environment.back() = "SDL_VIDEODRIVER=dummy";
+    } else {
+        arguments.insert(arguments.end(), {"--simlimit", "0.001"});
+    }
+    const std::string log = folder / "log.fifo";
+    std::unique_ptr<flashimages::FifoReader> log_reader;
+    if (c.how == way::log_reader_gone) {
+        // The log is opened at once and refused when nobody reads it.
+        ASSERT_EQ(0, ::mkfifo(log.c_str(), 0600));
+        log_reader = std::make_unique<flashimages::FifoReader>(log);
+        arguments.insert(arguments.end(), {"--log", log});
+        environment.push_back("ZM_VYT_VERBOSITY_LEVEL=500");
+    }
+    if (c.how == way::file_size_limit) {
+        arguments.insert(arguments.begin(), {"--default-signal=XFSZ", "prlimit", "--fsize=" + std::to_string(16u << 20),
+                                             k_program});
+        program = "/usr/bin/env";
+    }
+
+    programtest::program_run run(program, arguments, environment);
+    const pid_t pid = run.pid();
+    const std::string name = signal_name(c.signal);
+    switch (c.how) {
+    case way::before_the_simulation: {
+        // The FIFO takes a writer once the program has opened it to read.
+        int writer = -1;
+        ASSERT_TRUE(run.wait_until(
+            [&] { return (writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, k_limit_ms));
+        run.send_signal(c.signal);
+        EXPECT_TRUE(run.wait_for_error_output(name + k_ending, k_limit_ms));
+        // A reader that is gone fails the write instead of ending the test.
+        void (*const before)(int) = std::signal(SIGPIPE, SIG_IGN);
+        const char settings[] = "# everything is on the command line\n";
+        EXPECT_EQ(ssize_t(sizeof settings - 1), ::write(writer, settings, sizeof settings - 1));
+        ::close(writer);
+        std::signal(SIGPIPE, before);
+        break;
+    }
+    case way::during_the_simulation:
+        ASSERT_TRUE(run.wait_until([&] { return has_thread(pid, "ZM RunGuard"); }, k_limit_ms));
+        run.send_signal(c.signal);
+        break;
+    case way::during_the_save_in_place: {
+        // The image is built in a memory file first, then copied over the
+        // old one: a second signal while the file itself is written.
+        ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
+        run.send_signal(c.signal);
+        const struct stat before = status_of(saved);
+        run.wait_until([&] { return status_of(saved).st_size != before.st_size || !holds_file(pid, "/memfd:"); },
+                       k_limit_ms);
+        run.send_signal(c.signal);
+        break;
+    }
+    case way::during_the_save_by_rename:
+        ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        run.send_signal(c.signal);
+        // A second one once the temporary holds a part of the image.
+        run.wait_until(
+            [&] {
+                const std::vector<std::string> found = temporaries(save_folder, "flash.gz");
+                return found.empty() || status_of(save_folder + "/" + found.front()).st_size > (1 << 20);
+            },
+            k_limit_ms);
+        run.send_signal(c.signal);
+        break;
+    case way::log_reader_gone:
+        ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, log); }, k_limit_ms));
+        log_reader.reset();
+        break;
+    case way::output_closed:
+    case way::output_and_error_closed:
+        ASSERT_TRUE(run.wait_for_output("\n", k_limit_ms));
+        run.close_output(c.how == way::output_and_error_closed);
+        break;
+    default:
+        break;
+    }
+    const programtest::program_result r = run.finish(k_limit_ms);
+
+    EXPECT_EQ(r.signal, 0) << "ended by a signal";
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    const Bytes now = folder.raw(saved.substr(folder.path().size() + 1));
+    if (c.saved == image::old_one)
+        EXPECT_TRUE(now == old_image) << "the old image changed (" << now.size() << " bytes)";
+    else
+        EXPECT_TRUE(is_the_whole_new_image(folder.gunzip(saved.substr(folder.path().size() + 1))))
+            << "not the whole new image (" << now.size() << " bytes)";
+    EXPECT_TRUE(temporaries(save_folder, "flash.gz").empty()) << "a temporary is left";
+    EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
+    const std::string said = c.signal != 0 ? name + c.said : c.said;
+    EXPECT_NE((r.out + r.err).find(said), std::string::npos) << said << "\n--- out\n" << r.out << "--- err\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ProgramRunEnds, testing::ValuesIn(k_run_ends));
+
+} // namespace run_ends
