@@ -105,10 +105,12 @@ constexpr ParameterMember parameterMember()
     return ParameterMember{ParameterKindOf<Type>::value, &memberAddress<M>};
 }
 
-// One parameter; a row with a null name ends a list. Integers are clamped
-// to [minValue, maxValue] when the component is made; booleans and texts
-// ignore the range. With clampWrites set, writes by id are clamped to it
-// too.
+// One parameter; a row with a null name ends a list. An integer's range is
+// [minValue, maxValue] within what its member holds (fullRangeMinimum to
+// fullRangeMaximum on a 32-bit member is 0 to 2^32 - 1): the factory lists
+// that range and the component is made with values clamped to it. Booleans
+// and texts ignore the range. With clampWrites set, writes by id are clamped
+// to the row's range too.
 struct DebugParameterRow {
     uint32_t id;
     const char* name;

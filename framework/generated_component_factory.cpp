@@ -3,6 +3,8 @@
 #include "framework/debug_table.h"
 #include "framework/parameter_filter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +47,25 @@ GeneratedComponentFactoryBase::GeneratedComponentFactoryBase(const eslapi::TUVOT
     parameterCount_ = static_cast<uint32_t>(descriptions.size() - 1);
 }
 
+namespace {
+
+// The values a member of that kind holds; a listed range wider than that
+// would be taken and then cut to the member's width.
+void memberRange(ParameterKind kind, int64_t& minimum, int64_t& maximum)
+{
+    switch (kind) {
+    case ParameterKind::U8: minimum = 0; maximum = UINT8_MAX; return;
+    case ParameterKind::U16: minimum = 0; maximum = UINT16_MAX; return;
+    case ParameterKind::U32: minimum = 0; maximum = UINT32_MAX; return;
+    case ParameterKind::S32: minimum = INT32_MIN; maximum = INT32_MAX; return;
+    // A description's range is signed: an unsigned 64-bit member ends at 2^63 - 1.
+    case ParameterKind::U64: minimum = 0; maximum = INT64_MAX; return;
+    default: minimum = fullRangeMinimum; maximum = fullRangeMaximum; return;
+    }
+}
+
+} // namespace
+
 std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& table)
 {
     std::vector<eslapi::TUVOParameterInfo_t> descriptions;
@@ -56,6 +77,13 @@ std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& ta
             dataType = row->member.kind == ParameterKind::Bool ? eslapi::TUVO_PARAM_BOOL : eslapi::TUVO_PARAM_STRING;
             minimum = fullRangeMinimum;
             maximum = fullRangeMaximum;
+        } else if (maximum >= minimum) {
+            // The listed range is the one the member takes: the row's, within
+            // what the member holds.
+            int64_t lowest = 0, highest = 0;
+            memberRange(row->member.kind, lowest, highest);
+            minimum = std::min(std::max(minimum, lowest), highest);
+            maximum = std::max(std::min(maximum, highest), lowest);
         }
         descriptions.emplace_back(row->id, row->name, dataType, row->description, row->runTime ? 1u : 0u, minimum,
                                   maximum, row->defaultValue, row->defaultText);

@@ -3,6 +3,7 @@
 
 #include "host/critical_section.h"
 #include "host/memory_probe.h"
+#include "host/text_utils.h"
 
 #include <unistd.h>
 
@@ -116,8 +117,10 @@ ProcessSingletonRegistry* getProcessSingletonRegistry()
         int consumed = 0;
         const int converted = std::sscanf(value.c_str(), "%p%n", &address, &consumed);
         if (converted != 1 || consumed != static_cast<int>(value.size()) || address == nullptr) {
-            std::fprintf(stderr, "ERROR: Invalid environment var %s value: %s", variable.c_str(),
-                         value.c_str());
+            // One whole line, the value echoed: whatever the variable holds
+            // cannot end the line early or run into the next message.
+            std::fprintf(stderr, "ERROR: Invalid environment var %s value: %s\n", variable.c_str(),
+                         zv::echoText(value).c_str());
             std::fflush(stderr);
             std::exit(1);
         }

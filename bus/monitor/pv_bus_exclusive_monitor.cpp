@@ -81,6 +81,7 @@ PVBusExclusiveMonitor::PVBusExclusiveMonitor(const std::string& name, ke::Simula
     const uint64_t extent = config.log2_granule_size <= 63 ? uint64_t(1) << config.log2_granule_size : 0;
     debug_ = new PVBusExclusiveMonitorTUVO(getName(), context, config.number_of_monitors, extent);
 
+    config_ = config;
     core_ = ExclusiveMonitor(this, config);
     debug_->registerCheckpointInterface(core_.getCheckpointInterface(debug_));
     debug_->setDebugInterface(core_.getDebugInterface());

@@ -23,9 +23,10 @@ class PVBusExclusiveMonitorTUVO;
 class PVBusExclusiveMonitor : public ke::Component, public ExclusiveMonitor::ExternalInterface {
 public:
     static constexpr uint32_t defaultMonitors = 8;
-    // Larger tables are refused: their registers would not be numbered in
-    // 32 bits, and the table would be allocated for nothing.
-    static constexpr uint32_t mostMonitors = 65536;
+    // Larger tables are refused: each monitor carries five debugger
+    // registers, some 32 KiB of descriptions, so that 65536 monitors took
+    // 2 GiB and seconds to make. The factory lists this as the maximum.
+    static constexpr uint32_t mostMonitors = 1024;
 
     PVBusExclusiveMonitor(const std::string& name, ke::SimulationContext* context, const ke::Params& params);
     ~PVBusExclusiveMonitor() override;
@@ -39,6 +40,8 @@ public:
     static ExclusiveMonitor::Config configFrom(const ke::Params& params, bool& enabled);
 
     ExclusiveMonitor& core() { return core_; }
+    // The settings the monitor runs with.
+    const ExclusiveMonitor::Config& config() const { return config_; }
     PVBusExclusiveMonitorTUVO* debugObject() const { return debug_; }
     bool enabled() const { return enabled_; }
 
@@ -52,6 +55,7 @@ private:
     void reset(int level);
     void pulse();
 
+    ExclusiveMonitor::Config config_;
     ExclusiveMonitor core_;
     PVBusExclusiveMonitorTUVO* debug_ = nullptr;
     bool enabled_ = true;

@@ -12,7 +12,9 @@ constexpr uint32_t Int = eslapi::TUVO_PARAM_INT;
 
 const eslapi::TUVOParameterInfo_t parameters[] = {
     {0, "enable_component", Bool, "Enable component", 0, 0, 1, 1, ""},
-    {1, "number_of_monitors", Int, "Number of monitors", 0, 1, 4294967295LL, 8, ""},
+    // Up to the largest table the component makes.
+    {1, "number_of_monitors", Int, "Number of monitors", 0, 1, PVBusExclusiveMonitor::mostMonitors,
+     PVBusExclusiveMonitor::defaultMonitors, ""},
     {2, "log2_granule_size", Int, "log2 of address granule size", 0, 0, 11, 0, ""},
     {3, "match_access_width", Bool, "Fail STREX if not the same access width as LDREX", 0, 0, 1, 0, ""},
     {4, "monitor_non_excl_stores", Bool, "Monitor non-exclusive stores from the same master", 0, 0, 1, 0, ""},

@@ -66,6 +66,12 @@ public:
     // The first identification register; PIDR4-7, PIDR0-3, CIDR0-3 follow
     // at steps of 4 up to 0xFFC.
     static constexpr uint32_t firstIdOffset = 0xFD0;
+    // The identification words as the parameters gave them: 0 PIDR4-7,
+    // 1 PIDR0-3, 2 CIDR0-3, of the control frame and of the read frame.
+    uint32_t controlId(unsigned word) const { return controlIds_[word]; }
+    uint32_t readId(unsigned word) const { return readIds_[word]; }
+    uint32_t nonArchFixedFrequency() const { return nonArchFixedFrequency_; }
+    uint32_t diagnostics() const { return diagnostics_; }
 
     // The two frames' devices; debug accesses behave as ordinary ones.
     class ControlInterface : public pv::pvbusslave_t::device_if {

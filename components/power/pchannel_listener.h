@@ -53,6 +53,7 @@ public:
 
     uint32_t lastPState() const { return lastPState_; }
     PChannelListener_TUVO& debugView() { return *debugView_; }
+    uint32_t diagnostics() const { return diagnostics_; }
 
 private:
     void registerTraceSources();

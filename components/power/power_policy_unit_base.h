@@ -82,6 +82,10 @@ public:
     void setSmpen(ke::Signal::State state) { smpenAsserted = state == ke::Signal::Set; }
 
     QeltBase_TUVO& debugView() { return *debugView_; }
+    // The emulated modes' parameters as given.
+    uint32_t offEmulation() const { return off_emu; }
+    uint32_t debugRecovery() const { return dbg_recov; }
+    uint32_t memoryRetentionEmulation() const { return mem_ret_emu; }
     ke::ComponentBase* busSlave() const { return busSlave_; }
     const std::map<uint64_t, const ke::RegisterRow*>& registerRows() const { return registers; }
 

@@ -60,6 +60,8 @@ public:
     uint32_t wakeRequestState() const { return wakeRequestState_; }
     bool powerDynamicallyEnabled() const { return powerDynamicEnabled; }
     bool offLockArmed() const { return offLockEnabled_; }
+    uint32_t defaultOpPolicy() const { return default_op_policy_; }
+    uint32_t opActiveConfig() const { return op_active_cfg_; }
 
     // The one 38-row register table (every variant).
     static const ke::RegisterMap& registerMap();

@@ -301,10 +301,10 @@ void Component__MMC::buildCid()
     uint8_t product[6] = {};
     for (std::size_t i = 0; i < 6 && i < prodName_.size(); ++i)
         product[i] = static_cast<uint8_t>(prodName_[i]);
-    const uint32_t manid = static_cast<uint32_t>(manid_);
-    const uint32_t oemId = static_cast<uint32_t>(oemId_);
-    const uint32_t prodRev = static_cast<uint32_t>(prodRev_);
-    const uint32_t sernum = static_cast<uint32_t>(sernum_);
+    const uint32_t manid = manid_;
+    const uint32_t oemId = oemId_;
+    const uint32_t prodRev = prodRev_;
+    const uint32_t sernum = sernum_;
     const uint32_t words[4] = {
         ((manid & 0xFF) << 24) | ((oemId & 0xFFFF) << 8) | product[0],
         static_cast<uint32_t>(product[1]) << 24 | static_cast<uint32_t>(product[2]) << 16 |

@@ -164,15 +164,17 @@ private:
     std::array<PortEntry, 3> internal_;
     TimerCallback_03* timerCallbackOfTimer_ = nullptr;
 
-    // Parameters, each kept in its own width: the identification numbers and
-    // the diagnostics level signed 32-bit, the block count unsigned.
+    // Parameters, each kept in its own width: the diagnostics level signed
+    // 32-bit; the identification numbers and the block count unsigned, as
+    // the 32-bit patterns they are (the serial number's default is above
+    // the signed range).
     int32_t diagnostics_ = 0;
     std::string mmcFile_;
     std::string prodName_;
-    int32_t prodRev_ = 0;
-    int32_t manid_ = 0;
-    int32_t oemId_ = 0;
-    int32_t sernum_ = 0;
+    uint32_t prodRev_ = 0;
+    uint32_t manid_ = 0;
+    uint32_t oemId_ = 0;
+    uint32_t sernum_ = 0;
     bool fastAccess_ = true;
     bool forceSectorAddressing_ = false;
     std::string cardTypeText_;

@@ -95,8 +95,8 @@ const char toggleZulDescription[] =
 
 } // namespace
 
-// The parameters in declaration order; the integers take the whole signed
-// 64-bit range and are kept in 32 bits.
+// The parameters in declaration order; the integers are kept in 32 bits,
+// so they take (and list) 0 to 2^32 - 1.
 const ke::DebugParameterRow Component__Tavel_Uart::parameterRows[] = {
     {0x1000002A, "clock_rate", ke::parameterMember<&C::clockRate_>(), "Clock rate for Tavel.", 14745600, "14745600",
      ke::fullRangeMinimum, ke::fullRangeMaximum, false, false},

@@ -30,8 +30,8 @@ const char kDescription[] = "Display window using the SDL2 visualisation library
 
 const ke::FilterRow ParameterFilter_idler_of_GUIPoll_to_Visualisation_sdl2[] = {
     {"delay_ms", 0x100000CE, eslapi::TUVO_PARAM_INT,
-     "Determines the period, in milliseconds of real time, between gui_callback() calls.", fullMin, fullMax, 50, "50",
-     false},
+     "Determines the period, in milliseconds of real time, between gui_callback() calls.", 0, 0xFFFFFFFF, 50,
+     "50", false},
     {"has_gui", 0x900000CF, eslapi::TUVO_PARAM_BOOL, "Set to false if GUI is disabled.", fullMin, fullMax, 1, "true",
      false},
     {nullptr, 0, 0, nullptr, 0, 0, 0, nullptr, false},

@@ -441,6 +441,23 @@ NerioInstanceSemihosting::SemihostingCallResult NerioInstanceSemihosting::semiho
                                                                                            uint64_t parameter)
 {
     std::unique_lock<std::recursive_mutex> lock(callMutex);
+    // The call is in progress before its call event goes out with the mutex
+    // released: a call from another thread (or from a callback) meanwhile is
+    // refused instead of running inside this one. The mark is cleared under
+    // the mutex on every way out.
+    if (callInProgress)
+        throw NerioInternalError("Cannot perform a semihosting call while another semihosting call is in progress.");
+    callInProgress = true;
+    struct ClearMark {
+        std::unique_lock<std::recursive_mutex>& lock;
+        bool& mark;
+        ~ClearMark()
+        {
+            if (!lock.owns_lock())
+                lock.lock();
+            mark = false;
+        }
+    } clearMark{lock, callInProgress};
     SemihostingCallResult result;
     switch (callState.load()) {
     case NoExtensions:

@@ -10,7 +10,8 @@
 //
 // Threads: the model calls writeData, readData, semihostingCall and
 // enableExtensions on one thread; an instance's requests are handled one at
-// a time. inputMutex guards the input buffers, callMutex the call state and
+// a time. One semihostingCall at a time: a second one, from any thread,
+// while the first is in progress (its call event included) is refused. inputMutex guards the input buffers, callMutex the call state and
 // the stream set of source 4; they are never held together, and neither is
 // held while a client's callback runs. The stream sets of sources 0-3 take
 // no lock: they change only when a client enables or disables a stream,
@@ -93,6 +94,7 @@ public:
     bool writeData(uint64_t fDes, const uint8_t* data, uint64_t size);
     // maxCount 0: no limit; flags are SemihostingReadFlags.
     std::vector<uint8_t> readData(uint64_t fDes, uint64_t maxCount, uint32_t flags);
+    // Raises NerioInternalError while another call is in progress.
     SemihostingCallResult semihostingCall(uint64_t operation, uint64_t parameter);
     // Ends a blocking read's wait; any thread.
     void unblockRequests();
@@ -148,6 +150,9 @@ private:
     std::atomic<uint8_t> unblockFlag{0};
     // Changed under callMutex; enableExtensions reads it before locking.
     std::atomic<int32_t> callState{NoExtensions};
+    // Under callMutex: a semihostingCall runs, from its start to its end
+    // (its call event included, which leaves callState Idle).
+    bool callInProgress = false;
     // Every stream made and not yet destroyed.
     std::set<SemihostingEventStream*> createdStreams;
 };

@@ -143,6 +143,14 @@ public:
     // Event callbacks: the function name is registered with the event-call
     // dispatcher. A second registration of a name replaces the delegate
     // and then raises the decoder's "already registered" error.
+    // Events go out one sender at a time: while a callback runs, a report
+    // made on another thread (a thread the callback started that stops or
+    // runs simulated time; runSimulationTime or stopSimulationTime with the
+    // simulator's control, which reports from the simulator's thread) waits
+    // for the callback's thread, which sends it once the callback has
+    // returned. So a callback may call its instance and the environment from
+    // any thread, but one that waits for such a thread waits until it has
+    // itself returned: for ever.
     void registerEventCallback(const EventCallbackDelegate& delegate, const std::string& name,
                                const std::string& description, const char* className);
     void unregisterEventCallback(const std::string& name);

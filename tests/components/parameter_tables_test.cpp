@@ -103,7 +103,7 @@ TEST(ParameterTables, TelnetTerminal)
                {
                    {1, "mode", T, 0, 0, 0, "telnet", "Terminal initialisation mode"},
                    {2, "start_telnet", B, 0, 1, 1, "", "Start telnet if nothing connected"},
-                   {3, "start_port", I, 0, u32, 5000, "", "Telnet TCP Port Number"},
+                   {3, "start_port", I, 0, 65535, 5000, "", "Telnet TCP Port Number"},
                    {4, "quiet", B, 0, u32, 0, "", "Avoid output on stdout/stderr"},
                    {5, "terminal_command", T, 0, u32, 0, "",
                     "Commandline to launch a terminal application and connect to the opened TCP port. Keywords %port "
@@ -168,7 +168,7 @@ TEST(ParameterTables, ExclusiveMonitor)
     expectRows(pv::PVBusExclusiveMonitorFactory::description().instanceInfo(),
                {
                    {0, "enable_component", B, 0, 1, 1, "", "Enable component"},
-                   {1, "number_of_monitors", I, 1, u32, 8, "", "Number of monitors"},
+                   {1, "number_of_monitors", I, 1, 1024, 8, "", "Number of monitors"},
                    {2, "log2_granule_size", I, 0, 11, 0, "", "log2 of address granule size"},
                    {3, "match_access_width", B, 0, 1, 0, "", "Fail STREX if not the same access width as LDREX"},
                    {4, "monitor_non_excl_stores", B, 0, 1, 0, "", "Monitor non-exclusive stores from the same master"},

@@ -1,6 +1,7 @@
 // Device parameters as a user gives them on the real program's command
 // line: list texts the firewall cannot read as numbers, negative clock
-// ratios and card images the card's size field cannot describe.
+// ratios, values outside a listed range and card images the card's size
+// field cannot describe.
 #include "program_runner.h"
 #include "tests/host/image_files.h"
 
@@ -49,6 +50,48 @@ TEST(ProgramDeviceParameters, ClockRatiosAreNeverNegative)
         EXPECT_EQ(r.err, std::string("ERROR: option '-C': parameter '") + name +
                              "' value -1 is out of range 0..9223372036854775807\n");
     }
+}
+
+// A parameter's listed range is the range its component takes: the listing
+// shows the 32-bit UART rates and the largest monitor table, and a value
+// outside them (once cut to 32 bits, or replaced by a default) stops the
+// program before anything is simulated, naming the parameter and the range.
+TEST(ProgramDeviceParameters, AValueOutsideTheListedRangeIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* value;
+        const char* range;
+    } cases[] = {
+        {"host.uart0.baud_rate", "0x100000001", "0..4294967295"},
+        {"host.uart0.baud_rate", "0x100009600", "0..4294967295"},
+        {"host.uart0.baud_rate", "-1", "0..4294967295"},
+        {"host.uart0.clock_rate", "0x100000000", "0..4294967295"},
+        {"host.exclusive_monitor.number_of_monitors", "1025", "1..1024"},
+        {"host.exclusive_monitor.number_of_monitors", "4294967295", "1..1024"},
+    };
+    const program_result listing = run_program(k_program, {"--list-params"});
+    ASSERT_EQ(listing.exit_code, 0) << listing.err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        const std::string::size_type at = listing.out.find(std::string("\n") + c.name + " ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = listing.out.substr(at + 1, listing.out.find('\n', at + 1) - at - 1);
+        EXPECT_TRUE(contains(line, std::string(" ") + c.range + " ")) << line;
+
+        const program_result r =
+            run_program(k_program, {"-C", std::string(c.name) + "=" + c.value, "--simlimit", "0.001"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, std::string("ERROR: option '-C': parameter '") + c.name + "' value " + c.value +
+                             " is out of range " + c.range + "\n");
+        EXPECT_EQ(r.out, "") << "nothing is simulated";
+    }
+    // Both ends of the monitor table are taken as given, without a word.
+    const program_result ends =
+        run_program(k_program, {"-C", "host.exclusive_monitor.number_of_monitors=1024", "-C",
+                                "se.exclusive_monitor_to_fc1.number_of_monitors=1", "--simlimit", "0.001"});
+    EXPECT_EQ(ends.exit_code, 0) << ends.err;
+    EXPECT_FALSE(contains(ends.out, "number_of_monitors")) << ends.out;
 }
 
 // An SDHC image smaller than one unit of the card's size field ends the run

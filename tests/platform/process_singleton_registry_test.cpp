@@ -122,17 +122,45 @@ TEST(ProcessSingletonRegistryTest, VariableThatNamesNoRecordGivesAFreshOne)
     }
 }
 
+// The text as a regular expression that matches it alone.
+std::string literally(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (std::string(".[]()*+?{}|^$\\").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// The refusal is one whole line on standard error: its line end is there,
+// and a value with control characters shows them escaped instead of ending
+// the line early.
 TEST(ProcessSingletonRegistryDeathTest, InvalidVariableEndsTheProcess)
 {
-    for (const char* value : {"0x1234zz", "0", "(nil)", "", "zz", "0x10 "}) {
+    const struct {
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {"0x1234zz", "0x1234zz"},
+        {"0", "0"},
+        {"(nil)", "(nil)"},
+        {"", ""},
+        {"zz", "zz"},
+        {"0x10 ", "0x10 "},
+        {"0x10\nERROR: forged", "0x10\\x0aERROR: forged"},
+        {"0x10\x1b[2K", "0x10\\x1b[2K"},
+    };
+    for (const auto& c : cases) {
         EXPECT_EXIT(
             {
-                setenv(variableName().c_str(), value, 1);
+                setenv(variableName().c_str(), c.value, 1);
                 velmora_test::ProbeModule probe;
             },
             testing::ExitedWithCode(1),
-            "^ERROR: Invalid environment var ZM_SINGLETON_REGISTRY_[0-9]+ value: ")
-            << '"' << value << '"';
+            "^ERROR: Invalid environment var ZM_SINGLETON_REGISTRY_[0-9]+ value: " + literally(c.shown) + "\n$")
+            << '"' << c.value << '"';
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void setCTSFlowControl(bool enable);
     void setQuiet(bool quiet);
     uint16_t port() const { return socketIO.port(); }
+    // Where the port search begins.
+    uint32_t startPort() const { return socketIO.startPort(); }
     bool socketConnected() const { return socketIO.isConnected(); }
     bool ctsFlowControlOn() const { return ctsFlowControl_.load(std::memory_order_relaxed); }
     bool dataWasLost() const { return dataLost_.load(std::memory_order_relaxed); }

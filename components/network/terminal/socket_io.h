@@ -38,6 +38,7 @@ public:
 
     // Set before the network thread starts.
     void setStartPort(uint16_t port) { startPort_ = port; }
+    uint32_t startPort() const { return startPort_; }
     void setQuiet(bool quiet) { quiet_ = quiet; }
     // Network-order IPv4 address the listener binds (loopback by default).
     void setListenAddress(uint32_t networkOrder) { listenAddress_ = networkOrder; }

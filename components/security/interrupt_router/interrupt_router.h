@@ -51,6 +51,12 @@ public:
 
     static const ke::RegisterMap registerMap;
 
+    // The parameters it runs with.
+    uint32_t rwAccess() const { return rw_access; }
+    uint32_t roAccess() const { return ro_access; }
+    uint32_t ldeLevel() const { return lde_lvl; }
+    uint32_t diagnosticsLevel() const { return diagnostics; }
+
 private:
     static const ke::RegisterRow rows[];
 

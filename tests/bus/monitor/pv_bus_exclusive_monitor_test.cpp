@@ -97,7 +97,7 @@ TEST(PVBusExclusiveMonitor, FactoryDescription)
         EXPECT_EQ(i, info->parameters[i].id);
         EXPECT_STREQ(names[i], info->parameters[i].name);
     }
-    EXPECT_EQ(4294967295LL, info->parameters[1].maxValue);
+    EXPECT_EQ(1024, info->parameters[1].maxValue);
     EXPECT_EQ(8, info->parameters[1].defaultValue);
     EXPECT_EQ(1, info->parameters[0].maxValue);
     factory->release();
@@ -208,7 +208,7 @@ TEST(PVBusExclusiveMonitor, MapperChildAndSameAddressesDownstream)
 
 TEST(PVBusExclusiveMonitor, NumberOfMonitorsOutsideItsRangeIsRefused)
 {
-    for (const char* value : {"0", "65537", "4294967295"}) {
+    for (const char* value : {"0", "1025", "65537", "4294967295"}) {
         SCOPED_TRACE(value);
         ke::Params p;
         p["number_of_monitors"] = value;
@@ -224,11 +224,11 @@ TEST(PVBusExclusiveMonitor, NumberOfMonitorsOutsideItsRangeIsRefused)
             EXPECT_EQ(1u, path.access(at(m, LoadEx, 0x100 * m)).status);
     }
     ke::Params edge;
-    edge["number_of_monitors"] = 65536;
+    edge["number_of_monitors"] = 1024;
     testing::internal::CaptureStdout();
     ComponentPath largest(edge);
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ(65536u, largest.monitor->core().impl()->size());
+    EXPECT_EQ(1024u, largest.monitor->core().impl()->size());
 }
 
 TEST(PVBusExclusiveMonitor, CheckpointInterfaceIsRegistered)

@@ -145,9 +145,9 @@ TEST(BraskRTC, CountsFromTheStartOneTickAPeriodLater)
     EXPECT_EQ(1006u, r.reg(DR));
 }
 
-TEST(BraskRTC, AResetValueOfMinusOneWrapsOnTheFirstTick)
+TEST(BraskRTC, TheLargestResetValueWrapsOnTheFirstTick)
 {
-    Rig r(with({{"RTCDR_use_current_time", "false"}, {"RTCDR_reset_value", "-1"}}));
+    Rig r(with({{"RTCDR_use_current_time", "false"}, {"RTCDR_reset_value", "0xFFFFFFFF"}}));
     EXPECT_EQ(0xFFFFFFFFu, r.reg(DR));
     r.write(CR, 1);
     r.ticks(1);

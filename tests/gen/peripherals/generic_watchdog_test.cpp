@@ -176,7 +176,7 @@ TEST(GenericWatchdog, IdentificationRegisters)
     EXPECT_EQ(0x043Bu, r.ctl->value(0xFCE, 2));
     EXPECT_EQ(0xB1ull, r.ctl->value(0xFE0, 8)) << "8-byte reads are zero above bit 31";
 
-    WatchdogRig p(with({{"product_id", "0x1234"}, {"arch_version", "1"}}));
+    WatchdogRig p(with({{"product_id", "0x34"}, {"arch_version", "1"}}));
     EXPECT_EQ(0x3401043Bu, p.ctl->value(D::GWD_IIDR));
 }
 

@@ -586,23 +586,28 @@ TEST_F(SemihostingExtensionTest, DestroyingTheAddOnLeavesItsStreamsHarmless)
 }
 
 // A model's call whose NERIO_SEMIHOSTING_CALL callback starts a thread
-// that subscribes a client to the extension source, and waits for it.
-struct SubscribeFromTheCallEvent {
-    SubscribeFromTheCallEvent()
+// and waits for it; the client's extension callback answers each call with
+// 40 plus its operation, so every answer tells whose it is.
+struct CallEventStage {
+    CallEventStage()
     {
         tool.registerEventCallback(EventCallbackDelegate::bind<Client, &Client::onEvent>(&client), "ec_SEMI",
                                    "Semihosting.", "Test");
         addOn.enableExtensions();
-        client.reaction = [this](const NerioEventFields&) {
-            if (client.events.size() == 1) {
-                std::thread subscriber(
-                    [this] { extensionStream = subscribe("NERIO_SEMIHOSTING_CALL_EXTENSION", true); });
-                subscriber.join();
-            } else {
-                returned = callOn(tool, "semihosting_return", target.id(),
-                                  [](Container& p) { p.addMember("retval", uint64_t(5)); });
+        client.reaction = [this](const NerioEventFields& fields) {
+            if (client.events.back().esId == callStream) {
+                if (++callEvents == 1 && duringTheCallEvent) {
+                    std::thread started(duringTheCallEvent);
+                    started.join();
+                }
+                return;
             }
+            ++extensionEvents;
+            const uint64_t answer = 40 + fields.at("OPERATION").getNumber();
+            returned = callOn(tool, "semihosting_return", target.id(),
+                              [answer](Container& p) { p.addMember("retval", answer); });
         };
+        callStream = subscribe("NERIO_SEMIHOSTING_CALL", false);
     }
 
     uint64_t subscribe(const std::string& source, bool syncEc)
@@ -620,33 +625,95 @@ struct SubscribeFromTheCallEvent {
         return code == 0 ? esId : kNone;
     }
 
+    // The model's call on a thread of its own, within the hang guard; false
+    // (and the stage left to the threads) when it did not end.
+    bool callWithin(std::unique_ptr<CallEventStage>& stage, uint64_t operation)
+    {
+        if (env_test::endsWithin(std::chrono::seconds(20), [this, operation] {
+                try {
+                    result = addOn.semihostingCall(operation, 6);
+                } catch (const NerioInternalError& error) {
+                    failure = error.getMessage();
+                }
+            }))
+            return true;
+        ADD_FAILURE() << "the call and the thread its callback started did not end: a deadlock";
+        stage.release(); // still in use by the deadlocked threads
+        return false;
+    }
+
     NerioInProcessEnvironment env;
     TestComponent target{env};
     Semihosting& addOn = target.instance.getAddOns().getSemihosting();
     NerioInstance tool{&env, "tool", 0};
     Client client;
-    uint64_t extensionStream = kNone;
+    uint64_t callStream = kNone;
+    std::function<void()> duringTheCallEvent;
+    int callEvents = 0;
+    int extensionEvents = 0;
     Answer returned;
     Semihosting::SemihostingCallResult result;
+    std::string failure;
 };
 
 TEST(SemihostingCallEvent, AThreadTheCallbackStartsMaySubscribeToTheSameCall)
 {
-    std::unique_ptr<SubscribeFromTheCallEvent> stage(new SubscribeFromTheCallEvent);
-    SubscribeFromTheCallEvent& s = *stage;
-    ASSERT_NE(s.subscribe("NERIO_SEMIHOSTING_CALL", false), kNone);
-    if (!env_test::endsWithin(std::chrono::seconds(20), [&s] { s.result = s.addOn.semihostingCall(5, 6); })) {
-        ADD_FAILURE() << "the call and the subscriber its callback started did not end: a deadlock";
-        stage.release(); // still in use by the deadlocked threads
+    std::unique_ptr<CallEventStage> stage(new CallEventStage);
+    CallEventStage& s = *stage;
+    ASSERT_NE(s.callStream, kNone);
+    uint64_t extensionStream = kNone;
+    s.duringTheCallEvent = [&s, &extensionStream] {
+        extensionStream = s.subscribe("NERIO_SEMIHOSTING_CALL_EXTENSION", true);
+    };
+    if (!s.callWithin(stage, 5))
         return;
-    }
-    EXPECT_NE(s.extensionStream, kNone);
+    EXPECT_EQ(s.failure, "");
+    EXPECT_NE(extensionStream, kNone);
     // The new client is asked in the same call, after the call event.
-    ASSERT_EQ(s.client.events.size(), 2u);
+    EXPECT_EQ(s.callEvents, 1);
+    EXPECT_EQ(s.extensionEvents, 1);
     EXPECT_EQ(s.returned.code, 0);
     EXPECT_TRUE(s.result.handled);
-    EXPECT_EQ(s.result.retval, 5u);
+    EXPECT_EQ(s.result.retval, 45u);
     EXPECT_EQ(s.addOn.getCallState(), Semihosting::Idle);
+}
+
+// One call at a time: a second call from a thread that the first one's call
+// event started is refused, and the first completes with its own answer.
+TEST(SemihostingCallEvent, ACallFromAThreadTheCallEventStartedIsRefused)
+{
+    std::unique_ptr<CallEventStage> stage(new CallEventStage);
+    CallEventStage& s = *stage;
+    ASSERT_NE(s.callStream, kNone);
+    ASSERT_NE(s.subscribe("NERIO_SEMIHOSTING_CALL_EXTENSION", true), kNone);
+    std::string refused;
+    bool secondReturned = false;
+    s.duringTheCallEvent = [&s, &refused, &secondReturned] {
+        try {
+            s.addOn.semihostingCall(9, 6);
+            secondReturned = true;
+        } catch (const NerioInternalError& error) {
+            refused = error.getMessage();
+        }
+    };
+    if (!s.callWithin(stage, 5))
+        return;
+    EXPECT_FALSE(secondReturned);
+    EXPECT_EQ(refused, "Cannot perform a semihosting call while another semihosting call is in progress.");
+    EXPECT_EQ(s.failure, "");
+    EXPECT_EQ(s.callEvents, 1);
+    EXPECT_EQ(s.extensionEvents, 1);
+    EXPECT_EQ(s.returned.code, 0);
+    EXPECT_TRUE(s.result.handled);
+    EXPECT_EQ(s.result.retval, 45u);
+    EXPECT_EQ(s.addOn.getCallState(), Semihosting::Idle);
+
+    // The refusal left nothing behind: the next call is the model's own.
+    s.duringTheCallEvent = nullptr;
+    if (!s.callWithin(stage, 2))
+        return;
+    EXPECT_TRUE(s.result.handled);
+    EXPECT_EQ(s.result.retval, 42u);
 }
 
 } // namespace
