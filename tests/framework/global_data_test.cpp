@@ -135,9 +135,19 @@ TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     ke::ParamsLogger logger(GlobalData::instance().parameterLog());
-    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/params.txt'",
+    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/params.txt'\n",
               ::testing::internal::GetCapturedStderr());
     EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("# " + a + "\n"));
+
+    // A name that holds a line end or a terminal's escape cannot end the
+    // line early or forge the next one.
+    ::setenv("ZOLVAR_LOGPARAMS_FILE", "/nonexistent-folder/a\nERROR: \x1b[2J", 1);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    ke::ParamsLogger hostile(GlobalData::instance().parameterLog());
+    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/a\\x0aERROR: \\x1b[2J'\n",
+              ::testing::internal::GetCapturedStderr());
+    ::testing::internal::GetCapturedStdout();
 
     ::setenv("ZOLVAR_LOGPARAMS_FILE", "", 1); // empty: standard output, no message
     ::testing::internal::CaptureStdout();
@@ -163,7 +173,7 @@ TEST_F(GlobalDataTest, ALogToAFifoNeverWaitsForAReader)
             ::testing::internal::CaptureStderr();
             ke::ParamsLogger logger(data.parameterLog());
             const bool refused =
-                ::testing::internal::GetCapturedStderr() == "ParamsLogger: Unable to open file '" + fifo + "'";
+                ::testing::internal::GetCapturedStderr() == "ParamsLogger: Unable to open file '" + fifo + "'\n";
             const bool printed = ::testing::internal::GetCapturedStdout().find("enabled: true\n") != std::string::npos;
             ::_exit(refused && printed ? 0 : 2);
         },

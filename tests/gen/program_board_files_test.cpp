@@ -282,7 +282,7 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
              environment.insert(environment.end(), {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + name});
              return environment;
          },
-         0, [](const std::string& name, const std::string&) { return "ParamsLogger: Unable to open file '" + name + "'"; },
+         0, [](const std::string& name, const std::string&) { return "ParamsLogger: Unable to open file '" + name + "'\n"; },
          true},
     };
     const std::string mine = folder.plain("home/root.conf", flashimages::pattern(64));
