@@ -100,7 +100,7 @@ TEST(TelnetTerminal, LaunchSplitsTheCommandBeforeReplacingItsKeywords)
 // signal at its default, as from a shell.
 TEST(TelnetTerminal, TheClientStartsWithTheFileSizeSignalAtItsDefault)
 {
-    std::string out = ::testing::TempDir() + "launch_probe_signals_" + std::to_string(getpid()) + ".txt";
+    std::string out = hosttest::scratchPath("launch_probe_signals.txt");
     setenv("LAUNCH_PROBE_OUT", out.c_str(), 1);
     setenv("LAUNCH_PROBE_SIGNALS", "1", 1);
     void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
