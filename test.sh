@@ -22,8 +22,9 @@ report_timings() {
 }
 trap report_timings EXIT
 
-# The main build is the folder run.sh builds, configured the same way
-# (scripts/configure), so after ./run.sh nothing is compiled again. Warnings
+# The main build is the folder run.sh builds the program in, configured the
+# same way (scripts/configure): after ./run.sh only the tests and benchmarks
+# are left to compile, and nothing run.sh compiled is compiled again. Warnings
 # stop no build; instead each build fails here when one of its compiles
 # warned about our code.
 build_folder() {

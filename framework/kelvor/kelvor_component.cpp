@@ -169,6 +169,10 @@ KelvorComponent::~KelvorComponent()
 {
     for (ProxySlot& slot : proxySlots_)
         delete slot.proxy;
+    // A tree deleted without a terminate (built for --version, or ended
+    // before its start) would keep the adaptor configure made.
+    if (ownsConfiguredAdaptor_)
+        delete debugAdaptor_;
     formatter_.reset();
     messageQueue_.clear();
 }
@@ -767,6 +771,7 @@ void KelvorComponent::releaseDebugObjects()
     }
     delete debugAdaptor_;
     debugAdaptor_ = nullptr;
+    ownsConfiguredAdaptor_ = false;
 }
 
 void KelvorComponent::controlConfigure(const ke::Params& params)
@@ -781,6 +786,7 @@ void KelvorComponent::controlConfigure(const ke::Params& params)
     debugAdaptor_ = new ke::GeneratedComponentTUVO(this, engine,
                                                    adaptorSettings_ != nullptr ? *adaptorSettings_ : unnamedAdaptor,
                                                    extendedTargetFeaturesRegisterId());
+    ownsConfiguredAdaptor_ = true;
     declareDebugTables();
     debugAdaptor_->tuvoProtocol.connect(tuvoProtocol_);
     // Only the map this fills lasts.

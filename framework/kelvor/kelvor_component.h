@@ -250,8 +250,13 @@ public:
     std::size_t getParameterProxyCount() const { return proxySlots_.size(); }
     TUVOParameterProxy* getParameterProxy(std::size_t slot) const { return proxySlots_[slot].proxy; }
     const ParameterFilter* getParameterFilter(std::size_t slot) const;
-    // Stored by the component when it creates its debug object.
-    void setDebugAdaptor(ke::TUVOBase* adaptor) { debugAdaptor_ = adaptor; }
+    // Stored by the component when it creates its debug object; an adaptor
+    // given so is left to terminate, also by the destructor.
+    void setDebugAdaptor(ke::TUVOBase* adaptor)
+    {
+        debugAdaptor_ = adaptor;
+        ownsConfiguredAdaptor_ = false;
+    }
     // The adaptor's "eslapi.STUVO2", or null.
     eslapi::TUVO* getTUVO();
     // Lists the source in the adaptor's "ke.ComponentTrace"; nothing
@@ -540,6 +545,8 @@ private:
     bool deferring_ = true;
     bool configurationError_ = false;
     bool debugObjectsReleased_ = false;
+    // The adaptor is the one configure made, and no terminate released it.
+    bool ownsConfiguredAdaptor_ = false;
     bool debugInterfaceMapBuilt_ = false;
     std::unique_ptr<zv::ZvPrintfHelper> formatter_;
     std::vector<ChildSlot> childSlots_;

@@ -162,7 +162,7 @@ TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
 // wait fails the case); a FIFO with a reader gets the whole log.
 TEST_F(GlobalDataTest, ALogToAFifoNeverWaitsForAReader)
 {
-    const std::string fifo = ::testing::TempDir() + "params_log_fifo_" + std::to_string(::getpid());
+    const std::string fifo = hosttest::scratchPath("params_log_fifo");
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     ::setenv("ZOLVAR_LOGPARAMS_FILE", fifo.c_str(), 1);
     GlobalData data;

@@ -1,6 +1,7 @@
 #include "another_user.h"
 
 #include "host/text_utils.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ std::string tool_path(const std::string& tool)
 
 std::string closed_folder_on_the_way(const std::string& path)
 {
-    for (std::string folder = path; folder.rfind('/') != std::string::npos && folder.rfind('/') > 0;) {
-        folder.erase(folder.rfind('/'));
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
-            return folder;
-    }
-    return "";
+    return hosttest::closedFolderOnTheWay(path);
 }
 
 another_user::another_user(const std::string& program)
@@ -72,12 +67,7 @@ another_user::~another_user()
 void another_user::copy(const std::string& program)
 {
     namespace fs = std::filesystem;
-    // The temporary folder, unless it is a private one.
-    std::string base = ::testing::TempDir();
-    if (base.empty() || base.back() != '/')
-        base += '/';
-    if (!closed_folder_on_the_way(base + "x").empty())
-        base = "/tmp/";
+    const std::string base = hosttest::scratchBase(true);
     const std::string closed = closed_folder_on_the_way(base + "x");
     if (!closed.empty()) {
         unavailable_ = "uid 65534 cannot enter " + closed + " to run a copy of " + program;

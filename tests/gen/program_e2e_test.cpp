@@ -507,35 +507,45 @@ TEST(Program, AnApplicationForAnInstanceWithoutAProcessorIsWarnedAbout)
 
 // As a user without root's overriding permissions: an application the user
 // cannot read and a log file the user cannot write are refused with the
-// system's reason.
+// system's reason. The folder lets the user in, so the file's own mode is
+// the cause: the same user reads and writes the files beside them that
+// allow it.
 TEST(Program, FilesTheUserMayNotUseAreRefused)
 {
     const programtest::another_user nobody(k_program);
     if (!nobody.unavailable().empty())
         GTEST_SKIP() << nobody.unavailable();
     imagefiles::Folder folder;
+    ASSERT_EQ(hosttest::closedFolderOnTheWay(folder.missing("x")), "");
     const std::string secret = folder.make("secret.elf", 16, 16, 0600);
+    const std::string readable = folder.make("readable.elf", 16, 16, 0644);
     const std::string shared = folder.make("shared.log", 0, 0, 0644);
+    const std::string writable = folder.make("writable.log", 0, 0, 0666);
     const std::string locked = folder.makeDirectory("locked");
     ASSERT_EQ(0, ::chmod(locked.c_str(), 0555));
     const std::string inside = locked + "/reports.log";
     const struct {
         std::vector<std::string> args;
+        int exit_code;
         std::string err;
     } cases[] = {
-        {{"--simlimit", "0.001", "-a", "host.cluster0.cpu0=" + secret},
+        {{"--simlimit", "0.001", "-a", "host.cluster0.cpu0=" + secret}, 1,
          "ERROR: option '-a': cannot read application file '" + secret + "': Permission denied\n"},
-        {{"--version", "--log", shared},
+        {{"--simlimit", "0.001", "-a", "host.cluster0.cpu0=" + readable}, 0, ""},
+        {{"--version", "--log", shared}, 1,
          "ERROR: option '--log': cannot write log file '" + shared + "': Permission denied\n"},
-        {{"--version", "--log", inside},
+        {{"--version", "--log", writable}, 0, ""},
+        {{"--version", "--log", inside}, 1,
          "ERROR: option '--log': cannot write log file '" + inside + "': Permission denied\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
         const program_result r = run_program(nobody.setpriv(), nobody.arguments(c.args));
-        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, "");
+        if (c.exit_code != 0) {
+            EXPECT_EQ(r.out, "");
+        }
     }
     EXPECT_NE(0, ::access(inside.c_str(), F_OK)); // nothing was created
 }

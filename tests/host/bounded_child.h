@@ -1,15 +1,100 @@
 #pragma once
 // Runs a body in a forked child with a bound on its time, so that a body
 // that hangs (on a registry's lock, on an open that waits) fails its test
-// instead of hanging it.
+// instead of hanging it. The one fork helper of the tests: also for a body
+// that ends the process itself (exit, abort) and one whose output counts.
 
+#include "tests/host/scratch_path.h"
+
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
 
 namespace hosttest {
+
+// How a bounded child ended.
+struct ChildEnd {
+    int exitCode = -1; // -1 unless it exited
+    int signal = 0;    // the signal that ended it, if one did (SIGKILL after its time)
+    bool timedOut = false;
+};
+
+// What a bounded child printed, and how it ended.
+struct ChildOutput : ChildEnd {
+    std::string out;
+    std::string err;
+};
+
+namespace detail {
+
+// The child runs `prepare` and then the body, and with `flushAtEnd` writes
+// out what its streams buffered; the parent waits at most `seconds` for it
+// and kills it then.
+template <class Prepare, class Body>
+ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool flushAtEnd)
+{
+    // What this process buffered must not be written a second time by a
+    // child that leaves through exit().
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    ChildEnd end;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Never back into the test program: the child would run its
+        // remaining cases as a second copy.
+        try {
+            prepare();
+            body();
+        } catch (...) {
+            std::abort();
+        }
+        if (flushAtEnd) {
+            std::cout.flush();
+            std::cerr.flush();
+            std::fflush(nullptr);
+        }
+        ::_exit(0);
+    }
+    if (child < 0)
+        return end;
+    int status = 0;
+    bool ended = false;
+    for (unsigned i = 0; i < seconds * 100 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            ::usleep(10000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        end.timedOut = true;
+    }
+    if (WIFEXITED(status))
+        end.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    return end;
+}
+
+inline std::string textOfScratchFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return text;
+}
+
+} // namespace detail
 
 // The child's exit status; -1 when it ended otherwise (an exception that
 // leaves the body among them), or had not ended after `seconds` (it is
@@ -17,28 +102,32 @@ namespace hosttest {
 template <class Body>
 int exitCodeOfABoundedChild(Body body, unsigned seconds = 20)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Never back into the test program: the child would run its
-        // remaining cases as a second copy.
-        try {
-            body();
-        } catch (...) {
-            std::abort();
-        }
-        ::_exit(0);
-    }
-    if (child < 0)
-        return -1;
-    int status = 0;
-    for (unsigned i = 0; i < seconds * 100; ++i) {
-        if (::waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        ::usleep(10000);
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    return -1;
+    return detail::endOfABoundedChild([] {}, body, seconds, false).exitCode;
+}
+
+// As exitCodeOfABoundedChild, with the child's standard output and error
+// (file descriptors 1 and 2, so also what a callee writes to them itself)
+// and how it ended.
+template <class Body>
+ChildOutput outputOfABoundedChild(Body body, unsigned seconds = 20)
+{
+    static std::atomic<unsigned> children{0};
+    const std::string n = std::to_string(++children);
+    const std::string outPath = scratchPath("bounded_child_out_" + n);
+    const std::string errPath = scratchPath("bounded_child_err_" + n);
+    const auto redirect = [&outPath, &errPath] {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+            ::_exit(126);
+        ::close(out);
+        ::close(err);
+    };
+    ChildOutput output;
+    static_cast<ChildEnd&>(output) = detail::endOfABoundedChild(redirect, body, seconds, true);
+    output.out = detail::textOfScratchFile(outPath);
+    output.err = detail::textOfScratchFile(errPath);
+    return output;
 }
 
 } // namespace hosttest

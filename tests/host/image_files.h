@@ -1,11 +1,13 @@
 #pragma once
-// Card image files for tests: real files in a private folder (removed with
-// it), big ones sparse, each byte of the written part its offset's pattern
-// byte; a read-only image has mode 0444, and a body that must open it as
-// a user without write permission runs in a child process that drops to
-// uid 65534 when the tests run as root.
+// Card image files for tests: real files in a folder of their own (removed
+// with everything in it, reachable by other users), big ones sparse, each
+// byte of the written part its offset's pattern byte; a read-only image has
+// mode 0444, and a body that must open it as a user without write
+// permission runs in a child process that drops to uid 65534 when the
+// tests run as root.
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/scratch_path.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,24 +26,7 @@ inline uint8_t patternByte(uint64_t offset) { return static_cast<uint8_t>((offse
 
 class Folder {
 public:
-    Folder()
-    {
-        const char* dir = std::getenv("TMPDIR");
-        std::string stem = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/images.XXXXXX";
-        std::vector<char> name(stem.begin(), stem.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) != nullptr) {
-            path_ = name.data();
-            ::chmod(path_.c_str(), 0755); // reachable by the dropped child
-        }
-    }
-    ~Folder()
-    {
-        for (const std::string& file : files_)
-            if (::unlink(file.c_str()) != 0)
-                ::rmdir(file.c_str());
-        ::rmdir(path_.c_str());
-    }
+    Folder() = default;
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
@@ -49,8 +34,7 @@ public:
     // the rest is a hole.
     std::string make(const std::string& name, uint64_t size, uint64_t patterned = 0, mode_t mode = 0644)
     {
-        const std::string file = path_ + "/" + name;
-        files_.push_back(file);
+        const std::string file = missing(name);
         const int fd = ::open(file.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0644);
         if (fd < 0)
             return file;
@@ -65,24 +49,23 @@ public:
         ::chmod(file.c_str(), mode);
         return file;
     }
-    std::string missing(const std::string& name) const { return path_ + "/" + name; }
+    std::string missing(const std::string& name) const { return folder_ / name; }
+    const std::string& path() const { return folder_.path(); }
     // An empty folder and a FIFO, where an image file is expected.
     std::string makeDirectory(const std::string& name)
     {
-        files_.push_back(path_ + "/" + name);
-        ::mkdir(files_.back().c_str(), 0755);
-        return files_.back();
+        ::mkdir(missing(name).c_str(), 0755);
+        return missing(name);
     }
     std::string makeFifo(const std::string& name)
     {
-        files_.push_back(path_ + "/" + name);
-        ::mkfifo(files_.back().c_str(), 0644);
-        return files_.back();
+        ::mkfifo(missing(name).c_str(), 0644);
+        return missing(name);
     }
 
 private:
-    std::string path_;
-    std::vector<std::string> files_;
+    // Reachable by the dropped child; removed with whatever a case made in it.
+    hosttest::ScratchFolder folder_{"images", true};
 };
 
 // `length` bytes of the file at `offset`, read with pread.

@@ -1,7 +1,9 @@
 #pragma once
-// Flash image files for tests: a private folder (removed with everything in
-// it, open to other users' saves) holding plain and gzip images, read back
+// Flash image files for tests: a folder of their own (removed with everything
+// in it, open to other users' saves) holding plain and gzip images, read back
 // raw or uncompressed, and the bytes a FIFO's reader receives.
+
+#include "tests/host/scratch_path.h"
 
 #include <zlib.h>
 
@@ -11,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <iterator>
 #include <poll.h>
 #include <string>
@@ -31,27 +32,11 @@ inline Bytes pattern(size_t size, uint8_t seed = 1)
     return bytes;
 }
 
-// A private folder, removed with everything in it.
+// A folder of its own, removed with everything in it, where a save run as
+// another user reaches it.
 class Folder {
 public:
-    Folder()
-    {
-        const char* dir = std::getenv("TMPDIR");
-        std::string stem = std::string(dir != nullptr && dir[0] != '\0' ? dir : "/tmp") + "/flashloader.XXXXXX";
-        std::vector<char> name(stem.begin(), stem.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) != nullptr) {
-            path_ = name.data();
-            ::chmod(path_.c_str(), 0755); // reachable by a save run as another user
-        }
-    }
-    ~Folder()
-    {
-        if (!path_.empty())
-            ::nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
-                   FTW_DEPTH | FTW_PHYS);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    std::string operator/(const std::string& name) const { return folder_ / name; }
 
     std::string plain(const std::string& name, const Bytes& bytes) const
     {
@@ -84,10 +69,10 @@ public:
             gzclose(file);
         return bytes;
     }
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
 
 private:
-    std::string path_;
+    hosttest::ScratchFolder folder_{"flashloader", true};
 };
 
 // The files directly in a folder.

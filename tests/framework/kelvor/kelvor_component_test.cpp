@@ -24,6 +24,7 @@
 #include "framework/trace/event_source_base.h"
 #include "tests/framework/fake_environment.h"
 #include "tests/framework/test_ports.h"
+#include "tests/host/bounded_child.h"
 
 namespace {
 
@@ -361,32 +362,13 @@ struct ChildOutcome {
     int status;
 };
 
+// Runs the scenario in a bounded child; a child ended by a signal answers
+// 128 + the signal, as a shell shows it.
 template <class Scenario>
 ChildOutcome runInChildProcess(Scenario scenario)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return ChildOutcome{"pipe() failed", -1};
-    std::cout.flush();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        close(fds[1]);
-        scenario();
-        std::cout.flush();
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return ChildOutcome{output, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+    const hosttest::ChildOutput child = hosttest::outputOfABoundedChild(scenario);
+    return ChildOutcome{child.out, child.signal != 0 ? 128 + child.signal : child.exitCode};
 }
 
 void sendFromChildOfGeneratedParent(ChildKind kind, bool withEnvironment, int severity)

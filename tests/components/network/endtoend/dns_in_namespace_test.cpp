@@ -1,11 +1,13 @@
 // A DNS query from the target through the gateway's alias to a test DNS
 // server on 127.0.0.1:53. Port 53 is bound inside a network namespace of a
 // forked child (its own user namespace when not root), where the whole
-// platform runs; the child reports back through a pipe. Skipped, with the
+// platform runs; the child reports back through a file. Skipped, with the
 // reason, where no namespace can be made.
 
 #include "tests/components/network/endtoend/network_rig.h"
 #include "tests/components/network/usernet/stack_rig.h"
+#include "tests/host/bounded_child.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -147,32 +151,22 @@ TEST(NetworkEndToEnd, DnsThroughTheGatewayReachesAServerOnLoopbackPort53)
     ::fchmod(file, 0644);
     ::close(file);
 
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        const std::string result = runInNamespace(path);
-        size_t written = 0;
-        while (written < result.size()) {
-            const ssize_t n = ::write(channel[1], result.data() + written, result.size() - written);
-            if (n <= 0)
-                break;
-            written += static_cast<size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string result;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    // The platform's own output stays on standard output; the answer comes
+    // back through a file of its own.
+    const std::string answer = hosttest::scratchPath("dns_in_namespace_answer");
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            std::ofstream out(answer, std::ios::binary | std::ios::trunc);
+            out << runInNamespace(path);
+            out.close();
+            ::_exit(out ? 0 : 2);
+        },
+        120);
     ::unlink(path);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    std::ifstream in(answer, std::ios::binary);
+    const std::string result((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(answer.c_str());
+    ASSERT_EQ(code, 0) << "the child did not end well within two minutes (-1: a signal or still running)";
     if (result.compare(0, sizeof skipMark - 1, skipMark) == 0) {
         std::printf("%s\n", result.c_str());
         GTEST_SKIP() << result.substr(sizeof skipMark - 1);

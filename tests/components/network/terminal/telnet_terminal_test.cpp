@@ -101,7 +101,7 @@ TEST(TelnetTerminal, LaunchSplitsTheCommandBeforeReplacingItsKeywords)
 // gets them at their default, as from a shell.
 TEST(TelnetTerminal, TheClientStartsWithTheIgnoredSignalsAtTheirDefault)
 {
-    std::string out = ::testing::TempDir() + "launch_probe_signals_" + std::to_string(getpid()) + ".txt";
+    std::string out = hosttest::scratchPath("launch_probe_signals.txt");
     setenv("LAUNCH_PROBE_OUT", out.c_str(), 1);
     setenv("LAUNCH_PROBE_SIGNALS", "1", 1);
     struct sigaction beforeXfsz {}, beforePipe {};

@@ -1,0 +1,121 @@
+// What ./run.sh builds before it starts the program: the program and what
+// the program loads at run time, in the build folder test.sh builds the
+// rest in, and none of the tests and benchmarks. The script runs as a user
+// starts it, from a copy beside stand-ins for the dependency and configure
+// steps; its build step is answered from the real build folder's graph,
+// with the commands that building the targets it names would run.
+#include "tests/gen/program_runner.h"
+#include "tests/host/scratch_path.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace runscripttest {
+
+using programtest::program_result;
+using programtest::run_program;
+
+const std::string k_sources = VELMORA_SOURCE_DIR;
+const std::string k_build = VELMORA_BINARY_DIR;
+const std::string k_program = VELMORA_PROGRAM;
+
+std::string textOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeExecutable(const std::string& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+    ::chmod(file.c_str(), 0755);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The files of the build folder that the program loads while it runs
+// (dlopen), relative to the folder: what the loader reports for a short run.
+std::set<std::string> loadedFromTheBuild()
+{
+    const program_result r = run_program(k_program, {"--simlimit", "0.001"}, {"LD_DEBUG=files"});
+    std::set<std::string> loaded;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string::size_type file = line.find("file=" + k_build + "/");
+        if (file == std::string::npos || line.find("dynamically loaded by") == std::string::npos)
+            continue;
+        const std::string::size_type begin = file + 5 + k_build.size() + 1;
+        const std::string path = line.substr(begin, line.find(' ', begin) - begin);
+        if (exists(k_build + "/" + path))
+            loaded.insert(path);
+    }
+    return loaded;
+}
+
+TEST(RunScript, BuildsTheProgramAndWhatItLoadsOnly)
+{
+    if (!exists(k_build + "/build.ninja"))
+        GTEST_SKIP() << k_build << " is not a Ninja build folder, whose graph this reads";
+    const std::set<std::string> loaded = loadedFromTheBuild();
+    ASSERT_NE(loaded.count("bin/libqorctmodel.so"), 0u) << "the processor model library is loaded at run time";
+
+    hosttest::ScratchFolder tree("run_script");
+    ASSERT_FALSE(tree.path().empty());
+    for (const char* sub : {"scripts", "tools", "build", "build/bin"})
+        ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
+    writeExecutable(tree / "run.sh", textOf(k_sources + "/run.sh"));
+    writeExecutable(tree / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
+    writeExecutable(tree / "scripts/configure", "#!/bin/sh\n[ \"$1\" = build ] || exit 9\n");
+    // cmake --build build [-jN] [--target T ...]: the commands of T, or of
+    // every default target when none is named.
+    writeExecutable(tree / "tools/cmake", "#!/bin/sh\n"
+                                          "[ \"$1\" = --build ] && [ \"$2\" = build ] || exit 9\n"
+                                          "shift 2\n"
+                                          "targets=\n"
+                                          "while [ $# -gt 0 ]; do\n"
+                                          "  case \"$1\" in --target|-t) shift; targets=\"$targets $1\";; esac\n"
+                                          "  shift\n"
+                                          "done\n"
+                                          "exec ninja -C \"$REAL_BUILD\" -t commands $targets >\"$COMMANDS\"\n");
+    writeExecutable(tree / "build/bin/IoT_Velmora", "#!/bin/sh\necho started \"$@\"\n");
+    const char* path = std::getenv("PATH");
+    const program_result r =
+        run_program(tree / "run.sh", {"--help"},
+                    {"PATH=" + (tree / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+                     "REAL_BUILD=" + k_build, "COMMANDS=" + (tree / "commands")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "started --help\n");
+
+    std::set<std::string> outputs;
+    std::vector<std::string> testSources;
+    std::istringstream commands(textOf(tree / "commands"));
+    for (std::string command; std::getline(commands, command);) {
+        std::istringstream words(command);
+        std::string previous;
+        for (std::string word; words >> word; previous = word) {
+            if (previous == "-o")
+                outputs.insert(word);
+            if (previous == "-c" && (word.find("/tests/") != std::string::npos ||
+                                     word.find("/benchmarks/") != std::string::npos))
+                testSources.push_back(word);
+        }
+    }
+    EXPECT_NE(outputs.count("bin/IoT_Velmora"), 0u);
+    for (const std::string& library : loaded)
+        EXPECT_NE(outputs.count(library), 0u) << library << " is loaded at run time but not built";
+    EXPECT_TRUE(testSources.empty()) << testSources.size() << " test and benchmark sources, the first "
+                                     << testSources.front();
+}
+
+} // namespace runscripttest

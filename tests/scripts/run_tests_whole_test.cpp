@@ -1,0 +1,71 @@
+// scripts/run-tests-whole on a small CMake project of its own: one test
+// binary that passes whole, and one whose cases each need a process of
+// their own (labelled own_process), as the SystemC scenario binaries do.
+#include "tests/gen/program_runner.h"
+#include "tests/host/scratch_path.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+namespace runtestswholetest {
+
+using programtest::program_result;
+using programtest::run_program;
+
+const std::string k_sources = VELMORA_SOURCE_DIR;
+const std::string k_cmake = VELMORA_CMAKE_COMMAND;
+
+const char k_lists[] = "cmake_minimum_required(VERSION 3.16)\n"
+                       "project(tiny CXX)\n"
+                       "enable_testing()\n"
+                       "find_package(GTest REQUIRED)\n"
+                       "include(GoogleTest)\n"
+                       "add_executable(whole_tests whole_test.cpp)\n"
+                       "target_link_libraries(whole_tests GTest::gtest_main)\n"
+                       "gtest_discover_tests(whole_tests)\n"
+                       "add_executable(fresh_tests fresh_test.cpp)\n"
+                       "target_link_libraries(fresh_tests GTest::gtest_main)\n"
+                       "gtest_discover_tests(fresh_tests PROPERTIES LABELS own_process)\n";
+
+const char k_whole[] = "#include <gtest/gtest.h>\n"
+                       "TEST(Whole, One) {}\n"
+                       "TEST(Whole, Two) {}\n";
+
+// Each case takes the process's one first turn: one process runs one case.
+const char k_fresh[] = "#include <gtest/gtest.h>\n"
+                       "static int turns = 0;\n"
+                       "TEST(Fresh, One) { EXPECT_EQ(turns++, 0); }\n"
+                       "TEST(Fresh, Two) { EXPECT_EQ(turns++, 0); }\n";
+
+TEST(RunTestsWhole, ABinaryWhoseCasesNeedAProcessEachRunsAsCtestRunsIt)
+{
+    hosttest::ScratchFolder folder("run_tests_whole");
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_EQ(0, ::mkdir((folder / "src").c_str(), 0755));
+    std::ofstream(folder / "src/CMakeLists.txt") << k_lists;
+    std::ofstream(folder / "src/whole_test.cpp") << k_whole;
+    std::ofstream(folder / "src/fresh_test.cpp") << k_fresh;
+    const std::string build = folder / "build";
+    const program_result configured = run_program(k_cmake, {"-S", folder / "src", "-B", build});
+    ASSERT_EQ(configured.exit_code, 0) << configured.err;
+    const program_result built = run_program(k_cmake, {"--build", build});
+    ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
+
+    const program_result r = run_program(k_sources + "/scripts/run-tests-whole", {build});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "ok       whole_tests\n"
+                     "ok       fresh_tests (a case a process, as ctest runs it)\n");
+
+    // A case that fails is listed and fails the run, either way.
+    std::ofstream(folder / "src/whole_test.cpp") << k_whole << "TEST(Whole, Three) { FAIL(); }\n";
+    ASSERT_EQ(run_program(k_cmake, {"--build", build}).exit_code, 0);
+    const program_result failing = run_program(k_sources + "/scripts/run-tests-whole", {build});
+    EXPECT_EQ(failing.exit_code, 1);
+    EXPECT_NE(failing.out.find("FAIL rc=1 whole_tests\n    [  FAILED  ] Whole.Three ("), std::string::npos)
+        << failing.out;
+}
+
+} // namespace runtestswholetest
