@@ -13,6 +13,7 @@
 // its own there, so it may mount too.
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,9 @@ template <class Body>
 SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Body body, unsigned seconds = 20)
 {
     SmallFileSystemRun run;
-    std::string stem = ::testing::TempDir() + "smallfs.XXXXXX";
+    // Where every user may reach it, so the body's folders for another user
+    // (hosttest::ScratchFolder) are made on the small file system too.
+    std::string stem = scratchBase(true) + "smallfs.XXXXXX";
     std::vector<char> name(stem.begin(), stem.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) {
@@ -141,6 +144,7 @@ SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Bod
         return run;
     }
     const std::string scratch = name.data();
+    ::chmod(scratch.c_str(), 0755);
     int reasons[2];
     if (::pipe2(reasons, O_CLOEXEC) != 0) {
         run.skipped = std::string("cannot make a pipe: ") + std::strerror(errno);
