@@ -2,6 +2,7 @@
 
 #include "host/env_vars.h"
 #include "host/named_file_open.h"
+#include "host/text_utils.h"
 
 #include <cstdio>
 #include <iostream>
@@ -25,7 +26,7 @@ void printLog(std::ostream& os, const GlobalData::ParameterLog& log)
 
 void reportUnopenable(const std::string& name)
 {
-    std::fprintf(stderr, "ParamsLogger: Unable to open file '%s'", name.c_str());
+    std::fprintf(stderr, "ParamsLogger: Unable to open file '%s'", zv::echoText(name).c_str());
     std::fflush(stderr);
 }
 
@@ -63,7 +64,8 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
     std::string reason, closing;
     const bool wrote = zv::writeNamedStream(file, written.data(), written.size(), reason);
     if (!zv::closeNamedStream(file, wrote ? reason : closing) || !wrote) {
-        std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", name.c_str(), reason.c_str());
+        std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", zv::echoText(name).c_str(),
+                     reason.c_str());
         std::fflush(stderr);
         written_ = false;
     }
