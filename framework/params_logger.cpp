@@ -66,7 +66,8 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
     std::string reason, closing;
     const bool wrote = zv::writeNamedStream(file, written.data(), written.size(), reason);
     if (!zv::closeNamedStream(file, wrote ? reason : closing) || !wrote) {
-        std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", zv::echoText(name).c_str(), reason.c_str());
+        std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", zv::echoText(name).c_str(),
+                     reason.c_str());
         std::fflush(stderr);
         written_ = false;
     }

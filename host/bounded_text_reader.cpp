@@ -12,16 +12,35 @@ constexpr std::size_t chunkSize = 64 * 1024;
 
 } // namespace
 
-BoundedTextReader::BoundedTextReader(std::istream& in) : stream_(&in), buffer_(chunkSize) {}
+BoundedTextReader::BoundedTextReader(std::istream& in, std::size_t textLimit)
+    : stream_(&in), buffer_(chunkSize), textLimit_(textLimit)
+{
+}
 
-BoundedTextReader::BoundedTextReader(std::FILE* in) : file_(in), buffer_(chunkSize) {}
+BoundedTextReader::BoundedTextReader(std::FILE* in, std::size_t textLimit)
+    : file_(in), buffer_(chunkSize), textLimit_(textLimit)
+{
+}
+
+bool BoundedTextReader::withinText(std::size_t end)
+{
+    if (dropped_ + end <= textLimit_)
+        return true;
+    tooLong_ = true;
+    textTooLong_ = true;
+    return false;
+}
 
 bool BoundedTextReader::fill()
 {
     if (ended_ || failed_ || tooLong_)
         return false;
+    // What is read past the limit is never needed: the read ends there.
+    if (dropped_ + end_ > textLimit_)
+        return false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        dropped_ += begin_;
         end_ -= begin_;
         begin_ = 0;
     }
@@ -59,6 +78,33 @@ void BoundedTextReader::skipByteOrderMark()
         begin_ += 3;
 }
 
+BoundedTextReader::Status BoundedTextReader::readAhead()
+{
+    if (tooLong_)
+        return Status::TooLong;
+    while (fill()) {
+    }
+    if (failed_)
+        return Status::Failed;
+    // The first bound the lines pass, in the order readLine meets them.
+    uint64_t line = lineNumber_;
+    for (std::size_t at = begin_; at < end_;) {
+        ++line;
+        const char* const start = buffer_.data() + at;
+        const void* const found = std::memchr(start, '\n', end_ - at);
+        const std::size_t length = found != nullptr ? static_cast<const char*>(found) - start : end_ - at;
+        // readLine ends at a line too long in its turn.
+        if (length > lineLimit)
+            return Status::TooLong;
+        if (!withinText(at + length + (found != nullptr ? 1 : 0))) {
+            lineNumber_ = line;
+            return Status::TooLong;
+        }
+        at += length + 1;
+    }
+    return end_ == begin_ ? Status::End : Status::Text;
+}
+
 BoundedTextReader::Status BoundedTextReader::readLine(std::string& line)
 {
     line.clear();
@@ -76,6 +122,8 @@ BoundedTextReader::Status BoundedTextReader::readLine(std::string& line)
             return Status::TooLong;
         }
         if (found != nullptr) {
+            if (!withinText(begin_ + length + 1))
+                return Status::TooLong;
             line.assign(start, length);
             begin_ += length + 1;
             lineHadBreak_ = true;
@@ -85,6 +133,8 @@ BoundedTextReader::Status BoundedTextReader::readLine(std::string& line)
         if (!fill()) {
             if (failed_)
                 return Status::Failed;
+            if (tooLong_ || !withinText(end_))
+                return Status::TooLong;
             if (end_ == begin_) {
                 --lineNumber_;
                 return Status::End;
@@ -109,6 +159,8 @@ BoundedTextReader::Status BoundedTextReader::readRest(std::string& text, std::si
         tooLong_ = true;
         return Status::TooLong;
     }
+    if (tooLong_ || !withinText(end_))
+        return Status::TooLong;
     text.assign(buffer_.data() + begin_, end_ - begin_);
     begin_ = end_;
     return text.empty() ? Status::End : Status::Text;

@@ -1,5 +1,7 @@
 #include "host/library_loader.h"
 
+#include "host/text_utils.h"
+
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -15,10 +17,13 @@ namespace zv {
 
 namespace {
 
+// The loader's words name the library as given, perhaps by a user's
+// variable: shown escaped, whole.
 std::string loaderErrorText()
 {
     const char* text = dlerror();
-    return text != nullptr ? std::string(text) : std::string();
+    const std::string words = text != nullptr ? std::string(text) : std::string();
+    return echoText(words, words.size());
 }
 
 } // namespace

@@ -267,28 +267,71 @@ bool fileExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// The length of the UTF-8 character at `at` when it is valid (the shortest
+// form, no surrogate, at most U+10FFFF) and no C1 control, else 0.
+std::size_t printableCharacterAt(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead >= 0x20 && lead < 0x7F)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80; // the range of the second byte
+    unsigned char high = 0xBF;
+    if (lead == 0xC2) {
+        // U+0080 to U+009F are the C1 controls: 0x9B introduces a terminal's
+        // escape sequence as ESC [ does.
+        length = 2;
+        low = 0xA0;
+    } else if (lead > 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // shorter forms
+        if (lead == 0xED)
+            high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F; // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+} // namespace
+
 std::string echoText(const std::string& text, std::size_t limit)
 {
-    std::size_t end = text.size();
-    if (end > limit) {
-        end = limit;
-        // Not inside a character: back to the byte that starts it.
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-    }
     std::string out;
-    out.reserve(end + 3);
-    for (std::size_t i = 0; i < end; ++i) {
-        const auto u = static_cast<unsigned char>(text[i]);
-        if (u < 0x20 || u == 0x7F) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = printableCharacterAt(text, at);
+        // A character the cut would split is left out whole.
+        if (at + (length == 0 ? 1 : length) > limit)
+            break;
+        if (length == 0) {
             char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(u));
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(static_cast<unsigned char>(text[at])));
             out += escaped;
+            ++at;
         } else {
-            out += text[i];
+            out.append(text, at, length);
+            at += length;
         }
     }
-    if (end < text.size())
+    if (at < text.size())
         out += "...";
     return out;
 }

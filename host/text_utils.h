@@ -45,11 +45,14 @@ bool fileExists(const std::string& path);
 
 // Texts longer than this are cut when a message echoes them.
 constexpr std::size_t echoLimit = 512;
-// A user's text (a name, a value, a line of a file) as a message echoes it:
-// each control character (below 0x20, and 0x7F) as \xHH, so that the
-// message stays one line of visible text; past `limit` bytes the text is cut
-// before a whole UTF-8 character and "..." follows. Other bytes stay as
-// they are, UTF-8 included.
+// A user's text (a name, a value, a line of a file) as a message echoes it,
+// so that the message stays one line of visible text that sends a terminal
+// no command: printable ASCII and valid UTF-8 stay as they are; every other
+// byte is shown as \xhh: the C0 and C1 controls (U+0080 to U+009F too,
+// 0x9B being a terminal's escape introducer), DEL and bytes that are no
+// part of valid UTF-8. Past `limit` bytes of the text it is cut before the
+// character that would pass it, and "..." follows. Every message that shows
+// a user's text shows it through this one function.
 std::string echoText(const std::string& text, std::size_t limit = echoLimit);
 
 } // namespace zv

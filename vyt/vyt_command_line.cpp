@@ -7,11 +7,15 @@
 #include "vyt/vyt_run_guard.h"
 #include "vyt/vyt_seconds.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <memory>
+#include <new>
+#include <unordered_set>
 
 namespace vyt {
 
@@ -102,16 +106,98 @@ std::string strip_comment(const std::string& line)
     return line;
 }
 
-} // namespace
+// A configuration file that sets each of a tree's few hundred parameters
+// with a long value holds some 100 KiB: one past the first bound, or files
+// past the second together, are no configuration (perhaps a file that
+// never ends) and are refused.
+constexpr size_t k_config_file_limit = 1u << 20;
+constexpr size_t k_config_files_limit = 4u << 20;
 
-void vyt_read_config_file(const std::string& file, const std::string& origin,
-                          std::vector<vyt_parameter_assignment>& out)
+// The assignments of a command line in their order, later ones winning. One
+// that repeats an earlier one (the same name and value) takes its place, so
+// the outcome and every check are the same, and a file that says one thing
+// a million times holds it once.
+class assignment_list {
+public:
+    assignment_list() : index_(0, same_setting{&entries_}, same_setting{&entries_}) {}
+    assignment_list(const assignment_list&) = delete;
+    assignment_list& operator=(const assignment_list&) = delete;
+
+    void add(vyt_parameter_assignment assignment)
+    {
+        entries_.push_back(std::move(assignment));
+        const auto found = index_.insert(entries_.size() - 1);
+        if (found.second) {
+            given_.push_back(count_++);
+            return;
+        }
+        vyt_parameter_assignment& earlier = entries_[*found.first];
+        earlier.origin = std::move(entries_.back().origin);
+        given_[*found.first] = count_++;
+        entries_.pop_back();
+        reordered_ = true;
+    }
+
+    // In the order each was given last.
+    std::vector<vyt_parameter_assignment> take()
+    {
+        index_.clear();
+        if (reordered_) {
+            std::vector<size_t> order(entries_.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return given_[a] < given_[b]; });
+            // Moved in place, cycle by cycle: no second copy of the list.
+            for (size_t i = 0; i < order.size(); ++i) {
+                size_t at = i;
+                while (order[at] != i) {
+                    std::swap(entries_[at], entries_[order[at]]);
+                    const size_t next = order[at];
+                    order[at] = at;
+                    at = next;
+                }
+                order[at] = at;
+            }
+        }
+        given_.clear();
+        return std::move(entries_);
+    }
+
+private:
+    struct same_setting {
+        const std::vector<vyt_parameter_assignment>* entries;
+        size_t operator()(size_t i) const
+        {
+            const vyt_parameter_assignment& a = (*entries)[i];
+            return std::hash<std::string>()(a.name) * 31 + std::hash<std::string>()(a.value);
+        }
+        bool operator()(size_t i, size_t j) const
+        {
+            const vyt_parameter_assignment& a = (*entries)[i];
+            const vyt_parameter_assignment& b = (*entries)[j];
+            return a.name == b.name && a.value == b.value;
+        }
+    };
+
+    std::vector<vyt_parameter_assignment> entries_;
+    std::vector<uint64_t> given_; // when each entry was given last
+    uint64_t count_ = 0;
+    bool reordered_ = false;
+    std::unordered_set<size_t, same_setting, same_setting> index_;
+};
+
+// Reads one configuration file: INST.PARAM=VALUE lines, blanks around both
+// trimmed; "#" at the start of a line or after a blank begins a comment;
+// blank lines are ignored. `budget` is what the command line's files may
+// still hold together; the file's size is taken from it.
+void read_config_file(const std::string& file, const std::string& origin, assignment_list& out, size_t& budget)
 {
     std::string reason;
     const std::unique_ptr<std::istream> in = zv::openNamedInputStream(file, reason);
     if (!in)
         throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason);
-    zv::BoundedTextReader reader(*in);
+    const size_t limit = budget < k_config_file_limit ? budget : k_config_file_limit;
+    zv::BoundedTextReader reader(*in, limit);
     // As some editors save a file: the mark is no part of the first name.
     reader.skipByteOrderMark();
     std::string line;
@@ -120,6 +206,14 @@ void vyt_read_config_file(const std::string& file, const std::string& origin,
         if (status == zv::BoundedTextReader::Status::End)
             break;
         const std::string where = zv::echoText(file) + ":" + std::to_string(reader.lineNumber());
+        if (status == zv::BoundedTextReader::Status::TooLong && reader.textTooLong())
+            throw vyt_command_line_error(
+                limit == k_config_file_limit
+                    ? zv::echoText(file) + ": larger than " + std::to_string(k_config_file_limit >> 20) +
+                          " MiB, more than any configuration file holds"
+                    : zv::echoText(file) + ": the configuration files are larger than " +
+                          std::to_string(k_config_files_limit >> 20) +
+                          " MiB together, more than any command line's files hold");
         if (status == zv::BoundedTextReader::Status::TooLong)
             throw vyt_command_line_error(where + ": line too long (more than " +
                                          std::to_string(zv::BoundedTextReader::lineLimit) + " bytes)");
@@ -133,13 +227,18 @@ void vyt_read_config_file(const std::string& file, const std::string& origin,
         if (!split_assignment(text, assignment.name, assignment.value))
             throw vyt_command_line_error(where + ": expected INST.PARAM=VALUE, got " + quoted(text));
         assignment.origin = where;
-        out.push_back(std::move(assignment));
+        out.add(std::move(assignment));
     }
+    budget -= static_cast<size_t>(reader.position());
 }
+
+} // namespace
 
 vyt_options vyt_parse_command_line(int argc, char* argv[])
 {
     vyt_options options;
+    assignment_list parameters;
+    size_t config_budget = k_config_files_limit;
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr)
             break;
@@ -173,11 +272,16 @@ vyt_options vyt_parse_command_line(int argc, char* argv[])
             if (!split_assignment(value, assignment.name, assignment.value))
                 throw vyt_command_line_error(origin + " expects INST.PARAM=VALUE, got " + quoted(value));
             assignment.origin = origin;
-            options.parameters.push_back(std::move(assignment));
+            parameters.add(std::move(assignment));
             break;
         }
         case option_id::config_file:
-            vyt_read_config_file(value, origin, options.parameters);
+            try {
+                read_config_file(value, origin, parameters, config_budget);
+            } catch (const std::bad_alloc&) {
+                parameters.take(); // freed first: the message needs memory too
+                throw vyt_command_line_error(origin + ": out of memory reading configuration file " + quoted(value));
+            }
             break;
         case option_id::application: {
             vyt_application application;
@@ -215,6 +319,7 @@ vyt_options vyt_parse_command_line(int argc, char* argv[])
             break;
         }
     }
+    options.parameters = parameters.take();
     return options;
 }
 

@@ -38,6 +38,7 @@ struct vyt_options {
     // Exact, in the host clock's count (at most vyt_host_clock_max_ticks).
     uint64_t timelimit_nanoseconds = 0;
     // -C and the lines of -f files, in command-line order; later ones win.
+    // Of assignments of the same name and value only the last is kept.
     std::vector<vyt_parameter_assignment> parameters;
     std::vector<vyt_application> applications;
 };
@@ -50,14 +51,12 @@ public:
 };
 
 // Reads argv[1..argc-1] (argv[0] is the program). Configuration files are
-// read here, so their lines take their place among the -C options.
+// read here, so their lines take their place among the -C options: lines
+// INST.PARAM=VALUE, blanks around both trimmed; "#" at the start of a line
+// or after a blank begins a comment; blank lines are ignored. Each file
+// holds at most 1 MiB, all of them together 4 MiB; an assignment that
+// repeats an earlier one takes its place.
 vyt_options vyt_parse_command_line(int argc, char* argv[]);
-
-// Reads one configuration file: INST.PARAM=VALUE lines, blanks around both
-// trimmed; "#" at the start of a line or after a blank begins a comment;
-// blank lines are ignored.
-void vyt_read_config_file(const std::string& file, const std::string& origin,
-                          std::vector<vyt_parameter_assignment>& out);
 
 // The usage lines of the layer's options.
 std::string vyt_command_line_usage(const std::string& program);

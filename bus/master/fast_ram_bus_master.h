@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -159,6 +160,8 @@ public:
 
 private:
     FastRAMSlab* createSlab(uint64_t address, DMI::Master* master);
+    // The lines of the opened file, which it closes.
+    void readLines(const char* fileName, std::FILE* file);
     // One line's code and argument text; false when the line failed.
     bool applyLine(unsigned long long lineNumber, const char* line);
     void lockStore()

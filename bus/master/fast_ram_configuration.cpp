@@ -5,6 +5,7 @@
 #include "bus/master/fast_ram_bus_master.h"
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
+#include "host/out_of_memory.h"
 #include "host/process_singleton_pointer.h"
 #include "host/text_utils.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 namespace FastRAM {
 
@@ -27,6 +29,11 @@ bool badLinesUnreported = false;
 // Buffers of 255 characters: a longer line goes on as further lines, each
 // with a code of its own.
 constexpr size_t lineBuffer = 255;
+
+// A configuration that marks every slab of the address space a line each
+// holds some 600 KiB: a file past this bound is no configuration (perhaps
+// one that never ends), and none of its lines is applied.
+constexpr size_t configurationLimit = 1u << 20;
 
 void configurationError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void configurationError(const char* format, ...)
@@ -65,11 +72,30 @@ void BusMaster::readConfiguration(const char* fileName)
         std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", echoed(fileName).c_str());
         ProcessSingleton::exitProcess(1);
     }
-    zv::BoundedTextReader reader(file);
+    try {
+        readLines(fileName, file);
+    } catch (const std::bad_alloc&) {
+        zv::exitOutOfMemory("the FastRAM configuration '" + echoed(fileName) + "'");
+    }
+}
+
+void BusMaster::readLines(const char* fileName, std::FILE* file)
+{
+    zv::BoundedTextReader reader(file, configurationLimit);
+    // The whole file first: one that passes the bound applies no line, so
+    // a source that never ends prints none of the lines' messages.
+    zv::BoundedTextReader::Status status = reader.readAhead();
+    if (status == zv::BoundedTextReader::Status::TooLong && reader.textTooLong()) {
+        std::fclose(file);
+        std::fprintf(stderr,
+                     "FastRAM: ERROR - '%s' is larger than %zu KiB, more than any configuration holds\n"
+                     "FastRAM: ERROR - exit because of configuration failure in '%s'\n",
+                     echoed(fileName).c_str(), configurationLimit >> 10, echoed(fileName).c_str());
+        ProcessSingleton::exitProcess(1);
+    }
     std::string text;
     unsigned long long lineNumber = 0;
     unsigned long long badLines = 0;
-    zv::BoundedTextReader::Status status;
     while ((status = reader.readLine(text)) == zv::BoundedTextReader::Status::Text) {
         if (reader.lineHadBreak())
             text += '\n';

@@ -4,6 +4,7 @@
 #include "framework/text/number_parser.h"
 #include "host/env_vars.h"
 #include "host/process_singleton_pointer.h"
+#include "host/text_utils.h"
 
 #include <cstdint>
 #include <mutex>
@@ -81,14 +82,14 @@ void UnalignedStorageReport::report(const std::string& text, std::ostream& out, 
     if (!parseEntries(text, host, kib)) {
         // A setting of the user's, not a fault of the program: no abort and
         // no core file.
-        err << failedHeader << "    " << text << "\n" << std::flush;
+        err << failedHeader << "    " << zv::echoText(text) << "\n" << std::flush;
         ProcessSingleton::exitProcess(1);
     }
     if (host == unset)
         host = 100 - kib;
     const uint32_t sum = host + kib;
     if (sum > 100) {
-        err << failedHeader << "    " << text << "\n" << "Total percentages add up to more than 100!";
+        err << failedHeader << "    " << zv::echoText(text) << "\n" << "Total percentages add up to more than 100!";
         printShares(err, host, kib);
         err << std::flush;
     }

@@ -4,6 +4,7 @@
 #include "framework/params.h"
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
+#include "host/text_utils.h"
 
 #include <zlib.h>
 
@@ -47,7 +48,7 @@ std::string sizeText(uint32_t total)
 
 void printOpenFailure(const std::string& file)
 {
-    std::printf(" - Couldn't open file: %s\n", file.c_str());
+    std::printf(" - Couldn't open file: %s\n", zv::echoText(file).c_str());
     std::fflush(stdout);
 }
 
@@ -262,9 +263,10 @@ bool FlashLoaderImpl::load()
     openOnRead_ = false;
     if (!openFailure_.empty()) {
         printOpenFailure(fname_);
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), fname_.c_str());
-        messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(), fname_.c_str(),
-                 openFailure_.c_str());
+        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
+                 zv::echoText(fname_).c_str());
+        messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(),
+                 zv::echoText(fname_).c_str(), openFailure_.c_str());
         return false;
     }
     if (stream_ == nullptr)
@@ -283,16 +285,17 @@ bool FlashLoaderImpl::load()
     gzclose(stream_);
     stream_ = nullptr;
     if (streamFailed_) {
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), fname_.c_str());
+        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
+                 zv::echoText(fname_).c_str());
         return false;
     }
     if (total == 0)
         return false;
     if (longer)
         messagef(Warning, "%s: FlashLoader: File '%s' is larger than the flash (%llu bytes); the rest was not loaded\n",
-                 name.c_str(), fname_.c_str(), (unsigned long long)total);
+                 name.c_str(), zv::echoText(fname_).c_str(), (unsigned long long)total);
     messagef(Info, "%s: FlashLoader: Loaded %s from file '%s'\n", name.c_str(), sizeText(total).c_str(),
-             fname_.c_str());
+             zv::echoText(fname_).c_str());
     return true;
 }
 
@@ -338,7 +341,7 @@ void FlashLoaderImpl::save()
         return;
     }
     messagef(Info, "%s: FlashLoader: Saved %dMB to file '%s'\n", name.c_str(), int(total >> 20),
-             fnameWrite_.c_str());
+             zv::echoText(fnameWrite_).c_str());
 }
 
 FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint32_t& total,
@@ -413,10 +416,11 @@ void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
     const std::string name = getHierarchicalName();
     if (failure.opening)
         printOpenFailure(fnameWrite_);
-    messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(), fnameWrite_.c_str());
+    messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(),
+             zv::echoText(fnameWrite_).c_str());
     // An error of the run, as for every output that loses data.
-    messagef(Error, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(), fnameWrite_.c_str(),
-             failure.reason.c_str());
+    messagef(Error, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(),
+             zv::echoText(fnameWrite_).c_str(), failure.reason.c_str());
 }
 
 bool FlashLoaderImpl::writeImage(int fd, uint32_t& total, FlashSaveFailure& failure)

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "components/visualisation/vis_event_recording_sink.h"
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
+#include "host/out_of_memory.h"
 #include "host/text_utils.h"
 
 namespace {
@@ -21,6 +23,16 @@ constexpr int Info = 1;
 
 // Formatted records and read lines are cut at this many characters.
 constexpr size_t lineLimit = 4095;
+
+// Some 200,000 events as the recorder writes them, hours of input: a file
+// past this bound is no recording (perhaps one that never ends) and is not
+// played.
+constexpr size_t recordingLimit = 16u << 20;
+
+// Of a file's bad lines the first few dozen are reported, then how many
+// more there were; a file with more lines than that which are no record
+// at all is no recording, and reading stops there.
+constexpr uint64_t reportedBadLines = 32;
 
 // A user's text (a file name, a record) as a message shows it.
 std::string shown(const std::string& text) { return zv::echoText(text); }
@@ -147,9 +159,11 @@ void VisEventRecording::appendToFile(const std::string& path, const std::string&
     std::string reason;
     std::FILE* file = zv::openNamedStream(path, mode, reason);
     if (file == nullptr) {
-        say(Error, "%s: appendToFile(): error while opening file '%s' for mode '%s', disabling recording\n",
-            instanceName_.c_str(), shown(path).c_str(), mode);
+        // Said once: the lines after it are not tried, as after a refused write.
+        say(Error, "%s: appendToFile(): error while opening file '%s' for mode '%s': %s, disabling recording\n",
+            instanceName_.c_str(), shown(path).c_str(), mode, reason.c_str());
         recordingEnabled_ = false;
+        writeFailed_ = true;
         return;
     }
     std::string closing;
@@ -207,37 +221,21 @@ void VisEventRecording::initPlayback(const std::string& path)
     std::string reason;
     std::FILE* file = zv::openNamedStream(path, "rb", reason);
     if (file == nullptr) {
-        say(Error, "%s: initPlayback(): error while opening file '%s' for reading, disabling playback\n",
-            instanceName_.c_str(), shown(path).c_str());
+        say(Error, "%s: initPlayback(): error while opening file '%s' for reading: %s, disabling playback\n",
+            instanceName_.c_str(), shown(path).c_str(), reason.c_str());
         playbackEnabled_ = false;
         return;
     }
-    zv::BoundedTextReader reader(file);
-    std::string text;
-    int line = 0;
-    zv::BoundedTextReader::Status status;
-    while ((status = reader.readLine(text)) == zv::BoundedTextReader::Status::Text) {
-        if (reader.lineHadBreak())
-            text += '\n';
-        // Read as in pieces of 4095 characters: a longer line goes on as
-        // further numbered lines.
-        for (size_t at = 0; at < text.size(); at += lineLimit) {
-            std::string piece = text.substr(at, lineLimit);
-            dispatchLine(path, ++line, &piece[0]);
-        }
+    bool played = false;
+    try {
+        played = readPlayback(path, file);
+    } catch (const std::bad_alloc&) {
+        std::vector<PlaybackRecord>().swap(playback_);
+        zv::exitOutOfMemory("the playback file '" + shown(path) + "'");
     }
     std::fclose(file);
-    // A file that could not be read whole, or a line longer than any
-    // recording has (perhaps a file that never ends), is not played.
-    if (status == zv::BoundedTextReader::Status::Failed) {
-        say(Error, "%s: initPlayback(): error while reading file '%s': %s, disabling playback\n",
-            instanceName_.c_str(), shown(path).c_str(), reader.reason().c_str());
-    } else if (status == zv::BoundedTextReader::Status::TooLong) {
-        say(Error, "%s:%d: line too long (more than %zu characters), disabling playback\n", shown(path).c_str(),
-            line + 1, zv::BoundedTextReader::lineLimit);
-    }
-    if (status != zv::BoundedTextReader::Status::End) {
-        playback_.clear();
+    if (!played) {
+        std::vector<PlaybackRecord>().swap(playback_);
         playbackEnabled_ = false;
         return;
     }
@@ -250,59 +248,126 @@ void VisEventRecording::initPlayback(const std::string& path)
     }
 }
 
-void VisEventRecording::dispatchLine(const std::string& file, int line, char* text)
+bool VisEventRecording::readPlayback(const std::string& path, std::FILE* file)
+{
+    zv::BoundedTextReader reader(file, recordingLimit);
+    std::string text;
+    int line = 0;
+    uint64_t badLines = 0;
+    uint64_t notRecords = 0;
+    zv::BoundedTextReader::Status status;
+    while ((status = reader.readLine(text)) == zv::BoundedTextReader::Status::Text) {
+        if (reader.lineHadBreak())
+            text += '\n';
+        // Read as in pieces of 4095 characters: a longer line goes on as
+        // further numbered lines.
+        for (size_t at = 0; at < text.size(); at += lineLimit) {
+            std::string piece = text.substr(at, lineLimit);
+            lineQuiet_ = badLines >= reportedBadLines;
+            const LineOutcome outcome = dispatchLine(path, ++line, &piece[0]);
+            lineQuiet_ = false;
+            if (outcome == LineOutcome::good)
+                continue;
+            ++badLines;
+            if (outcome == LineOutcome::noRecord && ++notRecords > reportedBadLines) {
+                say(Error, "%s:%d: more than %llu lines are no record of a recording, disabling playback\n",
+                    shown(path).c_str(), line, static_cast<unsigned long long>(reportedBadLines));
+                return false;
+            }
+        }
+    }
+    if (badLines > reportedBadLines)
+        say(Error, "%s: %llu more bad lines not reported\n", shown(path).c_str(),
+            static_cast<unsigned long long>(badLines - reportedBadLines));
+    // A file that could not be read whole, or past what any recording
+    // holds (perhaps a file that never ends), is not played.
+    if (status == zv::BoundedTextReader::Status::Failed) {
+        say(Error, "%s: initPlayback(): error while reading file '%s': %s, disabling playback\n",
+            instanceName_.c_str(), shown(path).c_str(), reader.reason().c_str());
+    } else if (status == zv::BoundedTextReader::Status::TooLong && reader.textTooLong()) {
+        say(Error, "%s: larger than %zu MiB, more than any recording holds, disabling playback\n",
+            shown(path).c_str(), recordingLimit >> 20);
+    } else if (status == zv::BoundedTextReader::Status::TooLong) {
+        say(Error, "%s:%d: line too long (more than %zu characters), disabling playback\n", shown(path).c_str(),
+            line + 1, zv::BoundedTextReader::lineLimit);
+    }
+    return status == zv::BoundedTextReader::Status::End;
+}
+
+void VisEventRecording::lineMessage(int severity, const char* format, ...)
+{
+    ++lineMessages_;
+    if (lineQuiet_)
+        return;
+    char buffer[lineLimit * 2 + 512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    sink_.recordingMessage(severity, buffer);
+}
+
+VisEventRecording::LineOutcome VisEventRecording::dispatchLine(const std::string& file, int line, char* text)
 {
     text[std::strcspn(text, "#\n")] = '\0';
     size_t length = std::strlen(text);
     while (length > 0 && std::isspace(static_cast<unsigned char>(text[length - 1])))
         text[--length] = '\0';
     const char* p = skipBlanks(text);
+    const uint64_t messages = lineMessages_;
     switch (*p) {
     case '\0':
     case 'H':
     case 'Z':
-        return;
+        return LineOutcome::good;
     case 'T':
-        parseTimeBaseRecord(file, line, p + 1);
-        return;
-    case 'E':
+        if (!parseTimeBaseRecord(file, line, p + 1))
+            return LineOutcome::noRecord;
+        break;
+    case 'E': {
+        const size_t records = playback_.size();
         parseEventRecord(file, line, p + 1);
-        return;
+        if (playback_.size() == records)
+            return LineOutcome::noRecord;
+        break;
+    }
     default: {
         const unsigned char c = static_cast<unsigned char>(*p);
         const int letter = std::isprint(c) ? c : '?';
-        say(Error,
-            "%s:%d: unknown '%c'-record (ASCII 0x%02X) in VisEventRecorder recording file (see "
-            "VisEventRecord.ponto for details)\n",
-            shown(file).c_str(), line, letter, static_cast<unsigned>(letter));
-        return;
+        lineMessage(Error,
+                    "%s:%d: unknown '%c'-record (ASCII 0x%02X) in VisEventRecorder recording file (see "
+                    "VisEventRecord.ponto for details)\n",
+                    shown(file).c_str(), line, letter, static_cast<unsigned>(letter));
+        return LineOutcome::noRecord;
     }
     }
+    return lineMessages_ == messages ? LineOutcome::good : LineOutcome::bad;
 }
 
-void VisEventRecording::parseTimeBaseRecord(const std::string& file, int line, const char* text)
+bool VisEventRecording::parseTimeBaseRecord(const std::string& file, int line, const char* text)
 {
     // 64 bits: a recording made with a time base of 2^32 or more replays at its rate.
     const char* p = text;
     const uint64_t value = readUnsigned64(p);
     if (*p != '\0') {
-        say(Error, "%s:%d: syntax error in time base (T) record '%s'\n", shown(file).c_str(), line,
-            shown(text).c_str());
-        return;
+        lineMessage(Error, "%s:%d: syntax error in time base (T) record '%s'\n", shown(file).c_str(), line,
+                    shown(text).c_str());
+        return false;
     }
     // A clock of 0 ticks per second never reaches the next event: playback
     // would stall without a word. The rate in force stays.
     if (value == 0) {
-        say(Warning,
-            "%s:%d: time base (T) record '%s' gives 0 ticks per second, keeping the previous playback time "
-            "base\n",
-            shown(file).c_str(), line, shown(text).c_str());
-        return;
+        lineMessage(Warning,
+                    "%s:%d: time base (T) record '%s' gives 0 ticks per second, keeping the previous playback "
+                    "time base\n",
+                    shown(file).c_str(), line, shown(text).c_str());
+        return true;
     }
     sink_.setPlaybackTimeBase(value);
     if (sink_.recordingVerbosity() != 0)
         say(Info, "%s:%d: setting playback time base to %llu\n", shown(file).c_str(), line,
             static_cast<unsigned long long>(value));
+    return true;
 }
 
 int32_t VisEventRecording::eventTypeFromName(const std::string& file, int line, const std::string& name)
@@ -311,7 +376,8 @@ int32_t VisEventRecording::eventTypeFromName(const std::string& file, int line, 
         if (name == typeNames[i])
             return i;
     }
-    say(Error, "%s:%d: unknown event type '%s' in E record\n", shown(file).c_str(), line, shown(name).c_str());
+    lineMessage(Error, "%s:%d: unknown event type '%s' in E record\n", shown(file).c_str(), line,
+                shown(name).c_str());
     return 0;
 }
 
@@ -322,8 +388,8 @@ void VisEventRecording::parseEventRecord(const std::string& file, int line, cons
     record.timestamp = readUnsigned64(p);
     record.instructionCount = readUnsigned64(p);
     if (!playback_.empty() && record.timestamp < playback_.back().timestamp)
-        say(Error, "%s:%d: timestamp goes backwards in time in event (E) record '%s'\n", shown(file).c_str(), line,
-            shown(text).c_str());
+        lineMessage(Error, "%s:%d: timestamp goes backwards in time in event (E) record '%s'\n",
+                    shown(file).c_str(), line, shown(text).c_str());
     p = skipBlanks(p);
     record.event.eventType = eventTypeFromName(file, line, readRun(p, false));
     int32_t* const fields[] = {&record.event.keysym, &record.event.rel_x, &record.event.rel_y,
@@ -333,12 +399,14 @@ void VisEventRecording::parseEventRecord(const std::string& file, int line, cons
     p = skipBlanks(p);
     const std::string region = readRun(p, true);
     if (region.empty() || *p != '\0') {
-        say(Error, "%s:%d: syntax error in event (E) record '%s'\n", shown(file).c_str(), line, shown(text).c_str());
+        lineMessage(Error, "%s:%d: syntax error in event (E) record '%s'\n", shown(file).c_str(), line,
+                    shown(text).c_str());
         return;
     }
     bool known = false;
     record.event.region = regionByName(region, &known);
     if (!known)
-        say(Error, "%s:%d: unknown region name '%s' in E record\n", shown(file).c_str(), line, shown(region).c_str());
+        lineMessage(Error, "%s:%d: unknown region name '%s' in E record\n", shown(file).c_str(), line,
+                    shown(region).c_str());
     playback_.push_back(record);
 }

@@ -12,6 +12,7 @@
 // on disk after each event. Messages go to the owner's sink.
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
@@ -50,13 +51,13 @@ public:
     // at 4095 characters. An unknown type is reported and written "None".
     std::string formatEventRecord(uint64_t timestamp, uint64_t instructionCount, const VisEvent& event,
                                   const char* suffix);
-    // Open in `mode` ("wb" or "ab"), write, close. A failed open is reported
-    // and clears recordingEnabled; so is data the system refuses (a full
-    // disk, a file-size limit), once, with its reason: later lines of that
-    // file are not written, until one in "wb" replaces it.
+    // Open in `mode` ("wb" or "ab"), write, close. A failed open, or data the
+    // system refuses (a full disk, a file-size limit), is reported once with
+    // its reason and clears recordingEnabled: later lines of that file are
+    // not tried, until one in "wb" replaces it.
     void appendToFile(const std::string& path, const std::string& text, const char* mode);
-    // The two comment lines, H and T: the first line creates the file. Each
-    // line tries the file again when an earlier one failed.
+    // The two comment lines, H and T: the first line creates the file; when
+    // it fails the others are not tried.
     void writeHeader(const std::string& path, const std::string& relativeInstanceName, uint64_t timeBase,
                      std::time_t startedAt);
     void writeEnd(const std::string& path, uint64_t timestamp);
@@ -68,15 +69,20 @@ public:
 
     // Empty `path`: playback stays off and nothing is read. Otherwise the
     // list is emptied and refilled from the file; a file that cannot be
-    // opened or read, or holds a line of more than 64 KiB, is reported and
-    // disables playback (the list stays empty).
+    // opened or read, holds a line of more than 64 KiB, is larger than
+    // any recording or shows by more than a few dozen lines that are no
+    // record that it is no recording, is reported and disables playback
+    // (the list stays empty). Of the bad lines the first few dozen are
+    // reported, then how many more there were. A run out of memory ends
+    // the process (zv::exitOutOfMemory).
     void initPlayback(const std::string& path);
     // The text after the letter E of line `line`; appends what it reads
     // unless the record is malformed.
     void parseEventRecord(const std::string& file, int line, const char* text);
     // The text after the letter T; a valid number goes to the sink. A time
     // base of 0 (a bare T) is warned about and the rate in force stays.
-    void parseTimeBaseRecord(const std::string& file, int line, const char* text);
+    // False for a malformed record.
+    bool parseTimeBaseRecord(const std::string& file, int line, const char* text);
     // The index of `name` among the type names (exact case), else 0 after
     // an error naming the file and line.
     int32_t eventTypeFromName(const std::string& file, int line, const std::string& name);
@@ -86,8 +92,17 @@ public:
     const std::vector<PlaybackRecord>& playbackList() const { return playback_; }
 
 private:
+    // What a line of a playback file was: a record, a record with errors
+    // (kept or not), or no record at all.
+    enum class LineOutcome { good, bad, noRecord };
+
     void say(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    void dispatchLine(const std::string& file, int line, char* text);
+    // A message about a line of a playback file: counted, and not shown
+    // past the bad lines that are reported.
+    void lineMessage(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // The lines of the opened file; false when it is not to be played.
+    bool readPlayback(const std::string& path, std::FILE* file);
+    LineOutcome dispatchLine(const std::string& file, int line, char* text);
 
     VisEventRecordingSink& sink_;
     std::string instanceName_;
@@ -97,4 +112,6 @@ private:
     bool recordingEnabled_ = false;
     bool writeFailed_ = false;
     bool playbackEnabled_ = false;
+    bool lineQuiet_ = false;
+    uint64_t lineMessages_ = 0;
 };

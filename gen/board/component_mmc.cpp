@@ -8,6 +8,7 @@
 #include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
 #include "host/mapped_file.h"
+#include "host/text_utils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -146,7 +147,8 @@ void Component__MMC::onInit()
         readBlockLengthExponent_ = 9;
     } else {
         // Should a handler let the run go on, the card is an SD card.
-        messagef(FatalError, "%s : card type %s not recognised", name().c_str(), cardTypeText_.c_str());
+        messagef(FatalError, "%s : card type %s not recognised", name().c_str(),
+                 zv::echoText(cardTypeText_).c_str());
         cardType_ = SD;
     }
 
@@ -386,7 +388,7 @@ void Component__MMC::reportBackingStore()
     if (image_ == nullptr || image_->getStatus() == 0)
         return;
     messagef(image_->getStatus() == 1 ? Info : Warning, "%s backing store (%s): %s\n", name().c_str(),
-             mmcFile_.c_str(), image_->getErrorText().c_str());
+             zv::echoText(mmcFile_).c_str(), zv::echoText(image_->getErrorText()).c_str());
 }
 
 std::string Component__MMC::name() const { return ke::getRelativeHierarchicalName(*this); }

@@ -9,6 +9,7 @@
 #include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/generated_properties.h"
 #include "gen/registers/register_window.h"
+#include "host/text_utils.h"
 
 #include <cstdio>
 #include <new>
@@ -131,7 +132,7 @@ void Component__DummyPeripheral::onInit()
 void Component__DummyPeripheral::parseIdentification24()
 {
     if (periphid_24.size() != 2 * identificationBytes) {
-        fatal(": periph_id string " + periphid_24 + " is not 24 characters long\n");
+        fatal(": periph_id string " + zv::echoText(periphid_24) + " is not 24 characters long\n");
         return;
     }
     if (periph_framesize != 4 && periph_framesize != 64) {
@@ -143,7 +144,7 @@ void Component__DummyPeripheral::parseIdentification24()
     for (std::size_t k = 0; k < identificationBytes; ++k) {
         uint32_t value = 0;
         if (!ke::parseHex32(periphid_24.substr(2 * k, 2), value)) {
-            fatal(": periph_id string " + periphid_24 + " is not hexadecimal\n");
+            fatal(": periph_id string " + zv::echoText(periphid_24) + " is not hexadecimal\n");
             return;
         }
         idBytes_[k] = static_cast<uint8_t>(value);
@@ -161,14 +162,14 @@ bool Component__DummyPeripheral::parseGenericAddresses(const std::string& defini
         const std::string field = definition.substr(start, space == std::string::npos ? space : space - start);
         const std::size_t colon = field.find(':');
         if (colon == std::string::npos) {
-            fatal(": field '" + field + "' in a generic-addresses definition has no colon\n");
+            fatal(": field '" + zv::echoText(field) + "' in a generic-addresses definition has no colon\n");
             table.clear();
             return false;
         }
         const std::string offsetText = field.substr(0, colon);
         GenericAddressEntry entry{maskOfDigits(offsetText.size()), 0, 0};
         if (!ke::parseHex32(offsetText, entry.offset) || !ke::parseHex32(field.substr(colon + 1), entry.value)) {
-            fatal(": field '" + field + "' in a generic-addresses definition is not hexadecimal\n");
+            fatal(": field '" + zv::echoText(field) + "' in a generic-addresses definition is not hexadecimal\n");
             table.clear();
             return false;
         }

@@ -22,6 +22,7 @@
 #include "gen/peripherals/tavel_uart_pattern.h"
 #include "gen/peripherals/tavel_uart_timing.h"
 #include "gen/registers/register_window.h"
+#include "host/text_utils.h"
 
 #include <vector>
 
@@ -436,7 +437,7 @@ void Component__Tavel_Uart::onInit()
         known = known || revision_ == r;
     if (!known)
         messagef(FatalError, "%s: revision '%s' not supported. Revision must be one of %s\n", relativeName().c_str(),
-                 revision_.c_str(), "r1p3, r1p4, r1p5 or pelda");
+                 zv::echoText(revision_).c_str(), "r1p3, r1p4, r1p5 or pelda");
 
     traceCharacterIn.setName("tavel_character_in");
     traceCharacterIn.setDescription("A character was received.");

@@ -1,6 +1,7 @@
 #include "gen/peripherals/tavel_uart_files.h"
 
 #include "host/named_file_open.h"
+#include "host/text_utils.h"
 
 #include <cstring>
 
@@ -26,7 +27,8 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
             std::string reason;
             out_ = zv::openNamedStream(outFile, outputOpenedBefore_ ? "ab" : "wb", reason);
             if (out_ == nullptr)
-                host_.filesError(instanceName + ": could not open output file <" + outFile + "> for writing\n");
+                host_.filesError(instanceName + ": could not open output file <" + zv::echoText(outFile) +
+                                 "> for writing\n");
             else
                 outputOpenedBefore_ = true;
         }
@@ -35,7 +37,8 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
         std::string reason;
         in_ = zv::openNamedStream(inFile, "rb", reason);
         if (in_ == nullptr)
-            host_.filesError(instanceName + ": could not open input file <" + inFile + "> for reading\n");
+            host_.filesError(instanceName + ": could not open input file <" + zv::echoText(inFile) +
+                             "> for reading\n");
     }
 }
 
@@ -177,7 +180,8 @@ void TavelUartFiles::outputFailed(const std::string& reason)
 {
     closeOutput(false);
     outputFailed_ = true;
-    host_.filesError(instanceName_ + ": could not write output file <" + outName_ + ">: " + reason + "\n");
+    host_.filesError(instanceName_ + ": could not write output file <" + zv::echoText(outName_) + ">: " + reason +
+                     "\n");
 }
 
 } // namespace IoT_Velmora_NMS

@@ -2,6 +2,7 @@
 
 #include "gen/program/vyt_report_log.h"
 #include "host/env_vars.h"
+#include "host/text_utils.h"
 
 #include <systemc>
 
@@ -83,7 +84,7 @@ void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings)
                 const std::string error = vyt_report_log_open(value);
                 if (!error.empty()) {
                     std::fprintf(stderr, "ERROR: option '%s': cannot write log file '%s': %s\n", option->long_form,
-                                 value, error.c_str());
+                                 zv::echoText(value).c_str(), error.c_str());
                     std::fflush(stderr);
                     std::exit(1);
                 }

@@ -2,6 +2,7 @@
 
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
+#include "host/text_utils.h"
 
 #include <systemc>
 
@@ -193,8 +194,8 @@ int vyt_report_outputs_at_end(int exitcode)
         if (logged)
             sc_report_handler::set_log_file_name(nullptr);
         if (!g_log.failure.empty()) {
-            std::fprintf(stderr, "ERROR: option '--log': cannot write log file '%s': %s\n", g_log.name.c_str(),
-                         g_log.failure.c_str());
+            std::fprintf(stderr, "ERROR: option '--log': cannot write log file '%s': %s\n",
+                         zv::echoText(g_log.name).c_str(), g_log.failure.c_str());
             failed = true;
         }
     }

@@ -11,6 +11,7 @@
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/kit/debug_adaptor_rows.h"
 #include "gen/kit/board_component_factory.h"
+#include "host/text_utils.h"
 
 namespace IoT_Velmora_NMS {
 
@@ -166,11 +167,12 @@ void Component__VisEventRecorder::initRecording()
     // Truncating the file that reset is about to replay would lose the input.
     if (recordingOverwritesPlayback()) {
         messagef(Error, "%s: recordingFileName and playbackFileName name the same file '%s', disabling recording\n",
-                 getName().c_str(), recordingFileName_.c_str());
+                 getName().c_str(), zv::echoText(recordingFileName_).c_str());
         recording_.setRecordingEnabled(false);
         return;
     }
-    messagef(Info, "%s: recording to file '%s' enabled\n", getName().c_str(), recordingFileName_.c_str());
+    messagef(Info, "%s: recording to file '%s' enabled\n", getName().c_str(),
+             zv::echoText(recordingFileName_).c_str());
     recording_.writeHeader(recordingFileName_, ke::getRelativeHierarchicalName(*this), recordingTimeBase_,
                            std::time(nullptr));
 }

@@ -8,6 +8,7 @@
 #include "framework/node.h"
 #include "framework/params.h"
 #include "framework/signal.h"
+#include "host/text_utils.h"
 #include "platform/cpumodel/instruction_count_port.h"
 #include "platform/cpumodel/model_description.h"
 
@@ -138,8 +139,8 @@ void InertModel::onLoadApplicationFile(const std::string& file)
     const bool runsSoftware = model_.target().executesSoftware != 0 || model_.children() != nullptr;
     if (!runsSoftware)
         return;
-    message(ke::getRelativeHierarchicalName(*this) + ": the model executes no instructions; application '" + file +
-                "' not loaded",
+    message(ke::getRelativeHierarchicalName(*this) + ": the model executes no instructions; application '" +
+                zv::echoText(file) + "' not loaded",
             Warning);
 }
 

@@ -271,9 +271,9 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
         {"the recording",
          [&](const std::string& name) { return parameter("vis_dashboard.recorder.recordingFileName=" + name); },
          [](const std::string&) { return k_headless; }, 1,
-         [](const std::string& name, const std::string&) {
-             return "ERROR: recorder: appendToFile(): error while opening file '" + name +
-                    "' for mode 'wb', disabling recording\n";
+         [](const std::string& name, const std::string& refusal) {
+             return "ERROR: recorder: appendToFile(): error while opening file '" + name + "' for mode 'wb': " +
+                    refusal + ", disabling recording\n";
          },
          false},
         {"the parameter log", [&](const std::string&) { return shortRun; },

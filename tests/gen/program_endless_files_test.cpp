@@ -57,7 +57,7 @@ TEST(ProgramEndlessFiles, ARegionFileLinkedToDevZeroIsRefusedAtOnce)
     ::unlink(link.c_str());
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_TRUE(endless_contains(
-        r.out, "ERROR: Velmora_FW.json: unable to read file: larger than 16 MiB, more than any region file holds\n"))
+        r.out, "ERROR: Velmora_FW.json: unable to read file: larger than 4 MiB, more than any region file holds\n"))
         << r.out;
     EXPECT_LT(r.peak_memory_kib, k_peak_kib);
 }
@@ -82,6 +82,99 @@ TEST(ProgramEndlessFiles, APlaybackFileThatNeverEndsDisablesPlayback)
     EXPECT_TRUE(endless_contains(
         r.out, "ERROR: /dev/zero:1: line too long (more than 65536 characters), disabling playback\n"))
         << r.out.substr(0, 4096);
+}
+
+// The program in `folder` under `prlimit --as=2000000000`, started by bash
+// so that /dev/fd/3 reads what `feed` writes, as <(feed) would give it
+// (/dev/null without a feed). Its output goes through `head -c 200000`, so
+// a program that floods it ends by SIGPIPE instead of filling this test's
+// memory; killed after twenty seconds.
+program_result run_fed(const std::string& folder, const std::string& feed, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment)
+{
+    const std::string opened = feed.empty() ? "exec 3</dev/null" : "exec 3< <(exec " + feed + " 2>/dev/null)";
+    const std::string script = opened + " && cd \"$1\" && shift"
+                               " && exec > >(exec head -c 200000) 2> >(exec head -c 200000 >&2)"
+                               " && exec prlimit --as=2000000000 \"$@\"";
+    std::vector<std::string> args = {"-c", script, "bash", folder, k_endless_program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    programtest::program_run run("/bin/bash", args, environment);
+    return run.finish(20000);
+}
+
+// Every reader of a file a user names, given a source that never ends
+// (/dev/urandom, or the endless short lines of <(yes ...)) or a file only
+// big: each ends at once with exit code 1 and an error that names the file
+// and the bound it passed, its output small and its memory far from the
+// cap. The region file is the working folder's Velmora_FW.json.
+TEST(ProgramEndlessFiles, EveryReaderEndsAnEndlessOrBigFileAtItsBound)
+{
+    imagefiles::Folder folder;
+    const std::string numbers = folder.missing("numbers.json");
+    {
+        std::ofstream file(numbers, std::ios::binary);
+        file << '[';
+        for (std::size_t i = 0; i < (16u << 20) / 2 - 2; ++i) // a byte under 16 MiB
+            file << "0,";
+        file << "0]";
+    }
+    const std::string objects = folder.missing("objects.json");
+    {
+        std::ofstream file(objects, std::ios::binary);
+        const std::string head = "{\"FirewallComponents\": [";
+        file << head;
+        for (std::size_t size = head.size(); size + 3 + 3 <= (4u << 20); size += 3)
+            file << "{},";
+        file << "{}]}";
+    }
+    const std::string fed = "/dev/fd/3";
+    const std::string playback = "vis_dashboard.recorder.playbackFileName=";
+    const std::string record = "E 0 0 KEYDOWN 0x1c 0 0 0 0 0 NULL";
+    const struct {
+        std::string what;
+        std::string feed;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string regions; // what Velmora_FW.json links to
+        std::string message; // in the output
+    } cases[] = {
+        {"-f /dev/urandom", "", {"-f", "/dev/urandom"}, {}, "", "ERROR: /dev/urandom:"},
+        {"-f <(yes diagnostics=0)", "yes diagnostics=0", {"-f", fed}, {}, "",
+         "ERROR: " + fed + ": larger than 1 MiB, more than any configuration file holds\n"},
+        {"ZOLVAR_FASTRAM=/dev/urandom", "", {"--simlimit", "0.001"}, {"ZOLVAR_FASTRAM=/dev/urandom"}, "",
+         "FastRAM: ERROR - '/dev/urandom' is larger than 1024 KiB, more than any configuration holds\n"},
+        {"ZOLVAR_FASTRAM=<(yes A)", "yes A", {"--simlimit", "0.001"}, {"ZOLVAR_FASTRAM=" + fed}, "",
+         "FastRAM: ERROR - '" + fed + "' is larger than 1024 KiB, more than any configuration holds\n"},
+        {"Velmora_FW.json as /dev/urandom", "", {"--simlimit", "0.001"}, {}, "/dev/urandom",
+         "ERROR: Velmora_FW.json: unable to read file: larger than 4 MiB, more than any region file holds\n"},
+        {"Velmora_FW.json as <(yes 0,)", "yes 0,", {"--simlimit", "0.001"}, {}, fed,
+         "ERROR: Velmora_FW.json: unable to read file: larger than 4 MiB, more than any region file holds\n"},
+        {"Velmora_FW.json of nearly 16 MiB of numbers", "", {"--simlimit", "0.001"}, {}, numbers,
+         "ERROR: Velmora_FW.json: unable to read file: larger than 4 MiB, more than any region file holds\n"},
+        {"Velmora_FW.json of 4 MiB of empty objects", "", {"--simlimit", "0.001"}, {}, objects,
+         "ERROR: Velmora_FW.json:1: Ill-formatted input file: FirewallComponents[0].ComponentID is missing\n"},
+        {"playback of /dev/urandom", "", {"--simlimit", "0.001", "-C", playback + "/dev/urandom"}, {}, "",
+         "ERROR: /dev/urandom:"},
+        {"playback of <(yes E)", "yes E", {"--simlimit", "0.001", "-C", playback + fed}, {}, "",
+         "ERROR: " + fed + ":33: more than 32 lines are no record of a recording, disabling playback\n"},
+        {"playback of <(yes " + record + ")", "yes '" + record + "'", {"--simlimit", "0.001", "-C", playback + fed},
+         {}, "", "ERROR: " + fed + ": larger than 16 MiB, more than any recording holds, disabling playback\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = folder.missing("Velmora_FW.json");
+        if (!c.regions.empty()) {
+            ASSERT_EQ(::symlink(c.regions.c_str(), link.c_str()), 0);
+        }
+        const program_result r = run_fed(folder.missing(""), c.feed, c.args, c.environment);
+        ::unlink(link.c_str());
+        EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err.substr(0, 2000);
+        EXPECT_LT(r.out.size() + r.err.size(), 100u * 1024);
+        EXPECT_LT(r.peak_memory_kib, k_peak_kib);
+        EXPECT_TRUE(endless_contains(r.out + r.err, c.message)) << r.out.substr(0, 2000) << r.err.substr(0, 2000);
+    }
+    ::unlink(numbers.c_str());
+    ::unlink(objects.c_str());
 }
 
 // As some editors save it: the mark is no part of the first name. Other

@@ -268,7 +268,7 @@ TEST(ProgramOutputs, ComponentFilesThatCannotBeUsedAreRefusedAtOnce)
         {"host.uart0.out_file=" + fifo, "ERROR: uart0: could not open output file <" + fifo + "> for writing\n"},
         {"vis_dashboard.recorder.recordingFileName=" + fifo,
          "ERROR: recorder: appendToFile(): error while opening file '" + fifo +
-             "' for mode 'wb', disabling recording\n"},
+             "' for mode 'wb': No such device or address (nobody reads the FIFO), disabling recording\n"},
         {"host.uart0.in_file=" + dir, "ERROR: uart0: could not open input file <" + dir + "> for reading\n"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 // machine's memory. False when the cap cannot be set.
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -23,6 +24,21 @@ inline bool limitAddressSpace(std::size_t extraBytes)
     const rlim_t cap = static_cast<rlim_t>(kib * 1024 + extraBytes);
     const struct rlimit limit = {cap, cap};
     return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// Under a cap set where the process stands (limitAddressSpace(0)): takes
+// every block the heap still has free but `spare` bytes, so that the next
+// allocation larger than those fails while small ones still succeed, as in
+// a process that has run out of memory. The blocks are kept for the rest of
+// the (child) process.
+inline void takeFreeMemoryBut(std::size_t spare)
+{
+    // Volatile, so that the compiler keeps every allocation it could elide.
+    void* volatile kept = std::malloc(spare);
+    for (std::size_t block = std::size_t(1) << 20; block >= 64; block /= 2)
+        for (void* volatile taken = std::malloc(block); taken != nullptr; taken = std::malloc(block)) {
+        }
+    std::free(kept);
 }
 
 } // namespace hosttest

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -22,18 +23,21 @@ namespace {
 
 using Status = zv::BoundedTextReader::Status;
 
+// Far above every text these cases write, below what a cap leaves.
+constexpr std::size_t anyText = 64u << 20;
+
 // The file opened as a stream or as a C file; the reader over it.
 class OpenedText {
 public:
-    OpenedText(const std::string& path, bool stream)
+    OpenedText(const std::string& path, bool stream, std::size_t textLimit = anyText)
     {
         if (stream) {
             stream_.open(path, std::ios::binary);
-            reader_.reset(new zv::BoundedTextReader(stream_));
+            reader_.reset(new zv::BoundedTextReader(stream_, textLimit));
         } else {
             file_ = std::fopen(path.c_str(), "rb");
             if (file_ != nullptr)
-                reader_.reset(new zv::BoundedTextReader(file_));
+                reader_.reset(new zv::BoundedTextReader(file_, textLimit));
         }
     }
     ~OpenedText()
@@ -233,6 +237,122 @@ TEST_P(BoundedTextReaderTest, AFifoIsReadToItsEnd)
         },
         20);
     EXPECT_EQ(code, 0);
+}
+
+// The whole text has a bound of its own: a text of short lines that goes on
+// past it ends there, read line by line, ahead or whole, told apart from a
+// line too long. A text at the bound reads whole; a mark counts.
+TEST_P(BoundedTextReaderTest, AWholeTextPastItsLimitEndsTheRead)
+{
+    enum class Way { lines, ahead, rest };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        Way way;
+        std::vector<std::string> lines; // read before the end
+        Status end;
+        uint64_t endLine;
+        bool textPast; // rather than a line past its bound
+    };
+    const std::string many = "a=1\nb=2\nc=3\n"; // 12 bytes
+    const Case cases[] = {
+        {"at the limit, by lines", many, 12, Way::lines, {"a=1", "b=2", "c=3"}, Status::End, 3, false},
+        {"a byte past, by lines", many + "d", 12, Way::lines, {"a=1", "b=2", "c=3"}, Status::TooLong, 4, true},
+        {"a line ending past it", many, 11, Way::lines, {"a=1", "b=2"}, Status::TooLong, 3, true},
+        {"a last line without a break", "a=1\nb=2", 7, Way::lines, {"a=1", "b=2"}, Status::End, 2, false},
+        {"a last line past it", "a=1\nb=22", 7, Way::lines, {"a=1"}, Status::TooLong, 2, true},
+        {"a mark counts", "\xEF\xBB\xBF" + many, 12, Way::lines, {"\xEF\xBB\xBF" "a=1", "b=2"}, Status::TooLong, 3,
+         true},
+        {"ahead, at the limit", many, 12, Way::ahead, {"a=1", "b=2", "c=3"}, Status::End, 3, false},
+        {"ahead, past it: no line", many, 11, Way::ahead, {}, Status::TooLong, 3, true},
+        {"ahead, a long line first", "a=1\n" + std::string(zv::BoundedTextReader::lineLimit + 1, 'x') + many,
+         1u << 20, Way::ahead, {"a=1"}, Status::TooLong, 2, false},
+        {"whole, past it", many, 11, Way::rest, {}, Status::TooLong, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedText opened(writeText(folder, "limited.txt", c.text), GetParam(), c.limit);
+        ASSERT_TRUE(opened.isOpen());
+        zv::BoundedTextReader& reader = opened.reader();
+        std::vector<ReadLine> lines;
+        if (c.way == Way::rest) {
+            std::string rest;
+            lines.push_back({reader.readRest(rest, 1 << 20), rest, false, reader.lineNumber()});
+        } else {
+            if (c.way == Way::ahead) {
+                const Status ahead = reader.readAhead();
+                EXPECT_EQ(ahead, c.end == Status::End ? Status::Text : c.end);
+            }
+            lines = readLines(reader);
+        }
+        ASSERT_EQ(lines.size(), c.lines.size() + 1);
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(lines[i].line, c.lines[i]);
+        EXPECT_EQ(lines.back().status, c.end);
+        EXPECT_EQ(lines.back().number, c.endLine);
+        EXPECT_EQ(reader.textTooLong(), c.textPast);
+        std::string line;
+        EXPECT_EQ(reader.readLine(line), c.end) << "nothing more is read";
+    }
+    // A line past its own bound is no text past the limit.
+    OpenedText opened(writeText(folder, "long.txt", std::string(zv::BoundedTextReader::lineLimit + 1, 'x')),
+                      GetParam());
+    std::string line;
+    EXPECT_EQ(opened.reader().readLine(line), Status::TooLong);
+    EXPECT_FALSE(opened.reader().textTooLong());
+}
+
+// Sources of short lines that never end, under a memory cap, in a bounded
+// child: /dev/urandom and a FIFO fed for ever, as <(yes a=1) is. Each way
+// of reading ends at the text limit at once.
+TEST_P(BoundedTextReaderTest, EndlessShortLinesEndAtTheTextLimit)
+{
+    const std::string fifo = folder.makeFifo("endless.fifo");
+    const bool stream = GetParam();
+    for (const std::string& source : {std::string("/dev/urandom"), fifo}) {
+        SCOPED_TRACE(source);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&source, &fifo, stream] {
+                if (!hosttest::limitAddressSpace(256u << 20))
+                    ::_exit(10);
+                ::signal(SIGPIPE, SIG_IGN);
+                for (int way = 0; way < 3; ++way) {
+                    std::thread writer;
+                    if (source == fifo)
+                        writer = std::thread([&fifo] {
+                            const int fd = ::open(fifo.c_str(), O_WRONLY);
+                            std::string lines;
+                            while (lines.size() < 4096)
+                                lines += "a=1\n";
+                            while (::write(fd, lines.data(), lines.size()) > 0) {
+                            }
+                            ::close(fd);
+                        });
+                    {
+                        OpenedText opened(source, stream, 1u << 20);
+                        if (!opened.isOpen())
+                            ::_exit(11);
+                        zv::BoundedTextReader& reader = opened.reader();
+                        std::string text;
+                        Status status = Status::Text;
+                        if (way == 0)
+                            while ((status = reader.readLine(text)) == Status::Text) {
+                            }
+                        else if (way == 1)
+                            status = reader.readAhead();
+                        else
+                            status = reader.readRest(text, 8u << 20);
+                        if (status != Status::TooLong || !reader.textTooLong())
+                            ::_exit(12 + way);
+                    }
+                    if (writer.joinable())
+                        writer.join();
+                }
+            },
+            20);
+        EXPECT_EQ(code, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OverAStreamAndACFile, BoundedTextReaderTest, testing::Bool(),

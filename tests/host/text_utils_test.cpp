@@ -93,6 +93,47 @@ TEST(TextUtilsTest, EchoTextEscapesControlCharactersAndCutsLongTexts)
     EXPECT_EQ(zv::echoText(std::string(zv::echoLimit + 1, 'y')).size(), zv::echoLimit + 3);
 }
 
+// Bytes a terminal could act on, or that are no text at all, are shown as
+// \xhh whatever encoding they hide in; valid UTF-8 of printable characters
+// stays. The cut never leaves a name as "..." alone.
+TEST(TextUtilsTest, EchoTextEscapesC1ControlsAndBytesThatAreNoUtf8)
+{
+    struct Case {
+        const char* name;
+        std::string in;
+        std::size_t limit;
+        std::string out;
+    };
+    const auto escapes = [](std::size_t count, const char* each) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i)
+            out += each;
+        return out;
+    };
+    const Case cases[] = {
+        {"CSI as UTF-8", "a\xC2\x9B" "2Jb", zv::echoLimit, "a\\xc2\\x9b2Jb"},
+        {"the first C1 control", "\xC2\x80", zv::echoLimit, "\\xc2\\x80"},
+        {"the first character past C1 stays", "\xC2\xA0", zv::echoLimit, "\xC2\xA0"},
+        {"a bare CSI byte", "a\x9B" "2J", zv::echoLimit, "a\\x9b2J"},
+        {"ESC and a C0 control", "x\x01\x1b[2Jy", zv::echoLimit, "x\\x01\\x1b[2Jy"},
+        {"four bytes stay", "\xF0\x9F\x98\x80", zv::echoLimit, "\xF0\x9F\x98\x80"},
+        {"the last character stays", "\xF4\x8F\xBF\xBF", zv::echoLimit, "\xF4\x8F\xBF\xBF"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", zv::echoLimit, "\\xf4\\x90\\x80\\x80"},
+        {"a longer form of '/'", "\xC0\xAF", zv::echoLimit, "\\xc0\\xaf"},
+        {"a longer form of three bytes", "\xE0\x80\xAF", zv::echoLimit, "\\xe0\\x80\\xaf"},
+        {"a surrogate", "\xED\xA0\x80", zv::echoLimit, "\\xed\\xa0\\x80"},
+        {"a character cut short by the end", "a\xE2\x82", zv::echoLimit, "a\\xe2\\x82"},
+        {"a character cut short by another", "\xE2\x82" "b", zv::echoLimit, "\\xe2\\x82b"},
+        {"bytes no UTF-8 begins with", "\xFE\xFF", zv::echoLimit, "\\xfe\\xff"},
+        {"Latin-1 text", "caf\xE9", zv::echoLimit, "caf\\xe9"},
+        {"600 continuation bytes", std::string(600, '\x80'), zv::echoLimit, escapes(zv::echoLimit, "\\x80") + "..."},
+        {"a cut after escapes", std::string(3, '\x1b') + "\xE2\x82\xAC", 4, escapes(3, "\\x1b") + "..."},
+        {"a whole character at the limit", "ab\xE2\x82\xAC", 5, "ab\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zv::echoText(c.in, c.limit), c.out) << c.name;
+}
+
 TEST(TextUtilsTest, SplitKeepsQuotedRunsTogether)
 {
     struct Case {

@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -72,6 +77,122 @@ TEST(VytConfigFile, DevZeroEndsWithLineTooLong)
                 ::_exit(10);
             const std::string message = parse_error({"-f", "/dev/zero"});
             ::_exit(message == "/dev/zero:1: line too long (more than 65536 bytes)" ? 0 : 11);
+        },
+        20);
+    EXPECT_EQ(code, 0);
+}
+
+// Lines of `line` up to `size` bytes, cut to fit.
+std::string linesOf(const std::string& line, std::size_t size)
+{
+    std::string text;
+    while (text.size() + line.size() <= size)
+        text += line;
+    return text + std::string(size - text.size(), '#'); // a comment fills the rest
+}
+
+// A file past 1 MiB, or files past 4 MiB together, are no configuration:
+// refused naming the file and the bound; a file at the bound is read.
+TEST(VytConfigFile, EachFileAndAllTogetherHaveABound)
+{
+    const std::size_t mib = 1u << 20;
+    const temp_file at_bound(linesOf("diagnostics=0\n", mib));
+    const temp_file past_bound(linesOf("diagnostics=0\n", mib) + "\n");
+    std::vector<std::unique_ptr<temp_file>> parts;
+    for (int i = 0; i < 5; ++i)
+        parts.emplace_back(new temp_file(linesOf("diagnostics=" + std::to_string(i) + "\n", mib - mib / 10)));
+    std::vector<std::string> five;
+    for (const auto& part : parts)
+        five.insert(five.end(), {"-f", part->path()});
+    const std::vector<std::string> four(five.begin(), five.begin() + 8);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {"a file at the bound", {"-f", at_bound.path()}, "(no error)"},
+        {"a file a byte past it", {"-f", past_bound.path()},
+         past_bound.path() + ": larger than 1 MiB, more than any configuration file holds"},
+        {"four files under the bound together", four, "(no error)"},
+        {"five files past it", five,
+         parts[4]->path() +
+             ": the configuration files are larger than 4 MiB together, more than any command line's files hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parse_error(c.args), c.error);
+    }
+}
+
+// An assignment that repeats an earlier one (the same name and value) takes
+// its place: what wins and what is checked stay the same, and a file that
+// says one thing a hundred thousand times holds it once.
+TEST(VytConfigFile, ARepeatedAssignmentTakesThePlaceOfTheEarlierOne)
+{
+    const temp_file cfg("a=1\nb=2\na=1\nb=3\n");
+    const vyt::vyt_options o = parse({"-C", "b=3", "-f", cfg.path(), "-C", "a=1"});
+    std::vector<std::string> got;
+    for (const auto& p : o.parameters)
+        got.push_back(p.name + "=" + p.value + " from " + p.origin);
+    const std::vector<std::string> want = {"b=2 from " + cfg.path() + ":2", "b=3 from " + cfg.path() + ":4",
+                                           "a=1 from option '-C'"};
+    EXPECT_EQ(got, want);
+
+    const temp_file repeated(linesOf("diagnostics=0\n", 1u << 20));
+    const vyt::vyt_options one = parse({"-f", repeated.path()});
+    ASSERT_EQ(one.parameters.size(), 1u);
+    EXPECT_EQ(one.parameters[0].origin, repeated.path() + ":" + std::to_string((1u << 20) / 14));
+}
+
+// Sources that never end, of short lines: /dev/urandom and a FIFO fed for
+// ever, as <(yes diagnostics=0) is. Under a memory cap, in a bounded child,
+// each ends at once with an error. A cap the reading cannot meet ends it
+// with an error naming the file, not an uncaught exception.
+TEST(VytConfigFile, EndlessShortLinesEndAtTheBound)
+{
+    char made[] = "/tmp/vyt_cfg_fifo_XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string fifo = std::string(made) + "/endless.cfg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& source : {std::string("/dev/urandom"), fifo}) {
+        SCOPED_TRACE(source);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&source, &fifo] {
+                if (!hosttest::limitAddressSpace(64u << 20))
+                    ::_exit(10);
+                ::signal(SIGPIPE, SIG_IGN);
+                std::thread writer;
+                if (source == fifo)
+                    writer = std::thread([&fifo] {
+                        const int fd = ::open(fifo.c_str(), O_WRONLY);
+                        const std::string lines = linesOf("diagnostics=0\n", 4096);
+                        while (::write(fd, lines.data(), lines.size()) > 0) {
+                        }
+                        ::close(fd);
+                    });
+                const std::string message = parse_error({"-f", source});
+                if (writer.joinable())
+                    writer.join();
+                const bool bounded =
+                    source != fifo || message == fifo + ": larger than 1 MiB, more than any configuration file holds";
+                ::_exit(message != "(no error)" && bounded ? 0 : 11);
+            },
+            20);
+        EXPECT_EQ(code, 0);
+    }
+    ::unlink(fifo.c_str());
+    ::rmdir(made);
+
+    std::string distinct;
+    for (int i = 0; distinct.size() < (1u << 20) - 32; ++i)
+        distinct += "p" + std::to_string(i) + "=1\n";
+    const temp_file big(distinct);
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&big] {
+            if (!hosttest::limitAddressSpace(4u << 20))
+                ::_exit(10);
+            const std::string message = parse_error({"-f", big.path()});
+            ::_exit(message == "option '-f': out of memory reading configuration file '" + big.path() + "'" ? 0 : 11);
         },
         20);
     EXPECT_EQ(code, 0);

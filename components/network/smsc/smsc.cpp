@@ -14,6 +14,7 @@
 #include "components/network/smsc/smsc_tuvo.h"
 #include "framework/params.h"
 #include "host/env_vars.h"
+#include "host/text_utils.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -163,7 +164,8 @@ void SMSC::interconnect()
         name = colon == std::string::npos ? value : value.substr(0, colon);
         arguments = colon == std::string::npos ? value : value.substr(colon + 1);
         if (name != "pipe" && name != "none" && name != "vep") {
-            message("ZOLVAR_SMSC_INTERFACE=" + value + " names no packet interface (pipe, none, vep); none is used",
+            message("ZOLVAR_SMSC_INTERFACE=" + zv::echoText(value) +
+                        " names no packet interface (pipe, none, vep); none is used",
                     Warning);
             name = "none";
         }

@@ -55,7 +55,7 @@ TelnetTerminal::TelnetTerminal(const std::string& name, ke::SimulationContext* c
     uint32_t networkOrder = 0;
     if (!zv::parseIPv4(address, networkOrder)) {
         messagef(0, "%s: listen_address \"%s\" is not a dotted IPv4 address; using 127.0.0.1\n", getName().c_str(),
-                 address.c_str());
+                 zv::echoText(address).c_str());
         networkOrder = htonl(INADDR_LOOPBACK);
     }
     socketIO.setListenAddress(networkOrder);

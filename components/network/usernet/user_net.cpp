@@ -21,6 +21,7 @@
 #include "components/network/usernet/user_net_world.h"
 #include "host/socket.h"
 #include "host/steady_clock.h"
+#include "host/text_utils.h"
 
 const uint8_t UserNet::gatewayMac[6] = {0x02, 0x56, 0x4c, 0x00, 0x00, 0xfe};
 
@@ -251,7 +252,7 @@ void UserNet::configure()
     uint32_t network = 0;
     int32_t prefix = 24;
     if (!parseSubnet(subnetText_, network, prefix))
-        warn("Unable to parse subnet specifier '" + subnetText_ + "', using default '172.20.51.0/24'.");
+        warn("Unable to parse subnet specifier '" + zv::echoText(subnetText_) + "', using default '172.20.51.0/24'.");
     stack_->ipv4().set_subnet(network, prefix);
     stack_->ethernet().set_own_mac(gatewayMac);
 
@@ -295,7 +296,7 @@ void UserNet::openPortForwards(uint32_t network)
         start = comma + 1;
         const size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            warn("Unable to find '=' in port specification '" + item + "'");
+            warn("Unable to find '=' in port specification '" + zv::echoText(item) + "'");
             continue;
         }
         const std::string hostText = item.substr(0, equals);
@@ -304,11 +305,11 @@ void UserNet::openPortForwards(uint32_t network)
         int hostPort = 0, targetPort = 0;
         // Without an address a forward is open to this host alone.
         if (!parseEndpoint(hostText, htonl(INADDR_LOOPBACK), hostAddress, hostPort)) {
-            warn("Unable to parse IP & Port specification '" + hostText + "'");
+            warn("Unable to parse IP & Port specification '" + zv::echoText(hostText) + "'");
             continue;
         }
         if (!parseEndpoint(targetText, htonl(network + 1), targetAddress, targetPort)) {
-            warn("Unable to parse IP & Port specification '" + targetText + "'");
+            warn("Unable to parse IP & Port specification '" + zv::echoText(targetText) + "'");
             continue;
         }
         std::vector<std::string> warnings;

@@ -5,6 +5,7 @@
 #include "framework/component.h"
 #include "framework/params.h"
 #include "framework/text/string_functions.h"
+#include "host/text_utils.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -104,7 +105,7 @@ void warnUnreadFirewallLists(const ke::Params& params, const std::string& owner,
                                   read.text.find_first_not_of(" \t") == std::string::npos;
             if (read.number || trailing)
                 continue;
-            unread += (unread.empty() ? "entry " : ", entry ") + std::to_string(fc) + " \"" + read.text +
+            unread += (unread.empty() ? "entry " : ", entry ") + std::to_string(fc) + " \"" + zv::echoText(read.text) +
                       "\" reads as " + std::to_string(read.value);
         }
         if (!unread.empty())

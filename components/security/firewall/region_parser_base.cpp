@@ -5,8 +5,9 @@
 #include <cstring>
 #include <istream>
 #include <memory>
-#include <map>
-#include <sstream>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "framework/component.h"
 #include "framework/json/json_stream_reader.h"
@@ -14,110 +15,27 @@
 #include "host/bounded_text_reader.h"
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
+#include "host/out_of_memory.h"
 #include "host/text_utils.h"
 
 namespace RegionParser_ns {
 
 namespace {
 
-// The stream reader, noting on which line (from 0) each member and each
-// array element of the document begins, under its path ("/a/0/b"). It
-// watches the characters the parser consumes; the parse itself is the
-// framework's.
-class LineNotingReader : public ke::JSONStreamReader {
+// Follows the characters of a document as the parser consumed them,
+// keeping the path of the value they belong to ("/a/0/b"), and tells where
+// each member (the line of its key) and each array element (the line of
+// its first character) begins, and the text of each number or keyword as
+// written. It keeps only the paths it is in, so what it holds grows with
+// the document's depth, never with its length.
+class PathFollower {
 public:
-    explicit LineNotingReader(std::istream& in) : ke::JSONStreamReader(in) {}
+    virtual ~PathFollower() = default;
 
-    int get() override
+    // `c` was consumed on line `line` (from 0).
+    void observe(char c, uint32_t line)
     {
-        const uint32_t at = line();
-        const int c = ke::JSONStreamReader::get();
-        if (c != std::char_traits<char>::eof())
-            observe(static_cast<char>(c), at);
-        return c;
-    }
-
-    // The parser records a message for every alternative it tries, so the
-    // one that tells is the first recorded where reading stopped: the
-    // furthest position.
-    void error(const std::string& message) override
-    {
-        const uint64_t position = uint64_t(line()) << 32 | column();
-        const bool further = !hasError_ || position > errorPosition_;
-        ke::JSONStreamReader::error(message);
-        if (further) {
-            hasError_ = true;
-            errorPosition_ = position;
-            errorLine_ = line();
-            errorColumn_ = column();
-            firstMessage_ = message;
-        }
-    }
-
-    // The line of `path`, else of the nearest enclosing path that has one.
-    uint32_t lineOf(std::string path) const
-    {
-        for (;;) {
-            const auto found = lines_.find(path);
-            if (found != lines_.end())
-                return found->second;
-            const std::size_t slash = path.rfind('/');
-            if (slash == std::string::npos)
-                return 0;
-            path.erase(slash);
-        }
-    }
-
-    // Where reading stopped (line and column from 0) and what the parser
-    // said there first.
-    uint32_t errorLine() const { return errorLine_; }
-    uint32_t errorColumn() const { return errorColumn_; }
-    const std::string& firstMessage() const { return firstMessage_; }
-
-    // The text of every number (and keyword) as written, under its path:
-    // the document's value of a number past 64 bits is the range's end.
-    const std::map<std::string, std::string>& writtenScalars() const { return scalars_; }
-
-private:
-    struct Frame {
-        bool array;
-        bool expectingKey;
-        bool started; // the array's current element has begun
-        uint32_t index;
-        std::string key;
-        std::string path;
-    };
-
-    std::string childPath()
-    {
-        if (frames_.empty()) {
-            if (!topStarted_) {
-                lines_[""] = currentLine_;
-                topStarted_ = true;
-            }
-            return std::string();
-        }
-        Frame& frame = frames_.back();
-        if (!frame.array)
-            return frame.path + "/" + frame.key;
-        std::string path = frame.path + "/" + std::to_string(frame.index);
-        if (!frame.started) {
-            lines_[path] = currentLine_;
-            frame.started = true;
-        }
-        return path;
-    }
-
-    void endScalar()
-    {
-        if (inScalar_)
-            scalars_[scalarPath_] = scalarText_;
-        inScalar_ = false;
-    }
-
-    void observe(char c, uint32_t at)
-    {
-        currentLine_ = at;
+        currentLine_ = line;
         if (inString_) {
             if (escape_)
                 escape_ = false;
@@ -129,7 +47,7 @@ private:
                     Frame& frame = frames_.back();
                     frame.key = buffer_;
                     frame.expectingKey = false;
-                    lines_[frame.path + "/" + frame.key] = keyLine_;
+                    placed(frame.path + "/" + frame.key, keyLine_);
                 }
             } else if (stringIsKey_)
                 buffer_ += c;
@@ -144,7 +62,7 @@ private:
             stringIsKey_ = !frames_.empty() && !frames_.back().array && frames_.back().expectingKey;
             if (stringIsKey_) {
                 buffer_.clear();
-                keyLine_ = at;
+                keyLine_ = line;
             } else {
                 childPath();
             }
@@ -185,8 +103,50 @@ private:
         }
     }
 
+protected:
+    // A member or an element begins at `path` on `line`.
+    virtual void placed(const std::string& path, uint32_t line) = 0;
+    // A number or keyword at `path`, as written.
+    virtual void scalar(const std::string&, const std::string&) {}
+
+private:
+    struct Frame {
+        bool array;
+        bool expectingKey;
+        bool started; // the array's current element has begun
+        uint32_t index;
+        std::string key;
+        std::string path;
+    };
+
+    std::string childPath()
+    {
+        if (frames_.empty()) {
+            if (!topStarted_) {
+                placed("", currentLine_);
+                topStarted_ = true;
+            }
+            return std::string();
+        }
+        Frame& frame = frames_.back();
+        if (!frame.array)
+            return frame.path + "/" + frame.key;
+        std::string path = frame.path + "/" + std::to_string(frame.index);
+        if (!frame.started) {
+            placed(path, currentLine_);
+            frame.started = true;
+        }
+        return path;
+    }
+
+    void endScalar()
+    {
+        if (inScalar_)
+            scalar(scalarPath_, scalarText_);
+        inScalar_ = false;
+    }
+
     std::vector<Frame> frames_;
-    std::map<std::string, uint32_t> lines_;
     std::string buffer_;
     uint32_t keyLine_ = 0;
     uint32_t currentLine_ = 0;
@@ -197,7 +157,121 @@ private:
     bool inScalar_ = false;
     std::string scalarPath_;
     std::string scalarText_;
-    std::map<std::string, std::string> scalars_;
+};
+
+const char componentsPath[] = "/FirewallComponents/";
+
+// While the document is parsed: the line of each element of
+// "FirewallComponents", by index. Of a member given twice the last counts,
+// as in the document.
+class ComponentLines : public PathFollower {
+public:
+    const std::vector<uint32_t>& lines() const { return lines_; }
+
+protected:
+    void placed(const std::string& path, uint32_t line) override
+    {
+        const std::size_t prefix = sizeof componentsPath - 1;
+        if (path.size() <= prefix || path.compare(0, prefix, componentsPath) != 0 ||
+            path.find_first_not_of("0123456789", prefix) != std::string::npos)
+            return;
+        const std::size_t index = std::stoul(path.substr(prefix));
+        if (index >= lines_.size())
+            lines_.resize(index + 1);
+        lines_[index] = line;
+    }
+
+private:
+    std::vector<uint32_t> lines_;
+};
+
+// After a refusal, a second look over the text: the line of one path, else
+// of the nearest enclosing path that has one, and its scalar as written.
+class PlaceOf : public PathFollower {
+public:
+    explicit PlaceOf(const std::string& path) : path_(path), lines_(path.size() + 1, 0), seen_(path.size() + 1) {}
+
+    uint32_t line() const
+    {
+        for (std::size_t length = path_.size() + 1; length-- > 0;)
+            if (seen_[length])
+                return lines_[length];
+        return 0;
+    }
+    // Empty when the path holds no number or keyword.
+    const std::string& written() const { return written_; }
+
+protected:
+    void placed(const std::string& path, uint32_t line) override
+    {
+        const std::size_t length = path.size();
+        if (length > path_.size() || path_.compare(0, length, path) != 0 ||
+            (length < path_.size() && path_[length] != '/'))
+            return;
+        lines_[length] = line;
+        seen_[length] = true;
+    }
+
+    void scalar(const std::string& path, const std::string& text) override
+    {
+        if (path == path_)
+            written_ = text;
+    }
+
+private:
+    std::string path_;
+    std::vector<uint32_t> lines_; // by the length of the enclosing path
+    std::vector<bool> seen_;
+    std::string written_;
+};
+
+// The stream reader, following the characters the parser consumes to note
+// the lines of the components; the parse itself is the framework's.
+class LineNotingReader : public ke::JSONStreamReader {
+public:
+    explicit LineNotingReader(std::istream& in) : ke::JSONStreamReader(in) {}
+
+    int get() override
+    {
+        const uint32_t at = line();
+        const int c = ke::JSONStreamReader::get();
+        if (c != std::char_traits<char>::eof()) {
+            components_.observe(static_cast<char>(c), at);
+            ++consumed_;
+        }
+        return c;
+    }
+
+    // The parser records a message for every alternative it tries, so the
+    // one that tells is the first recorded where reading stopped: the
+    // furthest position. Only that one is kept: a member list failing after
+    // a million commas records a million messages.
+    void error(const std::string& message) override
+    {
+        const uint64_t position = uint64_t(line()) << 32 | column();
+        if (!hasError_ || position > errorPosition_) {
+            hasError_ = true;
+            errorPosition_ = position;
+            errorLine_ = line();
+            errorColumn_ = column();
+            firstMessage_ = message;
+        }
+    }
+
+    // Where reading stopped (line and column from 0) and what the parser
+    // said there first.
+    uint32_t errorLine() const { return errorLine_; }
+    uint32_t errorColumn() const { return errorColumn_; }
+    const std::string& firstMessage() const { return firstMessage_; }
+
+    const std::vector<uint32_t>& componentLines() const { return components_.lines(); }
+    // The characters the parser consumed: the document without what
+    // follows it.
+    std::size_t consumed() const { return consumed_; }
+
+private:
+    ComponentLines components_;
+    std::size_t consumed_ = 0;
     bool hasError_ = false;
     uint32_t errorLine_ = 0;
     uint32_t errorColumn_ = 0;
@@ -205,18 +279,40 @@ private:
     std::string firstMessage_;
 };
 
-// A structure, type or range problem: the path and the reason.
+// The place of `path` in the first `length` characters of `text`.
+void findPlace(const std::string& text, std::size_t length, PlaceOf& place)
+{
+    uint32_t line = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        place.observe(text[i], line);
+        if (text[i] == '\n')
+            ++line;
+    }
+}
+
+// The text as a stream, without a copy of it.
+class TextBuffer : public std::streambuf {
+public:
+    explicit TextBuffer(const std::string& text)
+    {
+        char* const begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+// A structure, type or range problem: the path and the reason. A number
+// past 32 bits is shown as written (past 64 bits the document keeps the
+// range's end), found once the walk has stopped: `why` then ends before it.
 struct Refusal {
     std::string path;
     std::string why;
+    bool aboveRange = false;
+    uint64_t number = 0;
 };
 
 class DocumentWalk {
 public:
-    DocumentWalk(std::vector<RegionParserBase::Element>& elements, const std::map<std::string, std::string>& written)
-        : elements_(elements), written_(written)
-    {
-    }
+    explicit DocumentWalk(std::vector<RegionParserBase::Element>& elements) : elements_(elements) {}
 
     void walk(const ke::JSONValue& document)
     {
@@ -227,12 +323,15 @@ public:
         const ke::JSONValue& components = document.getMember("FirewallComponents");
         if (!components.isArray())
             throw Refusal{"/FirewallComponents", "\"FirewallComponents\" is not an array"};
-        for (std::size_t i = 0; i < components.arraySize(); ++i)
-            walkComponent(components.at(i), "/FirewallComponents/" + std::to_string(i),
+        for (std::size_t i = 0; i < components.arraySize(); ++i) {
+            walkComponent(components.at(i), componentsPath + std::to_string(i),
                           "FirewallComponents[" + std::to_string(i) + "]");
+            indices_.push_back(i);
+        }
     }
 
-    const std::vector<std::string>& elementPaths() const { return paths_; }
+    // Of each element taken, its index in "FirewallComponents".
+    const std::vector<std::size_t>& elementIndices() const { return indices_; }
 
 private:
     static const ke::JSONValue& member(const ke::JSONValue& object, const std::string& path, const std::string& name,
@@ -243,8 +342,8 @@ private:
         return object.getMember(key);
     }
 
-    uint32_t integer(const ke::JSONValue& object, const std::string& path, const std::string& name,
-                     const char* key) const
+    static uint32_t integer(const ke::JSONValue& object, const std::string& path, const std::string& name,
+                            const char* key)
     {
         const ke::JSONValue& value = member(object, path, name, key);
         const std::string where = path + "/" + key;
@@ -254,13 +353,8 @@ private:
         if (value.type() == ke::JSONValue::NegativeInteger)
             throw Refusal{where, what + " is negative"};
         const uint64_t number = value.getUInt64();
-        if (number > 0xFFFFFFFFu) {
-            const auto written = written_.find(where);
-            throw Refusal{where, what + " " +
-                                     (written != written_.end() ? zv::echoText(written->second)
-                                                                : std::to_string(number)) +
-                                     " is above 0xFFFFFFFF"};
-        }
+        if (number > 0xFFFFFFFFu)
+            throw Refusal{where, what + " ", true, number};
         return static_cast<uint32_t>(number);
     }
 
@@ -289,12 +383,10 @@ private:
             element.regions.push_back(entry);
         }
         elements_.push_back(std::move(element));
-        paths_.push_back(path);
     }
 
     std::vector<RegionParserBase::Element>& elements_;
-    const std::map<std::string, std::string>& written_;
-    std::vector<std::string> paths_;
+    std::vector<std::size_t> indices_;
 };
 
 // Lines of a text: its line feeds, and one more when the last line has none.
@@ -308,10 +400,11 @@ uint32_t lineCount(const std::string& text)
     return count == 0 ? 1 : count;
 }
 
-// 32 components of 256 regions, written out at some 200 bytes a region,
-// take under 2 MiB: a file past this bound is no region file (perhaps one
-// that never ends) and is not read on.
-constexpr std::size_t regionFileLimit = 16u << 20;
+// At most 32 components of 256 regions each: written out at 160 bytes a
+// region (four-space indents, ten-digit numbers), they take some 1.3 MiB;
+// twice 256 bytes a region leaves room for any layout. A file past this
+// bound is no region file (perhaps one that never ends) and is not read on.
+constexpr std::size_t regionFileLimit = 32u * 256u * 512u;
 
 enum class Read { NotOpened, Whole, Failed };
 
@@ -321,11 +414,12 @@ Read readWhole(const std::string& path, std::string& text, std::string& why)
 {
     const std::unique_ptr<std::istream> file = zv::openNamedInputStream(path, why);
     if (!file) {
-        // A folder is there but is no file: say so rather than look beside
-        // the executable.
-        return errno == EISDIR ? Read::Failed : Read::NotOpened;
+        // Only a name that is not there is looked for beside the executable;
+        // one that is there but cannot be read (a folder, no permission, a
+        // loop of links) says why.
+        return errno == ENOENT ? Read::NotOpened : Read::Failed;
     }
-    zv::BoundedTextReader reader(*file);
+    zv::BoundedTextReader reader(*file, regionFileLimit);
     reader.skipByteOrderMark();
     switch (reader.readRest(text, regionFileLimit)) {
     case zv::BoundedTextReader::Status::Failed:
@@ -379,6 +473,15 @@ bool RegionParserBase::load(const std::string& path)
     if (loaded_)
         return accepted_;
     loaded_ = true;
+    try {
+        return read(path);
+    } catch (const std::bad_alloc&) {
+        zv::exitOutOfMemory("the region file '" + zv::echoText(opened_) + "'");
+    }
+}
+
+bool RegionParserBase::read(const std::string& path)
+{
     std::string text;
     std::string why;
     opened_ = path;
@@ -413,7 +516,8 @@ bool RegionParserBase::load(const std::string& path)
         return shownPath + ":" + std::to_string(line + 1 > lines ? lines : line + 1) + ": ";
     };
 
-    std::istringstream stream(text);
+    TextBuffer buffer(text);
+    std::istream stream(&buffer);
     LineNotingReader reader(stream);
     ke::JSONValue document;
     if (!reader.parseDocument(document, false)) {
@@ -425,16 +529,24 @@ bool RegionParserBase::load(const std::string& path)
         return false;
     }
     std::vector<Element> elements;
-    DocumentWalk walk(elements, reader.writtenScalars());
+    DocumentWalk walk(elements);
     try {
         walk.walk(document);
     } catch (const Refusal& refusal) {
-        report(at(reader.lineOf(refusal.path)) + "Ill-formatted input file: " + refusal.why + "\n",
-               ke::Component::Error);
+        PlaceOf place(refusal.path);
+        findPlace(text, reader.consumed(), place);
+        std::string why = refusal.why;
+        if (refusal.aboveRange)
+            why += (place.written().empty() ? std::to_string(refusal.number) : zv::echoText(place.written())) +
+                   " is above 0xFFFFFFFF";
+        report(at(place.line()) + "Ill-formatted input file: " + why + "\n", ke::Component::Error);
         return false;
     }
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        elements[i].line = reader.lineOf(walk.elementPaths()[i]) + 1;
+    const std::vector<uint32_t>& componentLines = reader.componentLines();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const std::size_t index = walk.elementIndices()[i];
+        elements[i].line = (index < componentLines.size() ? componentLines[index] : 0) + 1;
+    }
     elements_ = std::move(elements);
     accepted_ = true;
     return true;

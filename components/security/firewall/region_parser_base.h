@@ -8,7 +8,10 @@
 // so that a bad file configures nothing. Messages name the file and the
 // line (from 1), and show numbers as written. Members not named here are
 // ignored. A byte-order mark at the start is read as nothing; a file past
-// 16 MiB (more than 32 components of 256 regions take) is refused unread.
+// 4 MiB (more than 32 components of 256 regions take) is refused unread.
+// The reading holds the text, the document and a line a component, a small
+// multiple of the file; a run out of memory ends the process
+// (zv::exitOutOfMemory).
 
 #include <cstdint>
 #include <string>
@@ -53,6 +56,7 @@ public:
 
 private:
     void report(const std::string& text, int severity);
+    bool read(const std::string& path);
 
     Firewall_ns::MessageSink sink_;
     bool loaded_ = false;

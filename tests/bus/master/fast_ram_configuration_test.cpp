@@ -19,7 +19,9 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +127,29 @@ std::string firstBadLines(int reported)
     return err;
 }
 
+// Lines of 255 characters (a buffer each) filling exactly `size` bytes.
+std::string commentsOf(std::size_t size)
+{
+    std::string text;
+    const std::string line = "#" + std::string(253, 'x') + "\n";
+    while (text.size() + line.size() <= size)
+        text += line;
+    if (text.size() < size)
+        text += "#" + std::string(size - text.size() - 2, 'x') + "\n";
+    return text;
+}
+
+std::string repeated(const std::string& line, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+const std::string pastTheBound =
+    "FastRAM: ERROR - '@' is larger than 1024 KiB, more than any configuration holds\n";
+
 const std::string rangeAdded = "FastRAM: Add range 0x00_04000000...00_07ffffff\n";
 const std::string destructed = "FastRAM: DESTRUCT\n"; // the store goes with trace on
 const std::string deprecatedA =
@@ -168,6 +193,10 @@ TEST(FastRAMConfiguration, EachFileGivesItsExactOutputAndExitCode)
         // Longer than any configuration line: reading stops there.
         {"a line too long", "# fine\n" + std::string(65537, 'x') + "\n?\n", "",
          "FastRAM: ERROR - Line 2, line too long (more than 65536 characters)\n" + failure("@"), 1},
+        // The whole file has a bound: past it no line is applied, so a file of
+        // A lines prints none of their warnings.
+        {"a file at the bound", commentsOf(1u << 20), "", "", 0},
+        {"a file past the bound", repeated("A\n", (1u << 19) + 1), "", pastTheBound + failure("@"), 1},
         {"seventeen master ids", seventeenMasters(), "", "FastRAM: ERROR - too many master ids\n" + failure("@"), 1},
         {"alias accepted", "= 0 0x4000000 0x4000000\n", "", "", 0},
         {"alias equal", "= 0 0 0x4000000\n", "",
@@ -249,6 +278,64 @@ TEST(FastRAMConfiguration, DevZeroEndsAtItsFirstLine)
     });
     EXPECT_EQ(outcome.err, "FastRAM: ERROR - Line 1, line too long (more than 65536 characters)\n" +
                                failure("/dev/zero"));
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.exitCode, 1);
+}
+
+// Sources of short lines that never end, /dev/urandom and a FIFO fed "A"
+// lines for ever (as <(yes A) is): the bound ends the read before any line
+// is applied, with nothing on standard output. Under a memory cap, an alarm
+// and a file-size limit for a flood.
+TEST(FastRAMConfiguration, EndlessShortLinesApplyNoLine)
+{
+    const std::string fifo = hosttest::scratchPath("fastram.fifo");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& source : {std::string("/dev/urandom"), fifo}) {
+        SCOPED_TRACE(source);
+        const childtest::Outcome outcome = childtest::runInChild([&source, &fifo] {
+            ::alarm(10);
+            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGPIPE, SIG_IGN);
+            const struct rlimit written = {16u << 20, 16u << 20};
+            if (::setrlimit(RLIMIT_FSIZE, &written) != 0 || !hosttest::limitAddressSpace(256u << 20))
+                ::_exit(10);
+            if (source == fifo)
+                std::thread([&fifo] {
+                    const int fd = ::open(fifo.c_str(), O_WRONLY);
+                    const std::string lines = repeated("A\n", 2048);
+                    while (::write(fd, lines.data(), lines.size()) > 0) {
+                    }
+                }).detach();
+            std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+            store->configure(source.c_str());
+        });
+        std::string expected = pastTheBound + failure("@");
+        for (std::size_t at; (at = expected.find('@')) != std::string::npos;)
+            expected.replace(at, 1, source);
+        EXPECT_EQ(outcome.err, expected);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.exitCode, 1);
+    }
+    ::unlink(fifo.c_str());
+}
+
+// A read that runs out of memory ends the process with one line naming the
+// file, exit code 1: the child caps its address space where it stands and
+// takes what memory is left but a few KiB, so the reader's first buffer
+// cannot be had while the line still can.
+TEST(FastRAMConfiguration, ARunOutOfMemorySaysSoNamingTheFile)
+{
+    const std::string path = configFile(commentsOf(900u << 10));
+    const childtest::Outcome outcome = childtest::runInChild([&path] {
+        std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+        if (!hosttest::limitAddressSpace(0))
+            ::_exit(10);
+        hosttest::takeFreeMemoryBut(16u << 10);
+        store->configure(path.c_str());
+    });
+    std::remove(path.c_str());
+    EXPECT_EQ(outcome.err, "ERROR: out of memory reading the FastRAM configuration '" + path + "'\n");
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.exitCode, 1);
 }

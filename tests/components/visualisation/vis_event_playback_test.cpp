@@ -3,11 +3,17 @@
 // record.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "components/visualisation/vis_event_recording.h"
 #include "tests/components/visualisation/recording_sink.h"
@@ -84,8 +90,8 @@ TEST_F(PlaybackFile, DevZeroEndsAtOnce)
     EXPECT_EQ(code, 0);
 }
 
-// A folder would open on Linux but cannot be read: refused at the open, not
-// played as an empty recording.
+// A folder would open on Linux but cannot be read: refused at the open with
+// the system's reason, not played as an empty recording.
 TEST_F(PlaybackFile, AFolderIsRefusedAtTheOpen)
 {
     const std::string sub = folder + "/sub";
@@ -93,7 +99,7 @@ TEST_F(PlaybackFile, AFolderIsRefusedAtTheOpen)
     recording.initPlayback(sub);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0], "vis_dashboard.recorder: initPlayback(): error while opening file '" + sub +
-                               "' for reading, disabling playback\n");
+                               "' for reading: Is a directory, disabling playback\n");
     EXPECT_FALSE(recording.isPlaybackEnabled());
 }
 
@@ -113,7 +119,136 @@ TEST_F(PlaybackFile, MessagesEchoRecordsEscapedAndCut)
     recording.initPlayback(folder + "/no\tsuch.rec");
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0], "vis_dashboard.recorder: initPlayback(): error while opening file '" + folder +
-                               "/no\\x09such.rec' for reading, disabling playback\n");
+                               "/no\\x09such.rec' for reading: No such file or directory, disabling playback\n");
+}
+
+std::string repeated(const std::string& line, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+// Of a file's bad lines the first 32 are reported, then one line with the
+// count of the rest; records kept with an error (an unknown region, a time
+// base of 0) still play. Past 32 lines that are no record at all the file
+// shows it is no recording: reading stops there and nothing is played.
+TEST_F(PlaybackFile, BadLinesAreReportedAFewDozenThenCounted)
+{
+    const std::string unknownRegion = "E 1 2 KEYDOWN 0x1c 0 0 0 0 0 nowhere\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t messages; // errors and warnings
+        std::string last;     // the last of them, after the file's name
+        bool played;
+        std::size_t records;
+    } cases[] = {
+        {"300,000 events of an unknown region", repeated(unknownRegion, 300000), 33,
+         ": 299968 more bad lines not reported\n", true, 300000},
+        {"forty bare time bases", repeated("T\n", 40) + goodRecord, 33, ": 8 more bad lines not reported\n", true, 1},
+        {"thirty-two lines that are no record", repeated("?\n", 32) + goodRecord, 32,
+         ":32: unknown '?'-record (ASCII 0x3F) in VisEventRecorder recording file (see VisEventRecord.ponto for "
+         "details)\n",
+         true, 1},
+        {"thirty-three lines that are no record", repeated("?\n", 33) + goodRecord, 33,
+         ":33: more than 32 lines are no record of a recording, disabling playback\n", false, 0},
+        {"malformed records count as none",
+         goodRecord + repeated("E 1 2 KEYDOWN 0 0 0 0 0 0 NULL extra\n", 20) + repeated("T x\n", 20), 33,
+         ":34: more than 32 lines are no record of a recording, disabling playback\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.messages.clear();
+        play(c.text);
+        std::vector<std::string> said;
+        for (const RecordingSink::Message& m : sink.messages)
+            if (m.severity != 1)
+                said.push_back(m.text);
+        ASSERT_EQ(said.size(), c.messages);
+        EXPECT_EQ(said.back(), file() + c.last);
+        EXPECT_EQ(recording.isPlaybackEnabled(), c.played);
+        EXPECT_EQ(recording.playbackList().size(), c.records);
+    }
+}
+
+// A recording has a bound on the whole file: at it the file plays, past it
+// (perhaps a file that never ends, of records that are good) nothing does.
+TEST_F(PlaybackFile, AFilePastTheBoundIsNoRecording)
+{
+    const std::size_t bound = 16u << 20;
+    const std::string record = goodRecord; // 35 bytes
+    std::string text = repeated(record, bound / record.size());
+    text += std::string(bound - text.size() - 1, '#') + "\n";
+    play(text);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(recording.playbackList().size(), bound / record.size());
+
+    play(text + goodRecord);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], file() + ": larger than 16 MiB, more than any recording holds, disabling playback\n");
+    EXPECT_FALSE(recording.isPlaybackEnabled());
+    EXPECT_TRUE(recording.playbackList().empty());
+}
+
+// Sources that never end: /dev/urandom, and FIFOs fed for ever with
+// records that are no record (as <(yes E) is) or good ones. Under a memory
+// cap, in a bounded child, each ends at once, the messages of a few dozen
+// lines said, nothing played. A cap the list cannot grow under ends the process with
+// one line naming the file.
+TEST_F(PlaybackFile, EndlessFilesEndAtOnce)
+{
+    const std::string fifo = folder + "/endless.rec";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string source;
+        std::string fed;
+        std::string last;
+    } cases[] = {
+        {"/dev/urandom", "", "more than 32 lines are no record of a recording, disabling playback\n"},
+        {fifo, "E\n", "more than 32 lines are no record of a recording, disabling playback\n"},
+        {fifo, goodRecord, "larger than 16 MiB, more than any recording holds, disabling playback\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + " " + c.fed);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [this, &c] {
+                if (!hosttest::limitAddressSpace(256u << 20))
+                    ::_exit(10);
+                ::signal(SIGPIPE, SIG_IGN);
+                if (!c.fed.empty())
+                    std::thread([&c] {
+                        const int fd = ::open(c.source.c_str(), O_WRONLY);
+                        const std::string lines = repeated(c.fed, 4096 / c.fed.size());
+                        while (::write(fd, lines.data(), lines.size()) > 0) {
+                        }
+                    }).detach();
+                recording.initPlayback(c.source);
+                const std::vector<std::string> found = errors();
+                const bool ended = !found.empty() && found.size() <= 4 * 32 + 2 &&
+                                   found.back().find(c.last) != std::string::npos &&
+                                   !recording.isPlaybackEnabled() && recording.playbackList().empty();
+                if (!ended)
+                    for (const std::string& e : found)
+                        std::fprintf(stderr, "%s", e.c_str());
+                ::_exit(ended ? 0 : 11);
+            },
+            20);
+        EXPECT_EQ(code, 0);
+    }
+    ::unlink(fifo.c_str());
+
+    play(repeated(goodRecord, 100000));
+    EXPECT_EXIT(
+        {
+            if (!hosttest::limitAddressSpace(0))
+                std::exit(10);
+            hosttest::takeFreeMemoryBut(16u << 10);
+            recording.initPlayback(file());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), testing::Eq("ERROR: out of memory reading the playback file '" + file() + "'\n"));
 }
 
 } // namespace

@@ -172,20 +172,19 @@ TEST_F(Recording, VerboseWritesReportEachLine)
     EXPECT_EQ(Info, sink.messages[0].severity);
 }
 
-TEST_F(Recording, AnUnwritableFileIsReportedForEachHeaderLineAndDisablesRecording)
+// The header's first line fails to open the file: said once, with the
+// system's reason; the later lines are not tried, nor the end record.
+TEST_F(Recording, AnUnwritableFileIsReportedOnceWithItsReasonAndDisablesRecording)
 {
     const std::string file = path("missing/events.rec");
     recording.setRecordingEnabled(true);
     recording.writeHeader(file, "vis_dashboard.recorder", 100000000, 0);
+    recording.writeEnd(file, 900);
     const auto errors = sink.texts(Error);
-    ASSERT_EQ(4u, errors.size());
+    ASSERT_EQ(1u, errors.size());
     EXPECT_EQ("vis_dashboard.recorder: appendToFile(): error while opening file '" + file +
-                  "' for mode 'wb', disabling recording\n",
+                  "' for mode 'wb': No such file or directory, disabling recording\n",
               errors[0]);
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ("vis_dashboard.recorder: appendToFile(): error while opening file '" + file +
-                      "' for mode 'ab', disabling recording\n",
-                  errors[i]);
     EXPECT_FALSE(recording.isRecordingEnabled());
 }
 
@@ -232,9 +231,9 @@ TEST_F(Recording, DataTheFileRefusesIsReportedOnceAndDisablesRecording)
     }
 }
 
-// A recording to a FIFO nobody reads is refused at once, each line with
-// the error line, where waiting for a reader would stop the simulation
-// for good; it runs in a bounded child, so a wait fails the case.
+// A recording to a FIFO nobody reads is refused at once, once, with the
+// reason, where waiting for a reader would stop the simulation for good;
+// it runs in a bounded child, so a wait fails the case.
 TEST_F(Recording, AFifoNobodyReadsIsRefusedAtOnce)
 {
     const std::string fifo = path("events.rec");
@@ -244,9 +243,11 @@ TEST_F(Recording, AFifoNobodyReadsIsRefusedAtOnce)
             recording.setRecordingEnabled(true);
             recording.writeHeader(fifo, "vis_dashboard.recorder", 100000000, 0);
             const auto errors = sink.texts(Error);
-            const bool refused = errors.size() == 4 &&
+            const bool refused = errors.size() == 1 &&
                                  errors[0] == "vis_dashboard.recorder: appendToFile(): error while opening file '" +
-                                                  fifo + "' for mode 'wb', disabling recording\n";
+                                                  fifo +
+                                                  "' for mode 'wb': No such device or address (nobody reads the "
+                                                  "FIFO), disabling recording\n";
             ::_exit(refused && !recording.isRecordingEnabled() ? 0 : 2);
         },
         10);
@@ -403,8 +404,9 @@ TEST_F(Recording, AMissingFileDisablesPlayback)
         recording.initPlayback(file);
         EXPECT_FALSE(recording.isPlaybackEnabled());
         ASSERT_EQ(1u, sink.texts(Error).size());
-        EXPECT_EQ("vis_dashboard.recorder: initPlayback(): error while opening file '" + file +
-                      "' for reading, disabling playback\n",
+        EXPECT_EQ("vis_dashboard.recorder: initPlayback(): error while opening file '" + file + "' for reading: " +
+                      (file == path("f.rec") ? "No such file or directory" : "Is a directory") +
+                      ", disabling playback\n",
                   sink.texts(Error)[0]);
     }
     // No file name: nothing read, nothing said.

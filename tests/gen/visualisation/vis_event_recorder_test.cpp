@@ -294,17 +294,19 @@ TEST_F(RecorderScenario, ASecondResetReplaysFromTheStartWithoutDuplicates)
     EXPECT_EQ(VisEvent::KEYUP, play.partner->pulled[3].event.eventType);
 }
 
-TEST_F(RecorderScenario, AnUnwritableFileIsReportedFourTimesAtInitThenNoMore)
+TEST_F(RecorderScenario, AnUnwritableFileIsReportedOnceWithItsReasonAtInitThenNoMore)
 {
     const std::string file = path("missing/a.rec");
     Instance& rec = make(files(file, ""));
     const auto errors = rec.partner->texts(Error, "appendToFile(): error while opening file '" + file + "'");
-    EXPECT_EQ(4u, errors.size());
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("for mode 'wb': No such file or directory, disabling recording"))
+        << errors[0];
     rec.partner->parent.reset(0);
     const VisEvent key = keyEvent(VisEvent::KEYDOWN, 1);
     rec.partner->control.putEvent(&key);
     rec.partner->parent.terminate();
-    EXPECT_EQ(4u, rec.partner->texts(Error).size());
+    EXPECT_EQ(1u, rec.partner->texts(Error).size());
 }
 
 TEST_F(RecorderScenario, OneFileForRecordingAndPlaybackKeepsThePlayback)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -221,7 +224,7 @@ TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
                 ::_exit(10);
             const Outcome zero = readFor(link, 1, 0);
             ::_exit(zero.messages.size() == 1 && zero.messages[0].severity == ke::Component::Error &&
-                            zero.messages[0].text == link + ": unable to read file: larger than 16 MiB, more than "
+                            zero.messages[0].text == link + ": unable to read file: larger than 4 MiB, more than "
                                                             "any region file holds\n"
                         ? 0
                         : 11);
@@ -230,6 +233,114 @@ TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
     EXPECT_EQ(code, 0);
     std::remove(link.c_str());
     ::rmdir(folder);
+}
+
+// A name that is there but cannot be read is no missing file: the error
+// gives the system's reason, and nothing is looked for beside the
+// executable. Permissions are judged as another user (root reads a file of
+// mode 000), in a bounded child.
+TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
+{
+    char made[] = "/tmp/velmora_fw_there_XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string folder = made;
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const TempFile locked(twoRegions, folder + "/locked.json");
+    ASSERT_EQ(::chmod(locked.path.c_str(), 0), 0);
+    const TempFile plain(twoRegions, folder + "/plain.json");
+    const std::string loop = folder + "/loop.json";
+    ASSERT_EQ(::symlink("loop.json", loop.c_str()), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+        bool asAnotherUser;
+    } cases[] = {
+        {locked.path, "Permission denied", true},
+        {loop, "Too many levels of symbolic links", false},
+        {plain.path + "/regions.json", "Not a directory", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&c] {
+                if (c.asAnotherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    ::_exit(10);
+                const Outcome out = readFor(c.path, 1, 1);
+                const bool said = out.messages.size() == 1 && out.messages[0].severity == ke::Component::Error &&
+                                  out.messages[0].text == c.path + ": unable to read file: " + c.reason + "\n";
+                if (!said)
+                    for (const Message& m : out.messages)
+                        std::fprintf(stderr, "%s", m.text.c_str());
+                ::_exit(said && out.entries.empty() ? 0 : 11);
+            },
+            20);
+        EXPECT_EQ(code, 0);
+    }
+    ::unlink(loop.c_str());
+    ::chmod(locked.path.c_str(), 0600);
+}
+
+// A file just under the bound, in the shapes that cost the document most
+// for their bytes: what the reading holds stays a small multiple of the
+// file (a cap of forty times it, in a bounded child; an empty object in an
+// array takes some thirty-five times its three bytes), and the file is
+// refused with its one error. A member list that fails after a million
+// commas keeps one message, not a million. Under a cap it cannot meet the read ends the
+// process with one line naming the file, exit code 1.
+TEST(RegionFile, TheReadingHoldsASmallMultipleOfTheFile)
+{
+    const std::size_t bound = 4u << 20;
+    const auto justUnder = [bound](const std::string& head, const std::string& unit, const std::string& tail) {
+        std::string text = head;
+        while (text.size() + unit.size() + tail.size() <= bound)
+            text += unit;
+        text.pop_back(); // the last comma
+        return text + tail;
+    };
+    const std::string failing = justUnder("{", "\"a\":0,", ",}");
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error; // after the path
+    } cases[] = {
+        {"numbers", justUnder("[", "0,", "]"), ":1: Ill-formatted input file: the document is not an object\n"},
+        {"empty objects", justUnder("{\"FirewallComponents\": [", "{},", "]}"),
+         ":1: Ill-formatted input file: FirewallComponents[0].ComponentID is missing\n"},
+        {"empty arrays", justUnder("[", "[],", "]"), ":1: Ill-formatted input file: the document is not an object\n"},
+        {"empty strings", justUnder("[", "\"\",", "]"),
+         ":1: Ill-formatted input file: the document is not an object\n"},
+        {"one member again and again", justUnder("{", "\"a\":0,", "}"),
+         ":1: Ill-formatted input file: member \"FirewallComponents\" is missing\n"},
+        {"a member list failing at its end", failing,
+         ":1: unable to read file: Error: Invalid string at column " + std::to_string(failing.size()) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.text.size(), bound);
+        const TempFile file(c.text);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&c, &file, bound] {
+                if (!hosttest::limitAddressSpace(40 * bound))
+                    ::_exit(10);
+                const Outcome out = readFor(file.path, 1, 0);
+                const bool said = out.messages.size() == 1 && out.messages[0].text == file.path + c.error;
+                if (!said)
+                    for (const Message& m : out.messages)
+                        std::fprintf(stderr, "%s", m.text.c_str());
+                ::_exit(said ? 0 : 11);
+            },
+            60);
+        EXPECT_EQ(code, 0);
+    }
+    const TempFile big(cases[1].text);
+    EXPECT_EXIT(
+        {
+            if (!hosttest::limitAddressSpace(bound))
+                std::exit(10);
+            readFor(big.path, 1, 0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), testing::Eq("ERROR: out of memory reading the region file '" + big.path + "'\n"));
 }
 
 TEST(RegionFile, AnUnreadableFileGivesOneWarningNamingBothPaths)
