@@ -93,11 +93,16 @@ VisEventRecording::VisEventRecording(VisEventRecordingSink& sink, const std::str
 
 void VisEventRecording::say(int severity, const char* format, ...)
 {
-    char buffer[lineLimit * 2 + 512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    sayFormatted(severity, format, args);
     va_end(args);
+}
+
+void VisEventRecording::sayFormatted(int severity, const char* format, va_list args)
+{
+    char buffer[lineLimit * 2 + 512];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
     sink_.recordingMessage(severity, buffer);
 }
 
@@ -299,12 +304,10 @@ void VisEventRecording::lineMessage(int severity, const char* format, ...)
     ++lineMessages_;
     if (lineQuiet_)
         return;
-    char buffer[lineLimit * 2 + 512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    sayFormatted(severity, format, args);
     va_end(args);
-    sink_.recordingMessage(severity, buffer);
 }
 
 VisEventRecording::LineOutcome VisEventRecording::dispatchLine(const std::string& file, int line, char* text)

@@ -11,6 +11,7 @@
 // Every line is written by its own open, write and close, so a recording is
 // on disk after each event. Messages go to the owner's sink.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -97,6 +98,7 @@ private:
     enum class LineOutcome { good, bad, noRecord };
 
     void say(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void sayFormatted(int severity, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
     // A message about a line of a playback file: counted, and not shown
     // past the bad lines that are reported.
     void lineMessage(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
