@@ -1,5 +1,7 @@
 #include "host/file_room.h"
 
+#include "host/named_file_open.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,21 +22,6 @@ int allocate(int fd, int mode, uint64_t offset, uint64_t length)
 
 bool cannotAllocate(int error) { return error == EOPNOTSUPP || error == ENOSYS; }
 
-// `length` bytes written at `offset`, going on after a partial or
-// interrupted write.
-int writeAt(int fd, const char* bytes, size_t length, uint64_t offset)
-{
-    for (size_t done = 0; done < length;) {
-        const ssize_t n = ::pwrite(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 && errno != 0 ? errno : EIO;
-        done += size_t(n);
-    }
-    return 0;
-}
-
 } // namespace
 
 int rewriteFileRange(int fd, uint64_t offset, uint64_t length)
@@ -51,7 +38,7 @@ int rewriteFileRange(int fd, uint64_t offset, uint64_t length)
             return errno;
         if (got == 0)
             break; // the end of the file: nothing past it is written
-        const int error = writeAt(fd, chunk, size_t(got), at);
+        const int error = writeNamedFileAt(fd, chunk, size_t(got), at);
         if (error != 0)
             return error;
         at += uint64_t(got);
@@ -82,7 +69,7 @@ int growFileWithRoom(int fd, uint64_t size)
     static const char zeros[4096] = {};
     for (uint64_t at = from; at < size;) {
         const size_t n = size - at < sizeof zeros ? size_t(size - at) : sizeof zeros;
-        const int written = writeAt(fd, zeros, n, at);
+        const int written = writeNamedFileAt(fd, zeros, n, at);
         if (written != 0)
             return written;
         at += n;

@@ -381,11 +381,15 @@ bool closeNamedStream(std::FILE* stream, std::string& reason)
     return std::fclose(stream) == 0 || streamFailed(reason);
 }
 
-int writeNamedFile(int fd, const void* data, size_t size)
+namespace {
+
+// Goes on after an interrupted or partial write; `step(done)` writes what
+// is left after the first `done` bytes.
+template <class Step>
+int writeWhole(size_t size, Step step)
 {
-    const char* bytes = static_cast<const char*>(data);
     for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -393,6 +397,22 @@ int writeNamedFile(int fd, const void* data, size_t size)
         done += size_t(n);
     }
     return 0;
+}
+
+} // namespace
+
+int writeNamedFile(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    return writeWhole(size, [&](size_t done) { return ::write(fd, bytes + done, size - done); });
+}
+
+int writeNamedFileAt(int fd, const void* data, size_t size, uint64_t offset)
+{
+    const char* bytes = static_cast<const char*>(data);
+    return writeWhole(size, [&](size_t done) {
+        return ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+    });
 }
 
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason)

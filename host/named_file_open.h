@@ -23,6 +23,7 @@
 // system's reason, with what it leaves unsaid, in `reason`.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <memory>
@@ -100,6 +101,8 @@ bool closeNamedStream(std::FILE* stream, std::string& reason);
 // partial write: 0, or the errno value of the refusal (EIO for a write that
 // took nothing).
 int writeNamedFile(int fd, const void* data, size_t size);
+// The same at `offset` of the file (pwrite), leaving the file position.
+int writeNamedFileAt(int fd, const void* data, size_t size, uint64_t offset);
 
 // A stream that reads `name` to its end; a read that fails sets badbit.
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason);

@@ -7,12 +7,13 @@
 #include "vyt/vyt_run_guard.h"
 #include "vyt/vyt_seconds.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <istream>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -119,71 +120,54 @@ constexpr size_t k_config_files_limit = 4u << 20;
 // a million times holds it once.
 class assignment_list {
 public:
-    assignment_list() : index_(0, same_setting{&entries_}, same_setting{&entries_}) {}
+    assignment_list() = default;
     assignment_list(const assignment_list&) = delete;
     assignment_list& operator=(const assignment_list&) = delete;
 
     void add(vyt_parameter_assignment assignment)
     {
         entries_.push_back(std::move(assignment));
-        const auto found = index_.insert(entries_.size() - 1);
-        if (found.second) {
-            given_.push_back(count_++);
+        const entry added = std::prev(entries_.end());
+        const auto found = index_.insert(added);
+        if (found.second)
             return;
-        }
-        vyt_parameter_assignment& earlier = entries_[*found.first];
-        earlier.origin = std::move(entries_.back().origin);
-        given_[*found.first] = count_++;
-        entries_.pop_back();
-        reordered_ = true;
+        // The earlier one moves to this place, with this origin.
+        const entry earlier = *found.first;
+        earlier->origin = std::move(added->origin);
+        entries_.erase(added);
+        entries_.splice(entries_.end(), entries_, earlier);
     }
 
     // In the order each was given last.
     std::vector<vyt_parameter_assignment> take()
     {
+        std::vector<vyt_parameter_assignment> taken;
+        taken.reserve(entries_.size());
+        for (vyt_parameter_assignment& assignment : entries_)
+            taken.push_back(std::move(assignment));
+        clear();
+        return taken;
+    }
+
+    void clear()
+    {
         index_.clear();
-        if (reordered_) {
-            std::vector<size_t> order(entries_.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return given_[a] < given_[b]; });
-            // Moved in place, cycle by cycle: no second copy of the list.
-            for (size_t i = 0; i < order.size(); ++i) {
-                size_t at = i;
-                while (order[at] != i) {
-                    std::swap(entries_[at], entries_[order[at]]);
-                    const size_t next = order[at];
-                    order[at] = at;
-                    at = next;
-                }
-                order[at] = at;
-            }
-        }
-        given_.clear();
-        return std::move(entries_);
+        entries_.clear();
     }
 
 private:
+    using entry = std::list<vyt_parameter_assignment>::iterator;
     struct same_setting {
-        const std::vector<vyt_parameter_assignment>* entries;
-        size_t operator()(size_t i) const
+        size_t operator()(entry a) const
         {
-            const vyt_parameter_assignment& a = (*entries)[i];
-            return std::hash<std::string>()(a.name) * 31 + std::hash<std::string>()(a.value);
+            return std::hash<std::string>()(a->name) * 31 + std::hash<std::string>()(a->value);
         }
-        bool operator()(size_t i, size_t j) const
-        {
-            const vyt_parameter_assignment& a = (*entries)[i];
-            const vyt_parameter_assignment& b = (*entries)[j];
-            return a.name == b.name && a.value == b.value;
-        }
+        bool operator()(entry a, entry b) const { return a->name == b->name && a->value == b->value; }
     };
 
-    std::vector<vyt_parameter_assignment> entries_;
-    std::vector<uint64_t> given_; // when each entry was given last
-    uint64_t count_ = 0;
-    bool reordered_ = false;
-    std::unordered_set<size_t, same_setting, same_setting> index_;
+    // A list, so that an entry moves to the end and the index keeps it.
+    std::list<vyt_parameter_assignment> entries_;
+    std::unordered_set<entry, same_setting, same_setting> index_;
 };
 
 // Reads one configuration file: INST.PARAM=VALUE lines, blanks around both
@@ -279,7 +263,7 @@ vyt_options vyt_parse_command_line(int argc, char* argv[])
             try {
                 read_config_file(value, origin, parameters, config_budget);
             } catch (const std::bad_alloc&) {
-                parameters.take(); // freed first: the message needs memory too
+                parameters.clear(); // freed first: the message needs memory too
                 throw vyt_command_line_error(origin + ": out of memory reading configuration file " + quoted(value));
             }
             break;

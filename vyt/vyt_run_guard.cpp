@@ -29,6 +29,7 @@ const struct {
     int number;
     const char* name;
 } k_end_signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+constexpr size_t k_end_signal_count = sizeof k_end_signals / sizeof k_end_signals[0];
 
 // What the handler does: nothing (not installed), end the run (until the
 // end of the simulation), or only note the signal (while the saves run).
@@ -42,9 +43,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads a
 // Between the program's threads, never the handler.
 std::mutex g_mutex;
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous[3];
+struct sigaction g_previous[k_end_signal_count];
 // Ignored when the program started (nohup, a background job): left so.
-bool g_ignored[3] = {false, false, false};
+bool g_ignored[k_end_signal_count] = {};
 
 void put(char*& at, const char* end, const char* text)
 {
@@ -78,7 +79,7 @@ void set_end_signals_action(void (*handler)(int))
     for (const auto& s : k_end_signals)
         sigaddset(&action.sa_mask, s.number);
     action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < k_end_signal_count; ++i) {
         if (!g_ignored[i])
             ::sigaction(k_end_signals[i].number, &action, nullptr);
     }
@@ -125,7 +126,7 @@ void vyt_run_guard::catch_end_signals()
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < k_end_signal_count; ++i) {
         ::sigaction(k_end_signals[i].number, nullptr, &g_previous[i]);
         g_ignored[i] = (g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN;
     }
@@ -151,7 +152,7 @@ void vyt_run_guard::release_end_signals()
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_state == k_free)
         return;
-    for (size_t i = 0; i < 3; ++i)
+    for (size_t i = 0; i < k_end_signal_count; ++i)
         ::sigaction(k_end_signals[i].number, &g_previous[i], nullptr);
     g_state = k_free;
     g_end_signal = 0;

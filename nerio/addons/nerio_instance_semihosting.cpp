@@ -437,6 +437,12 @@ void NerioInstanceSemihosting::emitCallEvent(std::unique_lock<std::recursive_mut
     lock.lock();
 }
 
+namespace {
+
+const char callInProgressText[] = "Cannot perform a semihosting call while another semihosting call is in progress.";
+
+} // namespace
+
 NerioInstanceSemihosting::SemihostingCallResult NerioInstanceSemihosting::semihostingCall(uint64_t operation,
                                                                                            uint64_t parameter)
 {
@@ -446,7 +452,7 @@ NerioInstanceSemihosting::SemihostingCallResult NerioInstanceSemihosting::semiho
     // refused instead of running inside this one. The mark is cleared under
     // the mutex on every way out.
     if (callInProgress)
-        throw NerioInternalError("Cannot perform a semihosting call while another semihosting call is in progress.");
+        throw NerioInternalError(callInProgressText);
     callInProgress = true;
     struct ClearMark {
         std::unique_lock<std::recursive_mutex>& lock;
@@ -471,7 +477,7 @@ NerioInstanceSemihosting::SemihostingCallResult NerioInstanceSemihosting::semiho
         callState = Idle;
         return result;
     default:
-        throw NerioInternalError("Cannot perform a semihosting call while another semihosting call is in progress.");
+        throw NerioInternalError(callInProgressText);
     }
 }
 

@@ -11,7 +11,8 @@
 // Threads: the model calls writeData, readData, semihostingCall and
 // enableExtensions on one thread; an instance's requests are handled one at
 // a time. One semihostingCall at a time: a second one, from any thread,
-// while the first is in progress (its call event included) is refused. inputMutex guards the input buffers, callMutex the call state and
+// while the first is in progress (its call event included) is refused.
+// inputMutex guards the input buffers, callMutex the call state and
 // the stream set of source 4; they are never held together, and neither is
 // held while a client's callback runs. The stream sets of sources 0-3 take
 // no lock: they change only when a client enables or disables a stream,

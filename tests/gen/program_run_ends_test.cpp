@@ -12,6 +12,7 @@
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/small_file_system.h"
+#include "tests/host/threads_named.h"
 
 #include <gtest/gtest.h>
 
@@ -145,21 +146,6 @@ std::vector<std::string> temporaries(const std::string& folder, const std::strin
     return found;
 }
 
-bool has_thread(pid_t pid, const std::string& name)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    bool found = false;
-    if (DIR* dir = ::opendir(tasks.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir)) {
-            std::ifstream comm(tasks + "/" + entry->d_name + "/comm");
-            std::string line;
-            found = found || (std::getline(comm, line) && line == name);
-        }
-        ::closedir(dir);
-    }
-    return found;
-}
-
 // The program holds an open file whose name begins with `name` (a memory
 // file shows as "/memfd:<name> (deleted)").
 bool holds_file(pid_t pid, const std::string& name)
@@ -275,7 +261,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         break;
     }
     case way::during_the_simulation:
-        ASSERT_TRUE(run.wait_until([&] { return has_thread(pid, "ZM RunGuard"); }, k_limit_ms));
+        ASSERT_TRUE(run.wait_until([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }, k_limit_ms));
         run.send_signal(c.signal);
         break;
     case way::during_the_save_in_place: {

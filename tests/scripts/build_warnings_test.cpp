@@ -3,6 +3,7 @@
 // scripts/check-build-warnings reads the records of the folder's current
 // compile commands.
 #include "tests/gen/program_runner.h"
+#include "tests/scripts/script_tree.h"
 #include "tests/host/image_files.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,10 @@ namespace {
 using programtest::program_result;
 using programtest::run_program;
 
-const std::string k_launcher = std::string(VELMORA_SOURCE_DIR) + "/cmake/keep-diagnostics";
-const std::string k_check = std::string(VELMORA_SOURCE_DIR) + "/scripts/check-build-warnings";
+const std::string k_launcher = scripttest::k_sources + "/cmake/keep-diagnostics";
+const std::string k_check = scripttest::k_sources + "/scripts/check-build-warnings";
 
-std::string textOf(const std::string& file)
-{
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using scripttest::textOf;
 
 // A build folder as CMake leaves it, its source folder named "<folder>/tree":
 // two compile commands, whose objects a.o and b.o lie in the folder itself.

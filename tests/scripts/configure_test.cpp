@@ -3,6 +3,7 @@
 // setting and a launcher as the project's has, configured the way older
 // run.sh and test.sh scripts left their folders.
 #include "tests/gen/program_runner.h"
+#include "tests/scripts/script_tree.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,9 @@ namespace configuretest {
 using programtest::program_result;
 using programtest::run_program;
 
-const std::string k_sources = VELMORA_SOURCE_DIR;
-const std::string k_cmake = VELMORA_CMAKE_COMMAND;
+using scripttest::k_cmake;
+using scripttest::k_sources;
+using scripttest::textOf;
 
 // The project as today's CMakeLists.txt builds it: -Wall, the launcher on
 // every compile, a setting that makes warnings errors.
@@ -42,18 +44,6 @@ const char k_before_the_launcher[] = "cmake_minimum_required(VERSION 3.16)\n"
                                      "add_compile_options(-Wall)\n"
                                      "add_library(tiny STATIC a.c)\n";
 
-std::string textOf(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void copyExecutable(const std::string& from, const std::string& to)
-{
-    std::ofstream(to, std::ios::binary) << textOf(from);
-    ::chmod(to.c_str(), 0755);
-}
-
 class ConfigureScript : public testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +53,7 @@ protected:
             ASSERT_EQ(0, ::mkdir((folder / sub).c_str(), 0755));
         for (const char* script : {"scripts/configure", "scripts/build-objects", "scripts/check-build-warnings",
                                    "cmake/keep-diagnostics"})
-            copyExecutable(k_sources + "/" + script, folder / (std::string("src/") + script));
+            scripttest::writeExecutable(folder / (std::string("src/") + script), textOf(k_sources + "/" + script));
         // An unused variable: a warning of ours in every compile.
         std::ofstream(folder / "src/a.c") << "int f(void) { int unused; return 0; }\n";
         project(k_today);

@@ -5,6 +5,7 @@
 // steps; its build step is answered from the real build folder's graph,
 // with the commands that building the targets it names would run.
 #include "tests/gen/program_runner.h"
+#include "tests/scripts/script_tree.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +23,11 @@ namespace runscripttest {
 using programtest::program_result;
 using programtest::run_program;
 
-const std::string k_sources = VELMORA_SOURCE_DIR;
+using scripttest::k_sources;
+using scripttest::textOf;
+using scripttest::writeExecutable;
 const std::string k_build = VELMORA_BINARY_DIR;
 const std::string k_program = VELMORA_PROGRAM;
-
-std::string textOf(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeExecutable(const std::string& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-    ::chmod(file.c_str(), 0755);
-}
 
 bool exists(const std::string& path)
 {

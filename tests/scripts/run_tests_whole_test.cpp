@@ -2,6 +2,7 @@
 // binary that passes whole, and one whose cases each need a process of
 // their own (labelled own_process), as the SystemC scenario binaries do.
 #include "tests/gen/program_runner.h"
+#include "tests/scripts/script_tree.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ namespace runtestswholetest {
 using programtest::program_result;
 using programtest::run_program;
 
-const std::string k_sources = VELMORA_SOURCE_DIR;
-const std::string k_cmake = VELMORA_CMAKE_COMMAND;
+using scripttest::k_cmake;
+using scripttest::k_sources;
 
 const char k_lists[] = "cmake_minimum_required(VERSION 3.16)\n"
                        "project(tiny CXX)\n"
