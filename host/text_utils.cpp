@@ -321,7 +321,12 @@ std::string echoText(const std::string& text, std::size_t limit)
         // A character the cut would split is left out whole.
         if (at + (length == 0 ? 1 : length) > limit)
             break;
-        if (length == 0) {
+        if (text[at] == '\\') {
+            // Doubled, so that a name holding the characters \x1b is not
+            // shown as one holding an escape.
+            out += "\\\\";
+            ++at;
+        } else if (length == 0) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", unsigned(static_cast<unsigned char>(text[at])));
             out += escaped;

@@ -50,7 +50,8 @@ constexpr std::size_t echoLimit = 512;
 // no command: printable ASCII and valid UTF-8 stay as they are; every other
 // byte is shown as \xhh: the C0 and C1 controls (U+0080 to U+009F too,
 // 0x9B being a terminal's escape introducer), DEL and bytes that are no
-// part of valid UTF-8. Past `limit` bytes of the text it is cut before the
+// part of valid UTF-8; a backslash is shown as \\, so that what reads as
+// an escape is one. Past `limit` bytes of the text it is cut before the
 // character that would pass it, and "..." follows. Every message that shows
 // a user's text shows it through this one function.
 std::string echoText(const std::string& text, std::size_t limit = echoLimit);
