@@ -1,6 +1,7 @@
 #include "host/named_file_open.h"
 
 #include "host/library_loader.h"
+#include "host/text_utils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,22 +100,58 @@ bool walkRefused(int error, std::string& reason, const char* detail = "")
     return false;
 }
 
+// Whether `folder` is a sticky folder anyone may write and `owner` is
+// neither the user nor the folder's owner: a file or link of such an owner
+// there may have been put in the user's way by anyone. 0 or the errno value
+// in `error`.
+bool sharedFolderOfAnother(int folder, uid_t owner, int& error)
+{
+    error = 0;
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) {
+        error = errno;
+        return false;
+    }
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (status.st_mode & shared) == shared && owner != ::geteuid() && owner != status.st_uid;
+}
+
+// Refuses `what` at `path` as lying in another user's way (EACCES), the
+// path shown as a message shows a user's text: it may hold anything the
+// other user chose.
+bool refusedAsAnothers(const char* what, const std::string& path, std::string& reason)
+{
+    refused(EACCES, reason);
+    reason += std::string(" (the ") + what + " '" + echoText(path) +
+              "' lies in a sticky folder anyone may write and belongs to another user)";
+    return false;
+}
+
 // The kernel's rule for following a link in a sticky folder that anyone may
 // write (fs.protected_symlinks): only the link's owner or the folder's owner
 // may have it followed. Another user's link there could name any file that
 // the user who follows it may write.
 bool mayFollowLink(int folder, const struct stat& link, const std::string& linkPath, std::string& reason)
 {
-    struct stat status {};
-    if (::fstat(folder, &status) != 0)
-        return walkRefused(errno, reason);
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    const uid_t owner = link.st_uid;
-    if ((status.st_mode & shared) != shared || owner == ::geteuid() || owner == status.st_uid)
+    int error = 0;
+    if (!sharedFolderOfAnother(folder, link.st_uid, error))
+        return error == 0 || walkRefused(error, reason);
+    return refusedAsAnothers("link", linkPath, reason);
+}
+
+// The kernel's rule for opening a file there to write (fs.protected_regular
+// and fs.protected_fifos, which act only on an open that may create):
+// another user's regular file or FIFO there, made before the user's run,
+// would receive what the run writes, for that user to read.
+bool mayWriteFile(const NamedFileTarget& target, std::string& reason)
+{
+    const mode_t type = target.status.st_mode & S_IFMT;
+    if (!target.exists || target.followedByTheKernel || (type != S_IFREG && type != S_IFIFO))
         return true;
-    refused(EACCES, reason);
-    reason += " (the link '" + linkPath + "' lies in a sticky folder anyone may write and belongs to another user)";
-    return false;
+    int error = 0;
+    if (!sharedFolderOfAnother(target.folder, target.status.st_uid, error))
+        return error == 0 || walkRefused(error, reason);
+    return refusedAsAnothers("file", target.path, reason);
 }
 
 bool isProcFolder(int folder)
@@ -146,13 +183,18 @@ NamedFileTarget::~NamedFileTarget()
 {
     if (folder >= 0)
         ::close(folder);
+    if (file >= 0)
+        ::close(file);
 }
 
 bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::string& reason)
 {
     if (target.folder >= 0)
         ::close(target.folder);
+    if (target.file >= 0)
+        ::close(target.file);
     target.folder = -1;
+    target.file = -1;
     target.leaf.clear();
     target.followedByTheKernel = false;
     target.exists = false;
@@ -237,6 +279,7 @@ bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::
             target.leaf = part;
             target.status = status;
             target.exists = true;
+            target.file = found.release();
             break;
         }
         if (!S_ISDIR(status.st_mode))
@@ -259,10 +302,14 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
     if (writing)
         how |= O_NONBLOCK;
     const bool create = (how & O_CREAT) != 0;
+    if (writing && !mayWriteFile(target, reason))
+        return -1;
     if (target.exists) {
         if (create && (how & O_EXCL) != 0)
             return refused(EEXIST, reason);
-        how &= ~(O_CREAT | O_EXCL);
+        // O_CREAT stays, so that the host's own protections of shared
+        // folders apply as well; it makes a file only where the one found
+        // has gone, which is then refused as changed.
     } else if (create) {
         how |= O_EXCL; // what is made here is known to be the caller's
     }

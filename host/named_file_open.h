@@ -10,6 +10,12 @@
 //   belongs to the user or to the folder's owner, as the kernel does with
 //   fs.protected_symlinks, whatever the host's setting: among the folders
 //   of a name as well as at its end ("Permission denied", naming the link).
+//   So is an open for writing of a regular file or FIFO there that belongs
+//   to neither (as fs.protected_regular and fs.protected_fifos do for an
+//   open that may create): another user may have made it beforehand to
+//   read what the run writes.
+// - A path shown in a reason is shown escaped (zv::echoText), as every
+//   user's text in a message is.
 // - /proc's own links (an open descriptor, as <(...) gives, a process's
 //   folder) are followed by the kernel: they may name nothing in the tree.
 // - Descriptors are opened O_NOCTTY and close-on-exec.
@@ -54,6 +60,10 @@ struct NamedFileTarget {
     // The last part's own status (no link: a link is followed) when it
     // exists.
     struct stat status {};
+    // An O_PATH descriptor of that file, held so that its inode number
+    // cannot be given to another file while the target lives: a file put
+    // in its place is always told from it.
+    int file = -1;
 };
 
 // Follows `name` part by part as above; false on failure (a link refused
@@ -67,8 +77,10 @@ bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::
 // (another file, a link), or a file made where none was (unless the
 // caller asked O_EXCL), is refused with EAGAIN, "Resource temporarily
 // unavailable (the file changed while it was opened)". For a file found
-// missing, O_CREAT makes it (so a success made it); for a file found, it
-// makes nothing.
+// missing, O_CREAT makes it (so a success made it). For a file found,
+// O_CREAT reaches the kernel as given, so that the host's protections of
+// shared folders apply too; it makes a file only where the one found has
+// gone meanwhile, and that open is refused as changed.
 int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& reason, mode_t mode = 0666);
 
 // Removes the file `target` names when it is still `file` (its device and

@@ -387,7 +387,9 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& t
 {
     // A FIFO nobody reads is refused at once; once open, writes wait for a
     // slow reader again. The file opened is the one found, or none.
-    const int create = target.exists ? 0 : O_CREAT | O_EXCL;
+    // O_CREAT for a file found too, so that the host's protections of
+    // shared folders apply to it.
+    const int create = target.exists ? O_CREAT : O_CREAT | O_EXCL;
     std::string reason;
     const int fd = zv::openNamedFileTarget(target, O_WRONLY | create, reason);
     if (fd < 0) {

@@ -324,6 +324,12 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
         {"a chain of folders through another user's link", link(folder.missing("via"), sticky + "/dir", 0) +
                                                                "/target.bin",
          refusing(sticky + "/dir")},
+        // The name given holds no control byte; the link met on the way,
+        // named by the other user, is shown escaped.
+        {"a chain to another user's link named with an escape",
+         link(sticky + "/toclear", link(sticky + "/\x1b[2J\\x1b", target, nobody), 0),
+         "Permission denied (the link '" + sticky +
+             "/\\x1b[2J\\\\x1b' lies in a sticky folder anyone may write and belongs to another user)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,6 +355,116 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
     for (const std::string& made : links)
         ::unlink(made.c_str());
     ::unlink(target.c_str());
+}
+
+// A file or FIFO that another user made in a sticky folder anyone may
+// write (as /tmp is), before the user's run, is not written: it would
+// receive the run's output for that user to read. The rule is the
+// kernel's fs.protected_regular and fs.protected_fifos, applied whatever
+// the host's setting, to every writing open; reading is left alone, and so
+// are the user's own files, the folder owner's and those of a folder
+// without the sticky bit.
+TEST(NamedFileOpen, AnotherUsersFileInAStickyFolderIsNotWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    imagefiles::Folder folder;
+    const uid_t nobody = 65534;
+    const std::string sticky = folder.makeDirectory("sticky");
+    ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
+    const std::string open = folder.makeDirectory("open");
+    ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
+    const std::string others = folder.makeDirectory("others");
+    ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
+    ASSERT_EQ(0, ::chown(others.c_str(), nobody, nobody));
+    std::vector<std::string> made;
+    const auto file = [&](const std::string& at, uid_t owner) {
+        writeNamedFileText(at, "theirs");
+        EXPECT_EQ(0, ::chown(at.c_str(), owner, owner)) << at;
+        EXPECT_EQ(0, ::chmod(at.c_str(), 0666)) << at;
+        made.push_back(at);
+        return at;
+    };
+    const auto fifo = [&](const std::string& at, uid_t owner) {
+        EXPECT_EQ(0, ::mkfifo(at.c_str(), 0666)) << at;
+        EXPECT_EQ(0, ::chown(at.c_str(), owner, owner)) << at;
+        EXPECT_EQ(0, ::chmod(at.c_str(), 0666)) << at;
+        made.push_back(at);
+        return at;
+    };
+    const auto refusing = [](const std::string& at) {
+        return "Permission denied (the file '" + at +
+               "' lies in a sticky folder anyone may write and belongs to another user)";
+    };
+    const std::string theirs = file(sticky + "/theirs.txt", nobody);
+    const std::string theirFifo = fifo(sticky + "/theirs.fifo", nobody);
+    const std::string mine = sticky + "/mine.txt";
+    ::symlink(theirs.c_str(), mine.c_str());
+    made.push_back(mine);
+    const struct Case {
+        const char* what;
+        std::string name;
+        std::string reason; // empty: written
+    } cases[] = {
+        {"another user's file", theirs, refusing(theirs)},
+        {"another user's FIFO", theirFifo, refusing(theirFifo)},
+        {"another user's file through the user's own link", mine, refusing(theirs)},
+        {"another user's file named with an escape", file(sticky + "/\x1b[2J", nobody),
+         refusing(sticky + "/\\x1b[2J")},
+        {"the user's own file", file(sticky + "/own.txt", 0), ""},
+        {"the folder owner's file", file(others + "/owner.txt", nobody), ""},
+        {"another user's file in a folder without the sticky bit", file(open + "/theirs.txt", nobody), ""},
+    };
+    const int writes[] = {O_WRONLY | O_CREAT | O_TRUNC, O_WRONLY | O_CREAT | O_APPEND, O_WRONLY, O_RDWR};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct stat before {};
+        ASSERT_EQ(0, ::stat(c.name.c_str(), &before));
+        const bool isFifo = S_ISFIFO(before.st_mode);
+        for (const int flags : writes) {
+            SCOPED_TRACE(flags);
+            std::string reason;
+            errno = 0;
+            const int fd = zv::openNamedFile(c.name, flags | (isFifo ? O_NONBLOCK : 0), reason);
+            if (c.reason.empty()) {
+                EXPECT_GE(fd, 0) << reason;
+            } else {
+                EXPECT_EQ(-1, fd);
+                EXPECT_EQ(EACCES, errno);
+                EXPECT_EQ(c.reason, reason);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        for (const char* mode : {"wb", "ab"}) {
+            SCOPED_TRACE(mode);
+            if (isFifo)
+                continue; // a stream to a FIFO nobody reads is refused for that alone
+            std::string reason;
+            std::FILE* stream = zv::openNamedStream(c.name, mode, reason);
+            EXPECT_EQ(c.reason.empty(), stream != nullptr) << reason;
+            if (stream != nullptr)
+                std::fclose(stream);
+            else
+                EXPECT_EQ(c.reason, reason);
+        }
+        if (!isFifo && !c.reason.empty()) {
+            EXPECT_EQ("theirs", namedFileContent(c.name)) << "read as it was";
+            EXPECT_EQ("theirs", textReadThroughTheHelper(c.name));
+        }
+    }
+    // The FIFO with a reader: refused all the same, and the reader gets
+    // nothing.
+    const int reader = ::open(theirFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string reason;
+    EXPECT_EQ(nullptr, zv::openNamedStream(theirFifo, "wb", reason));
+    EXPECT_EQ(refusing(theirFifo), reason);
+    char byte = 0;
+    EXPECT_EQ(0, ::read(reader, &byte, 1)) << "no writer came";
+    ::close(reader);
+    for (auto at = made.rbegin(); at != made.rend(); ++at)
+        ::unlink(at->c_str());
 }
 
 TEST(NamedFileOpen, LinksAreFollowedToWhereTheyEnd)
