@@ -19,14 +19,12 @@ FastRAMConfig::FastRAMConfig() : fileName{}, enabled(false)
     if (notBoolean) {
         if (text.empty())
             return;
-        // A cut name would open another file: a name that does not fit is
-        // refused and the scheme stays off.
+        // A cut name would open another file: a name that does not fit ends
+        // the process, as a configuration that cannot be opened does.
         if (text.size() > maxNameLength) {
-            std::fprintf(stderr,
-                         "FastRAM: ERROR - %s names a file of %zu characters, more than the %zu allowed; "
-                         "FastRAM is not used.\n",
+            std::fprintf(stderr, "FastRAM: ERROR - %s names a file of %zu characters, more than the %zu allowed\n",
                          variableName, text.size(), maxNameLength);
-            return;
+            ProcessSingleton::exitProcess(1);
         }
         std::memcpy(fileName, text.data(), text.size());
         enabled = true;

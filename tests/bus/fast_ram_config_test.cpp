@@ -7,6 +7,7 @@
 #include "bus/slave/bus_slave.h"
 #include "bus/slave/fast_ram_config.h"
 #include "host/process_singleton_pointer.h"
+#include "tests/host/bounded_child.h"
 
 #include <gtest/gtest.h>
 
@@ -97,16 +98,17 @@ TEST_F(FastRAMConfig, ALongestNameIsKeptWhole)
     EXPECT_EQ(std::string(Config::get().fileName), name);
 }
 
-TEST_F(FastRAMConfig, ATooLongNameIsRefusedNotCut)
+// A name that does not fit is never cut to another file's name: it ends
+// the process with exit code 1, as a configuration that cannot be opened
+// does (in a child, which the decision ends).
+TEST_F(FastRAMConfig, ATooLongNameEndsTheProcessNotCut)
 {
     const std::string name(300, 'f');
-    testing::internal::CaptureStderr();
-    decide(name.c_str());
-    EXPECT_FALSE(Config::isEnabled());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(Config::get().fileName, "");
-    EXPECT_NE(err.find("ZOLVAR_FASTRAM"), std::string::npos) << err;
-    EXPECT_NE(err.find("300"), std::string::npos) << err;
+    const hosttest::ChildOutput outcome = hosttest::outputOfABoundedChild([&] { decide(name.c_str()); }, 30);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.err,
+              "FastRAM: ERROR - ZOLVAR_FASTRAM names a file of 300 characters, more than the 260 allowed\n");
+    EXPECT_EQ(outcome.out, "");
 }
 
 TEST_F(FastRAMConfig, DecidedOnceAndSharedByEveryHandle)
