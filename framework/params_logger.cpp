@@ -24,11 +24,12 @@ void printLog(std::ostream& os, const GlobalData::ParameterLog& log)
     os.flush();
 }
 
-void reportUnopenable(const std::string& name)
+void reportUnopenable(const std::string& name, const std::string& reason)
 {
     // One whole line, the name echoed: the next message starts on a line of
     // its own, and a name cannot forge one.
-    std::fprintf(stderr, "ParamsLogger: Unable to open file '%s'\n", zv::echoText(name).c_str());
+    std::fprintf(stderr, "ParamsLogger: Unable to open file '%s': %s\n", zv::echoText(name).c_str(),
+                 reason.c_str());
     std::fflush(stderr);
 }
 
@@ -54,7 +55,7 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
         std::string reason;
         file = zv::openNamedStream(name, "wb", reason);
         if (file == nullptr)
-            reportUnopenable(name);
+            reportUnopenable(name, reason);
     }
     if (file == nullptr) {
         printLog(std::cout, log);

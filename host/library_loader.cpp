@@ -15,8 +15,6 @@
 
 namespace zv {
 
-namespace {
-
 // The loader's words name the library as given, perhaps by a user's
 // variable: shown escaped, whole.
 std::string loaderErrorText()
@@ -25,8 +23,6 @@ std::string loaderErrorText()
     const std::string words = text != nullptr ? std::string(text) : std::string();
     return echoText(words, words.size());
 }
-
-} // namespace
 
 // readlink with a buffer grown in steps of 256 bytes until the name fits.
 uint32_t readLinkGrowing(const char* link, std::string& out)

@@ -49,6 +49,10 @@ uint32_t getExecutableDirectory(std::string& out);
 uint32_t getModuleDirectory(const void* address, std::string& out);
 
 void* getProcAddress(void* module, const std::string& name);
+// The dynamic loader's words about its last failure (dlerror), escaped as
+// a message shows a user's text (they name the library as it was given);
+// empty when it has none.
+std::string loaderErrorText();
 // True when the handle was not null and the loader released it.
 bool freeLibrary(void* module);
 

@@ -1,6 +1,8 @@
 #include "host/mapped_file.h"
 
+#include "host/library_loader.h"
 #include "host/mapped_file_layer.h"
+#include "host/text_utils.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -70,22 +72,27 @@ int32_t MappedFile::open()
     status_ = 0;
     size_ = 0;
     int typeError = 0;
-    if (layer_.fileStatus(path_.c_str(), &typeError) != 0) {
+    std::string reason;
+    if (layer_.fileStatus(path_.c_str(), &typeError, reason) != 0) {
         errorText_ = "no image file connected";
         status_ = 1;
         path_.clear();
         return 1;
     }
     if (typeError == 0) {
-        file_ = layer_.openFile(path_.c_str(), true, &size_);
+        file_ = layer_.openFile(path_.c_str(), true, &size_, reason);
         if (file_ < 0) {
-            file_ = layer_.openFile(path_.c_str(), false, &size_);
+            file_ = layer_.openFile(path_.c_str(), false, &size_, reason);
             readOnly_ = file_ >= 0;
         }
     }
     if (file_ < 0) {
+        // The code, then the system's words for it and what they leave
+        // unsaid.
         const int code = typeError != 0 ? typeError : layer_.lastError();
-        fail("Couldn't open '" + path_ + "' (" + toDecimalString(code) + ")");
+        if (reason.empty())
+            reason = zv::systemErrorText(uint32_t(code));
+        fail("Couldn't open '" + zv::echoText(path_) + "' (" + toDecimalString(code) + "): " + reason);
         size_ = 0;
         path_.clear();
         return -1;
@@ -111,7 +118,7 @@ int32_t MappedFile::close()
             size_ = 0;
             readOnly_ = false;
         } else {
-            fail("Could not close file '" + path_ + "'");
+            fail("Could not close file '" + zv::echoText(path_) + "'");
         }
     }
     if (m_map_desc >= 0) {

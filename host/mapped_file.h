@@ -65,6 +65,7 @@ public:
     uint64_t getSize() const { return size_; }
     bool isReadOnly() const { return readOnly_; }
     int32_t getStatus() const { return status_; }
+    // A message's text: a path in it is shown escaped (zv::echoText).
     const std::string& getErrorText() const { return errorText_; }
     uint64_t getWindowSize() const { return windowSize_; }
     std::size_t getWindowCount() const { return windows_.size(); }

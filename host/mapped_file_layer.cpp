@@ -25,19 +25,31 @@ int typeErrorOf(const struct stat& status)
 
 } // namespace
 
-int MappedFileLayer::fileStatus(const char* path, int* typeError)
+int MappedFileLayer::fileStatus(const char* path, int* typeError, std::string& reason)
 {
-    struct stat status;
-    if (::stat(path, &status) != 0)
+    // The walk's own status of what the name leads to: a refusal is told as
+    // the open would tell it, never taken for the type of what a refused
+    // link names.
+    reason.clear();
+    zv::NamedFileTarget target;
+    if (!zv::findNamedFileTarget(path, target, reason)) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return -1;
+        *typeError = error;
+        return 0;
+    }
+    if (!target.exists)
         return -1;
-    *typeError = typeErrorOf(status);
+    reason.clear();
+    *typeError = typeErrorOf(target.status);
     return 0;
 }
 
-int MappedFileLayer::openFile(const char* path, bool writable, uint64_t* size)
+int MappedFileLayer::openFile(const char* path, bool writable, uint64_t* size, std::string& reason)
 {
     // Without waiting: opening a FIFO for reading would wait for a writer.
-    std::string reason;
+    reason.clear();
     const int file = zv::openNamedFile(path, (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK, reason);
     if (file < 0)
         return -1;
@@ -53,6 +65,7 @@ int MappedFileLayer::openFile(const char* path, bool writable, uint64_t* size)
         return file;
     }
     ::close(file);
+    reason.clear();
     errno = error;
     return -1;
 }

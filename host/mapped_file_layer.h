@@ -8,12 +8,14 @@
 //
 // Only a regular file can be an image: a folder fails with EISDIR, anything
 // else (a FIFO, a device, a socket) with ENODEV. Nothing else is opened
-// when the path shows it (opening a FIFO releases a writer waiting for a
+// when the name shows it (opening a FIFO releases a writer waiting for a
 // reader, opening a terminal may make it the controlling one), and the
-// open descriptor is checked again, since the path may name another file
-// by then.
+// open descriptor is checked again, since the name may lead to another
+// file by then. The name is followed as every name a user gives is
+// (zv::findNamedFileTarget), for the status as for the open.
 
 #include <cstdint>
+#include <string>
 
 class MappedFileLayer {
 public:
@@ -21,13 +23,16 @@ public:
 
     // The alignment of view offsets (the page size).
     virtual uint64_t granularity();
-    // 0 and, in `typeError`, what an open answers for the type of file
-    // `path` names (0 for a regular file, EISDIR, ENODEV); -1 when its
-    // status cannot be read.
-    virtual int fileStatus(const char* path, int* typeError);
+    // 0 and, in `typeError`, what an open answers for the file `path`
+    // names: 0 for a regular file, EISDIR, ENODEV, or the errno value of a
+    // name the search refuses (another user's link in a shared folder, a
+    // loop), with its words in `reason`; -1 when there is no such file.
+    virtual int fileStatus(const char* path, int* typeError, std::string& reason);
     // An open descriptor of a regular file and the size its status gives,
-    // or -1. The open never blocks and never takes a controlling terminal.
-    virtual int openFile(const char* path, bool writable, uint64_t* size);
+    // or -1 with the words of the refusal in `reason` (empty when the error
+    // code says it all). The open never blocks and never takes a
+    // controlling terminal.
+    virtual int openFile(const char* path, bool writable, uint64_t* size, std::string& reason);
     // The descriptor of a mapping over the whole file of `size` bytes, or -1
     // (an empty file cannot be mapped: EINVAL).
     virtual int createMapping(int file, uint64_t size);

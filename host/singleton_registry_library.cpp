@@ -40,8 +40,8 @@ SingletonRegistryLibrary::SingletonRegistryLibrary()
     dlerror();
     entry_ = reinterpret_cast<Entry>(zv::getProcAddress(module_, "qor_getSingletonRegistry"));
     if (entry_ == nullptr) {
-        const char* why = dlerror();
-        std::fprintf(stderr, "%s\n", why != nullptr ? why : "qor_getSingletonRegistry: symbol not found");
+        const std::string why = zv::loaderErrorText();
+        std::fprintf(stderr, "%s\n", !why.empty() ? why.c_str() : "qor_getSingletonRegistry: symbol not found");
         std::fputs("Symbols are missing from the qor_singleton_registry library\n"
                    "Are you using the most updated library? Did you set the correct library path?\n"
                    "If yes, please contact ZolvarModels support.\n"

@@ -50,6 +50,13 @@ void storageError(const char* text) { configurationError("FastRAM: ERROR in Stor
 
 std::string echoed(const std::string& text) { return zv::echoText(text); }
 
+// A file that cannot be opened or read ends the process, saying why.
+[[noreturn]] void couldNotOpen(const char* fileName, const std::string& reason)
+{
+    std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s': %s\n", echoed(fileName).c_str(), reason.c_str());
+    ProcessSingleton::exitProcess(1);
+}
+
 unsigned long long upper(uint64_t value) { return static_cast<unsigned long long>(value >> 32); }
 unsigned long long lower(uint64_t value) { return static_cast<unsigned long long>(value & 0xFFFFFFFFu); }
 
@@ -68,10 +75,8 @@ void BusMaster::readConfiguration(const char* fileName)
 {
     std::string reason;
     std::FILE* file = zv::openNamedStream(fileName, "r", reason);
-    if (file == nullptr) {
-        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", echoed(fileName).c_str());
-        ProcessSingleton::exitProcess(1);
-    }
+    if (file == nullptr)
+        couldNotOpen(fileName, reason);
     try {
         readLines(fileName, file);
     } catch (const std::bad_alloc&) {
@@ -111,10 +116,8 @@ void BusMaster::readLines(const char* fileName, std::FILE* file)
     // A folder opens but reads nothing (EISDIR), and a read can fail part
     // way: either is a file that could not be read, never an empty or a
     // shorter configuration.
-    if (status == zv::BoundedTextReader::Status::Failed) {
-        std::fprintf(stderr, "FastRAM: ERROR - Could not open '%s'\n", echoed(fileName).c_str());
-        ProcessSingleton::exitProcess(1);
-    }
+    if (status == zv::BoundedTextReader::Status::Failed)
+        couldNotOpen(fileName, reader.reason());
     // Longer than any configuration line: no configuration, perhaps a file
     // that never ends. Reading stops here.
     const bool tooLong = status == zv::BoundedTextReader::Status::TooLong;

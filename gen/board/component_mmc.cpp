@@ -387,8 +387,9 @@ void Component__MMC::reportBackingStore()
 {
     if (image_ == nullptr || image_->getStatus() == 0)
         return;
+    // The image's text shows its path escaped already.
     messagef(image_->getStatus() == 1 ? Info : Warning, "%s backing store (%s): %s\n", name().c_str(),
-             zv::echoText(mmcFile_).c_str(), zv::echoText(image_->getErrorText()).c_str());
+             zv::echoText(mmcFile_).c_str(), image_->getErrorText().c_str());
 }
 
 std::string Component__MMC::name() const { return ke::getRelativeHierarchicalName(*this); }

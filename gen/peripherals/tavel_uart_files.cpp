@@ -28,7 +28,7 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
             out_ = zv::openNamedStream(outFile, outputOpenedBefore_ ? "ab" : "wb", reason);
             if (out_ == nullptr)
                 host_.filesError(instanceName + ": could not open output file <" + zv::echoText(outFile) +
-                                 "> for writing\n");
+                                 "> for writing: " + reason + "\n");
             else
                 outputOpenedBefore_ = true;
         }
@@ -38,7 +38,7 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
         in_ = zv::openNamedStream(inFile, "rb", reason);
         if (in_ == nullptr)
             host_.filesError(instanceName + ": could not open input file <" + zv::echoText(inFile) +
-                             "> for reading\n");
+                             "> for reading: " + reason + "\n");
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     ke::ParamsLogger logger(GlobalData::instance().parameterLog());
-    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/params.txt'\n",
+    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/params.txt': No such file or directory\n",
               ::testing::internal::GetCapturedStderr());
     EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("# " + a + "\n"));
 
@@ -145,7 +145,8 @@ TEST_F(GlobalDataTest, UnopenableFileFallsBackToStandardOutput)
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     ke::ParamsLogger hostile(GlobalData::instance().parameterLog());
-    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/a\\x0aERROR: \\x1b[2J'\n",
+    EXPECT_EQ("ParamsLogger: Unable to open file '/nonexistent-folder/a\\x0aERROR: \\x1b[2J': "
+              "No such file or directory\n",
               ::testing::internal::GetCapturedStderr());
     ::testing::internal::GetCapturedStdout();
 
@@ -173,7 +174,8 @@ TEST_F(GlobalDataTest, ALogToAFifoNeverWaitsForAReader)
             ::testing::internal::CaptureStderr();
             ke::ParamsLogger logger(data.parameterLog());
             const bool refused =
-                ::testing::internal::GetCapturedStderr() == "ParamsLogger: Unable to open file '" + fifo + "'\n";
+                ::testing::internal::GetCapturedStderr() ==
+                "ParamsLogger: Unable to open file '" + fifo + "': No such device or address (nobody reads the FIFO)\n";
             const bool printed = ::testing::internal::GetCapturedStdout().find("enabled: true\n") != std::string::npos;
             ::_exit(refused && printed ? 0 : 2);
         },

@@ -44,9 +44,32 @@ TEST(ProgramBoardFiles, ACardImageThatIsAFolderIsRefused)
         run_program(k_program, {"-C", "board.msd_mmc.p_mmc_file=" + folder.path(), "--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.out, "WARNING: board.msd_mmc backing store (" + folder.path() + "): Couldn't open '" +
-                                    folder.path() + "' (21)\n"))
+                                    folder.path() + "' (21): Is a directory\n"))
         << r.out;
     EXPECT_FALSE(contains(r.out, "write protected card")) << r.out;
+}
+
+// A card image named through another user's link in a sticky folder
+// anyone may write is refused as the name's walk refuses it: code 13 and
+// the reason, not the type of what the link names (a folder: 21).
+TEST(ProgramBoardFiles, ACardImageThroughAnotherUsersLinkSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a link to another user";
+    flashimages::Folder folder;
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    const std::string link = shared + "/card.img";
+    ASSERT_EQ(0, ::symlink(folder.path().c_str(), link.c_str()));
+    ASSERT_EQ(0, ::lchown(link.c_str(), 65534, 65534));
+    const program_result r =
+        run_program(k_program, {"-C", "board.msd_mmc.p_mmc_file=" + link, "--simlimit", "0.001"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "WARNING: board.msd_mmc backing store (" + link + "): Couldn't open '" + link +
+                                    "' (13): Permission denied (the link '" + link +
+                                    "' lies in a sticky folder anyone may write and belongs to another user)\n"))
+        << r.out;
 }
 
 const std::string k_saver = "se.trustedBootROMloader";
@@ -204,11 +227,82 @@ TEST(ProgramBoardFiles, AFileSizeLimitFailsTheSaveAndTheRunGoesOn)
 
 const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 
+// Every output a user names, as the run names it: its arguments and
+// environment, its exit code when the output is refused, and what it then
+// says, given the name and the refusal.
+struct NamedOutput {
+    const char* what;
+    std::function<std::vector<std::string>(const std::string&)> arguments;
+    std::function<std::vector<std::string>(const std::string&)> environment;
+    int exitCode;
+    std::function<std::string(const std::string&, const std::string&)> says;
+    bool onStandardError;
+};
+
+std::vector<NamedOutput> everyNamedOutput()
+{
+    const std::vector<std::string> shortRun = {"--simlimit", "0.001"};
+    const auto parameter = [shortRun](const std::string& setting) {
+        std::vector<std::string> arguments = {"-C", setting};
+        arguments.insert(arguments.end(), shortRun.begin(), shortRun.end());
+        return arguments;
+    };
+    const auto headless = [](const std::string&) { return k_headless; };
+    return {
+        {"the flash save", [parameter](const std::string& name) { return parameter(k_saver + ".fnameWrite=" + name); },
+         headless, 1,
+         [](const std::string& name, const std::string& refusal) {
+             return "ERROR: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + name + "': " +
+                    refusal + "\n";
+         },
+         false},
+        {"the report log",
+         [shortRun](const std::string& name) {
+             std::vector<std::string> arguments = {"--log", name};
+             arguments.insert(arguments.end(), shortRun.begin(), shortRun.end());
+             return arguments;
+         },
+         headless, 1,
+         [](const std::string& name, const std::string& refusal) {
+             return "ERROR: option '--log': cannot write log file '" + name + "': " + refusal + "\n";
+         },
+         true},
+        {"the UART's output", [parameter](const std::string& name) { return parameter("host.uart0.out_file=" + name); },
+         headless, 1,
+         [](const std::string& name, const std::string& refusal) {
+             return "ERROR: uart0: could not open output file <" + name + "> for writing: " + refusal + "\n";
+         },
+         false},
+        {"the recording",
+         [parameter](const std::string& name) {
+             return parameter("vis_dashboard.recorder.recordingFileName=" + name);
+         },
+         headless, 1,
+         [](const std::string& name, const std::string& refusal) {
+             return "ERROR: recorder: appendToFile(): error while opening file '" + name + "' for mode 'wb': " +
+                    refusal + ", disabling recording\n";
+         },
+         false},
+        {"the parameter log", [shortRun](const std::string&) { return shortRun; },
+         [](const std::string& name) {
+             std::vector<std::string> environment = k_headless;
+             environment.insert(environment.end(), {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + name});
+             return environment;
+         },
+         0,
+         [](const std::string& name, const std::string& refusal) {
+             return "ParamsLogger: Unable to open file '" + name + "': " + refusal + "\n";
+         },
+         true},
+    };
+}
+
 // A link that another user left in a sticky folder anyone may write (as
 // /tmp is), naming a file of root's or a folder of root's on the way to
 // one, is refused whatever the host's fs.protected_symlinks, for every
 // output a user names: the file stays as it was, and nothing is made
-// beside it.
+// beside it. A link that other user named with an escape, met through
+// root's own link, is shown escaped: no ESC byte reaches the output.
 TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
 {
     if (::geteuid() != 0)
@@ -224,93 +318,86 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
         std::string at;        // the link, the other user's
         std::string to;        // what it holds
         std::string afterLink; // the rest of the name
+        std::string via;       // root's own link to it, the name given; or none
+        std::string shown;     // the other user's link as the refusal shows it
     } links[] = {
-        {"a link to the file", shared + "/img.gz", home + "/root.conf", ""},
-        {"a link to its folder on the way", shared + "/evil", home, "/root.conf"},
-    };
-    const std::vector<std::string> shortRun = {"--simlimit", "0.001"};
-    const auto parameter = [&](const std::string& setting) {
-        std::vector<std::string> arguments = {"-C", setting};
-        arguments.insert(arguments.end(), shortRun.begin(), shortRun.end());
-        return arguments;
-    };
-    const struct Output {
-        const char* what;
-        // The run's arguments and environment, given the name.
-        std::function<std::vector<std::string>(const std::string&)> arguments;
-        std::function<std::vector<std::string>(const std::string&)> environment;
-        int exitCode;
-        // What the program says, given the name and the refusal.
-        std::function<std::string(const std::string&, const std::string&)> says;
-        bool onStandardError;
-    } outputs[] = {
-        {"the flash save", [&](const std::string& name) { return parameter(k_saver + ".fnameWrite=" + name); },
-         [](const std::string&) { return k_headless; }, 1,
-         [](const std::string& name, const std::string& refusal) {
-             return "ERROR: IoT_Velmora." + k_saver + ": FlashLoader: Couldn't write file '" + name + "': " +
-                    refusal + "\n";
-         },
-         false},
-        {"the report log",
-         [&](const std::string& name) {
-             std::vector<std::string> arguments = {"--log", name};
-             arguments.insert(arguments.end(), shortRun.begin(), shortRun.end());
-             return arguments;
-         },
-         [](const std::string&) { return k_headless; }, 1,
-         [](const std::string& name, const std::string& refusal) {
-             return "ERROR: option '--log': cannot write log file '" + name + "': " + refusal + "\n";
-         },
-         true},
-        {"the UART's output", [&](const std::string& name) { return parameter("host.uart0.out_file=" + name); },
-         [](const std::string&) { return k_headless; }, 1,
-         [](const std::string& name, const std::string&) {
-             return "ERROR: uart0: could not open output file <" + name + "> for writing\n";
-         },
-         false},
-        {"the recording",
-         [&](const std::string& name) { return parameter("vis_dashboard.recorder.recordingFileName=" + name); },
-         [](const std::string&) { return k_headless; }, 1,
-         [](const std::string& name, const std::string& refusal) {
-             return "ERROR: recorder: appendToFile(): error while opening file '" + name + "' for mode 'wb': " +
-                    refusal + ", disabling recording\n";
-         },
-         false},
-        {"the parameter log", [&](const std::string&) { return shortRun; },
-         [](const std::string& name) {
-             std::vector<std::string> environment = k_headless;
-             environment.insert(environment.end(), {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + name});
-             return environment;
-         },
-         0, [](const std::string& name, const std::string&) { return "ParamsLogger: Unable to open file '" + name + "'\n"; },
-         true},
+        {"a link to the file", shared + "/img.gz", home + "/root.conf", "", "", shared + "/img.gz"},
+        {"a link to its folder on the way", shared + "/evil", home, "/root.conf", "", shared + "/evil"},
+        {"a link named with an escape", shared + "/\x1b[2J\\x1b", home + "/root.conf", "", shared + "/clear",
+         shared + "/\\x1b[2J\\\\x1b"},
     };
     const std::string mine = folder.plain("home/root.conf", flashimages::pattern(64));
     const flashimages::Bytes before = folder.raw("home/root.conf");
     for (const Link& link : links) {
         ASSERT_EQ(0, ::symlink(link.to.c_str(), link.at.c_str()));
         ASSERT_EQ(0, ::lchown(link.at.c_str(), 65534, 65534));
-        const std::string name = link.at + link.afterLink;
-        const std::string refusal = "Permission denied (the link '" + link.at +
+        if (!link.via.empty()) {
+            ASSERT_EQ(0, ::symlink(link.at.c_str(), link.via.c_str()));
+        }
+        const std::string name = (link.via.empty() ? link.at : link.via) + link.afterLink;
+        const std::string refusal = "Permission denied (the link '" + link.shown +
                                     "' lies in a sticky folder anyone may write and belongs to another user)";
-        for (const Output& output : outputs) {
+        for (const NamedOutput& output : everyNamedOutput()) {
             SCOPED_TRACE(std::string(link.what) + ", " + output.what);
             const program_result r = run_program(k_program, output.arguments(name), output.environment(name));
             EXPECT_EQ(r.exit_code, output.exitCode) << r.err;
             EXPECT_TRUE(contains(output.onStandardError ? r.err : r.out, output.says(name, refusal)))
                 << r.out << r.err;
+            EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << r.out << r.err;
             EXPECT_EQ(folder.raw("home/root.conf"), before);
             EXPECT_EQ(1u, flashimages::countFiles(home)) << "nothing made beside it";
         }
     }
 }
 
+// A file and a FIFO that another user made, mode 0666, in a sticky folder
+// anyone may write, before the run: every output a user names refuses
+// them, whatever the host's fs.protected_regular and fs.protected_fifos,
+// and says why; the file keeps its bytes, the FIFO's reader gets nothing,
+// nothing is made beside them.
+TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    flashimages::Folder folder;
+    const std::string shared = folder / "shared";
+    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    const std::string file = folder.plain("shared/out.txt", flashimages::pattern(64));
+    const std::string fifo = shared + "/out.fifo";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0666));
+    for (const std::string& theirs : {file, fifo}) {
+        ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
+        ASSERT_EQ(0, ::chmod(theirs.c_str(), 0666));
+    }
+    const flashimages::Bytes before = folder.raw("shared/out.txt");
+    // The FIFO has its reader, as the other user would keep one.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const std::string& name : {file, fifo}) {
+        const std::string refusal = "Permission denied (the file '" + name +
+                                    "' lies in a sticky folder anyone may write and belongs to another user)";
+        for (const NamedOutput& output : everyNamedOutput()) {
+            SCOPED_TRACE(name + ", " + output.what);
+            const program_result r = run_program(k_program, output.arguments(name), output.environment(name));
+            EXPECT_EQ(r.exit_code, output.exitCode) << r.err;
+            EXPECT_TRUE(contains(output.onStandardError ? r.err : r.out, output.says(name, refusal)))
+                << r.out << r.err;
+            EXPECT_EQ(folder.raw("shared/out.txt"), before);
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO was written";
+            EXPECT_EQ(2u, flashimages::countFiles(shared)) << "nothing made beside them";
+        }
+    }
+    ::close(reader);
+}
+
 // The swap race of an in-place save: in a sticky folder anyone may write,
 // another user swaps (renameat2 RENAME_EXCHANGE, over and over) its own
 // image with its own link to a file of root's. Root's saves to the image's
-// name, in place as the image is not root's, write that user's image or
-// are refused; root's file stays as it was. Eight runs at a time, forty in
-// all.
+// name are refused whichever of the two they meet (that user's image as
+// well as its link), each one whole; root's file stays as it was. Eight
+// runs at a time, forty in all.
 TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
 {
     if (::geteuid() != 0)
@@ -366,7 +453,8 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
     int status = 0;
     ::waitpid(swapper, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the swapper stopped: " << WEXITSTATUS(status);
-    EXPECT_EQ(40, saves + refusals);
+    EXPECT_EQ(0, saves) << "another user's image in a shared folder was written";
+    EXPECT_EQ(40, refusals);
     EXPECT_EQ(folder.raw("root.conf"), before);
 }
 

@@ -46,6 +46,13 @@ TEST(ProgramMessages, AUsersTextIsShownEscaped)
     const std::string application = folder.make(k_clearing, 16, 16);
     const std::string configuration = folder.missing("clearing.cfg");
     std::ofstream(configuration, std::ios::binary) << "diagnostics=0\n" << k_clearing << "=1\n";
+    // A library that loads but holds no registry: the loader's words name it.
+    const std::string library = folder.missing(k_clearing + ".so");
+    {
+        const std::string beside = k_messages_program.substr(0, k_messages_program.rfind('/') + 1);
+        std::ifstream from(beside + "libqorctmodel.so", std::ios::binary);
+        std::ofstream(library, std::ios::binary) << from.rdbuf();
+    }
     const auto usernet = [](const std::string& parameter) {
         return std::vector<std::string>{"-C", "board.smsc_91c111.enabled=true", "-C",
                                         "board.hostbridge.userNetworking=true", "-C", parameter};
@@ -60,6 +67,7 @@ TEST(ProgramMessages, AUsersTextIsShownEscaped)
         {"ZOLVAR_SMSC_INTERFACE", {"-C", "board.smsc_91c111.enabled=true"}, {"ZOLVAR_SMSC_INTERFACE=" + k_clearing}},
         {"ZOLVAR_LOGPARAMS_FILE", {}, {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + missing}},
         {"ZOLVAR_SINGLETON_REGISTRY", {}, {"ZOLVAR_SINGLETON_REGISTRY=" + missing}},
+        {"ZOLVAR_SINGLETON_REGISTRY without the registry", {}, {"ZOLVAR_SINGLETON_REGISTRY=" + library}},
         {"ZOLVAR_FASTRAM", {}, {"ZOLVAR_FASTRAM=" + missing}},
         {"--log", {"--log", missing}, {}},
         {"-a", {"-a", "host.cluster0.cpu0=" + application}, {}},
@@ -93,6 +101,38 @@ TEST(ProgramMessages, AUsersTextIsShownEscaped)
         EXPECT_EQ(output.find_first_of("\x01\x1b"), std::string::npos) << output;
         EXPECT_EQ(output.find("\xc2\x9b"), std::string::npos) << output;
     }
+}
+
+// A name that holds the four characters \x1b (a backslash, x, 1, b) is
+// shown with its backslash doubled, so that it does not read as a name
+// holding ESC.
+TEST(ProgramMessages, ABackslashIsShownDoubled)
+{
+    programtest::program_run run(k_messages_program, {"-f", "no\\x1bsuch", "--simlimit", "0.001"}, k_no_display);
+    const program_result r = run.finish(20000);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    const std::string output = r.out + r.err;
+    EXPECT_NE(output.find("ERROR: option '-f': cannot read configuration file 'no\\\\x1bsuch': "
+                          "No such file or directory\n"),
+              std::string::npos)
+        << output;
+}
+
+// A ZOLVAR_FASTRAM name longer than the 260 characters a name may have ends
+// the run with exit code 1, as a FastRAM file that cannot be opened does,
+// instead of running without the configuration it names.
+TEST(ProgramMessages, AFastRAMNameTooLongEndsTheRun)
+{
+    const std::string name = "/tmp/" + std::string(295, 'f');
+    std::vector<std::string> environment = k_no_display;
+    environment.push_back("ZOLVAR_FASTRAM=" + name);
+    programtest::program_run run(k_messages_program, {"--simlimit", "0.001"}, environment);
+    const program_result r = run.finish(20000);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(messages_count(r.err, "FastRAM: ERROR - ZOLVAR_FASTRAM names a file of 300 characters, more than the "
+                                    "260 allowed\n"),
+              1u)
+        << r.err;
 }
 
 // A recording that cannot be opened is reported once, with the reason, and

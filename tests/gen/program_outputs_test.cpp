@@ -265,11 +265,13 @@ TEST(ProgramOutputs, ComponentFilesThatCannotBeUsedAreRefusedAtOnce)
         std::string parameter;
         std::string error;
     } cases[] = {
-        {"host.uart0.out_file=" + fifo, "ERROR: uart0: could not open output file <" + fifo + "> for writing\n"},
+        {"host.uart0.out_file=" + fifo, "ERROR: uart0: could not open output file <" + fifo +
+                                            "> for writing: No such device or address (nobody reads the FIFO)\n"},
         {"vis_dashboard.recorder.recordingFileName=" + fifo,
          "ERROR: recorder: appendToFile(): error while opening file '" + fifo +
              "' for mode 'wb': No such device or address (nobody reads the FIFO), disabling recording\n"},
-        {"host.uart0.in_file=" + dir, "ERROR: uart0: could not open input file <" + dir + "> for reading\n"},
+        {"host.uart0.in_file=" + dir,
+         "ERROR: uart0: could not open input file <" + dir + "> for reading: Is a directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameter);

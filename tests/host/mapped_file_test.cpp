@@ -37,23 +37,23 @@ public:
         for (const auto& view : kept)
             ::munmap(view.first, view.second);
     }
-    int fileStatus(const char* path, int* typeError) override
+    int fileStatus(const char* path, int* typeError, std::string& reason) override
     {
-        const int result = MappedFileLayer::fileStatus(path, typeError);
+        const int result = MappedFileLayer::fileStatus(path, typeError, reason);
         if (result == 0 && pretendRegular)
             *typeError = 0;
         if (afterStatus)
             afterStatus();
         return result;
     }
-    int openFile(const char* path, bool writable, uint64_t* size) override
+    int openFile(const char* path, bool writable, uint64_t* size, std::string& reason) override
     {
         if (writable && refuseWritable) {
             errno = EACCES;
             return -1;
         }
         ++opens;
-        return MappedFileLayer::openFile(path, writable, size);
+        return MappedFileLayer::openFile(path, writable, size, reason);
     }
     void* mapView(int mapping, bool writable, uint64_t offset, uint64_t length) override
     {
@@ -149,7 +149,8 @@ TEST(MappedFile, OpeningAnswersStatusAndText)
     };
     for (Case& c : cases)
         if (c.error.size() == 2)
-            c.error = "Couldn't open '" + c.path + "' (" + c.error + ")";
+            c.error = "Couldn't open '" + c.path + "' (" + c.error + "): " +
+                      (c.error == "21" ? "Is a directory" : "No such device");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto prepare = [&c](CountingLayer& layer) {
@@ -179,6 +180,64 @@ TEST(MappedFile, OpeningAnswersStatusAndText)
         // The empty file was closed (file and mapping descriptors) when its
         // mapping failed; the good one at destruction.
         EXPECT_EQ(layer.closes, c.closes);
+    }
+}
+
+// The status is the one the name's walk gives: another user's link in a
+// sticky folder anyone may write is refused with the walk's code and
+// reason, whatever it names (a folder would otherwise answer 21), and a
+// link loop says so; a missing folder on the way is a missing image.
+// Only root gives a link to another user.
+TEST(MappedFile, TheStatusIsTheOneTheNamesWalkGives)
+{
+    imagefiles::Folder folder;
+    const std::string image = folder.make("image.dat", MiB, 4096);
+    const std::string sticky = folder.makeDirectory("sticky");
+    ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
+    const std::string loop = folder.missing("loop");
+    ASSERT_EQ(0, ::symlink("loop", loop.c_str()));
+    struct Case {
+        const char* what;
+        std::string path;
+        int32_t status;
+        std::string error;
+    };
+    const std::string missing = "no image file connected";
+    std::vector<Case> cases = {
+        {"a link loop", loop, -1, "Couldn't open '" + loop + "' (40): Too many levels of symbolic links"},
+        {"a missing folder on the way", folder.missing("none/image.dat"), 1, missing},
+        {"a file as a folder on the way", image + "/image.dat", 1, missing},
+    };
+    if (::geteuid() == 0) {
+        const auto othersLink = [&](const std::string& name, const std::string& to) {
+            const std::string at = sticky + "/" + name;
+            EXPECT_EQ(0, ::symlink(to.c_str(), at.c_str()));
+            EXPECT_EQ(0, ::lchown(at.c_str(), 65534, 65534));
+            return at;
+        };
+        const auto refused = [](const std::string& shown, const std::string& link) {
+            return "Couldn't open '" + shown + "' (13): Permission denied (the link '" + link +
+                   "' lies in a sticky folder anyone may write and belongs to another user)";
+        };
+        const std::string toFolder = othersLink("folder", folder.path());
+        const std::string toImage = othersLink("image", image);
+        const std::string escaped = othersLink("\x1b[2J", image);
+        const std::string escapedShown = sticky + "/\\x1b[2J";
+        cases.push_back({"another user's link to a folder", toFolder, -1, refused(toFolder, toFolder)});
+        cases.push_back({"another user's link to a folder on the way", toFolder + "/image.dat", -1,
+                         refused(toFolder + "/image.dat", toFolder)});
+        cases.push_back({"another user's link to the image", toImage, -1, refused(toImage, toImage)});
+        cases.push_back({"another user's link named with an escape", escaped, -1,
+                         refused(escapedShown, escapedShown)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingLayer layer;
+        MappedFile file(c.path, "msd_mmc", layer);
+        EXPECT_EQ(file.getStatus(), c.status);
+        EXPECT_EQ(file.getErrorText(), c.error);
+        EXPECT_FALSE(file.isConnected());
+        EXPECT_EQ(layer.opens, 0) << "nothing opened";
     }
 }
 
@@ -221,7 +280,7 @@ TEST(MappedFile, ATerminalInTheImagesPlaceIsNotTakenAsControllingTerminal)
         int code = 0;
         {
             MappedFile file(terminal, "msd_mmc", layer);
-            if (file.getStatus() != -1 || file.getErrorText() != "Couldn't open '" + terminal + "' (19)")
+            if (file.getStatus() != -1 || file.getErrorText() != "Couldn't open '" + terminal + "' (19): No such device")
                 code = 1;
         }
         if (layer.opens != 2) // read-write, then read-only

@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <climits>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -251,7 +252,7 @@ TEST(FastRAMConfiguration, MissingFileAndEmptyNameEndTheProcess)
         std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
         store->configure(missing.c_str());
     });
-    EXPECT_EQ(outcome.err, "FastRAM: ERROR - Could not open '" + missing + "'\n");
+    EXPECT_EQ(outcome.err, "FastRAM: ERROR - Could not open '" + missing + "': No such file or directory\n");
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.exitCode, 1);
 
@@ -340,6 +341,44 @@ TEST(FastRAMConfiguration, ARunOutOfMemorySaysSoNamingTheFile)
     EXPECT_EQ(outcome.exitCode, 1);
 }
 
+// A name that cannot be opened ends the process saying why, whatever the
+// reason: a missing file, a link loop, a name too long, a file the user
+// may not read (as uid 65534 when the tests run as root).
+TEST(FastRAMConfiguration, NamesThatCannotBeOpenedSayWhy)
+{
+    const std::string loop = hosttest::scratchPath("fastram-loop.cfg");
+    const std::string closed = hosttest::scratchPath("fastram-closed.cfg");
+    ::unlink(loop.c_str());
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    childtest::writeFile(closed, "M cpu\n");
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+        bool asAnotherUser;
+    } cases[] = {
+        {hosttest::scratchPath("no-such-fastram.cfg"), "No such file or directory", false},
+        {loop, "Too many levels of symbolic links", false},
+        {"/" + std::string(PATH_MAX, 'n'), "File name too long", false},
+        {closed, "Permission denied", ::geteuid() == 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const childtest::Outcome outcome = childtest::runInChild([&c] {
+            if (c.asAnotherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(10);
+            std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
+            store->configure(c.path.c_str());
+        });
+        EXPECT_EQ(outcome.err, "FastRAM: ERROR - Could not open '" + c.path.substr(0, 512) +
+                                   (c.path.size() > 512 ? "..." : "") + "': " + c.reason + "\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.exitCode, 1);
+    }
+    ::unlink(loop.c_str());
+    ::unlink(closed.c_str());
+}
+
 // A name that opens but cannot be read is refused as one that cannot be
 // opened, never read as an empty configuration: a folder (EISDIR on the
 // first read) and a file whose reads fail (this process's memory from
@@ -355,8 +394,8 @@ TEST(FastRAMConfiguration, NamesThatCannotBeReadEndTheProcess)
         int exitCode;
     };
     const Case cases[] = {
-        {folder, "FastRAM: ERROR - Could not open '" + folder + "'\n", 1},
-        {"/proc/self/mem", "FastRAM: ERROR - Could not open '/proc/self/mem'\n", 1},
+        {folder, "FastRAM: ERROR - Could not open '" + folder + "': Is a directory\n", 1},
+        {"/proc/self/mem", "FastRAM: ERROR - Could not open '/proc/self/mem': Input/output error\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -114,10 +114,11 @@ std::vector<InitCase> initCases()
          {{"board.msd_mmc backing store (empty.dat): CreateFileMapping failed (22)\n", 0}}, false, 0x40FFFF80, {}},
         // Not a file: absent, as a missing one, not a write-protected card.
         {"named image a folder", "folder.d", 0, nullptr,
-         {{"board.msd_mmc backing store (folder.d): Couldn't open 'folder.d' (21)\n", 0}}, false, 0x40FFFF80, {}},
+         {{"board.msd_mmc backing store (folder.d): Couldn't open 'folder.d' (21): Is a directory\n", 0}}, false,
+         0x40FFFF80, {}},
         {"named image a FIFO", "image.fifo", 0, nullptr,
-         {{"board.msd_mmc backing store (image.fifo): Couldn't open 'image.fifo' (19)\n", 0}}, false, 0x40FFFF80,
-         {}},
+         {{"board.msd_mmc backing store (image.fifo): Couldn't open 'image.fifo' (19): No such device\n", 0}}, false,
+         0x40FFFF80, {}},
     };
 }
 

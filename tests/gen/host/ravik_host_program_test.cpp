@@ -96,8 +96,8 @@ TEST(RavikHostProgram, BadFastMemoryConfigurationEndsTheProgramWithCodeOne)
         {bad, "FastRAM: ERROR in Storage - range base must be aligned to slab size\n"
               "FastRAM: ERROR - Line 3, Unrecognised code 'X'\n"
               "FastRAM: ERROR - exit because of configuration failure in '" + bad + "'\n"},
-        {missing, "FastRAM: ERROR - Could not open '" + missing + "'\n"},
-        {folder, "FastRAM: ERROR - Could not open '" + folder + "'\n"},
+        {missing, "FastRAM: ERROR - Could not open '" + missing + "': No such file or directory\n"},
+        {folder, "FastRAM: ERROR - Could not open '" + folder + "': Is a directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

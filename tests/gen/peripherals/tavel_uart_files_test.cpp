@@ -128,10 +128,14 @@ TEST_F(UartFiles, UnopenableFilesAreReportedByName)
         const char* what;
         std::string out;
         std::string in;
+        const char* outReason;
+        const char* inReason;
     } cases[] = {
-        {"missing", path("no/such/dir/out.txt"), path("missing.txt")},
-        {"folders", path("folder"), path("folder")},
-        {"a FIFO nobody reads as the output", path("pipe"), path("missing.txt")},
+        {"missing", path("no/such/dir/out.txt"), path("missing.txt"), "No such file or directory",
+         "No such file or directory"},
+        {"folders", path("folder"), path("folder"), "Is a directory", "Is a directory"},
+        {"a FIFO nobody reads as the output", path("pipe"), path("missing.txt"),
+         "No such device or address (nobody reads the FIFO)", "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,8 +143,8 @@ TEST_F(UartFiles, UnopenableFilesAreReportedByName)
             [&]() {
                 files.openFiles("uart0", c.out, c.in);
                 const std::vector<std::string> expected = {
-                    "uart0: could not open output file <" + c.out + "> for writing\n",
-                    "uart0: could not open input file <" + c.in + "> for reading\n"};
+                    "uart0: could not open output file <" + c.out + "> for writing: " + c.outReason + "\n",
+                    "uart0: could not open input file <" + c.in + "> for reading: " + c.inReason + "\n"};
                 if (host.errors != expected) {
                     for (const std::string& e : host.errors)
                         std::fprintf(stderr, "%s", e.c_str());

@@ -81,7 +81,8 @@ TEST(TavelUartFiles, UnopenableOutputFileIsAnErrorAndTheUartRunsOn)
 {
     UartRig r(uartParams({{"uart_enable", "1"}, {"out_file", "/nonexistent/dir/out.txt"}}));
     EXPECT_EQ(r.messages(KelvorComponent::Error),
-              (std::vector<std::string>{"uart0: could not open output file </nonexistent/dir/out.txt> for writing\n"}));
+              (std::vector<std::string>{"uart0: could not open output file </nonexistent/dir/out.txt> for writing: "
+                                        "No such file or directory\n"}));
     r.send("x");
     EXPECT_EQ(r.sink.sent, "x");
 }
