@@ -52,26 +52,33 @@ struct SegmentFile {
     }
 };
 
+enum class LeftShape { Plain, Fifo, Link };
+
 // Leaves the segment `name` in /dev/shm as someone else might: a plain file
-// of a page of 0xA5 bytes or a FIFO, given to `owner` with `mode`. Empty
-// when made, else why not.
-std::string leaveSegment(const std::string& name, bool fifo, uid_t owner, mode_t mode)
+// of a page of 0xA5 bytes, a FIFO, or a link to such a file beside it
+// (`linkTarget`), given to `owner` with `mode`. Empty when made, else why
+// not.
+std::string leaveSegment(const std::string& name, LeftShape shape, uid_t owner, mode_t mode)
 {
     const std::string path = "/dev/shm/" + name;
-    if (fifo) {
+    const std::string file = shape == LeftShape::Link ? path + "_target" : path;
+    if (shape == LeftShape::Fifo) {
         if (::mkfifo(path.c_str(), 0600) != 0)
             return "mkfifo: " + std::string(std::strerror(errno));
     } else {
-        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         const std::string page(4096, '\xA5');
         const bool written = fd >= 0 && ::write(fd, page.data(), page.size()) == ssize_t(page.size());
         if (fd >= 0)
             ::close(fd);
         if (!written)
-            return "cannot write " + path + ": " + std::strerror(errno);
+            return "cannot write " + file + ": " + std::strerror(errno);
     }
-    if (::chown(path.c_str(), owner, owner) != 0 || ::chmod(path.c_str(), mode) != 0)
-        return "cannot give " + path + " away: " + std::strerror(errno);
+    if (::chown(file.c_str(), owner, owner) != 0 || ::chmod(file.c_str(), mode) != 0)
+        return "cannot give " + file + " away: " + std::strerror(errno);
+    if (shape == LeftShape::Link &&
+        (::symlink((name + "_target").c_str(), path.c_str()) != 0 || ::lchown(path.c_str(), owner, owner) != 0))
+        return "cannot link " + path + ": " + std::strerror(errno);
     return std::string();
 }
 
@@ -111,19 +118,28 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
          }},
     };
     const bool root = ::geteuid() == 0; // only root gives a file to another user
+    const std::string name = "velmora_left_segment";
+    const std::string path = "/dev/shm/" + name;
+    const std::string refused = "FATAL ERROR: the shared memory " + path + " is not used: ";
     const struct {
         const char* what;
         bool otherUser;
         mode_t mode;
-        bool fifo;
-        std::string reason; // "" for a segment that is used
+        LeftShape shape;
+        std::string said; // on standard error
     } left[] = {
-        {"another user's, open to all", true, 0666, false, "it belongs to another user (uid 65534)"},
-        {"another user's, closed to others", true, 0600, false, "it belongs to another user (uid 65534)"},
-        {"the user's own, open to all", false, 0666, false, "users other than its owner may write it (mode 0666)"},
-        {"the user's own, open to its group", false, 0620, false,
-         "users other than its owner may write it (mode 0620)"},
-        {"a FIFO of the user's own", false, 0600, true, "it is not a plain file"},
+        {"another user's, open to all", true, 0666, LeftShape::Plain,
+         refused + "it belongs to another user (uid 65534)\n"},
+        {"another user's, closed to others", true, 0600, LeftShape::Plain,
+         refused + "it belongs to another user (uid 65534)\n"},
+        {"the user's own, open to all", false, 0666, LeftShape::Plain,
+         refused + "users other than its owner may write it (mode 0666)\n"},
+        {"the user's own, open to its group", false, 0620, LeftShape::Plain,
+         refused + "users other than its owner may write it (mode 0620)\n"},
+        {"a FIFO of the user's own", false, 0600, LeftShape::Fifo, refused + "it is not a plain file\n"},
+        // A link is never followed (shm_open opens with O_NOFOLLOW).
+        {"another user's link to a file of the user's own", true, 0600, LeftShape::Link,
+         "FATAL ERROR: call to shm_open() failed on /" + name + " [40 - Too many levels of symbolic links]\n"},
     };
     withAPrivateSharedMemoryFolder([&] {
         const uid_t own = ::geteuid(); // root of a namespace of its own where the user is not root
@@ -132,13 +148,14 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
                 if (segment.otherUser && !root)
                     continue;
                 SCOPED_TRACE(std::string(kind.what) + ", " + segment.what);
-                const std::string name = "velmora_left_segment";
-                const std::string path = "/dev/shm/" + name;
-                const std::string why = leaveSegment(name, segment.fifo, segment.otherUser ? 65534 : own, segment.mode);
+                const uid_t owner = segment.otherUser ? 65534 : own;
+                const std::string why = leaveSegment(name, segment.shape, owner, segment.mode);
                 ASSERT_EQ(why, "");
-                const SegmentFile before = SegmentFile::of(path);
+                const std::string file = segment.shape == LeftShape::Link ? path + "_target" : path;
+                const SegmentFile before = SegmentFile::of(file);
                 // Held as another user's process could hold it for ever.
-                const int held = segment.fifo ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                const int held =
+                    segment.shape == LeftShape::Fifo ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
                 if (held >= 0)
                     ::flock(held, LOCK_EX);
                 const hosttest::ChildOutput end = hosttest::outputOfABoundedChild([&] { kind.use(name); }, 10);
@@ -146,24 +163,25 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
                     ::close(held);
                 EXPECT_FALSE(end.timedOut);
                 EXPECT_EQ(end.exitCode, 1) << "signal " << end.signal;
-                EXPECT_EQ(end.err, "FATAL ERROR: the shared memory " + path + " is not used: " + segment.reason + "\n");
-                EXPECT_TRUE(SegmentFile::of(path) == before) << "the segment was changed";
+                EXPECT_EQ(end.err, segment.said);
+                EXPECT_TRUE(SegmentFile::of(file) == before) << "the segment was changed";
                 ::unlink(path.c_str());
+                ::unlink(file.c_str());
             }
             // One of the user's own that an earlier run left is used as it is,
             // and again.
             SCOPED_TRACE(std::string(kind.what) + ", the user's own, left by an earlier run");
-            const std::string name = "velmora_own_segment";
+            const std::string ownName = "velmora_own_segment";
             for (int run = 0; run < 2; ++run) {
-                const hosttest::ChildOutput end = hosttest::outputOfABoundedChild([&] { kind.use(name); }, 10);
+                const hosttest::ChildOutput end = hosttest::outputOfABoundedChild([&] { kind.use(ownName); }, 10);
                 EXPECT_EQ(end.exitCode, 0) << "run " << run << ": signal " << end.signal << "\n" << end.err;
                 EXPECT_EQ(end.err, "");
             }
-            const SegmentFile kept = SegmentFile::of("/dev/shm/" + name);
+            const SegmentFile kept = SegmentFile::of("/dev/shm/" + ownName);
             EXPECT_TRUE(kept.there);
             EXPECT_EQ(kept.owner, own);
             EXPECT_EQ(kept.mode & 07777, 0600u);
-            ::unlink(("/dev/shm/" + name).c_str());
+            ::unlink(("/dev/shm/" + ownName).c_str());
         }
     });
     if (!root)

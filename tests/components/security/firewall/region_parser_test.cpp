@@ -201,6 +201,8 @@ TEST(RegionFile, ABadFileGivesOneErrorNamingItsLineAndConfiguresNothing)
 // it reads as.
 TEST(RegionFile, AKeyThatLooksLikeAPathMovesNoMessage)
 {
+    const std::string skippedOnLine2 =
+        ":2: the element for component 1 holds 0 regions, not NUM_RGN + 1 = 1; it is skipped\n";
     const struct {
         const char* name;
         std::string text;
@@ -211,13 +213,13 @@ TEST(RegionFile, AKeyThatLooksLikeAPathMovesNoMessage)
          "{\"FirewallComponents\": [\n"
          "  {\"ComponentID\": 1, \"Regions\": []}],\n"
          " \"FirewallComponents/0\": 1}\n",
-         ke::Component::Warning, ":2: the element for component 1 holds 0 regions, not NUM_RGN + 1 = 1; it is skipped\n"},
+         ke::Component::Warning, skippedOnLine2},
         {"an escaped quote in a later key",
          "{\"FirewallComponents\": [\n"
          "  {\"ComponentID\": 1, \"Regions\": []}],\n"
          " \"Firewall\\\"Components\": [\n"
          "  2]}\n",
-         ke::Component::Warning, ":2: the element for component 1 holds 0 regions, not NUM_RGN + 1 = 1; it is skipped\n"},
+         ke::Component::Warning, skippedOnLine2},
         {"a member's path as a later key",
          "{\"FirewallComponents\": [\n"
          "  {\"ComponentID\": -1, \"Regions\": []}],\n"
