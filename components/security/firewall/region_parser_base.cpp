@@ -29,11 +29,6 @@ struct Step {
     bool isIndex;
     std::size_t index;
     std::string key;
-
-    bool operator==(const Step& other) const
-    {
-        return isIndex == other.isIndex && (isIndex ? index == other.index : key == other.key);
-    }
 };
 using Path = std::vector<Step>;
 
@@ -289,7 +284,7 @@ protected:
         const std::size_t depth = frames.size();
         if (depth > path_.size())
             return;
-        onPath_[depth] = depth == 0 || (onPath_[depth - 1] && stepOf(frames.back()) == path_[depth - 1]);
+        onPath_[depth] = depth == 0 || (onPath_[depth - 1] && isStep(frames.back(), path_[depth - 1]));
         if (onPath_[depth]) {
             lines_[depth] = line;
             seen_[depth] = true;
@@ -303,9 +298,10 @@ protected:
     }
 
 private:
-    static Step stepOf(const Frame& frame)
+    // Whether the container's current key or index is `step`.
+    static bool isStep(const Frame& frame, const Step& step)
     {
-        return frame.array ? Step{true, frame.index, std::string()} : Step{false, 0, frame.key};
+        return frame.array == step.isIndex && (frame.array ? frame.index == step.index : frame.key == step.key);
     }
 
     Path path_;
