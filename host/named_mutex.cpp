@@ -2,6 +2,7 @@
 
 #include "host/file_room.h"
 #include "host/platform_failure.h"
+#include "host/shared_memory.h"
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -38,9 +39,10 @@ struct NamedMutex {
 NamedMutex* acquireNamedMutex(const std::string& name, bool* ownerDied)
 {
     const std::string path = shmName(name);
-    const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        reportFailedCall("shm_open", errno, path.c_str());
+    // Judged before it is waited on: another user's lock file could be held
+    // for ever.
+    off_t sizeBeforeTheLock = 0; // read again once the lock is held
+    const int fd = openOwnSharedMemory(name, sizeBeforeTheLock);
     // The file lock guards only the one-time initialisation; it is released
     // by the kernel if its holder dies, so a half-made segment is made again.
     if (flock(fd, LOCK_EX) != 0)

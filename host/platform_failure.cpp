@@ -19,6 +19,13 @@ void reportFailedCall(const char* call, int errorCode, const char* subject)
     std::exit(1);
 }
 
+void reportRefusedSharedMemory(const char* file, const char* reason)
+{
+    std::fprintf(stderr, "FATAL ERROR: the shared memory %s is not used: %s\n", file, reason);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
 void globalPointerFatal(const char* text)
 {
     std::fprintf(stderr, "FATAL ERROR: ZOLVAR - GlobalPointer \"%s\"\n", text);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/component.h"
@@ -22,12 +23,34 @@ namespace RegionParser_ns {
 
 namespace {
 
+// A path into a document: from the top, each step a member's key or an
+// array's element index. A key is only ever a key, whatever it holds.
+struct Step {
+    bool isIndex;
+    std::size_t index;
+    std::string key;
+};
+using Path = std::vector<Step>;
+
+Path then(Path path, const char* key)
+{
+    path.push_back(Step{false, 0, key});
+    return path;
+}
+
+Path then(Path path, std::size_t index)
+{
+    path.push_back(Step{true, index, std::string()});
+    return path;
+}
+
 // Follows the characters of a document as the parser consumed them,
-// keeping the path of the value they belong to ("/a/0/b"), and tells where
-// each member (the line of its key) and each array element (the line of
-// its first character) begins, and the text of each number or keyword as
-// written. It keeps only the paths it is in, so what it holds grows with
-// the document's depth, never with its length.
+// keeping the containers the current value lies in, and tells where each
+// member (the line of its key) and each array element (the line of its
+// first character) begins, and the text of each number or keyword as
+// written. Each container keeps only its current key or index, so what it
+// holds grows with the keys around the current value, never with the
+// document's length.
 class PathFollower {
 public:
     virtual ~PathFollower() = default;
@@ -37,20 +60,7 @@ public:
     {
         currentLine_ = line;
         if (inString_) {
-            if (escape_)
-                escape_ = false;
-            else if (c == '\\')
-                escape_ = true;
-            else if (c == '"') {
-                inString_ = false;
-                if (stringIsKey_ && !frames_.empty()) {
-                    Frame& frame = frames_.back();
-                    frame.key = buffer_;
-                    frame.expectingKey = false;
-                    placed(frame.path + "/" + frame.key, keyLine_);
-                }
-            } else if (stringIsKey_)
-                buffer_ += c;
+            string(c);
             return;
         }
         if (inScalar_ && (std::isspace(static_cast<unsigned char>(c)) || std::strchr("\":,{}[]", c) != nullptr))
@@ -64,7 +74,7 @@ public:
                 buffer_.clear();
                 keyLine_ = line;
             } else {
-                childPath();
+                childPlace();
             }
             inString_ = true;
             return;
@@ -87,14 +97,13 @@ public:
                 frames_.pop_back();
             return;
         case '{':
-        case '[': {
-            std::string path = childPath();
-            frames_.push_back(Frame{c == '[', c == '{', false, 0, std::string(), std::move(path)});
+        case '[':
+            childPlace();
+            frames_.push_back(Frame{c == '[', c == '{', false, 0, std::string()});
             return;
-        }
         default:
             if (!inScalar_) {
-                scalarPath_ = childPath();
+                childPlace();
                 scalarText_.clear();
                 inScalar_ = true;
             }
@@ -104,45 +113,104 @@ public:
     }
 
 protected:
-    // A member or an element begins at `path` on `line`.
-    virtual void placed(const std::string& path, uint32_t line) = 0;
-    // A number or keyword at `path`, as written.
-    virtual void scalar(const std::string&, const std::string&) {}
-
-private:
     struct Frame {
         bool array;
         bool expectingKey;
         bool started; // the array's current element has begun
-        uint32_t index;
-        std::string key;
-        std::string path;
+        std::size_t index;
+        std::string key; // the object's current member, as the parser reads it
     };
 
-    std::string childPath()
+    // The containers around the current place, outermost first: its path
+    // is each one's current key or index.
+    const std::vector<Frame>& frames() const { return frames_; }
+
+    // A member or an element begins at the current place on `line`.
+    virtual void placed(uint32_t line) = 0;
+    // A number or keyword at the current place, as written.
+    virtual void scalar(const std::string&) {}
+
+private:
+    // One character inside a string; a key's escapes are read as the
+    // parser reads them (only \u00XX is valid), so the key is its own.
+    void string(char c)
+    {
+        if (unicodeDigits_ > 0) {
+            unicode_ = unicode_ * 16 + static_cast<unsigned>(hexValue(c));
+            if (--unicodeDigits_ == 0 && stringIsKey_)
+                buffer_ += static_cast<char>(unicode_);
+            return;
+        }
+        if (escape_) {
+            escape_ = false;
+            if (c == 'u') {
+                unicodeDigits_ = 4;
+                unicode_ = 0;
+            } else if (stringIsKey_) {
+                buffer_ += unescaped(c);
+            }
+            return;
+        }
+        if (c == '\\') {
+            escape_ = true;
+        } else if (c == '"') {
+            inString_ = false;
+            if (stringIsKey_ && !frames_.empty()) {
+                Frame& frame = frames_.back();
+                frame.key = buffer_;
+                frame.expectingKey = false;
+                placed(keyLine_);
+            }
+        } else if (stringIsKey_) {
+            buffer_ += c;
+        }
+    }
+
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return 0;
+    }
+
+    static char unescaped(char c)
+    {
+        switch (c) {
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return c; // '"', '\\', '/'
+        }
+    }
+
+    // A value begins at the current place: the document, a member's value
+    // (placed at its key) or an array's element.
+    void childPlace()
     {
         if (frames_.empty()) {
             if (!topStarted_) {
-                placed("", currentLine_);
+                placed(currentLine_);
                 topStarted_ = true;
             }
-            return std::string();
+            return;
         }
         Frame& frame = frames_.back();
-        if (!frame.array)
-            return frame.path + "/" + frame.key;
-        std::string path = frame.path + "/" + std::to_string(frame.index);
-        if (!frame.started) {
-            placed(path, currentLine_);
+        if (frame.array && !frame.started) {
             frame.started = true;
+            placed(currentLine_);
         }
-        return path;
     }
 
     void endScalar()
     {
         if (inScalar_)
-            scalar(scalarPath_, scalarText_);
+            scalar(scalarText_);
         inScalar_ = false;
     }
 
@@ -152,14 +220,15 @@ private:
     uint32_t currentLine_ = 0;
     bool inString_ = false;
     bool escape_ = false;
+    int unicodeDigits_ = 0;
+    unsigned unicode_ = 0;
     bool stringIsKey_ = false;
     bool topStarted_ = false;
     bool inScalar_ = false;
-    std::string scalarPath_;
     std::string scalarText_;
 };
 
-const char componentsPath[] = "/FirewallComponents/";
+const char componentsKey[] = "FirewallComponents";
 
 // While the document is parsed: the line of each element of
 // "FirewallComponents", by index. Of a member given twice the last counts,
@@ -169,13 +238,14 @@ public:
     const std::vector<uint32_t>& lines() const { return lines_; }
 
 protected:
-    void placed(const std::string& path, uint32_t line) override
+    void placed(uint32_t line) override
     {
-        const std::size_t prefix = sizeof componentsPath - 1;
-        if (path.size() <= prefix || path.compare(0, prefix, componentsPath) != 0 ||
-            path.find_first_not_of("0123456789", prefix) != std::string::npos)
+        const std::vector<Frame>& path = frames();
+        if (path.size() != 2 || path[0].array || !path[1].array || path[0].key != componentsKey)
             return;
-        const std::size_t index = std::stoul(path.substr(prefix));
+        // Elements come one after the other, so the list grows by one at
+        // most: as long as the array, never longer.
+        const std::size_t index = path[1].index;
         if (index >= lines_.size())
             lines_.resize(index + 1);
         lines_[index] = line;
@@ -189,7 +259,10 @@ private:
 // of the nearest enclosing path that has one, and its scalar as written.
 class PlaceOf : public PathFollower {
 public:
-    explicit PlaceOf(const std::string& path) : path_(path), lines_(path.size() + 1, 0), seen_(path.size() + 1) {}
+    explicit PlaceOf(Path path)
+        : path_(std::move(path)), lines_(path_.size() + 1, 0), seen_(path_.size() + 1), onPath_(path_.size() + 1)
+    {
+    }
 
     uint32_t line() const
     {
@@ -202,26 +275,39 @@ public:
     const std::string& written() const { return written_; }
 
 protected:
-    void placed(const std::string& path, uint32_t line) override
+    // A place of depth n is placed after the place of depth n - 1 that its
+    // container hangs from, so whether the steps above it lie on the path
+    // is known from then: one step compared a place.
+    void placed(uint32_t line) override
     {
-        const std::size_t length = path.size();
-        if (length > path_.size() || path_.compare(0, length, path) != 0 ||
-            (length < path_.size() && path_[length] != '/'))
+        const std::vector<Frame>& frames = this->frames();
+        const std::size_t depth = frames.size();
+        if (depth > path_.size())
             return;
-        lines_[length] = line;
-        seen_[length] = true;
+        onPath_[depth] = depth == 0 || (onPath_[depth - 1] && isStep(frames.back(), path_[depth - 1]));
+        if (onPath_[depth]) {
+            lines_[depth] = line;
+            seen_[depth] = true;
+        }
     }
 
-    void scalar(const std::string& path, const std::string& text) override
+    void scalar(const std::string& text) override
     {
-        if (path == path_)
+        if (frames().size() == path_.size() && onPath_[path_.size()])
             written_ = text;
     }
 
 private:
-    std::string path_;
-    std::vector<uint32_t> lines_; // by the length of the enclosing path
+    // Whether the container's current key or index is `step`.
+    static bool isStep(const Frame& frame, const Step& step)
+    {
+        return frame.array == step.isIndex && (frame.array ? frame.index == step.index : frame.key == step.key);
+    }
+
+    Path path_;
+    std::vector<uint32_t> lines_; // by the depth of the enclosing path
     std::vector<bool> seen_;
+    std::vector<bool> onPath_; // the current place's steps down to that depth lie on the path
     std::string written_;
 };
 
@@ -304,7 +390,7 @@ public:
 // past 32 bits is shown as written (past 64 bits the document keeps the
 // range's end), found once the walk has stopped: `why` then ends before it.
 struct Refusal {
-    std::string path;
+    Path path;
     std::string why;
     bool aboveRange = false;
     uint64_t number = 0;
@@ -317,15 +403,15 @@ public:
     void walk(const ke::JSONValue& document)
     {
         if (!document.isObject())
-            throw Refusal{"", "the document is not an object"};
-        if (!document.hasMember("FirewallComponents"))
-            throw Refusal{"", "member \"FirewallComponents\" is missing"};
-        const ke::JSONValue& components = document.getMember("FirewallComponents");
+            throw Refusal{{}, "the document is not an object"};
+        if (!document.hasMember(componentsKey))
+            throw Refusal{{}, "member \"FirewallComponents\" is missing"};
+        const ke::JSONValue& components = document.getMember(componentsKey);
+        const Path componentsPath = then({}, componentsKey);
         if (!components.isArray())
-            throw Refusal{"/FirewallComponents", "\"FirewallComponents\" is not an array"};
+            throw Refusal{componentsPath, "\"FirewallComponents\" is not an array"};
         for (std::size_t i = 0; i < components.arraySize(); ++i) {
-            walkComponent(components.at(i), componentsPath + std::to_string(i),
-                          "FirewallComponents[" + std::to_string(i) + "]");
+            walkComponent(components.at(i), then(componentsPath, i), "FirewallComponents[" + std::to_string(i) + "]");
             indices_.push_back(i);
         }
     }
@@ -334,7 +420,7 @@ public:
     const std::vector<std::size_t>& elementIndices() const { return indices_; }
 
 private:
-    static const ke::JSONValue& member(const ke::JSONValue& object, const std::string& path, const std::string& name,
+    static const ke::JSONValue& member(const ke::JSONValue& object, const Path& path, const std::string& name,
                                        const char* key)
     {
         if (!object.hasMember(key))
@@ -342,11 +428,10 @@ private:
         return object.getMember(key);
     }
 
-    static uint32_t integer(const ke::JSONValue& object, const std::string& path, const std::string& name,
-                            const char* key)
+    static uint32_t integer(const ke::JSONValue& object, const Path& path, const std::string& name, const char* key)
     {
         const ke::JSONValue& value = member(object, path, name, key);
-        const std::string where = path + "/" + key;
+        const Path where = then(path, key);
         const std::string what = name + "." + key;
         if (!value.isInteger())
             throw Refusal{where, what + " is not an integer"};
@@ -358,7 +443,7 @@ private:
         return static_cast<uint32_t>(number);
     }
 
-    void walkComponent(const ke::JSONValue& component, const std::string& path, const std::string& name)
+    void walkComponent(const ke::JSONValue& component, const Path& path, const std::string& name)
     {
         if (!component.isObject())
             throw Refusal{path, name + " is not an object"};
@@ -366,9 +451,9 @@ private:
         element.componentId = integer(component, path, name, "ComponentID");
         const ke::JSONValue& regions = member(component, path, name, "Regions");
         if (!regions.isArray())
-            throw Refusal{path + "/Regions", name + ".Regions is not an array"};
+            throw Refusal{then(path, "Regions"), name + ".Regions is not an array"};
         for (std::size_t j = 0; j < regions.arraySize(); ++j) {
-            const std::string regionPath = path + "/Regions/" + std::to_string(j);
+            const Path regionPath = then(then(path, "Regions"), j);
             const std::string regionName = name + ".Regions[" + std::to_string(j) + "]";
             const ke::JSONValue& region = regions.at(j);
             if (!region.isObject())
@@ -378,7 +463,7 @@ private:
             entry.size = static_cast<uint8_t>(integer(region, regionPath, regionName, "size"));
             const ke::JSONValue& flag = member(region, regionPath, regionName, "MULnPO2");
             if (!flag.isTrue() && !flag.isFalse())
-                throw Refusal{regionPath + "/MULnPO2", regionName + ".MULnPO2 is not true or false"};
+                throw Refusal{then(regionPath, "MULnPO2"), regionName + ".MULnPO2 is not true or false"};
             entry.MULnPO2 = flag.isTrue();
             element.regions.push_back(entry);
         }

@@ -6,6 +6,7 @@
 #include "components/security/firewall/firewall_factory.h"
 #include "tests/bus/mapper/mapper_test_support.h"
 #include "tests/components/clocks/trace_listener.h"
+#include "tests/host/scratch_path.h"
 
 #include "components/security/firewall/firewall_tuvo.h"
 #include "framework/trace/component_trace.h"
@@ -261,11 +262,11 @@ TEST(FirewallDebugView, ListsTheModelsRowsWithTheirAddresses)
 // and 40 regions for components 1 to 3.
 TEST(FirewallRegionFile, TheHostsComponentsTakeTheirRegions)
 {
-    char dir[] = "/tmp/velmora_fw_cwdXXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const hosttest::ScratchFolder dir("velmora_fw_cwd");
+    ASSERT_FALSE(dir.path().empty());
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(::chdir(dir), 0);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
     {
         std::ofstream file("Velmora_FW.json");
         file << "{\"FirewallComponents\": [\n";
@@ -301,9 +302,7 @@ TEST(FirewallRegionFile, TheHostsComponentsTakeTheirRegions)
         EXPECT_EQ(bench.firewall->component(2).regions().region(0).base, 0x2000000u);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // nothing to say
-    std::remove((std::string(dir) + "/Velmora_FW.json").c_str());
     ASSERT_EQ(::chdir(cwd), 0);
-    ::rmdir(dir);
 }
 
 // Text in a list that is not a number is read as the lists' rule says,
@@ -354,16 +353,16 @@ struct FirewallMessages {
 
 TEST(FirewallRegionFile, TheMessagesOfConstructionReachTheHandlerAtInit)
 {
-    char name[] = "/tmp/velmora_fw_emptyXXXXXX";
-    const int fd = ::mkstemp(name);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const hosttest::ScratchFolder folder("velmora_fw_empty");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string name = folder / "Velmora_FW.json";
+    { std::ofstream made(name); }
     ke::Params p;
     p["NUM_FC"] = "2";
     p["PE_LVL"] = "0x1,0x1";
     p["NUM_RGN"] = "0x0,0x0";
     p["CONFIG_FILE"] = name;
-    const std::string error = std::string(name) + ": unable to read file: the file is empty";
+    const std::string error = name + ": unable to read file: the file is empty";
 
     testing::internal::CaptureStdout();
     {
@@ -382,7 +381,6 @@ TEST(FirewallRegionFile, TheMessagesOfConstructionReachTheHandlerAtInit)
     testing::internal::CaptureStdout();
     { FirewallBench never(p); }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: " + error + "\n");
-    std::remove(name);
 }
 
 // ---- paths ----

@@ -60,7 +60,8 @@ struct Fuzzer {
     void mutate(std::string& text)
     {
         static const char* const pieces[] = {",", "{", "}", "[", "]", ":", "\"", "\n", "null", "true", "-", "\\",
-                                             "\"x\": 1,", "9999999999999"};
+                                             "\"x\": 1,", "9999999999999", "\"FirewallComponents/0\": 1,",
+                                             "\"FirewallComponents/123456789012345678901\": 0,", "\\u0030"};
         const uint64_t edits = 1 + below(3);
         for (uint64_t e = 0; e < edits && !text.empty(); ++e) {
             const uint64_t at = below(text.size());

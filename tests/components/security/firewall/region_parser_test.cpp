@@ -194,6 +194,62 @@ TEST(RegionFile, ABadFileGivesOneErrorNamingItsLineAndConfiguresNothing)
     }
 }
 
+// A key is a key whatever it holds: one that looks like the path of a
+// component ("FirewallComponents/0"), or reads as "FirewallComponents" only
+// when its escapes are dropped, moves no message to its own line and puts
+// no number of its own into one; a key written with escapes is the member
+// it reads as.
+TEST(RegionFile, AKeyThatLooksLikeAPathMovesNoMessage)
+{
+    const std::string skippedOnLine2 =
+        ":2: the element for component 1 holds 0 regions, not NUM_RGN + 1 = 1; it is skipped\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int severity;
+        std::string lineAndWhat; // after the path
+    } cases[] = {
+        {"a component's path as a later key",
+         "{\"FirewallComponents\": [\n"
+         "  {\"ComponentID\": 1, \"Regions\": []}],\n"
+         " \"FirewallComponents/0\": 1}\n",
+         ke::Component::Warning, skippedOnLine2},
+        {"an escaped quote in a later key",
+         "{\"FirewallComponents\": [\n"
+         "  {\"ComponentID\": 1, \"Regions\": []}],\n"
+         " \"Firewall\\\"Components\": [\n"
+         "  2]}\n",
+         ke::Component::Warning, skippedOnLine2},
+        {"a member's path as a later key",
+         "{\"FirewallComponents\": [\n"
+         "  {\"ComponentID\": -1, \"Regions\": []}],\n"
+         " \"FirewallComponents/0/ComponentID\": 5}\n",
+         ke::Component::Error, ":2: Ill-formatted input file: FirewallComponents[0].ComponentID is negative\n"},
+        {"a number of its own under a member's path",
+         "{\"FirewallComponents\": [\n"
+         "  {\"ComponentID\": 4294967296, \"Regions\": []}],\n"
+         " \"FirewallComponents/0/ComponentID\": 7}\n",
+         ke::Component::Error,
+         ":2: Ill-formatted input file: FirewallComponents[0].ComponentID 4294967296 is above 0xFFFFFFFF\n"},
+        {"a key written with escapes",
+         "{\"FirewallComponents\": [{\"ComponentID\": 1, \"Regi\\u006fns\": [\n"
+         "  {\"base_address\": 0, \"size\": 12, \"MULnPO2\": false},\n"
+         "  {\"b\\u0061se_address\": 4294967296, \"size\": 12, \"MULnPO2\": false}]}]}\n",
+         ke::Component::Error,
+         ":3: Ill-formatted input file: FirewallComponents[0].Regions[1].base_address 4294967296 is above "
+         "0xFFFFFFFF\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path;
+        const Outcome out = readText(c.text, 1, 0, &path);
+        EXPECT_TRUE(out.entries.empty());
+        ASSERT_EQ(out.messages.size(), 1u);
+        EXPECT_EQ(out.messages[0].severity, c.severity);
+        EXPECT_EQ(out.messages[0].text, path + c.lineAndWhat);
+    }
+}
+
 // As some editors save a file: the mark is read as nothing.
 TEST(RegionFile, AByteOrderMarkAtTheStartIsReadAsNothing)
 {
@@ -208,15 +264,16 @@ TEST(RegionFile, AByteOrderMarkAtTheStartIsReadAsNothing)
 // the executable: the file was there.
 TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
 {
-    char folder[] = "/tmp/velmora_fw_unread_XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const hosttest::ScratchFolder scratch("velmora_fw_unread");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& folder = scratch.path();
     const Outcome out = readFor(folder, 1, 0);
     EXPECT_TRUE(out.entries.empty());
     ASSERT_EQ(out.messages.size(), 1u);
     EXPECT_EQ(out.messages[0].severity, ke::Component::Error);
-    EXPECT_EQ(out.messages[0].text, std::string(folder) + ": unable to read file: Is a directory\n");
+    EXPECT_EQ(out.messages[0].text, folder + ": unable to read file: Is a directory\n");
 
-    const std::string link = std::string(folder) + "/Velmora_FW.json";
+    const std::string link = scratch / "Velmora_FW.json";
     ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
     const int code = hosttest::exitCodeOfABoundedChild(
         [&link] {
@@ -231,8 +288,6 @@ TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
         },
         20);
     EXPECT_EQ(code, 0);
-    std::remove(link.c_str());
-    ::rmdir(folder);
 }
 
 // A name that is there but cannot be read is no missing file: the error
@@ -241,10 +296,10 @@ TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
 // mode 000), in a bounded child.
 TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
 {
-    char made[] = "/tmp/velmora_fw_there_XXXXXX";
-    ASSERT_NE(::mkdtemp(made), nullptr);
-    const std::string folder = made;
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    // Where uid 65534 may enter, so that only the file's own mode refuses it.
+    const hosttest::ScratchFolder scratch("velmora_fw_there", true);
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string& folder = scratch.path();
     const TempFile locked(twoRegions, folder + "/locked.json");
     ASSERT_EQ(::chmod(locked.path.c_str(), 0), 0);
     const TempFile plain(twoRegions, folder + "/plain.json");
@@ -276,8 +331,6 @@ TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
             20);
         EXPECT_EQ(code, 0);
     }
-    ::unlink(loop.c_str());
-    ::chmod(locked.path.c_str(), 0600);
 }
 
 // A file just under the bound, in the shapes that cost the document most
@@ -285,8 +338,11 @@ TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
 // file (a cap of forty times it, in a bounded child; an empty object in an
 // array takes some thirty-five times its three bytes), and the file is
 // refused with its one error. A member list that fails after a million
-// commas keeps one message, not a million. Under a cap it cannot meet the read ends the
-// process with one line naming the file, exit code 1.
+// commas keeps one message, not a million. A key is never taken for an
+// array's index, however it reads, and keys nested deep are held once each;
+// the small files of those shapes are under the same cap. Under a cap it
+// cannot meet the read ends the process with one line naming the file,
+// exit code 1.
 TEST(RegionFile, TheReadingHoldsASmallMultipleOfTheFile)
 {
     const std::size_t bound = 4u << 20;
@@ -298,6 +354,11 @@ TEST(RegionFile, TheReadingHoldsASmallMultipleOfTheFile)
         return text + tail;
     };
     const std::string failing = justUnder("{", "\"a\":0,", ",}");
+    // 500 objects one in another, each under a key of 8,000 bytes.
+    std::string deepKeys;
+    for (int depth = 0; depth < 500; ++depth)
+        deepKeys += "{\"" + std::string(8000, 'k') + "\":";
+    deepKeys += "0" + std::string(500, '}');
     const struct {
         const char* name;
         std::string text;
@@ -313,6 +374,15 @@ TEST(RegionFile, TheReadingHoldsASmallMultipleOfTheFile)
          ":1: Ill-formatted input file: member \"FirewallComponents\" is missing\n"},
         {"a member list failing at its end", failing,
          ":1: unable to read file: Error: Invalid string at column " + std::to_string(failing.size()) + "\n"},
+        // Keys are no paths: neither index is an element of any array.
+        {"a key with a slash and a number past 64 bits", "{\"FirewallComponents/123456789012345678901\": 1}",
+         ":1: Ill-formatted input file: member \"FirewallComponents\" is missing\n"},
+        {"a key with a slash and a big number", "{\"FirewallComponents/300000000\": 1}",
+         ":1: Ill-formatted input file: member \"FirewallComponents\" is missing\n"},
+        {"a big number as a member's key", "{\"FirewallComponents\": {\"300000000\": 1}}",
+         ":1: Ill-formatted input file: \"FirewallComponents\" is not an array\n"},
+        {"long keys nested as deep as the reader goes", deepKeys,
+         ":1: Ill-formatted input file: member \"FirewallComponents\" is missing\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,162 @@
+// The real program without the registry library: its process singletons
+// meet through the user's table and lock in /dev/shm, a folder every user
+// may write. Each case has a /dev/shm of its own (a tmpfs, sticky and open
+// to all as the host's is, mounted over it in the case's namespace).
+#include "another_user.h"
+#include "program_runner.h"
+#include "tests/host/small_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using programtest::program_result;
+
+const std::string k_shared_memory_program = VELMORA_PROGRAM;
+
+// The user part of the table's names: the user's name, else its number.
+std::string table_user(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr && entry->pw_name != nullptr && *entry->pw_name ? entry->pw_name : std::to_string(uid);
+}
+
+// A segment left in /dev/shm as another user would leave it: `bytes`, then
+// `owner` and `mode`. False when it could not be made.
+bool leave_segment(const std::string& name, const std::string& bytes, uid_t owner, mode_t mode)
+{
+    const std::string path = "/dev/shm/" + name;
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    const bool made = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
+                      ::fchown(fd, owner, owner) == 0 && ::fchmod(fd, mode) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+// A table whose magics are right and whose size field is not.
+std::string table_of_a_wrong_size()
+{
+    const uint64_t head[3] = {0x6d2e84c1b39a07f5ull, 0x92d17b3e4c65f80aull, 1};
+    std::string bytes(reinterpret_cast<const char*>(head), sizeof head);
+    bytes.resize(16384, '\0');
+    return bytes;
+}
+
+// Runs `body` in a bounded child with a /dev/shm of its own; skips the case
+// where that cannot be mounted.
+template <class Body>
+void with_a_private_shared_memory_folder(Body body)
+{
+    const hosttest::SmallFileSystemRun run =
+        hosttest::onASmallFileSystem("tmpfs", "size=1m,mode=1777", [&body](const std::string& dir) {
+            if (::mount(dir.c_str(), "/dev/shm", nullptr, MS_BIND, nullptr) != 0)
+                return 90;
+            body();
+            return testing::Test::HasFailure() ? 1 : 0;
+        }, 120);
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(0, run.exitCode);
+}
+
+const std::vector<std::string> k_without_the_library = {"ZOLVAR_USE_SINGLETON_REGISTRY=0"};
+
+// uid 65534's segments, open to every user, under the names of root's
+// table and lock: the start ends at once with one line naming the segment
+// and why, exit code 1, and leaves them as they were; a lock held for ever
+// is never waited on, and a table of the wrong size aborts nothing.
+TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a segment to another user";
+    const std::string table = "ZM_GLB_ObjectRegistry" + table_user(0);
+    const std::string lock = table + "_lk";
+    const std::string refusal = "FATAL ERROR: the shared memory /dev/shm/";
+    const std::string why = " is not used: it belongs to another user (uid 65534)\n";
+    const struct {
+        const char* what;
+        bool lock;  // the lock file is uid 65534's, held by a process of its
+        bool table; // the table is uid 65534's, its size field wrong
+        std::string named;
+    } cases[] = {
+        {"the lock, held", true, false, lock},
+        {"the table, of a wrong size", false, true, table},
+        {"both", true, true, lock},
+    };
+    with_a_private_shared_memory_folder([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.lock) {
+                ASSERT_TRUE(leave_segment(lock, std::string(48, '\0'), 65534, 0666)) << std::strerror(errno);
+            }
+            if (c.table) {
+                ASSERT_TRUE(leave_segment(table, table_of_a_wrong_size(), 65534, 0666)) << std::strerror(errno);
+            }
+            const int held = c.lock ? ::open(("/dev/shm/" + lock).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+            if (held >= 0)
+                ::flock(held, LOCK_EX);
+            programtest::program_run run(k_shared_memory_program, {"--simlimit", "0.001"}, k_without_the_library);
+            const program_result r = run.finish(10000);
+            if (held >= 0)
+                ::close(held);
+            EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
+            EXPECT_EQ(r.err, refusal + c.named + why);
+            for (const std::string& name : {lock, table}) {
+                struct stat st {};
+                const bool there = ::stat(("/dev/shm/" + name).c_str(), &st) == 0;
+                if (name == lock ? c.lock : c.table) {
+                    EXPECT_TRUE(there && st.st_uid == 65534 && (st.st_mode & 07777) == 0666) << name;
+                }
+                ::unlink(("/dev/shm/" + name).c_str());
+            }
+        }
+    });
+}
+
+// The user's own table and lock, left by an earlier run, serve the next
+// one; and for uid 65534 a lock root made under its name, open to all, is
+// refused the same way.
+TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
+{
+    const programtest::another_user nobody(k_shared_memory_program);
+    with_a_private_shared_memory_folder([&] {
+        const std::string table = "ZM_GLB_ObjectRegistry" + table_user(::geteuid());
+        for (int run = 0; run < 2; ++run) {
+            const program_result r =
+                programtest::run_program(k_shared_memory_program, {"--simlimit", "0.001"}, k_without_the_library);
+            EXPECT_EQ(r.exit_code, 0) << "run " << run << "\n" << r.err;
+            EXPECT_EQ(r.err, "") << "run " << run;
+        }
+        for (const std::string& name : {table, table + "_lk"}) {
+            struct stat st {};
+            EXPECT_EQ(::stat(("/dev/shm/" + name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_uid, ::geteuid()) << name;
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+        }
+        if (!nobody.unavailable().empty())
+            return;
+        const std::string theirs = "ZM_GLB_ObjectRegistry" + table_user(65534) + "_lk";
+        ASSERT_TRUE(leave_segment(theirs, std::string(48, '\0'), 0, 0666)) << std::strerror(errno);
+        programtest::program_run run(nobody.setpriv(), nobody.arguments({"--simlimit", "0.001"}),
+                                     k_without_the_library);
+        const program_result r = run.finish(10000);
+        EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(r.err, "FATAL ERROR: the shared memory /dev/shm/" + theirs +
+                             " is not used: it belongs to another user (uid 0)\n");
+    });
+}
+
+} // namespace
