@@ -201,7 +201,6 @@ int descriptor_limit_at_the_load(const std::vector<std::string>& arguments, cons
             highest = limit;
         else if (said.find("from file '" + image + "'") != std::string::npos)
             break; // loaded
-
     }
     return highest;
 }
