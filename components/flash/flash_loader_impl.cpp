@@ -33,6 +33,19 @@ namespace {
 const char* const portNames[FlashLoaderImpl::portCount] = {"flash_device0", "flash_device1", "flash_device2",
                                                            "flash_device3"};
 
+// Why a gzip stream refused a read or a write; `error` is errno right
+// after the call.
+std::string streamErrorText(gzFile stream, int error)
+{
+    int code = Z_OK;
+    const std::string text = gzerror(stream, &code);
+    if (code == Z_ERRNO && error != 0)
+        return zv::systemErrorText(uint32_t(error));
+    // zlib puts the stream's name first, "<fd:N>" for a descriptor.
+    const size_t named = text.compare(0, 4, "<fd:") == 0 ? text.find(": ") : std::string::npos;
+    return named != std::string::npos ? text.substr(named + 2) : text;
+}
+
 // The size text of a load: bytes up to 4 KiB, then kB and MB rounded up.
 std::string sizeText(uint32_t total)
 {
@@ -212,9 +225,12 @@ uint32_t FlashLoaderImpl::readData(uint8_t* buffer, uint32_t length)
         openImage();
     uint32_t total = 0;
     while (stream_ != nullptr && total < length) {
+        errno = 0;
         const int n = gzread(stream_, buffer + total, length - total);
-        if (n < 0)
+        if (n < 0) {
+            streamError_ = streamErrorText(stream_, errno);
             streamFailed_ = true;
+        }
         if (n <= 0)
             break;
         total += uint32_t(n);
@@ -229,11 +245,8 @@ uint32_t FlashLoaderImpl::writeData(const uint8_t* buffer, uint32_t length)
         errno = 0;
         const int n = gzwrite(stream_, buffer + total, length - total);
         if (n <= 0) {
-            const int error = errno;
-            int code = Z_OK;
-            const char* text = gzerror(stream_, &code);
+            streamError_ = streamErrorText(stream_, errno);
             streamFailed_ = true;
-            streamError_ = code == Z_ERRNO && error != 0 ? zv::systemErrorText(uint32_t(error)) : std::string(text);
             break;
         }
         total += uint32_t(n);
@@ -256,6 +269,7 @@ bool FlashLoaderImpl::load()
     openOnRead_ = true;
     openFailure_.clear();
     streamFailed_ = false;
+    streamError_.clear();
     uint32_t total = 0;
     for (FlashLoaderPort& port : ports_)
         if (!port.loadFlashFile.isUnbound())
@@ -280,11 +294,16 @@ bool FlashLoaderImpl::load()
     }
     int error = Z_OK;
     gzerror(stream_, &error);
-    if (error != Z_OK)
+    if (error != Z_OK && !streamFailed_) {
+        streamError_ = streamErrorText(stream_, 0);
         streamFailed_ = true;
+    }
     gzclose(stream_);
     stream_ = nullptr;
     if (streamFailed_) {
+        // A stream that breaks part way is a read that failed: what lies
+        // past the break was never seen, so the file is not saved over.
+        noteLoadFailure(streamError_, &opened_);
         messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
                  zv::echoText(fname_).c_str());
         return false;
@@ -302,17 +321,40 @@ bool FlashLoaderImpl::load()
 void FlashLoaderImpl::openImage()
 {
     openOnRead_ = false;
+    loadFailure_.clear();
+    loadFailedFileKnown_ = false;
     const int fd = zv::openNamedFile(fname_, O_RDONLY, openFailure_);
     if (fd < 0) {
+        const int error = errno;
         if (openFailure_.empty())
-            openFailure_ = zv::systemErrorText(uint32_t(errno));
+            openFailure_ = zv::systemErrorText(uint32_t(error));
+        // A missing file is the first run of a persistent flash: its save
+        // makes it. Any other file the load could not open stays as it is;
+        // stat needs no descriptor, so it tells the file under a
+        // descriptor limit too.
+        if (error != ENOENT) {
+            struct stat file {};
+            noteLoadFailure(openFailure_, ::stat(fname_.c_str(), &file) == 0 ? &file : nullptr);
+        }
         return;
     }
+    opened_ = {};
+    ::fstat(fd, &opened_);
     stream_ = gzdopen(fd, "rb");
     if (stream_ == nullptr) {
         ::close(fd);
         openFailure_ = zv::systemErrorText(uint32_t(ENOMEM));
+        noteLoadFailure(openFailure_, &opened_);
     }
+}
+
+void FlashLoaderImpl::noteLoadFailure(const std::string& reason, const struct stat* file)
+{
+    loadFailure_ = reason;
+    loadFailedFileKnown_ = file != nullptr;
+    loadFailedFile_ = {};
+    if (file != nullptr)
+        loadFailedFile_ = *file;
 }
 
 void FlashLoaderImpl::save()
@@ -330,6 +372,8 @@ void FlashLoaderImpl::save()
     bool saved = false;
     if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
         failure.opening = true;
+    } else if (loadFailedFor(target)) {
+        failure.reason = "its load failed (" + loadFailure_ + "), so the image is kept as it was";
     } else {
         const SaveOutcome outcome =
             renameKeepsTheFile(target) ? saveByRename(target, total, failure) : SaveOutcome::notPossible;
@@ -342,6 +386,14 @@ void FlashLoaderImpl::save()
     }
     messagef(Info, "%s: FlashLoader: Saved %dMB to file '%s'\n", name.c_str(), int(total >> 20),
              zv::echoText(fnameWrite_).c_str());
+}
+
+bool FlashLoaderImpl::loadFailedFor(const zv::NamedFileTarget& target) const
+{
+    if (loadFailure_.empty() || !target.exists)
+        return false;
+    return fnameWrite_ == fname_ || (loadFailedFileKnown_ && target.status.st_dev == loadFailedFile_.st_dev &&
+                                     target.status.st_ino == loadFailedFile_.st_ino);
 }
 
 FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint32_t& total,

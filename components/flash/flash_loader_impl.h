@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 struct gzFile_s;
 // The reason a save failed.
@@ -55,7 +56,10 @@ public:
     // place, but only once the whole compressed image is built and its
     // space reserved, so a failed save keeps the old image. A file we may
     // not write is refused as a write to it would be; a FIFO nobody reads
-    // is refused instead of waited for.
+    // is refused instead of waited for. A file whose load failed for any
+    // reason but its absence (it could not be opened or read whole) is not
+    // saved over, by its name or by another that leads to it: the save is
+    // refused naming that failure and the file stays as it was.
     void save();
 
     FlashLoaderPort& getFlashDevicePort(uint32_t index = 0) { return ports_[index]; }
@@ -77,6 +81,11 @@ private:
     // Opens the load file for the first read of a load; a failure leaves
     // its reason in openFailure_.
     void openImage();
+    // The load could not open or read its file (`file`, null when not
+    // known): no save may replace it.
+    void noteLoadFailure(const std::string& reason, const struct stat* file);
+    // The save's target is a file whose load failed (by name or identity).
+    bool loadFailedFor(const zv::NamedFileTarget& target) const;
     // Writes the whole image as a gzip stream to `fd` (which stays open);
     // false when any part of it, or ending the stream, failed.
     bool writeImage(int fd, uint32_t& total, FlashSaveFailure& failure);
@@ -94,4 +103,12 @@ private:
     std::string openFailure_;
     bool loaded_ = false;
     bool loadPending_ = true;
+    // Why the last load that opened (or tried to open) its file could not
+    // read it, "" when it could or the file was missing; and the file it
+    // was, when known.
+    std::string loadFailure_;
+    bool loadFailedFileKnown_ = false;
+    struct stat loadFailedFile_ {};
+    // The file the load stream reads.
+    struct stat opened_ {};
 };

@@ -24,14 +24,20 @@ constexpr int Info = 1;
 // Formatted records and read lines are cut at this many characters.
 constexpr size_t lineLimit = 4095;
 
-// Some 200,000 events as the recorder writes them, hours of input: a file
-// past this bound is no recording (perhaps one that never ends) and is not
-// played.
-constexpr size_t recordingLimit = 16u << 20;
+// The most a recording holds, some 900,000 events as the recorder writes
+// them (hours of moving the mouse): the recorder stops at it, saying so,
+// and the player takes every file up to it. A file past it is none the
+// recorder wrote (perhaps one that never ends) and is not played.
+constexpr size_t recordingLimit = 64u << 20;
+
+// The room every line but the end record leaves for it, so a recording
+// stopped at the bound still ends within it.
+constexpr size_t endRecordRoom = sizeof("Z  # simulation terminated\n") - 1 + 20;
 
 // Of a file's bad lines the first few dozen are reported, then how many
-// more there were; a file with more lines than that which are no record
-// at all is no recording, and reading stops there.
+// more there were. More lines than that which are no record at all, and
+// more of them than records, show that the file is no recording: reading
+// stops there.
 constexpr uint64_t reportedBadLines = 32;
 
 // A user's text (a file name, a record) as a message shows it.
@@ -155,12 +161,28 @@ std::string VisEventRecording::formatEventRecord(uint64_t timestamp, uint64_t in
 
 void VisEventRecording::appendToFile(const std::string& path, const std::string& text, const char* mode)
 {
+    writeLine(path, text, mode, endRecordRoom);
+}
+
+void VisEventRecording::writeLine(const std::string& path, const std::string& text, const char* mode, size_t room)
+{
     // A recording that lost a line takes no later one: it would read back
     // as whole. Replacing the file starts afresh.
-    if (mode[0] == 'w')
+    if (mode[0] == 'w') {
         writeFailed_ = false;
+        recordedBytes_ = 0;
+    }
     if (writeFailed_)
         return;
+    // Past the bound the player would refuse the whole file: it ends here,
+    // playable, and says so once.
+    if (recordedBytes_ + text.size() + room > recordingLimit) {
+        say(Error, "%s: appendToFile(): file '%s' holds %zu MiB, the most a recording holds, disabling recording\n",
+            instanceName_.c_str(), shown(path).c_str(), recordingLimit >> 20);
+        recordingEnabled_ = false;
+        writeFailed_ = true;
+        return;
+    }
     std::string reason;
     std::FILE* file = zv::openNamedStream(path, mode, reason);
     if (file == nullptr) {
@@ -180,6 +202,7 @@ void VisEventRecording::appendToFile(const std::string& path, const std::string&
         writeFailed_ = true;
         return;
     }
+    recordedBytes_ += text.size();
     if (sink_.recordingVerbosity() != 0)
         say(Info, "%s: REC: %s", instanceName_.c_str(), text.c_str());
 }
@@ -211,7 +234,7 @@ void VisEventRecording::writeEnd(const std::string& path, uint64_t timestamp)
 {
     char line[64];
     std::snprintf(line, sizeof line, "Z %10llu # simulation terminated\n", static_cast<unsigned long long>(timestamp));
-    appendToFile(path, line, "ab");
+    writeLine(path, line, "ab", 0);
 }
 
 // ---- the reader ----
@@ -274,9 +297,16 @@ bool VisEventRecording::readPlayback(const std::string& path, std::FILE* file)
             if (outcome == LineOutcome::good)
                 continue;
             ++badLines;
-            if (outcome == LineOutcome::noRecord && ++notRecords > reportedBadLines) {
-                say(Error, "%s:%d: more than %llu lines are no record of a recording, disabling playback\n",
-                    shown(path).c_str(), line, static_cast<unsigned long long>(reportedBadLines));
+            // A few lines that are no record anywhere in a recording (an
+            // edit gone wrong) are skipped; more of them than records is
+            // no recording.
+            if (outcome == LineOutcome::noRecord && ++notRecords > reportedBadLines &&
+                notRecords > playback_.size()) {
+                say(Error,
+                    "%s:%d: %llu lines are no record of a recording, more than %llu and more than the %zu records "
+                    "before them, disabling playback\n",
+                    shown(path).c_str(), line, static_cast<unsigned long long>(notRecords),
+                    static_cast<unsigned long long>(reportedBadLines), playback_.size());
                 return false;
             }
         }

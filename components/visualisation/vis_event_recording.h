@@ -55,7 +55,10 @@ public:
     // Open in `mode` ("wb" or "ab"), write, close. A failed open, or data the
     // system refuses (a full disk, a file-size limit), is reported once with
     // its reason and clears recordingEnabled: later lines of that file are
-    // not tried, until one in "wb" replaces it.
+    // not tried, until one in "wb" replaces it. So is a line that would take
+    // the file past what a recording holds, the most the player takes:
+    // every recording written plays. Each line leaves room for the end
+    // record (writeEnd).
     void appendToFile(const std::string& path, const std::string& text, const char* mode);
     // The two comment lines, H and T: the first line creates the file; when
     // it fails the others are not tried.
@@ -71,11 +74,11 @@ public:
     // Empty `path`: playback stays off and nothing is read. Otherwise the
     // list is emptied and refilled from the file; a file that cannot be
     // opened or read, holds a line of more than 64 KiB, is larger than
-    // any recording or shows by more than a few dozen lines that are no
-    // record that it is no recording, is reported and disables playback
-    // (the list stays empty). Of the bad lines the first few dozen are
-    // reported, then how many more there were. A run out of memory ends
-    // the process (zv::exitOutOfMemory).
+    // any recording or shows that it is no recording (past a few dozen
+    // lines that are no record, more of them than records read) is
+    // reported and disables playback (the list stays empty). Of the bad
+    // lines the first few dozen are reported, then how many more there
+    // were. A run out of memory ends the process (zv::exitOutOfMemory).
     void initPlayback(const std::string& path);
     // The text after the letter E of line `line`; appends what it reads
     // unless the record is malformed.
@@ -97,6 +100,8 @@ private:
     // (kept or not), or no record at all.
     enum class LineOutcome { good, bad, noRecord };
 
+    // appendToFile, leaving `room` bytes within the bound after the line.
+    void writeLine(const std::string& path, const std::string& text, const char* mode, size_t room);
     void say(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void sayFormatted(int severity, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
     // A message about a line of a playback file: counted, and not shown
@@ -113,6 +118,8 @@ private:
     std::vector<PlaybackRecord> playback_;
     bool recordingEnabled_ = false;
     bool writeFailed_ = false;
+    // What the recording file holds, as written since its "wb" line.
+    uint64_t recordedBytes_ = 0;
     bool playbackEnabled_ = false;
     bool lineQuiet_ = false;
     uint64_t lineMessages_ = 0;

@@ -156,9 +156,11 @@ TEST(ProgramEndlessFiles, EveryReaderEndsAnEndlessOrBigFileAtItsBound)
         {"playback of /dev/urandom", "", {"--simlimit", "0.001", "-C", playback + "/dev/urandom"}, {}, "",
          "ERROR: /dev/urandom:"},
         {"playback of <(yes E)", "yes E", {"--simlimit", "0.001", "-C", playback + fed}, {}, "",
-         "ERROR: " + fed + ":33: more than 32 lines are no record of a recording, disabling playback\n"},
+         "ERROR: " + fed +
+             ":33: 33 lines are no record of a recording, more than 32 and more than the 0 records before them, "
+             "disabling playback\n"},
         {"playback of <(yes " + record + ")", "yes '" + record + "'", {"--simlimit", "0.001", "-C", playback + fed},
-         {}, "", "ERROR: " + fed + ": larger than 16 MiB, more than any recording holds, disabling playback\n"},
+         {}, "", "ERROR: " + fed + ": larger than 64 MiB, more than any recording holds, disabling playback\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

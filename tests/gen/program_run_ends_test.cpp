@@ -6,9 +6,11 @@
 // from 32 MiB of random bytes, so its save takes about a second. Whatever
 // ends the run, the saved image is the old one or the whole new one, no
 // temporary is left beside it, the card image is as it was, the exit code
-// says how the run ended and the reason is said. Each case waits for what
+// says how the run ended and the reason is said. An image loaded and saved
+// back whose load was refused stays as it was. Each case waits for what
 // the program does (a FIFO opened, a thread started, a file appearing),
 // not for time.
+#include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/small_file_system.h"
@@ -51,6 +53,9 @@ enum class way {
     full_disk_in_place,
     file_size_limit,        // prlimit --fsize, SIGXFSZ at its default
     missing_folder,         // the save names a folder that does not exist
+    // The image is loaded and saved back, and its load is refused:
+    write_only_image,       // an own image of mode 0200 (run as uid 65534 by root)
+    descriptor_limit,       // prlimit --nofile, no descriptor left for the load
 };
 
 enum class image { old_one, new_one };
@@ -96,6 +101,10 @@ const run_end k_run_ends[] = {
     {"a file-size limit during the save", way::file_size_limit, 0, 1, image::old_one, "': File too large\n"},
     {"a save into a folder that does not exist", way::missing_folder, 0, 1, image::old_one,
      "': No such file or directory\n"},
+    {"a write-only image loaded and saved back", way::write_only_image, 0, 1, image::old_one,
+     "': its load failed (Permission denied), so the image is kept as it was\n"},
+    {"an image loaded and saved back under a descriptor limit", way::descriptor_limit, 0, 1, image::old_one,
+     "': its load failed (Too many open files), so the image is kept as it was\n"},
 };
 
 const char* signal_name(int signal)
@@ -170,6 +179,32 @@ struct stat status_of(const std::string& path)
     return info;
 }
 
+// The image is loaded and saved back.
+bool loads_the_saved_image(way how) { return how == way::write_only_image || how == way::descriptor_limit; }
+
+// The highest descriptor limit at which the program, run with `arguments`
+// (which load `image` and save nothing), still fails to open the image
+// for its load, below the lowest at which it loads it: descriptors freed
+// after the load then serve the save. 0 when no limit up to 64 fails the
+// load.
+int descriptor_limit_at_the_load(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                                 const std::string& image)
+{
+    int highest = 0;
+    for (int limit = 4; limit <= 64; ++limit) {
+        std::vector<std::string> limited = {"prlimit", "--nofile=" + std::to_string(limit), k_program};
+        limited.insert(limited.end(), arguments.begin(), arguments.end());
+        programtest::program_run run("/usr/bin/env", limited, environment);
+        const programtest::program_result r = run.finish(k_limit_ms);
+        const std::string said = r.out + r.err;
+        if (said.find("Couldn't read file '" + image + "': Too many open files") != std::string::npos)
+            highest = limit;
+        else if (said.find("from file '" + image + "'") != std::string::npos)
+            break; // loaded
+    }
+    return highest;
+}
+
 class ProgramRunEnds : public testing::TestWithParam<run_end> {
 protected:
     flashimages::Folder folder;
@@ -210,11 +245,37 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     const std::string save_name = c.how == way::missing_folder ? folder / "missing/flash.gz" : saved;
 
     std::string program = k_program;
-    std::vector<std::string> arguments = {"-C", "board.flashloader0.fname=" + loaded,
+    const std::string load_name = loads_the_saved_image(c.how) ? saved : loaded;
+    std::vector<std::string> arguments = {"-C", "board.flashloader0.fname=" + load_name,
                                           "-C", "board.flashloader0.fnameWrite=" + save_name,
                                           "-C", "board.msd_mmc.p_mmc_file=" + card_image,
                                           "--stat"};
     std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+    // Root reads any file: a write-only image of one's own is another
+    // user's case then, the image and the card given to that user.
+    std::unique_ptr<programtest::another_user> nobody;
+    if (c.how == way::write_only_image) {
+        ASSERT_EQ(0, ::chmod(saved.c_str(), 0200));
+        if (::geteuid() == 0) {
+            nobody = std::make_unique<programtest::another_user>(k_program);
+            if (!nobody->unavailable().empty())
+                GTEST_SKIP() << nobody->unavailable();
+            const std::string closed = programtest::closed_folder_on_the_way(folder.path());
+            if (!closed.empty())
+                GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+            ASSERT_EQ(0, ::chown(saved.c_str(), 65534, 65534));
+            ASSERT_EQ(0, ::chown(card_image.c_str(), 65534, 65534));
+        }
+    }
+    if (c.how == way::descriptor_limit) {
+        std::vector<std::string> probe = arguments;
+        probe[3] = "board.flashloader0.fnameWrite=(none)";
+        probe.insert(probe.end(), {"--simlimit", "0.001"});
+        const int limit = descriptor_limit_at_the_load(probe, environment, saved);
+        ASSERT_NE(limit, 0) << "no descriptor limit fails the load";
+        arguments.insert(arguments.begin(), {"prlimit", "--nofile=" + std::to_string(limit), k_program});
+        program = "/usr/bin/env";
+    }
     const std::string config = folder / "settings.fifo";
     if (c.how == way::before_the_simulation) {
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0600));
@@ -241,6 +302,10 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         program = "/usr/bin/env";
     }
 
+    if (nobody) {
+        arguments = nobody->arguments(arguments);
+        program = nobody->setpriv();
+    }
     programtest::program_run run(program, arguments, environment);
     const pid_t pid = run.pid();
     const std::string name = signal_name(c.signal);
@@ -300,6 +365,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         break;
     }
     const programtest::program_result r = run.finish(k_limit_ms);
+    if (c.how == way::write_only_image) {
+        ASSERT_EQ(0, ::chmod(saved.c_str(), 0600)); // for reading it back
+    }
 
     EXPECT_EQ(r.signal, 0) << "ended by a signal";
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;

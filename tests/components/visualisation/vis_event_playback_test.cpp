@@ -132,11 +132,22 @@ std::string repeated(const std::string& line, std::size_t count)
 
 // Of a file's bad lines the first 32 are reported, then one line with the
 // count of the rest; records kept with an error (an unknown region, a time
-// base of 0) still play. Past 32 lines that are no record at all the file
-// shows it is no recording: reading stops there and nothing is played.
+// base of 0) still play. Lines that are no record at all are skipped
+// wherever they lie, until there are more than 32 of them and more than
+// the records before them: the file shows then that it is no recording,
+// reading stops there and nothing is played.
 TEST_F(PlaybackFile, BadLinesAreReportedAFewDozenThenCounted)
 {
     const std::string unknownRegion = "E 1 2 KEYDOWN 0x1c 0 0 0 0 0 nowhere\n";
+    const std::string malformed = "E 1 2 KEYDOWN 0 0 0 0 0 0 NULL extra\n";
+    std::string spread;
+    for (int i = 0; i < 2000; ++i)
+        spread += std::string(goodRecord) + (i % 60 == 59 ? malformed : "");
+    const auto disabled = [](int line, int lines, int records) {
+        return ":" + std::to_string(line) + ": " + std::to_string(lines) +
+               " lines are no record of a recording, more than 32 and more than the " + std::to_string(records) +
+               " records before them, disabling playback\n";
+    };
     const struct {
         const char* what;
         std::string text;
@@ -152,11 +163,14 @@ TEST_F(PlaybackFile, BadLinesAreReportedAFewDozenThenCounted)
          ":32: unknown '?'-record (ASCII 0x3F) in VisEventRecorder recording file (see VisEventRecord.ponto for "
          "details)\n",
          true, 1},
-        {"thirty-three lines that are no record", repeated("?\n", 33) + goodRecord, 33,
-         ":33: more than 32 lines are no record of a recording, disabling playback\n", false, 0},
-        {"malformed records count as none",
-         goodRecord + repeated("E 1 2 KEYDOWN 0 0 0 0 0 0 NULL extra\n", 20) + repeated("T x\n", 20), 33,
-         ":34: more than 32 lines are no record of a recording, disabling playback\n", false, 0},
+        {"thirty-three lines that are no record", repeated("?\n", 33) + goodRecord, 33, disabled(33, 33, 0), false, 0},
+        {"malformed records count as none", goodRecord + repeated(malformed, 20) + repeated("T x\n", 20), 33,
+         disabled(34, 33, 1), false, 0},
+        {"2,000 records with 33 malformed ones among them", spread, 33, ": 1 more bad lines not reported\n", true, 2000},
+        {"forty records, then forty lines that are no record", repeated(goodRecord, 40) + repeated("?\n", 40), 33,
+         ": 8 more bad lines not reported\n", true, 40},
+        {"ten records, then forty lines that are no record", repeated(goodRecord, 10) + repeated("?\n", 40), 33,
+         disabled(43, 33, 10), false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +191,7 @@ TEST_F(PlaybackFile, BadLinesAreReportedAFewDozenThenCounted)
 // (perhaps a file that never ends, of records that are good) nothing does.
 TEST_F(PlaybackFile, AFilePastTheBoundIsNoRecording)
 {
-    const std::size_t bound = 16u << 20;
+    const std::size_t bound = 64u << 20;
     const std::string record = goodRecord; // 35 bytes
     std::string text = repeated(record, bound / record.size());
     text += std::string(bound - text.size() - 1, '#') + "\n";
@@ -187,7 +201,7 @@ TEST_F(PlaybackFile, AFilePastTheBoundIsNoRecording)
 
     play(text + goodRecord);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0], file() + ": larger than 16 MiB, more than any recording holds, disabling playback\n");
+    EXPECT_EQ(errors()[0], file() + ": larger than 64 MiB, more than any recording holds, disabling playback\n");
     EXPECT_FALSE(recording.isPlaybackEnabled());
     EXPECT_TRUE(recording.playbackList().empty());
 }
@@ -206,9 +220,10 @@ TEST_F(PlaybackFile, EndlessFilesEndAtOnce)
         std::string fed;
         std::string last;
     } cases[] = {
-        {"/dev/urandom", "", "more than 32 lines are no record of a recording, disabling playback\n"},
-        {fifo, "E\n", "more than 32 lines are no record of a recording, disabling playback\n"},
-        {fifo, goodRecord, "larger than 16 MiB, more than any recording holds, disabling playback\n"},
+        {"/dev/urandom", "", "more than 32 and more than the 0 records before them, disabling playback\n"},
+        {fifo, "E\n", ":33: 33 lines are no record of a recording, more than 32 and more than the 0 records before "
+                       "them, disabling playback\n"},
+        {fifo, goodRecord, "larger than 64 MiB, more than any recording holds, disabling playback\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source + " " + c.fed);

@@ -254,6 +254,58 @@ TEST_F(Recording, AFifoNobodyReadsIsRefusedAtOnce)
     EXPECT_EQ(0, code);
 }
 
+// A recording stops where the player's bound would refuse it: the event
+// that would pass it is the first not written, said once, and every event
+// before it plays back. Each line leaves room for the end record, so a
+// recording that ends just under the bound ends within it.
+TEST_F(Recording, ARecordingWrittenUpToItsBoundPlaysWhole)
+{
+    const std::size_t bound = 64u << 20;
+    const std::string file = path("events.rec");
+    recording.setRecordingEnabled(true);
+    recording.writeHeader(file, "vis_dashboard.recorder", 100000000, 0);
+    // Mouse motion, written a record a line; the first hundreds of
+    // thousands a batch of lines at a time, so the case takes seconds.
+    std::size_t written = 0;
+    std::size_t bytes = readFile(file).size();
+    const auto motion = [&](uint64_t i) {
+        return recording.formatEventRecord(i * 10, i, event(5, 0, 1, -1, int32_t(i % 640), int32_t(i % 480), 0, &lcd),
+                                           "\n");
+    };
+    for (std::string batch; bytes + batch.size() + (1u << 20) < bound; written += 4096) {
+        recording.appendToFile(file, batch, "ab");
+        bytes += batch.size();
+        batch.clear();
+        for (uint64_t i = written; i < written + 4096; ++i)
+            batch += motion(i);
+    }
+    written -= 4096; // the last batch was made, not written
+    // A recorder without a bound goes past it; a little past it ends here.
+    for (uint64_t i = written; recording.isRecordingEnabled() && bytes < bound + (1u << 20); ++i) {
+        const std::string line = motion(i);
+        recording.appendToFile(file, line, "ab");
+        written += recording.isRecordingEnabled() ? 1 : 0;
+        bytes += line.size();
+    }
+    recording.appendToFile(file, recording.formatEventRecord(0, 0, event(1, 0x1c, 0, 0, 0, 0, 0, nullptr), "\n"), "ab");
+    recording.writeEnd(file, 1);
+    const std::vector<std::string> expected = {"vis_dashboard.recorder: appendToFile(): file '" + file +
+                                               "' holds 64 MiB, the most a recording holds, disabling recording\n"};
+    EXPECT_EQ(expected, sink.texts(Error));
+    const std::size_t size = readFile(file).size();
+    EXPECT_LE(size + sizeof("Z 18446744073709551615 # simulation terminated\n") - 1, bound);
+    EXPECT_GT(size + 2 * 73, bound) << "stopped early";
+    EXPECT_GT(written, 850000u);
+
+    sink.messages.clear();
+    recording.initPlayback(file);
+    EXPECT_TRUE(sink.texts(Error).empty()) << sink.texts(Error)[0];
+    EXPECT_TRUE(recording.isPlaybackEnabled());
+    ASSERT_EQ(written, recording.playbackList().size());
+    EXPECT_EQ((written - 1) * 10, recording.playbackList().back().timestamp);
+    EXPECT_EQ(&lcd, recording.playbackList().back().event.region);
+}
+
 TEST_F(Recording, ReadsBackWhatItWrites)
 {
     std::string text = "# comment\nH 0x00000000, x, date, f # c\nT 100000000 # c\n";

@@ -1,0 +1,139 @@
+// One image loaded and saved back (a persistent flash) whose load failed:
+// the save must not put the blank or half-loaded flash over the user's
+// image, by the same name or by another that leads to it. A missing image
+// is the first run of such a flash and is saved as ever.
+#include "components/flash/flash_loader_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/components/flash/image_folder.h"
+#include "tests/components/flash/loader_rig.h"
+#include "tests/host/bounded_child.h"
+
+namespace {
+
+using flashimages::Bytes;
+using flashimages::Folder;
+using flashimages::pattern;
+using flashrig::FakeFlash;
+using flashrig::KiB;
+using flashrig::LoaderRig;
+using flashrig::Message;
+
+// Loads `loadName` into a 256 KiB flash and saves the flash to `saveName`,
+// with no descriptor free for the load when `descriptorsRunOut` (the save
+// has them back), and prints the messages to standard error, one a line
+// as "<severity> <text>". Runs in a child: the descriptor limit is the
+// process's.
+void loadAndSaveBack(const std::string& loadName, const std::string& saveName, bool descriptorsRunOut)
+{
+    FakeFlash flash(256 * KiB);
+    LoaderRig r(loadName, saveName, {&flash});
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    if (descriptorsRunOut) {
+        // The lowest free descriptor is the next one opened: a limit at it
+        // refuses every open.
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        const struct rlimit none = {rlim_t(lowest), before.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    r.control.interconnect();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    r.control.terminate();
+    for (const Message& m : r.take())
+        std::fprintf(stderr, "%d %s", m.severity, m.text.c_str());
+}
+
+std::string said(const std::vector<Message>& messages)
+{
+    std::string text;
+    for (const Message& m : messages)
+        text += std::to_string(m.severity) + " " + m.text;
+    return text;
+}
+
+TEST(FlashLoaderFailedLoad, TheImageIsNotSavedOver)
+{
+    Folder folder;
+    const Bytes image = pattern(64 * KiB, 3);
+    folder.gzip("good.gz", image);
+    const Bytes compressed = folder.raw("good.gz");
+    Bytes corrupt = compressed;
+    for (size_t i = compressed.size() / 2; i < compressed.size() / 2 + 16; ++i)
+        corrupt[i] ^= 0x55;
+    const Bytes cut(compressed.begin(), compressed.begin() + compressed.size() / 2);
+
+    const std::string img = folder / "img.gz";
+    const std::string link = folder / "link.gz";
+    const std::string other = folder / "other.gz";
+    const auto refused = [&](const std::string& file, const std::string& failure) {
+        return std::vector<Message>{
+            flashrig::warning("Error while writing file '" + file + "'"),
+            flashrig::error("Couldn't write file '" + file + "': its load failed (" + failure +
+                            "), so the image is kept as it was")};
+    };
+    const std::vector<Message> readError = {flashrig::warning("Error while reading file '" + img + "'!")};
+    const auto openError = [&](const std::string& file, const std::string& reason) {
+        return std::vector<Message>{flashrig::warning("Error while reading file '" + file + "'!"),
+                                    flashrig::warning("Couldn't read file '" + file + "': " + reason)};
+    };
+    const auto join = [](std::vector<Message> first, const std::vector<Message>& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const std::string noDescriptor = "Too many open files";
+    struct Case {
+        const char* what;
+        Bytes file;      // what img.gz holds at the start; empty: no img.gz
+        std::string load, save;
+        bool descriptorsRunOut;
+        std::vector<Message> messages;
+        bool kept; // img.gz is as it was
+    };
+    const Case cases[] = {
+        {"no descriptor for the load", compressed, img, img, true,
+         join(openError(img, noDescriptor), refused(img, noDescriptor)), true},
+        {"no descriptor, saved by a link to the image", compressed, img, link, true,
+         join(openError(img, noDescriptor), refused(link, noDescriptor)), true},
+        {"no descriptor, loaded by a link to the image", compressed, link, img, true,
+         join(openError(link, noDescriptor), refused(img, noDescriptor)), true},
+        {"a cut gzip stream", cut, img, img, false, join(readError, refused(img, "unexpected end of file")), true},
+        {"a corrupt gzip stream", corrupt, img, img, false, {}, true},
+        {"no descriptor, saved to another file", compressed, img, other, true,
+         join(openError(img, noDescriptor), {flashrig::info("Saved 0MB to file '" + other + "'")}), true},
+        {"a missing image: the first run", {}, img, img, false,
+         join(openError(img, "No such file or directory"), {flashrig::info("Saved 0MB to file '" + img + "'")}),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(img.c_str());
+        ::unlink(link.c_str());
+        ::unlink(other.c_str());
+        if (!c.file.empty())
+            folder.plain("img.gz", c.file);
+        ASSERT_EQ(0, ::symlink("img.gz", link.c_str()));
+        const hosttest::ChildOutput child =
+            hosttest::outputOfABoundedChild([&] { loadAndSaveBack(c.load, c.save, c.descriptorsRunOut); });
+        EXPECT_EQ(child.exitCode, 0) << child.err;
+        if (!c.messages.empty())
+            EXPECT_EQ(child.err, said(c.messages));
+        else
+            EXPECT_NE(child.err.find("), so the image is kept as it was\n"), std::string::npos) << child.err;
+        if (c.kept)
+            EXPECT_TRUE(folder.raw("img.gz") == c.file) << "the image changed";
+        else
+            EXPECT_EQ(folder.gunzip("img.gz").size(), 256 * KiB);
+    }
+}
+
+} // namespace
