@@ -3,6 +3,9 @@
 // that hangs (on a registry's lock, on an open that waits) fails its test
 // instead of hanging it. The one fork helper of the tests: also for a body
 // that ends the process itself (exit, abort) and one whose output counts.
+// The child leads a session and process group of its own (without a
+// controlling terminal), so that at the limit whatever its body started
+// ends with it.
 
 #include "tests/host/scratch_path.h"
 
@@ -38,7 +41,7 @@ namespace detail {
 
 // The child runs `prepare` and then the body, and with `flushAtEnd` writes
 // out what its streams buffered; the parent waits at most `seconds` for it
-// and kills it then.
+// and then kills its whole process group.
 template <class Prepare, class Body>
 ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool flushAtEnd)
 {
@@ -50,6 +53,8 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
     ChildEnd end;
     const pid_t child = ::fork();
     if (child == 0) {
+        // A new session: the child's pid names its process group.
+        ::setsid();
         // Never back into the test program: the child would run its
         // remaining cases as a second copy.
         try {
@@ -75,6 +80,8 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
             ::usleep(10000);
     }
     if (!ended) {
+        // The group, and the child itself should it not have led one yet.
+        ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         end.timedOut = true;
@@ -98,7 +105,7 @@ inline std::string textOfScratchFile(const std::string& path)
 
 // The child's exit status; -1 when it ended otherwise (an exception that
 // leaves the body among them), or had not ended after `seconds` (it is
-// killed then).
+// killed then, with every process of its group).
 template <class Body>
 int exitCodeOfABoundedChild(Body body, unsigned seconds = 20)
 {
