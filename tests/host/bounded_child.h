@@ -5,12 +5,14 @@
 // that ends the process itself (exit, abort) and one whose output counts.
 // The child leads a session and process group of its own (without a
 // controlling terminal), so that at the limit whatever its body started
-// ends with it.
+// ends with it; out of the test's group, it ends with the test's thread
+// that waits for it, should that go first (an interrupt, ctest's time-out).
 
 #include "tests/host/scratch_path.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,10 +53,15 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
     std::cerr.flush();
     std::fflush(nullptr);
     ChildEnd end;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
-        // A new session: the child's pid names its process group.
+        // A new session: the child's pid names its process group. The
+        // terminal's and ctest's signals to the test's group no longer reach
+        // it, so it goes when the thread waiting for it does.
         ::setsid();
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(125);
         // Never back into the test program: the child would run its
         // remaining cases as a second copy.
         try {

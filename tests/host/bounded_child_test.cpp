@@ -94,6 +94,39 @@ INSTANTIATE_TEST_SUITE_P(Helpers, BoundedChildLimit,
                          ::testing::Values(BoundedCase{"ExitCode", false}, BoundedCase{"Output", true}),
                          [](const ::testing::TestParamInfo<BoundedCase>& info) { return info.param.name; });
 
+// Out of the test's process group, the child still ends when the test does
+// before its limit: here the test is itself a bounded child, ended at its
+// own limit while the inner one still hangs.
+TEST(BoundedChild, TheChildEndsWithTheTestThatWaitsForIt)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int readEnd = ends[0], writeEnd = ends[1];
+    const int outer = hosttest::exitCodeOfABoundedChild(
+        [readEnd, writeEnd] {
+            hosttest::exitCodeOfABoundedChild(
+                [readEnd, writeEnd] {
+                    ::close(readEnd);
+                    const pid_t self = ::getpid();
+                    if (::write(writeEnd, &self, sizeof self) != static_cast<ssize_t>(sizeof self))
+                        ::_exit(1);
+                    for (;;)
+                        ::pause();
+                },
+                600);
+        },
+        1);
+    ::close(writeEnd);
+    EXPECT_EQ(outer, -1);
+    pid_t inner = 0;
+    ASSERT_EQ(::read(readEnd, &inner, sizeof inner), static_cast<ssize_t>(sizeof inner)) << "no inner child";
+    const bool ended = closesWithin(readEnd, 20);
+    EXPECT_TRUE(ended) << "the inner child " << inner << " lives on without its test";
+    if (!ended)
+        ::kill(inner, SIGKILL);
+    ::close(readEnd);
+}
+
 // A body that ends in time is not touched: its exit status and output are
 // its own.
 TEST(BoundedChild, ABodyThatEndsInTimeGivesItsStatusAndOutput)
