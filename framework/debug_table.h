@@ -108,9 +108,13 @@ constexpr ParameterMember parameterMember()
 // One parameter; a row with a null name ends a list. An integer's range is
 // [minValue, maxValue] within what its member holds (fullRangeMinimum to
 // fullRangeMaximum on a 32-bit member is 0 to 2^32 - 1): the factory lists
-// that range and the component is made with values clamped to it. Booleans
-// and texts ignore the range. With clampWrites set, writes by id are clamped
-// to the row's range too.
+// that range and the component is made with values clamped to it. A row
+// with keepsLowBits lists its range as given, wider than the member, and the
+// member keeps the low bits of the value, as a write by id stores them (an
+// 8-bit identifier given 0x1234 holds 0x34, a 32-bit level given -1 holds
+// 0xFFFFFFFF): for the values whose effect the component defines that way.
+// Booleans and texts ignore the range. With clampWrites set, writes by id
+// are clamped to the row's range too.
 struct DebugParameterRow {
     uint32_t id;
     const char* name;
@@ -122,6 +126,7 @@ struct DebugParameterRow {
     int64_t maxValue;
     bool runTime;
     bool clampWrites;
+    bool keepsLowBits = false;
 };
 
 // ---- registers ----

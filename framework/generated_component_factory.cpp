@@ -77,7 +77,7 @@ std::vector<eslapi::TUVOParameterInfo_t> describeParameters(const DebugTable& ta
             dataType = row->member.kind == ParameterKind::Bool ? eslapi::TUVO_PARAM_BOOL : eslapi::TUVO_PARAM_STRING;
             minimum = fullRangeMinimum;
             maximum = fullRangeMaximum;
-        } else if (maximum >= minimum) {
+        } else if (maximum >= minimum && !row->keepsLowBits) {
             // The listed range is the one the member takes: the row's, within
             // what the member holds.
             int64_t lowest = 0, highest = 0;

@@ -14,8 +14,9 @@ public:
         addBoolParameter("warn_on_writes", true, false, "Generate Warn on writes");
         addBoolParameter("abort_on_reads", false, false, "Generate Abort on reads");
         addBoolParameter("abort_on_writes", false, false, "Generate Abort on writes");
-        // Read as 32 bits: a wider value would be cut.
-        addIntParameter("read_data", 0, 0xFFFFFFFF, 0, false, "Data to return on reads, if not aborting");
+        // No range (maximum below minimum): read as 32 bits, a value that
+        // needs more answers 0xFFFFFFFF.
+        addIntParameter("read_data", 0, -1, 0, false, "Data to return on reads, if not aborting");
         addStringParameter("warning", "Invalid access", false, "Warning string");
     }
 

@@ -167,7 +167,7 @@ private:
     // Parameters, each kept in its own width: the diagnostics level signed
     // 32-bit; the identification numbers and the block count unsigned, as
     // the 32-bit patterns they are (the serial number's default is above
-    // the signed range).
+    // the signed range), each the low 32 bits of any 64-bit value given.
     int32_t diagnostics_ = 0;
     std::string mmcFile_;
     std::string prodName_;

@@ -73,7 +73,7 @@ const ke::RegisterRow hiddenRows[] = {
 
 const ke::DebugParameterRow parameterRows[] = {
     {0x100000A5, "RTCDR_reset_value", ke::parameterMember<&RTC::resetValue>(), "Reset value for RTCDR", 0, "0",
-     fullMin, fullMax, false, false},
+     fullMin, fullMax, false, false, true},
     {0x100000A6, "RTCDR_use_current_time", ke::parameterMember<&RTC::useHostTime>(),
      "Use current Unix/POSIX time for reset value for RTCDR. If true RTCDR_reset_value is ignored", 1, "1", 0, 0,
      false, false},

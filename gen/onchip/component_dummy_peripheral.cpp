@@ -33,7 +33,7 @@ const ke::DebugParameterRow parameterRows[] = {
     {0x100000A0, "periphid_24", ke::parameterMember<&D::periphid_24>(),
      "24 hex digits for the 12 bytes of peripheral ID", 0, "", 0, 0, false, false},
     {0x100000A1, "periph_framesize", ke::parameterMember<&D::periph_framesize>(),
-     "Size of frame (4/64, indicating if ID is at xFD0 or xFFD0)", -1, "-1", fullMin, fullMax, false, false},
+     "Size of frame (4/64, indicating if ID is at xFD0 or xFFD0)", -1, "-1", fullMin, fullMax, false, false, true},
     {0x100000A2, "periphid_generic", ke::parameterMember<&D::periphid_generic>(),
      "Set of space-separated offset:value pairs for dwords of ID", 0, "", 0, 0, false, false},
     {0x100000A3, "ram_generic", ke::parameterMember<&D::ram_generic>(),

@@ -122,7 +122,7 @@ const ke::DebugParameterRow D::parameterRows[] = {
     {0x10000066, "NONSECURE", ke::parameterMember<&D::NONSECURE>(), "Non-Secure", 0, "false", ke::fullRangeMinimum,
      ke::fullRangeMaximum, false, false},
     {0x1000003a, "product_id", ke::parameterMember<&D::product_id>(), "Product Identifier", 0, "0x0",
-     ke::fullRangeMinimum, ke::fullRangeMaximum, false, false},
+     ke::fullRangeMinimum, ke::fullRangeMaximum, false, false, true},
     {0x10000000, "diagnostics", ke::parameterMember<&D::diagnostics>(), "Diagnostics", 0, "0", 0, 4, false, false},
     {0x1000009d, "arch_version", ke::parameterMember<&D::arch_version>(), "Architecture version. Available 0 and 1",
      0, "0", 0, 1, false, false},

@@ -96,13 +96,13 @@ const char toggleZulDescription[] =
 
 } // namespace
 
-// The parameters in declaration order; the integers are kept in 32 bits,
-// so they take (and list) 0 to 2^32 - 1.
+// The parameters in declaration order; the integers take (and list) the
+// whole signed 64-bit range and keep their low 32 bits.
 const ke::DebugParameterRow Component__Tavel_Uart::parameterRows[] = {
     {0x1000002A, "clock_rate", ke::parameterMember<&C::clockRate_>(), "Clock rate for Tavel.", 14745600, "14745600",
-     ke::fullRangeMinimum, ke::fullRangeMaximum, false, false},
+     ke::fullRangeMinimum, ke::fullRangeMaximum, false, false, true},
     {0x1000002B, "baud_rate", ke::parameterMember<&C::baudRate_>(), "Baud rate.", 38400, "38400",
-     ke::fullRangeMinimum, ke::fullRangeMaximum, false, false},
+     ke::fullRangeMinimum, ke::fullRangeMaximum, false, false, true},
     {0x1000002C, "uart_enable", ke::parameterMember<&C::uartEnable_>(),
      "Enable uart when the system starts up. (clock_rate and baud_rate are only valid when this option is "
      "enabled.)",

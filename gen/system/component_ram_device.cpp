@@ -67,13 +67,13 @@ const ke::ChildEntry Component__RAMDevice::children[] = {
 
 const ke::DebugParameterRow Component__RAMDevice::parameterRows[] = {
     {0x1000000E, "size", ke::parameterMember<&Component__RAMDevice::size_>(), "Memory Size", 0x100000000,
-     "0x100000000", fullMin, fullMax, false, false},
+     "0x100000000", fullMin, fullMax, false, false, true},
     {0x10000011, "fill1", ke::parameterMember<&Component__RAMDevice::fill1_>(),
      "Fill pattern 1, initialise memory at start of simulation with alternating fill1, fill2 pattern", 0xDFDFDFCF,
-     "0xdfdfdfcf", fullMin, fullMax, false, false},
+     "0xdfdfdfcf", fullMin, fullMax, false, false, true},
     {0x10000012, "fill2", ke::parameterMember<&Component__RAMDevice::fill2_>(),
      "Fill pattern 2, initialise memory at start of simulation with alternating fill1, fill2 pattern", 0xCFDFDFDF,
-     "0xcfdfdfdf", fullMin, fullMax, false, false},
+     "0xcfdfdfdf", fullMin, fullMax, false, false, true},
     {0x10000013, "enable_atomic_ops", ke::parameterMember<&Component__RAMDevice::enable_atomic_ops_>(),
      "Supports Atomic Operations", 0, "false", fullMin, fullMax, false, false},
     {0, nullptr, {}, nullptr, 0, nullptr, 0, 0, false, false},

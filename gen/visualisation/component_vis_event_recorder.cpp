@@ -52,9 +52,9 @@ const ke::DebugParameterRow Component__VisEventRecorder::parameterRows[] = {
      "timebase in 1/s (relative to the master clock (e.g. 100000000 means 10 nanoseconds resolution simulated "
      "time for a 1Hz master clock)) to be used for recording (higher values -> higher time resolution, playback "
      "time base is always taken from the playback file)",
-     100000000, "100000000", fullMin, fullMax, false, false},
+     100000000, "100000000", fullMin, fullMax, false, false, true},
     {0x100000d3, "verbose", ke::parameterMember<&Component__VisEventRecorder::verbose_>(),
-     "enable verbose messages (1=normal, 2=even more)", 0, "0", fullMin, fullMax, true, false},
+     "enable verbose messages (1=normal, 2=even more)", 0, "0", fullMin, fullMax, true, false, true},
     {0x100000d4, "checkInstructionCount",
      ke::parameterMember<&Component__VisEventRecorder::checkInstructionCount_>(),
      "check instruction count in recording file against actual instruction count during playback", 1, "true",

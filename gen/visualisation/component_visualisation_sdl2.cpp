@@ -29,8 +29,10 @@ constexpr int64_t fullMax = ke::fullRangeMaximum;
 const char kDescription[] = "Display window using the SDL2 visualisation library.";
 
 const ke::FilterRow ParameterFilter_idler_of_GUIPoll_to_Visualisation_sdl2[] = {
+    // The idler reads it as an unsigned number kept in 32 bits (-1 is the
+    // longest period).
     {"delay_ms", 0x100000CE, eslapi::TUVO_PARAM_INT,
-     "Determines the period, in milliseconds of real time, between gui_callback() calls.", 0, 0xFFFFFFFF, 50,
+     "Determines the period, in milliseconds of real time, between gui_callback() calls.", fullMin, fullMax, 50,
      "50", false},
     {"has_gui", 0x900000CF, eslapi::TUVO_PARAM_BOOL, "Set to false if GUI is disabled.", fullMin, fullMax, 1, "true",
      false},
@@ -55,7 +57,7 @@ typedef Component__Visualisation_sdl2 Vis;
 
 const ke::DebugParameterRow Component__Visualisation_sdl2::parameterRows[] = {
     {0x100000B8, "trap_key", ke::parameterMember<&Vis::trap_key_>(),
-     "Trap key that works with left Ctrl to toggle mouse display.", 74, "74", fullMin, fullMax, false, false},
+     "Trap key that works with left Ctrl to toggle mouse display.", 74, "74", fullMin, fullMax, false, false, true},
     {0x100000B9, "rate_limit-enable", ke::parameterMember<&Vis::rate_limit_enable_>(), "Rate limit simulation.", 0,
      "false", fullMin, fullMax, false, false},
     {0x10000001, "disable_visualisation", ke::parameterMember<&Vis::disable_visualisation_>(),
@@ -88,7 +90,7 @@ const ke::DebugParameterRow Component__Visualisation_sdl2::parameterRows[] = {
     {0x10000006, "mcp_name", ke::parameterMember<&Vis::mcp_name_>(), "MCP name", 0, "MCP: Pravis-P7", fullMin, fullMax,
      false, false},
     {0x10000007, "num_cps", ke::parameterMember<&Vis::num_cps_>(), "Number of Control Processors", 1, "0x1", fullMin,
-     fullMax, false, false},
+     fullMax, false, false, true},
     {0x10000004, "display_object", ke::parameterMember<&Vis::display_object_>(),
      "Display objects: LCD only (1), status only (2), or both (0)", 0, "0", 0, 2, false, false},
     {0x100000CA, "platform_name", ke::parameterMember<&Vis::platform_name_>(), "Platform Name", 0,

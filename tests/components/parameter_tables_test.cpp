@@ -103,7 +103,7 @@ TEST(ParameterTables, TelnetTerminal)
                {
                    {1, "mode", T, 0, 0, 0, "telnet", "Terminal initialisation mode"},
                    {2, "start_telnet", B, 0, 1, 1, "", "Start telnet if nothing connected"},
-                   {3, "start_port", I, 0, 65535, 5000, "", "Telnet TCP Port Number"},
+                   {3, "start_port", I, 0, u32, 5000, "", "Telnet TCP Port Number"},
                    {4, "quiet", B, 0, u32, 0, "", "Avoid output on stdout/stderr"},
                    {5, "terminal_command", T, 0, u32, 0, "",
                     "Commandline to launch a terminal application and connect to the opened TCP port. Keywords %port "

@@ -1,12 +1,16 @@
 // Device parameters as a user gives them on the real program's command
 // line: list texts the firewall cannot read as numbers, negative clock
-// ratios, values outside a listed range and card images the card's size
-// field cannot describe.
+// ratios, values outside a listed range, values beyond what a component
+// keeps that it gives a meaning, and card images the card's size field
+// cannot describe.
 #include "program_runner.h"
 #include "tests/host/image_files.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,10 +56,19 @@ TEST(ProgramDeviceParameters, ClockRatiosAreNeverNegative)
     }
 }
 
+// The listing line of a parameter ("" when it is not listed).
+std::string listedLine(const std::string& listing, const std::string& name)
+{
+    const std::string::size_type at = listing.find("\n" + name + " ");
+    if (at == std::string::npos)
+        return "";
+    return listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+}
+
 // A parameter's listed range is the range its component takes: the listing
-// shows the 32-bit UART rates and the largest monitor table, and a value
-// outside them (once cut to 32 bits, or replaced by a default) stops the
-// program before anything is simulated, naming the parameter and the range.
+// shows the largest monitor table, and a value outside it (which would be
+// replaced by a default) stops the program before anything is simulated,
+// naming the parameter and the range.
 TEST(ProgramDeviceParameters, AValueOutsideTheListedRangeIsRefused)
 {
     const struct {
@@ -63,10 +76,6 @@ TEST(ProgramDeviceParameters, AValueOutsideTheListedRangeIsRefused)
         const char* value;
         const char* range;
     } cases[] = {
-        {"host.uart0.baud_rate", "0x100000001", "0..4294967295"},
-        {"host.uart0.baud_rate", "0x100009600", "0..4294967295"},
-        {"host.uart0.baud_rate", "-1", "0..4294967295"},
-        {"host.uart0.clock_rate", "0x100000000", "0..4294967295"},
         {"host.exclusive_monitor.number_of_monitors", "1025", "1..1024"},
         {"host.exclusive_monitor.number_of_monitors", "4294967295", "1..1024"},
     };
@@ -74,9 +83,7 @@ TEST(ProgramDeviceParameters, AValueOutsideTheListedRangeIsRefused)
     ASSERT_EQ(listing.exit_code, 0) << listing.err;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
-        const std::string::size_type at = listing.out.find(std::string("\n") + c.name + " ");
-        ASSERT_NE(at, std::string::npos);
-        const std::string line = listing.out.substr(at + 1, listing.out.find('\n', at + 1) - at - 1);
+        const std::string line = listedLine(listing.out, c.name);
         EXPECT_TRUE(contains(line, std::string(" ") + c.range + " ")) << line;
 
         const program_result r =
@@ -92,6 +99,65 @@ TEST(ProgramDeviceParameters, AValueOutsideTheListedRangeIsRefused)
                                 "se.exclusive_monitor_to_fc1.number_of_monitors=1", "--simlimit", "0.001"});
     EXPECT_EQ(ends.exit_code, 0) << ends.err;
     EXPECT_FALSE(contains(ends.out, "number_of_monitors")) << ends.out;
+}
+
+// A value beyond what a component keeps, which the component gives a
+// meaning, is taken: the listing shows the whole range the component reads,
+// and the run does what the value means. The recorder's level -1 counts as
+// a high one (its loaded records are listed) and its time base -1 is
+// written unsigned; a read pattern past 32 bits and a telnet port past 16
+// bits are taken, the port search starting at the low 16 bits; the UART's
+// rates keep their low 32 bits.
+TEST(ProgramDeviceParameters, AValueAComponentGivesAMeaningIsTaken)
+{
+    const std::string whole = " -9223372036854775808..9223372036854775807 ";
+    const struct {
+        const char* name;
+        std::string range;
+    } listed[] = {
+        {"vis_dashboard.recorder.verbose", whole},
+        {"vis_dashboard.recorder.recordingTimeBase", whole},
+        {"soc.reservedMem.read_data", " - "},
+        {"host.host_terminal_0.start_port", " 0..4294967295 "},
+        {"host.uart0.baud_rate", whole},
+        {"host.uart0.clock_rate", whole},
+    };
+    const program_result listing = run_program(k_program, {"--list-params"});
+    ASSERT_EQ(listing.exit_code, 0) << listing.err;
+    for (const auto& l : listed) {
+        const std::string line = listedLine(listing.out, l.name);
+        EXPECT_TRUE(contains(line, l.range)) << l.name << ": " << line;
+    }
+
+    hosttest::ScratchFolder folder("velmora_meanings");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string playback = folder / "play.rec";
+    const std::string recording = folder / "out.rec";
+    std::ofstream(playback) << "E 1 2 KEYDOWN 0x1c 0 0 0 0 0 NULL\n";
+    const std::string recorder = "vis_dashboard.recorder.";
+    const program_result r = run_program(
+        k_program,
+        {"-C", recorder + "verbose=-1", "-C", recorder + "recordingTimeBase=-1", "-C",
+         recorder + "recordingFileName=" + recording, "-C", recorder + "playbackFileName=" + playback, "-C",
+         "soc.reservedMem.read_data=0x100000000", "-C", "host.host_terminal_0.start_port=70000", "-C",
+         "host.host_terminal_0.start_telnet=false", "-C", "host.uart0.baud_rate=0x100009600", "-C",
+         "host.uart0.clock_rate=0x100E10000", "--simlimit", "0.0001"},
+        {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(contains(r.err, "out of range")) << r.err;
+    EXPECT_FALSE(contains(r.out + r.err, "baud_rate")) << "38400 is a usable rate:\n" << r.out << r.err;
+    // Level 2 and above list the loaded records.
+    EXPECT_TRUE(contains(r.out, "recorder: PLAYINIT[  0]: E ")) << r.out;
+    std::ifstream written(recording);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(text, "\nT 18446744073709551615 # timebase 1/N seconds for 1Hz master clock\n")) << text;
+    // 70000 starts the search at 4464; it takes a port within 1000 of it.
+    const std::string listening = "host:host_terminal_0: Listening for serial connection on port ";
+    const std::string::size_type at = r.out.find(listening);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const int port = std::stoi(r.out.substr(at + listening.size()));
+    EXPECT_GE(port, 4464);
+    EXPECT_LT(port, 4464 + 1000);
 }
 
 // An SDHC image smaller than one unit of the card's size field ends the run

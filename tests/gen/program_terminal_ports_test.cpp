@@ -114,6 +114,24 @@ TEST(ProgramTerminalPorts, IdenticalRunsGiveEachTerminalTheSamePort)
     FAIL() << "the terminals never took the four ports from their start port; last run:\n" << lastDisturbed;
 }
 
+// A start port is read as a 32-bit number and the search starts at its low
+// 16 bits: one 65536 above a free run of ports lands the terminals on it.
+TEST(ProgramTerminalPorts, AStartPortPast16BitsSearchesFromItsLow16Bits)
+{
+    std::string lastDisturbed;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint16_t start = termtest::freePortRun(5);
+        ASSERT_NE(start, 0) << "no five free ports";
+        const PortsRun run = runWithStartPort(start, {"start_port=" + std::to_string(start + 65536u)});
+        ASSERT_EQ(run.result.exit_code, 0) << describe(run);
+        if (tookTheFourPortsFrom(run.ports, start))
+            return;
+        lastDisturbed = describe(run);
+    }
+    FAIL() << "the terminals never took the four ports from the start port's low 16 bits; last run:\n"
+           << lastDisturbed;
+}
+
 struct HeldStartCase {
     const char* label;
     const char* held;   // the address the test holds the start port on

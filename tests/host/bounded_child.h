@@ -3,11 +3,16 @@
 // that hangs (on a registry's lock, on an open that waits) fails its test
 // instead of hanging it. The one fork helper of the tests: also for a body
 // that ends the process itself (exit, abort) and one whose output counts.
+// The child leads a session and process group of its own (without a
+// controlling terminal), so that at the limit whatever its body started
+// ends with it; out of the test's group, it ends with the test's thread
+// that waits for it, should that go first (an interrupt, ctest's time-out).
 
 #include "tests/host/scratch_path.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +43,7 @@ namespace detail {
 
 // The child runs `prepare` and then the body, and with `flushAtEnd` writes
 // out what its streams buffered; the parent waits at most `seconds` for it
-// and kills it then.
+// and then kills its whole process group.
 template <class Prepare, class Body>
 ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool flushAtEnd)
 {
@@ -48,8 +53,15 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
     std::cerr.flush();
     std::fflush(nullptr);
     ChildEnd end;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
+        // A new session: the child's pid names its process group. The
+        // terminal's and ctest's signals to the test's group no longer reach
+        // it, so it goes when the thread waiting for it does.
+        ::setsid();
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(125);
         // Never back into the test program: the child would run its
         // remaining cases as a second copy.
         try {
@@ -75,6 +87,8 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
             ::usleep(10000);
     }
     if (!ended) {
+        // The group, and the child itself should it not have led one yet.
+        ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         end.timedOut = true;
@@ -98,7 +112,7 @@ inline std::string textOfScratchFile(const std::string& path)
 
 // The child's exit status; -1 when it ended otherwise (an exception that
 // leaves the body among them), or had not ended after `seconds` (it is
-// killed then).
+// killed then, with every process of its group).
 template <class Body>
 int exitCodeOfABoundedChild(Body body, unsigned seconds = 20)
 {

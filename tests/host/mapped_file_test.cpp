@@ -268,8 +268,9 @@ TEST(MappedFile, TheSizeIsTheOpenFilesEvenWhenThePathChanged)
 // otherwise take it, and its hang-up and signals with it).
 TEST(MappedFile, ATerminalInTheImagesPlaceIsNotTakenAsControllingTerminal)
 {
+    // The bounded child leads a session of its own, without a terminal.
     const int exitCode = hosttest::exitCodeOfABoundedChild([] {
-        if (::setsid() < 0)
+        if (::getsid(0) != ::getpid())
             ::_exit(10);
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
@@ -290,7 +291,8 @@ TEST(MappedFile, ATerminalInTheImagesPlaceIsNotTakenAsControllingTerminal)
             code = 3;
         ::_exit(code);
     }, 30);
-    EXPECT_EQ(exitCode, 0) << "1: status or text, 2: opens, 3: the terminal became the controlling one, "
+    EXPECT_EQ(exitCode, 0) << "1: status or text, 2: opens, 3: the terminal became the controlling one, 10: no "
+                              "session of its own, "
                               "-1: ended by a signal or still open after 30 s";
 }
 
@@ -395,7 +397,9 @@ TEST(MappedFile, TheSeventeenthWindowEvictsOne)
             ASSERT_TRUE(file.accessBlock(w * 2 * MiB, 512, &block));
         EXPECT_EQ(file.getWindowCount(), 16u);
         EXPECT_EQ(layer.unmaps, 0);
-        ASSERT_TRUE(file.accessBlock(16 * 2 * MiB + 0x400, 512, &block));
+        // Asked for writing: a block asked for reading may be a copy of
+        // zeros where a hole's pages take room (tmpfs).
+        ASSERT_TRUE(file.accessBlock(16 * 2 * MiB + 0x400, 512, &block, MappedFile::BlockUse::Write));
         EXPECT_EQ(file.getWindowCount(), 16u);
         EXPECT_EQ(layer.unmaps, 1);
         EXPECT_EQ(file.getWindowBase(), 32 * MiB);

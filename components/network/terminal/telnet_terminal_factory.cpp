@@ -13,8 +13,9 @@ constexpr uint32_t Int = eslapi::TUVO_PARAM_INT;
 const eslapi::TUVOParameterInfo_t parameters[] = {
     {1, "mode", Text, "Terminal initialisation mode", 0, 0, 0, 0, "telnet"},
     {2, "start_telnet", Bool, "Start telnet if nothing connected", 0, 0, 1, 1, ""},
-    // A TCP port: the search starts at the low 16 bits, so that is the range.
-    {3, "start_port", Int, "Telnet TCP Port Number", 0, 0, 65535, 5000, ""},
+    // Read as 32 bits; the port search starts at their low 16 bits, so 70000
+    // starts it at 4464.
+    {3, "start_port", Int, "Telnet TCP Port Number", 0, 0, 4294967295LL, 5000, ""},
     // quiet and terminal_command keep the stored maximum of 4294967295.
     {4, "quiet", Bool, "Avoid output on stdout/stderr", 0, 0, 4294967295LL, 0, ""},
     {5, "terminal_command", Text,

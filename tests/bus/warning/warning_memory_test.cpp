@@ -202,7 +202,7 @@ TEST(WarningMemory, FactoryDescription)
         EXPECT_STREQ(names[i], info->parameters[i].name);
     EXPECT_EQ(2, info->parameters[0].defaultValue);
     EXPECT_EQ(4, info->parameters[0].maxValue);
-    EXPECT_EQ(0xFFFFFFFF, info->parameters[5].maxValue);
+    EXPECT_EQ(-1, info->parameters[5].maxValue); // no range: any value reads as 32 bits
     EXPECT_STREQ("Invalid access", info->parameters[6].defaultText);
     EXPECT_STREQ("Data to return on reads, if not aborting", info->parameters[5].description);
     factory->release();

@@ -145,13 +145,18 @@ TEST(BraskRTC, CountsFromTheStartOneTickAPeriodLater)
     EXPECT_EQ(1006u, r.reg(DR));
 }
 
+// The reset value takes any 64-bit value and keeps its low 32 bits: -1 is
+// the largest counter value.
 TEST(BraskRTC, TheLargestResetValueWrapsOnTheFirstTick)
 {
-    Rig r(with({{"RTCDR_use_current_time", "false"}, {"RTCDR_reset_value", "0xFFFFFFFF"}}));
-    EXPECT_EQ(0xFFFFFFFFu, r.reg(DR));
-    r.write(CR, 1);
-    r.ticks(1);
-    EXPECT_EQ(0u, r.reg(DR));
+    for (const char* value : {"0xFFFFFFFF", "-1", "0x1FFFFFFFF"}) {
+        SCOPED_TRACE(value);
+        Rig r(with({{"RTCDR_use_current_time", "false"}, {"RTCDR_reset_value", value}}));
+        EXPECT_EQ(0xFFFFFFFFu, r.reg(DR));
+        r.write(CR, 1);
+        r.ticks(1);
+        EXPECT_EQ(0u, r.reg(DR));
+    }
 }
 
 TEST(BraskRTC, MatchRaisesTheMaskedInterruptOnTheThirdTick)

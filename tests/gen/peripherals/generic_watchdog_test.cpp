@@ -176,8 +176,11 @@ TEST(GenericWatchdog, IdentificationRegisters)
     EXPECT_EQ(0x043Bu, r.ctl->value(0xFCE, 2));
     EXPECT_EQ(0xB1ull, r.ctl->value(0xFE0, 8)) << "8-byte reads are zero above bit 31";
 
-    WatchdogRig p(with({{"product_id", "0x34"}, {"arch_version", "1"}}));
-    EXPECT_EQ(0x3401043Bu, p.ctl->value(D::GWD_IIDR));
+    // The product identifier takes any 64-bit value and shows its low 8 bits.
+    for (const char* id : {"0x34", "0x1234"}) {
+        WatchdogRig p(with({{"product_id", id}, {"arch_version", "1"}}));
+        EXPECT_EQ(0x3401043Bu, p.ctl->value(D::GWD_IIDR)) << id;
+    }
 }
 
 TEST(GenericWatchdog, AccessRules)

@@ -297,10 +297,11 @@ TEST(TavelUartParameters, DefaultsAndTheFifteenDescriptions)
         EXPECT_STREQ(p.defaultText, rows[i].defaultText);
         EXPECT_EQ(p.runTimeFlag != 0, rows[i].runTime);
         EXPECT_STREQ(p.description, rows[i].description);
-        // The integers are kept in 32 bits: that is their range.
+        // The integers take the whole signed 64-bit range and keep their
+        // low 32 bits.
         if (rows[i].type == eslapi::TUVO_PARAM_INT) {
-            EXPECT_EQ(p.minValue, 0);
-            EXPECT_EQ(p.maxValue, 0xFFFFFFFF);
+            EXPECT_EQ(p.minValue, INT64_MIN);
+            EXPECT_EQ(p.maxValue, INT64_MAX);
         }
     }
     for (uint32_t e = 0; e < factory->getInstanceInfoCount(); ++e) {

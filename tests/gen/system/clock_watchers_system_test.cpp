@@ -5,6 +5,7 @@
 // reference clock is reported as it happens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,10 +83,14 @@ TEST(ClockWatchersInThePlatform, ARealChangeOfTheBoardsReferenceClockIsReportedO
     ASSERT_NE(nullptr, reference);
     reference->setRate(25000000, 1);
     // The host's and the enclave's clocks come from it; the external
-    // system's from a master clock of its own.
+    // system's from a master clock of its own. A source tells its observers
+    // in the order of their addresses, so the two reports come in either
+    // order.
+    Log reported = reports(rig.messages);
+    std::sort(reported.begin(), reported.end());
     EXPECT_EQ((Log{"1:IoT_Velmora.host.c0_clockWatcher: frequency = 25MHz\n",
                    "1:IoT_Velmora.se.clockWatcher: frequency = 25MHz\n"}),
-              reports(rig.messages));
+              reported);
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 // listing shows. The command line's table takes both ends and refuses one
 // past either, naming the parameter and the range; the platform made with
 // every parameter at its minimum, and again at its maximum, holds exactly
-// the value given for each, read where the component keeps it.
+// the value given for each, read where the component keeps it, or what the
+// component makes of it where its range is wider than what it keeps (the
+// low bits, a 16-bit port of a 32-bit number). The values a component
+// gives a meaning beyond its width are taken and hold what that meaning
+// says.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,6 +71,8 @@ struct Listed {
     std::string name;
     int64_t minimum;
     int64_t maximum;
+
+    bool ranged() const { return maximum >= minimum; }
 };
 
 // The integer parameters in listing order, each key once (the first
@@ -107,10 +113,13 @@ ke::ComponentBase* findInstance(ke::ComponentBase& top, const std::string& path)
     return at;
 }
 
-// A generated component: the member its debug table names, read by id; a
-// composed one without a row for the name keeps the value in its map.
-bool readGenerated(KelvorComponent& component, const std::string& name, Number& held)
+// A generated component: the member its debug table names, read by id (and
+// that row); a composed one without a row for the name keeps the value in
+// its map.
+bool readGenerated(KelvorComponent& component, const std::string& name, Number& held,
+                   const ke::DebugParameterRow*& found)
 {
+    found = nullptr;
     const ke::DebugTable* table = component.getDebugTable();
     for (const ke::DebugParameterRow* row = table != nullptr ? table->parameters : nullptr;
          row != nullptr && row->name != nullptr; ++row) {
@@ -121,6 +130,7 @@ bool readGenerated(KelvorComponent& component, const std::string& name, Number& 
             return false;
         held = row->member.kind == ke::ParameterKind::U64 ? Number::ofUnsigned(static_cast<uint64_t>(value))
                                                            : Number::of(value);
+        found = row;
         return true;
     }
     const ke::Params& kept = component.getParameters();
@@ -138,23 +148,41 @@ C* as(ke::ComponentBase& component)
     return dynamic_cast<C*>(&component);
 }
 
-// The hand-written components: where each keeps a parameter's value. A row
-// answers for the components of its type only.
+// What a member of that kind keeps of a value written by id: its low bits.
+Number lowBits(ke::ParameterKind kind, int64_t given)
+{
+    const uint64_t bits = static_cast<uint64_t>(given);
+    switch (kind) {
+    case ke::ParameterKind::U8: return Number::ofUnsigned(bits & 0xFF);
+    case ke::ParameterKind::U16: return Number::ofUnsigned(bits & 0xFFFF);
+    case ke::ParameterKind::U32: return Number::ofUnsigned(bits & 0xFFFFFFFF);
+    case ke::ParameterKind::S32: return Number::of(static_cast<int32_t>(static_cast<uint32_t>(bits)));
+    case ke::ParameterKind::U64: return Number::ofUnsigned(bits);
+    default: return Number::of(given);
+    }
+}
+
+// The hand-written components: where each keeps a parameter's value, and
+// what it keeps of a value of its listed range (the value itself unless
+// said). A row answers for the components of its type only.
 struct HandWritten {
     const char* name;
     std::function<bool(ke::ComponentBase&, uint64_t&)> read;
+    std::function<uint64_t(int64_t)> kept;
 };
 
 template <class C, class Get>
-HandWritten held(const char* name, Get get)
+HandWritten held(const char* name, Get get, std::function<uint64_t(int64_t)> kept = nullptr)
 {
-    return {name, [get](ke::ComponentBase& component, uint64_t& value) {
+    return {name,
+            [get](ke::ComponentBase& component, uint64_t& value) {
                 C* c = as<C>(component);
                 if (c == nullptr)
                     return false;
                 value = get(*c);
                 return true;
-            }};
+            },
+            kept};
 }
 
 const std::vector<HandWritten>& handWritten()
@@ -169,8 +197,14 @@ const std::vector<HandWritten>& handWritten()
         held<Monitor>("log2_granule_size", [](const Monitor& m) { return m.config().log2_granule_size; }),
         held<Monitor>("shareability_domain", [](const Monitor& m) { return m.config().shareability_domain; }),
         held<Monitor>("monitor_access_level", [](const Monitor& m) { return m.config().monitor_access_level; }),
-        held<TelnetTerminal>("start_port", [](const TelnetTerminal& t) { return t.startPort(); }),
-        held<GUIPoll>("delay_ms", [](const GUIPoll& g) { return g.getDelayMs(); }),
+        // A 32-bit number; the search starts at its low 16 bits.
+        held<TelnetTerminal>(
+            "start_port", [](const TelnetTerminal& t) { return t.startPort(); },
+            [](int64_t v) { return static_cast<uint64_t>(v) & 0xFFFF; }),
+        // An unsigned 64-bit number kept in 32 bits.
+        held<GUIPoll>(
+            "delay_ms", [](const GUIPoll& g) { return g.getDelayMs(); },
+            [](int64_t v) { return static_cast<uint64_t>(v) & 0xFFFFFFFF; }),
         held<SMSC>("cache_size", [](const SMSC& s) { return s.cacheSize(); }),
         held<WarningMemory_NS::WarningMemory>("read_data",
                                               [](const WarningMemory_NS::WarningMemory& w) { return w.readPattern(); }),
@@ -236,6 +270,96 @@ struct Platform {
     std::unique_ptr<ke::ComponentBase> top;
 };
 
+// What the component of `p` holds for the value `given`, and what it should
+// hold: the value itself, or what the component keeps of it. False, with
+// the reason, where nothing tells.
+bool readBack(ke::ComponentBase& component, const Listed& p, int64_t given, Number& holds, Number& expected,
+              std::string& why)
+{
+    expected = Number::of(given);
+    if (KelvorComponent* generated = dynamic_cast<KelvorComponent*>(&component)) {
+        const ke::DebugParameterRow* row = nullptr;
+        if (!readGenerated(*generated, p.name, holds, row)) {
+            why = "nothing tells what " + component.getTypeName() + " holds for " + p.name;
+            return false;
+        }
+        if (row != nullptr && row->keepsLowBits)
+            expected = lowBits(row->member.kind, given);
+        return true;
+    }
+    for (const HandWritten& row : handWritten()) {
+        uint64_t value = 0;
+        if (row.name == p.name && row.read(component, value)) {
+            holds = Number::ofUnsigned(value);
+            if (row.kept)
+                expected = Number::ofUnsigned(row.kept(given));
+            return true;
+        }
+    }
+    why = "nothing tells what " + component.getTypeName() + " holds for " + p.name;
+    return false;
+}
+
+// Values outside what a component keeps that it gives a meaning: the
+// command line takes each, and the component then holds the text on the
+// right (read as above: by id for a generated component, zero-extended
+// from 32 bits, or where a hand-written one keeps it).
+struct Meaning {
+    const char* key;
+    const char* value;
+    const char* holds;
+};
+
+const std::vector<Meaning>& meanings()
+{
+    static const std::vector<Meaning> rows = {
+        // A negative level counts as a high one: stored in 32 bits.
+        {"vis_dashboard.recorder.verbose", "-1", "4294967295"},
+        {"vis_dashboard.recorder.verbose", "-2", "4294967294"},
+        // Not checked: stored whole, written to the recording unsigned.
+        {"vis_dashboard.recorder.recordingTimeBase", "-1", "18446744073709551615"},
+        // No range: a value past 32 bits reads as 0xFFFFFFFF.
+        {"soc.reservedMem.read_data", "0x100000000", "4294967295"},
+        {"soc.reservedMem.read_data", "18446744073709551615", "4294967295"},
+        // The port search starts at the low 16 bits.
+        {"host.host_terminal_0.start_port", "70000", "4464"},
+        {"host.host_terminal_1.start_port", "65536", "0"},
+        // The low 32 bits of any 64-bit value.
+        {"host.uart0.clock_rate", "0x100E10000", "14745600"},
+        {"host.uart1.baud_rate", "-4294967295", "1"},
+        {"board.msd_mmc.p_manid", "0x100000003", "3"},
+        {"board.msd_mmc.p_sernum", "-1", "4294967295"},
+        {"board.msd_mmc.p_max_block_count", "0x100000040", "64"},
+        {"host.rtc.RTCDR_reset_value", "-1", "4294967295"},
+        {"board.sram.fill1", "0x1DFDFDFCF", "3755990991"},
+        {"vis_dashboard.trap_key", "0x10000004A", "74"},
+        {"vis_dashboard.idler.delay_ms", "-1", "4294967295"},
+        // Taken as a signed 32-bit value.
+        {"host.zic_adaptor.Zicv3_reserved_regions.periph_framesize", "0xFFFFFFFF", "-1"},
+        // Its low 8 bits.
+        {"host.generic_watchdog.product_id", "0x1234", "52"},
+        // Kept as a 64-bit count.
+        {"soc.stub_i2c.size", "-1", "18446744073709551615"},
+    };
+    return rows;
+}
+
+bool hasMeaning(const std::string& key)
+{
+    for (const Meaning& m : meanings())
+        if (key == m.key)
+            return true;
+    return false;
+}
+
+const Listed* findListed(const std::vector<Listed>& listed, const std::string& key)
+{
+    for (const Listed& p : listed)
+        if (p.key == key)
+            return &p;
+    return nullptr;
+}
+
 TEST(ListedRanges, EveryIntegerParameterHoldsBothEndsOfItsRangeAndRefusesOnePast)
 {
     ke::ComponentFactory* factory = IoT_Velmora_NMS::IoT_Velmora_GetFactory();
@@ -245,8 +369,10 @@ TEST(ListedRanges, EveryIntegerParameterHoldsBothEndsOfItsRangeAndRefusesOnePast
     // The command line's table, as -C fills it.
     vyt::vyt_parameter_table lowest(*factory), highest(*factory);
     for (const Listed& p : listed) {
-        if (p.maximum < p.minimum) {
-            ADD_FAILURE() << p.key << " lists no range";
+        if (!p.ranged()) {
+            // Any integer is taken; the rows of meanings say what it holds.
+            if (!hasMeaning(p.key))
+                ADD_FAILURE() << p.key << " lists no range, and no row says what it holds";
             continue;
         }
         const std::string range = std::to_string(p.minimum) + ".." + std::to_string(p.maximum);
@@ -289,27 +415,33 @@ TEST(ListedRanges, EveryIntegerParameterHoldsBothEndsOfItsRangeAndRefusesOnePast
             }
             if (isUnread(*component, p.name))
                 continue;
-            Number holds;
-            bool found = false;
-            if (KelvorComponent* generated = dynamic_cast<KelvorComponent*>(component)) {
-                found = readGenerated(*generated, p.name, holds);
-            } else {
-                for (const HandWritten& row : handWritten()) {
-                    uint64_t value = 0;
-                    if (row.name == p.name && row.read(*component, value)) {
-                        holds = Number::ofUnsigned(value);
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            if (!found) {
-                ADD_FAILURE() << p.key << ": nothing tells what " << component->getTypeName() << " holds for "
-                              << p.name;
+            Number holds, expected;
+            std::string why;
+            if (!readBack(*component, p, std::stoll(given), holds, expected, why)) {
+                ADD_FAILURE() << p.key << ": " << why;
                 continue;
             }
-            EXPECT_EQ(holds.text(), Number::of(std::stoll(given)).text()) << p.key << "=" << given;
+            EXPECT_EQ(holds.text(), expected.text()) << p.key << "=" << given;
         }
+    }
+
+    // The values given a meaning beyond what their component keeps: taken,
+    // and held as that meaning says. Each value gets a platform of its own,
+    // so that two rows of one key do not hide each other.
+    for (const Meaning& m : meanings()) {
+        SCOPED_TRACE(std::string(m.key) + "=" + m.value);
+        const Listed* p = findListed(listed, m.key);
+        ASSERT_NE(p, nullptr) << "not listed";
+        vyt::vyt_parameter_table given(*factory);
+        EXPECT_NO_THROW(given.assign({m.key, m.value, "option '-C'"}));
+        const Platform made(factory, given.params());
+        ASSERT_NE(made.top, nullptr);
+        ke::ComponentBase* component = findInstance(*made.top, p->instancePath);
+        ASSERT_NE(component, nullptr) << "no instance " << p->instancePath;
+        Number holds, unused;
+        std::string why;
+        ASSERT_TRUE(readBack(*component, *p, 0, holds, unused, why)) << why;
+        EXPECT_EQ(holds.text(), m.holds);
     }
     factory->release();
 }

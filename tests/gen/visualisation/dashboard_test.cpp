@@ -52,10 +52,8 @@ struct DescribedRow {
 TEST(DashboardDescription, ListsItsParametersThenTheIdlerFilter)
 {
     const int64_t lo = ke::fullRangeMinimum, hi = ke::fullRangeMaximum;
-    // 32-bit members list the range they hold.
-    const int64_t u32 = 0xFFFFFFFF;
     std::vector<DescribedRow> expected = {
-        {"trap_key", 0x100000B8, "74", 0, u32, "Trap key that works with left Ctrl to toggle mouse display."},
+        {"trap_key", 0x100000B8, "74", lo, hi, "Trap key that works with left Ctrl to toggle mouse display."},
         {"rate_limit-enable", 0x100000B9, "false", lo, hi, "Rate limit simulation."},
         {"disable_visualisation", 0x10000001, "false", lo, hi, "Enable/disable visualisation"},
         {"window_title", 0x100000BA, "Zolvar Models - %cpu%", lo, hi, "Window title(%cpu% will be replaced by css_spec)"},
@@ -74,14 +72,14 @@ TEST(DashboardDescription, ListsItsParametersThenTheIdlerFilter)
         {"diagnostics", 0x10000000, "0", 0, 4, "Diagnostics"},
         {"scp_name", 0x10000009, "SCP: Pravis-P7", lo, hi, "SCP name"},
         {"mcp_name", 0x10000006, "MCP: Pravis-P7", lo, hi, "MCP name"},
-        {"num_cps", 0x10000007, "0x1", 0, u32, "Number of Control Processors"},
+        {"num_cps", 0x10000007, "0x1", lo, hi, "Number of Control Processors"},
         {"display_object", 0x10000004, "0", 0, 2, "Display objects: LCD only (1), status only (2), or both (0)"},
         {"platform_name", 0x100000CA, "Application Processors", lo, hi, "Platform Name"},
         {"per_core_clock", 0x10000008, "false", lo, hi, "Per-core clock connection"},
         {"is_heterogeneous_cluster", 0x100000CB, "false", lo, hi, "Is Heterogeneous cluster"},
         {"lcd_width_param", 0x100000CC, "800", 600, 3080, "LCD Width"},
         {"lcd_height_param", 0x100000CD, "600", 600, 3080, "LCD Height"},
-        {"idler.delay_ms", 0x100000CE, "50", 0, u32,
+        {"idler.delay_ms", 0x100000CE, "50", lo, hi,
          "Determines the period, in milliseconds of real time, between gui_callback() calls."},
         {"idler.has_gui", 0x900000CF, "true", lo, hi, "Set to false if GUI is disabled."},
     };
