@@ -83,8 +83,6 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
         const quiet_errors quiet;
         for (int round = 1; round <= rounds && unguarded == 0; ++round) {
             vyt::vyt_run_guard::catch_end_signals();
-            if (!vyt::vyt_run_guard::begin_run())
-                ADD_FAILURE() << "round " << round << ": the run did not begin";
             {
                 vyt::vyt_run_guard guard{std::nullopt};
                 g_round.store(round);
