@@ -2,6 +2,7 @@
 
 #include "host/env_vars.h"
 #include "host/named_file_open.h"
+#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 #include <cstdio>
@@ -65,8 +66,14 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
     printLog(text, log);
     const std::string written = text.str();
     std::string reason, closing;
-    const bool wrote = zv::writeNamedStream(file, written.data(), written.size(), reason);
-    if (!zv::closeNamedStream(file, wrote ? reason : closing) || !wrote) {
+    bool wrote = false;
+    {
+        // Written after the simulation: a FIFO's stalled reader holds it here.
+        const zv::OutputInHand inHand(file, name);
+        wrote = zv::writeNamedStream(file, written.data(), written.size(), reason);
+        wrote = zv::closeNamedStream(file, wrote ? reason : closing) && wrote;
+    }
+    if (!wrote) {
         std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", zv::echoText(name).c_str(),
                      reason.c_str());
         std::fflush(stderr);

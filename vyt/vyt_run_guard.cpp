@@ -1,5 +1,6 @@
 #include "vyt/vyt_run_guard.h"
 
+#include "host/output_in_hand.h"
 #include "host/thread_helpers.h"
 #include "vyt/vyt_layer.h"
 
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -25,15 +27,28 @@ namespace {
 constexpr char k_interrupt = 'i';
 constexpr char k_quit = 'q';
 
+// The signals taken over, when their action is the default at the start:
+// those that end a run, then SIGQUIT, which ends the program at once.
 const struct {
     int number;
     const char* name;
-} k_end_signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
-constexpr size_t k_end_signal_count = sizeof k_end_signals / sizeof k_end_signals[0];
+} k_signals[] = {{SIGINT, "SIGINT"},       {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
+                 {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},
+                 {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGQUIT, "SIGQUIT"}};
+constexpr size_t k_signal_count = sizeof k_signals / sizeof k_signals[0];
+constexpr size_t k_end_signal_count = k_signal_count - 1;
 
-// What the handler does: nothing (not installed), end the run (until the
-// end of the simulation), or only note the signal (while the saves run).
-enum : int { k_free, k_ending, k_holding };
+// Where the run is; each change the handler and the program's threads
+// make is one compare-exchange, so no order of the two loses a decision.
+enum : int {
+    k_free,     // not caught
+    k_before,   // the run has not started: a first signal keeps it from starting
+    k_refused,  // a signal came before the start: the run does not start
+    k_started,  // a first signal ends the run, which is saved
+    k_stopping, // the run is ending after a signal
+    k_holding,  // the saves run: a file is finished whole, a stream may be cut
+    k_dying,    // a handler ends the program
+};
 std::atomic<int> g_state{k_free};
 std::atomic<int> g_end_signal{0};
 // The pipe's writing end, -1 when there is none.
@@ -43,9 +58,13 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads a
 // Between the program's threads, never the handler.
 std::mutex g_mutex;
 int g_pipe[2] = {-1, -1};
-struct sigaction g_previous[k_end_signal_count];
-// Ignored when the program started (nohup, a background job): left so.
-bool g_ignored[k_end_signal_count] = {};
+struct sigaction g_previous[k_signal_count];
+// At their default when the program started, and so taken over.
+bool g_taken[k_signal_count] = {};
+
+const char k_not_starting[] = "the run does not start and nothing is saved; a second signal ends the program at once";
+const char k_ending[] = "the run ends once it is saved; a second signal ends it at once";
+const char k_finishing[] = "the saves are finishing, then the program ends; ";
 
 void put(char*& at, const char* end, const char* text)
 {
@@ -53,66 +72,144 @@ void put(char*& at, const char* end, const char* text)
         *at++ = *text++;
 }
 
-// One write, so that the line is not split by another thread's output.
-void say(int signal, bool holding)
+const char* name_of(int signal)
 {
-    const char* name = "signal";
-    for (const auto& s : k_end_signals) {
+    for (const auto& s : k_signals) {
         if (s.number == signal)
-            name = s.name;
+            return s.name;
     }
-    char line[160];
+    return "signal";
+}
+
+// "INFO: <signal> received: " and the parts, in one write, so that the line
+// is not split by another thread's output.
+void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "")
+{
+    char line[zv::outputInHandNameSize + 256];
     char* at = line;
-    const char* const end = line + sizeof line;
-    put(at, end, "INFO: ");
-    put(at, end, name);
-    put(at, end, holding ? " received: the saves are finishing, then the program ends\n"
-                         : " received: the run ends once it is saved; a second signal ends it at once\n");
+    const char* const end = line + sizeof line - 1;
+    for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d})
+        put(at, end, part);
+    *at++ = '\n';
     (void)!::write(STDERR_FILENO, line, size_t(at - line));
 }
 
-void set_end_signals_action(void (*handler)(int))
+// Ends the program with `signal`'s own status: a save's temporary is
+// removed first (the old file stays) and each file whose writing this cuts
+// is named.
+[[noreturn]] void end_at_once(int signal)
 {
+    char name[zv::outputInHandNameSize];
+    if (zv::removeTemporaryInHand(name, sizeof name))
+        say(signal, "'", name, "' is not saved and keeps what it held; the program ends");
+    bool regular = false;
+    for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
+        say(signal, "the writing of '", name, "' is cut; the program ends");
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (const auto& s : k_end_signals)
-        sigaddset(&action.sa_mask, s.number);
-    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
-    for (size_t i = 0; i < k_end_signal_count; ++i) {
-        if (!g_ignored[i])
-            ::sigaction(k_end_signals[i].number, &action, nullptr);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &pending, nullptr);
+    ::_exit(128 + signal);
+}
+
+// An end signal while the saves run: the first is noted; a further one
+// cuts a stream in hand (its reader gets a cut stream whatever happens),
+// or one put in hand later, once no regular file is being written.
+void hold(int signal, bool first)
+{
+    char name[zv::outputInHandNameSize];
+    bool regular = false;
+    if (first) {
+        for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i) {
+            if (!regular) {
+                say(signal, k_finishing, "a second signal cuts the writing of '", name, "'");
+                return;
+            }
+        }
+        say(signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal");
+        return;
     }
+    zv::requestOutputCut(signal);
+    if (zv::outputCutDue() != 0) {
+        int state = k_holding;
+        if (g_state.compare_exchange_strong(state, k_dying) || state == k_dying)
+            end_at_once(signal);
+        return;
+    }
+    say(signal, k_finishing, "a file being written is finished whole first");
 }
 
 void on_end_signal(int signal)
 {
     const int saved_errno = errno;
     int none = 0;
-    g_end_signal.compare_exchange_strong(none, signal);
-    const bool holding = g_state.load() == k_holding;
-    say(signal, holding);
-    if (!holding) {
-        // The default first: the run may be told before this returns.
-        set_end_signals_action(SIG_DFL);
-        const int fd = g_signal_pipe.load();
-        if (fd >= 0) {
-            const char byte = k_interrupt;
-            (void)!::write(fd, &byte, 1);
+    const bool first = g_end_signal.compare_exchange_strong(none, signal);
+    int state = g_state.load();
+    for (;;) {
+        switch (state) {
+        case k_before:
+        case k_started: {
+            const int next = state == k_before ? k_refused : k_stopping;
+            if (!g_state.compare_exchange_weak(state, next))
+                continue;
+            say(signal, next == k_refused ? k_not_starting : k_ending);
+            const int fd = g_signal_pipe.load();
+            if (fd >= 0) {
+                const char byte = k_interrupt;
+                (void)!::write(fd, &byte, 1);
+            }
+            break;
         }
+        case k_refused:
+        case k_stopping:
+            if (!g_state.compare_exchange_weak(state, k_dying))
+                continue;
+            end_at_once(signal);
+        case k_dying:
+            end_at_once(signal);
+        case k_holding:
+            hold(signal, first);
+            break;
+        default:
+            break;
+        }
+        break;
     }
     errno = saved_errno;
 }
 
-// With g_mutex held: the handler installed for a run that is to come.
+void on_quit_signal(int signal)
+{
+    if (g_state.load() != k_free)
+        g_state.store(k_dying);
+    end_at_once(signal);
+}
+
+// With g_mutex held: ready for a run that is to come.
 void start_ending()
 {
     g_end_signal = 0;
+    zv::clearOutputCutRequest();
     char byte = 0;
     while (::read(g_pipe[0], &byte, 1) == 1) {
     }
-    g_state = k_ending;
-    set_end_signals_action(&on_end_signal);
+    g_state = k_before;
+}
+
+void install(size_t i)
+{
+    struct sigaction action = {};
+    action.sa_handler = i < k_end_signal_count ? &on_end_signal : &on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    for (const auto& s : k_signals)
+        sigaddset(&action.sa_mask, s.number);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(k_signals[i].number, &action, nullptr);
 }
 
 } // namespace
@@ -126,12 +223,33 @@ void vyt_run_guard::catch_end_signals()
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
-    for (size_t i = 0; i < k_end_signal_count; ++i) {
-        ::sigaction(k_end_signals[i].number, nullptr, &g_previous[i]);
-        g_ignored[i] = (g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_IGN;
+    for (size_t i = 0; i < k_signal_count; ++i) {
+        ::sigaction(k_signals[i].number, nullptr, &g_previous[i]);
+        g_taken[i] = (g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_DFL;
     }
     g_signal_pipe = g_pipe[1];
+    // The state first: a signal the handler takes is never lost.
     start_ending();
+    for (size_t i = 0; i < k_signal_count; ++i) {
+        if (g_taken[i])
+            install(i);
+    }
+}
+
+bool vyt_run_guard::begin_run()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    int state = g_state.load();
+    // An earlier run of this process has ended: this one starts afresh.
+    if (state == k_holding) {
+        start_ending();
+        state = k_before;
+    }
+    while (state == k_before) {
+        if (g_state.compare_exchange_weak(state, k_started))
+            return true;
+    }
+    return state == k_free || state == k_started || state == k_stopping;
 }
 
 int vyt_run_guard::end_signal()
@@ -142,7 +260,7 @@ int vyt_run_guard::end_signal()
 int vyt_run_guard::exit_code_after_signal(int exitcode)
 {
     const int signal = g_end_signal.load();
-    if (signal != SIGTERM && signal != SIGHUP)
+    if (signal == 0 || signal == SIGINT)
         return exitcode;
     return std::max(exitcode, 128 + signal);
 }
@@ -152,10 +270,14 @@ void vyt_run_guard::release_end_signals()
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_state == k_free)
         return;
-    for (size_t i = 0; i < k_end_signal_count; ++i)
-        ::sigaction(k_end_signals[i].number, &g_previous[i], nullptr);
+    for (size_t i = 0; i < k_signal_count; ++i) {
+        if (g_taken[i])
+            ::sigaction(k_signals[i].number, &g_previous[i], nullptr);
+        g_taken[i] = false;
+    }
     g_state = k_free;
     g_end_signal = 0;
+    zv::clearOutputCutRequest();
     g_signal_pipe = -1;
     for (int& fd : g_pipe) {
         ::close(fd);
@@ -167,22 +289,32 @@ vyt_run_guard::vyt_run_guard(std::optional<std::chrono::nanoseconds> timelimit)
 {
     catch_end_signals();
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_state == k_free)
+    int state = g_state.load();
+    if (state == k_free)
         return; // no pipe: the signals keep their actions
     // An earlier run of this process has ended: this one starts afresh.
-    if (g_state == k_holding)
+    if (state == k_holding) {
         start_ending();
+        state = k_before;
+    }
+    // Not begun through begin_run: the run starts here.
+    while (state == k_before && !g_state.compare_exchange_weak(state, k_started)) {
+    }
     thread_ = std::thread([this, timelimit] { watch(timelimit); });
 }
 
 vyt_run_guard::~vyt_run_guard()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_state == k_free)
+    // Held before the thread goes: a signal from here on is held. One
+    // step, so a handler on another thread either took its decision first
+    // (and the hold follows it) or sees the hold.
+    int state = g_state.load();
+    while (state != k_free && state != k_holding && state != k_dying &&
+           !g_state.compare_exchange_weak(state, k_holding)) {
+    }
+    if (state == k_free)
         return;
-    // Held before the thread goes: a signal from here on is only noted.
-    g_state = k_holding;
-    set_end_signals_action(&on_end_signal);
     if (thread_.joinable()) {
         const char byte = k_quit;
         (void)!::write(g_pipe[1], &byte, 1);

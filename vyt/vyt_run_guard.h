@@ -3,21 +3,33 @@
 // from cutting what it saves.
 //
 // The end signals are SIGINT (the user's Ctrl-C), SIGTERM (kill, a service
-// manager) and SIGHUP (a closed terminal). From catch_end_signals (the
-// start of the program) to the end of the simulation, the first one asks
-// the run to end: a run that has not started yet does not start, a running
-// one stops as at --timelimit and is saved. After it the three have their
-// default action back, so a second one ends a program that does not stop.
+// manager), SIGHUP (a closed terminal) and the others whose default ends a
+// process that nobody sends to mean "at once": SIGUSR1, SIGUSR2, SIGALRM,
+// SIGVTALRM and SIGPROF. Before the run starts (begin_run) the first one
+// keeps it from starting: nothing is simulated or saved. From then to the
+// end of the simulation the first one asks the run to end: it stops as at
+// --timelimit and is saved. In both a second one ends the program at once.
 // From the end of the simulation (the guard's destruction) to the end of
-// the program they are only noted: a file being saved is finished whole.
-// Each one says on standard error what comes next; the program's exit code
-// then tells which came (exit_code_after_signal). One that was ignored when
-// the program started (nohup, a background job) stays ignored.
+// the program the saves are held: a file being written is finished whole,
+// but an output that is no regular file (a FIFO, pipe, socket or terminal,
+// host/output_in_hand.h) is cut by a second one, which ends the program.
+// Each one says on standard error what comes next; the exit code then
+// tells which came first (exit_code_after_signal), and a signal that ends
+// the program at once ends it with that signal's own status.
+//
+// SIGQUIT stays the user's "at once": it ends the program whenever it
+// comes, but first removes a save's temporary (the old file stays) and
+// names a file whose writing it cuts.
+//
+// Only a signal whose action is the default when the program starts is
+// taken over: one that is ignored (nohup, a background job) or handled
+// (a profiler's SIGPROF) stays as it was.
 //
 // The guard of a running simulation has a host thread, "ZM RunGuard", that
 // waits for the first end signal or the --timelimit and asks the
 // simulation controller to shut down; the signal handler only notes the
-// signal, writes to a pipe and to standard error.
+// signal, writes to a pipe and to standard error, and every decision it
+// takes is one atomic step on the state it shares with the guard.
 
 #include <chrono>
 #include <cstdint>
@@ -51,11 +63,16 @@ public:
     // Installs the end signals' handler (once; a guard does it when the
     // program has not).
     static void catch_end_signals();
+    // The run is to start: false when an end signal came before and the
+    // run is not to start. Decided in one step with the handler, so the
+    // signal's message says what happens. A guard constructed without it
+    // starts the run as well.
+    static bool begin_run();
     // The first end signal that came, 0 while none did.
     static int end_signal();
     // `exitcode` as the first end signal leaves it: at least 128 + the
-    // signal for SIGTERM and SIGHUP, as the shell shows a process they
-    // ended; unchanged for SIGINT, the user's own way to end a run.
+    // signal for each but SIGINT, as the shell shows a process they ended;
+    // unchanged for SIGINT, the user's own way to end a run.
     static int exit_code_after_signal(int exitcode);
     // Back to the actions from before catch_end_signals, nothing noted: for
     // test programs that run several simulations in one process.

@@ -174,7 +174,7 @@ void vyt_system::before_end_of_elaboration()
         return;
     // A fatal message, a quit or an end signal before the simulation: it
     // does not start, and nothing is saved over what was never loaded.
-    if (control_->stop_before_start() || vyt_run_guard::end_signal() != 0) {
+    if (control_->stop_before_start() || !vyt_run_guard::begin_run()) {
         vyt_layer::shutdown();
         return;
     }

@@ -4,6 +4,7 @@
 #include "framework/params.h"
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
+#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 #include <zlib.h>
@@ -121,8 +122,9 @@ bool renameKeepsTheFile(const zv::NamedFileTarget& target)
 
 // Makes a new file of mode 0600, "<leaf>.XXXXXX" in the target's folder
 // with XXXXXX unique, as mkostemp does for a name; its name goes to
-// `temporary`. -1 (errno set) when none can be made.
-int makeTemporaryBeside(const zv::NamedFileTarget& target, std::string& temporary)
+// `temporary`, and it is in `hand` from the moment it exists. -1 (errno
+// set) when none can be made.
+int makeTemporaryBeside(const zv::NamedFileTarget& target, zv::TemporaryInHand& hand, std::string& temporary)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int tries = 0; tries < 100; ++tries) {
@@ -132,8 +134,8 @@ int makeTemporaryBeside(const zv::NamedFileTarget& target, std::string& temporar
         temporary = target.leaf + ".";
         for (const unsigned char byte : noise)
             temporary += letters[byte % (sizeof letters - 1)];
-        const int fd = ::openat(target.folder, temporary.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        const int fd =
+            hand.create(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -407,8 +409,10 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
         failure = openFailure(errno, zv::systemErrorText(uint32_t(errno)), target);
         return SaveOutcome::failed;
     }
+    // A signal that ends the program before the rename removes it.
+    zv::TemporaryInHand hand(target.folder, fnameWrite_);
     std::string temporary;
-    const int fd = makeTemporaryBeside(target, temporary);
+    const int fd = makeTemporaryBeside(target, hand, temporary);
     if (fd < 0)
         return SaveOutcome::notPossible;
     // The group before the mode: a change of group clears the set-group-ID
@@ -421,6 +425,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     if (!kept) {
         ::close(fd);
         ::unlinkat(target.folder, temporary.c_str(), 0);
+        hand.release();
         return SaveOutcome::notPossible;
     }
     bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
@@ -428,11 +433,10 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
         written = because(failure, errno);
     written = written && (::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ||
                           because(failure, errno));
-    if (!written) {
+    if (!written)
         ::unlinkat(target.folder, temporary.c_str(), 0);
-        return SaveOutcome::failed;
-    }
-    return SaveOutcome::saved;
+    hand.release();
+    return written ? SaveOutcome::saved : SaveOutcome::failed;
 }
 
 bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure)
@@ -453,7 +457,13 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& t
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
     bool saved = image >= 0 || because(failure, errno);
     if (saved) {
-        saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
+        saved = writeImage(image, total, failure);
+        if (saved) {
+            // The file itself is written from here: a FIFO's stalled reader
+            // holds it here, and a second end signal may cut it.
+            zv::OutputInHand inHand(fd, fnameWrite_);
+            saved = overwrite(fd, image, failure);
+        }
         ::close(image);
     }
     struct stat opened {};

@@ -13,6 +13,7 @@
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
 #include "host/out_of_memory.h"
+#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 namespace {
@@ -194,8 +195,15 @@ void VisEventRecording::writeLine(const std::string& path, const std::string& te
         return;
     }
     std::string closing;
-    const bool written = zv::writeNamedStream(file, text.data(), text.size(), reason);
-    if (!zv::closeNamedStream(file, written ? reason : closing) || !written) {
+    bool written = false;
+    {
+        // The last line is written at the end of the run: a FIFO's stalled
+        // reader holds it here.
+        const zv::OutputInHand inHand(file, path);
+        written = zv::writeNamedStream(file, text.data(), text.size(), reason);
+        written = zv::closeNamedStream(file, written ? reason : closing) && written;
+    }
+    if (!written) {
         say(Error, "%s: appendToFile(): error while writing file '%s' for mode '%s': %s, disabling recording\n",
             instanceName_.c_str(), shown(path).c_str(), mode, reason.c_str());
         recordingEnabled_ = false;

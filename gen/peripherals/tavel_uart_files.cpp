@@ -1,6 +1,7 @@
 #include "gen/peripherals/tavel_uart_files.h"
 
 #include "host/named_file_open.h"
+#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 #include <cstring>
@@ -170,9 +171,20 @@ void TavelUartFiles::closeOutput(bool report)
     std::FILE* const out = out_;
     out_ = nullptr;
     std::string reason;
-    if (out == stdout)
+    if (out == stdout) {
         std::fflush(out);
-    else if (out != nullptr && !zv::closeNamedStream(out, reason) && report)
+        return;
+    }
+    if (out == nullptr)
+        return;
+    bool closed = false;
+    {
+        // The close writes what the stream holds, at the end of the run
+        // too: a FIFO's stalled reader holds it here.
+        const zv::OutputInHand inHand(out, outName_);
+        closed = zv::closeNamedStream(out, reason);
+    }
+    if (!closed && report)
         outputFailed(reason);
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
+#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 #include <systemc>
@@ -64,6 +65,8 @@ void start(report_log& log)
 
 void write_all(report_log& log, const std::string& text)
 {
+    // A FIFO's stalled reader holds the write here.
+    const zv::OutputInHand in_hand(log.fd, log.name);
     if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size()))
         record_failure(log, error);
 }

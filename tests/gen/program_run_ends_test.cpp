@@ -1,8 +1,9 @@
 // Every way a run of the real program can end, headless, with a flash image
 // to save and a card image: the end signals before the simulation, during
-// it and during the save (in place and by rename), its output or its log
-// closed early, a full disk and a file-size limit during the save, a save
-// into a folder that does not exist. The board's 64 MiB flash is loaded
+// it and during the save (in place and by rename), SIGQUIT during the save,
+// two end signals while the save waits on a FIFO whose reader stalls, its
+// output or its log closed early, a full disk and a file-size limit during
+// the save, a save into a folder that does not exist. The board's 64 MiB flash is loaded
 // from 32 MiB of random bytes, so its save takes about a second. Whatever
 // ends the run, the saved image is the old one or the whole new one, no
 // temporary is left beside it, the card image is as it was, the exit code
@@ -27,6 +28,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -56,6 +59,7 @@ enum class way {
     // The image is loaded and saved back, and its load is refused:
     write_only_image,       // an own image of mode 0200 (run as uid 65534 by root)
     descriptor_limit,       // prlimit --nofile, no descriptor left for the load
+    save_into_stalled_fifo, // the save waits on a FIFO whose reader reads nothing
 };
 
 enum class image { old_one, new_one };
@@ -67,18 +71,23 @@ struct run_end {
     int exit_code;
     image saved;
     const char* said; // in the program's output or error output; "" for nothing
+    int ended_by = 0; // the signal the program ends with, 0 when it exits
 };
 
 void PrintTo(const run_end& c, std::ostream* out) { *out << c.what; }
 
+const char k_not_starting[] =
+    " received: the run does not start and nothing is saved; a second signal ends the program at once\n";
 const char k_ending[] = " received: the run ends once it is saved; a second signal ends it at once\n";
-const char k_finishing[] = " received: the saves are finishing, then the program ends\n";
+const char k_finishing[] = " received: the saves are finishing, then the program ends; ";
+const char k_fifo_cut[] = " received: the writing of '";
+const char k_not_saved[] = "flash.gz' is not saved and keeps what it held; the program ends\n";
 
 const run_end k_run_ends[] = {
     {"the run ends by itself", way::by_itself, 0, 0, image::new_one, "FlashLoader: Saved 64MB to file '"},
-    {"SIGINT before the simulation", way::before_the_simulation, SIGINT, 0, image::old_one, k_ending},
-    {"SIGTERM before the simulation", way::before_the_simulation, SIGTERM, 143, image::old_one, k_ending},
-    {"SIGHUP before the simulation", way::before_the_simulation, SIGHUP, 129, image::old_one, k_ending},
+    {"SIGINT before the simulation", way::before_the_simulation, SIGINT, 0, image::old_one, k_not_starting},
+    {"SIGTERM before the simulation", way::before_the_simulation, SIGTERM, 143, image::old_one, k_not_starting},
+    {"SIGHUP before the simulation", way::before_the_simulation, SIGHUP, 129, image::old_one, k_not_starting},
     {"SIGINT during the simulation", way::during_the_simulation, SIGINT, 0, image::new_one, k_ending},
     {"SIGTERM during the simulation", way::during_the_simulation, SIGTERM, 143, image::new_one, k_ending},
     {"SIGHUP during the simulation", way::during_the_simulation, SIGHUP, 129, image::new_one, k_ending},
@@ -105,12 +114,53 @@ const run_end k_run_ends[] = {
      "': its load failed (Permission denied), so the image is kept as it was\n"},
     {"an image loaded and saved back under a descriptor limit", way::descriptor_limit, 0, 1, image::old_one,
      "': its load failed (Too many open files), so the image is kept as it was\n"},
+    // The signals beside the three, a save waiting on a FIFO, SIGQUIT.
+    {"SIGUSR1 during the save in place", way::during_the_save_in_place, SIGUSR1, 138, image::new_one, k_finishing},
+    {"SIGALRM during the save in place", way::during_the_save_in_place, SIGALRM, 142, image::new_one, k_finishing},
+    {"SIGINT twice while the save waits on a FIFO", way::save_into_stalled_fifo, SIGINT, -1, image::old_one,
+     k_fifo_cut, SIGINT},
+    {"SIGTERM twice while the save waits on a FIFO", way::save_into_stalled_fifo, SIGTERM, -1, image::old_one,
+     k_fifo_cut, SIGTERM},
+    {"SIGQUIT during the save by rename", way::during_the_save_by_rename, SIGQUIT, -1, image::old_one, k_not_saved,
+     SIGQUIT},
 };
 
 const char* signal_name(int signal)
 {
-    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "";
+    const struct {
+        int number;
+        const char* name;
+    } names[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
+                 {SIGUSR1, "SIGUSR1"}, {SIGALRM, "SIGALRM"}, {SIGQUIT, "SIGQUIT"}};
+    for (const auto& n : names)
+        if (n.number == signal)
+            return n.name;
+    return "";
 }
+
+// The pipe of the FIFO `fd` reads holds all it can: its writer waits.
+bool pipe_is_full(int fd)
+{
+    int waiting = 0;
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    return capacity > 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= capacity;
+}
+
+// A program that dumps core writes nothing while this lives.
+class no_core_files {
+public:
+    no_core_files()
+    {
+        ::getrlimit(RLIMIT_CORE, &before_);
+        struct rlimit none = before_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
+    ~no_core_files() { ::setrlimit(RLIMIT_CORE, &before_); }
+
+private:
+    struct rlimit before_ {};
+};
 
 // The bytes the flash is loaded from, the same in every case.
 const Bytes& random_bytes()
@@ -242,7 +292,19 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     if (c.how == way::during_the_save_in_place || c.how == way::full_disk_in_place) {
         ASSERT_EQ(0, ::link(saved.c_str(), (save_folder + "/flash.link").c_str()));
     }
-    const std::string save_name = c.how == way::missing_folder ? folder / "missing/flash.gz" : saved;
+    std::string save_name = c.how == way::missing_folder ? folder / "missing/flash.gz" : saved;
+    // A reader that opened the FIFO and reads nothing: the save fills the
+    // pipe and waits.
+    int stalled_reader = -1;
+    if (c.how == way::save_into_stalled_fifo) {
+        save_name = folder / "save.fifo";
+        ASSERT_EQ(0, ::mkfifo(save_name.c_str(), 0600));
+        stalled_reader = ::open(save_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(stalled_reader, 0);
+    }
+    std::unique_ptr<no_core_files> no_core;
+    if (c.ended_by == SIGQUIT)
+        no_core = std::make_unique<no_core_files>();
 
     std::string program = k_program;
     const std::string load_name = loads_the_saved_image(c.how) ? saved : loaded;
@@ -316,7 +378,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_TRUE(run.wait_until(
             [&] { return (writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, k_limit_ms));
         run.send_signal(c.signal);
-        EXPECT_TRUE(run.wait_for_error_output(name + k_ending, k_limit_ms));
+        EXPECT_TRUE(run.wait_for_error_output(name + c.said, k_limit_ms));
         // A reader that is gone fails the write instead of ending the test.
         void (*const before)(int) = std::signal(SIGPIPE, SIG_IGN);
         const char settings[] = "# everything is on the command line\n";
@@ -342,6 +404,18 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     }
     case way::during_the_save_by_rename:
         ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        if (c.signal == SIGQUIT) {
+            // Once the temporary holds a part of the image: it goes, the old
+            // image stays.
+            ASSERT_TRUE(run.wait_until(
+                [&] {
+                    const std::vector<std::string> found = temporaries(save_folder, "flash.gz");
+                    return !found.empty() && status_of(save_folder + "/" + found.front()).st_size > (1 << 20);
+                },
+                k_limit_ms));
+            run.send_signal(c.signal);
+            break;
+        }
         run.send_signal(c.signal);
         // A second one once the temporary holds a part of the image.
         run.wait_until(
@@ -350,6 +424,14 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
                 return found.empty() || status_of(save_folder + "/" + found.front()).st_size > (1 << 20);
             },
             k_limit_ms);
+        run.send_signal(c.signal);
+        break;
+    case way::save_into_stalled_fifo:
+        ASSERT_TRUE(run.wait_until([&] { return pipe_is_full(stalled_reader); }, k_limit_ms));
+        run.send_signal(c.signal);
+        ASSERT_TRUE(run.wait_for_error_output(name + k_finishing + "a second signal cuts the writing of '" +
+                                                  save_name + "'\n",
+                                              k_limit_ms));
         run.send_signal(c.signal);
         break;
     case way::log_reader_gone:
@@ -364,12 +446,16 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     default:
         break;
     }
-    const programtest::program_result r = run.finish(k_limit_ms);
+    // A save that waits on a stream ends within seconds of the second
+    // signal; no other end waits on the program.
+    const programtest::program_result r = run.finish(c.how == way::save_into_stalled_fifo ? 10000 : k_limit_ms);
+    if (stalled_reader >= 0)
+        ::close(stalled_reader);
     if (c.how == way::write_only_image) {
         ASSERT_EQ(0, ::chmod(saved.c_str(), 0600)); // for reading it back
     }
 
-    EXPECT_EQ(r.signal, 0) << "ended by a signal";
+    EXPECT_EQ(r.signal, c.ended_by) << "ended by another signal, or by none";
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     const Bytes now = folder.raw(saved.substr(folder.path().size() + 1));
     if (c.saved == image::old_one)
@@ -379,7 +465,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
             << "not the whole new image (" << now.size() << " bytes)";
     EXPECT_TRUE(temporaries(save_folder, "flash.gz").empty()) << "a temporary is left";
     EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
-    const std::string said = c.signal != 0 ? name + c.said : c.said;
+    // A line that follows the signal's name, or one of its own.
+    const std::string said = std::strncmp(c.said, " received: ", 11) == 0 ? name + c.said : c.said;
     EXPECT_NE((r.out + r.err).find(said), std::string::npos) << said << "\n--- out\n" << r.out << "--- err\n" << r.err;
 }
 

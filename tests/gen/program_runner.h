@@ -2,8 +2,8 @@
 // Runs a program as a user would: posix_spawn with an argument vector and
 // an environment, standard output and error captured, the exit status read.
 // The program starts with the signals a shell leaves at their default
-// (SIGPIPE, SIGXFSZ, the end signals) at their default and none blocked,
-// whatever the test program did with them.
+// (SIGPIPE, SIGXFSZ, the end signals, SIGQUIT) at their default and none
+// blocked, whatever the test program did with them.
 
 #include <functional>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -51,15 +52,18 @@ TEST(VytRunGuard, ADeadlinePastTheClocksLastInstantIsThatInstant)
 
 // What the end signals do, in a child of the test with its standard error
 // in a file: the first one while the run goes on shuts the simulation down
-// (also one that came before the guard); once the guard is gone (the end
-// of the simulation) they are only noted, so the saves go on; the exit
-// code tells which came first. A second one while the run goes on ends
-// the process at once, for a run that does not stop. One ignored from the
-// start (nohup) stays ignored.
+// (one that came before the run began keeps it from starting, and says
+// so); once the guard is gone (the end of the simulation) they are only
+// noted while no stream is written, so the saves go on; the exit code
+// tells which came first. A second one while the run goes on ends the
+// process at once, for a run that does not stop. One ignored or handled
+// from the start (nohup, a profiler) stays so.
+enum class at_start { by_default, ignored, handled };
+
 struct guarded_signal_case {
     const char* what;
     int signal;
-    bool ignored_at_start;
+    at_start start;
     bool before_the_guard; // sent before the guard starts
     int sent_during_the_run;
     int sent_during_the_saves;
@@ -69,19 +73,62 @@ struct guarded_signal_case {
 };
 
 const char k_guard_ends[] = "the run ends once it is saved; a second signal ends it at once\n";
-const char k_guard_finishes[] = "the saves are finishing, then the program ends\n";
+const char k_guard_refuses[] =
+    "the run does not start and nothing is saved; a second signal ends the program at once\n";
+const char k_guard_finishes[] = "the saves are finishing, then the program ends; ";
+
+std::atomic<int> g_handled{0};
+void note_handled(int) { ++g_handled; }
+
+const char* signal_name(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGUSR2: return "SIGUSR2";
+    case SIGALRM: return "SIGALRM";
+    case SIGVTALRM: return "SIGVTALRM";
+    case SIGPROF: return "SIGPROF";
+    default: return "";
+    }
+}
+
+// Waits for the child, killing it after 20 s: an alarm in the child would
+// be one of the signals under test.
+int wait_for_child(pid_t child)
+{
+    int status = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return status;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return status;
+}
 
 TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
 {
+    const at_start by_default = at_start::by_default;
     const guarded_signal_case cases[] = {
-        {"SIGINT, then two during the saves", SIGINT, false, false, 1, 2, 0, 0, k_guard_finishes},
-        {"SIGTERM, then two during the saves", SIGTERM, false, false, 1, 2, 143, 0, k_guard_finishes},
-        {"SIGHUP, then two during the saves", SIGHUP, false, false, 1, 2, 129, 0, k_guard_finishes},
-        {"SIGTERM before the guard", SIGTERM, false, true, 0, 0, 143, 0, k_guard_ends},
-        {"SIGTERM only during the saves", SIGTERM, false, false, 0, 1, 143, 0, k_guard_finishes},
-        {"SIGINT twice during the run", SIGINT, false, false, 2, 0, -1, SIGINT, k_guard_ends},
-        {"SIGHUP twice during the run", SIGHUP, false, false, 2, 0, -1, SIGHUP, k_guard_ends},
-        {"SIGHUP ignored from the start", SIGHUP, true, false, 2, 2, 0, 0, nullptr},
+        {"SIGINT, then two during the saves", SIGINT, by_default, false, 1, 2, 0, 0, k_guard_finishes},
+        {"SIGTERM, then two during the saves", SIGTERM, by_default, false, 1, 2, 143, 0, k_guard_finishes},
+        {"SIGHUP, then two during the saves", SIGHUP, by_default, false, 1, 2, 129, 0, k_guard_finishes},
+        {"SIGTERM before the run", SIGTERM, by_default, true, 0, 0, 143, 0, k_guard_refuses},
+        {"SIGTERM only during the saves", SIGTERM, by_default, false, 0, 1, 143, 0, k_guard_finishes},
+        {"SIGINT twice during the run", SIGINT, by_default, false, 2, 0, -1, SIGINT, k_guard_ends},
+        {"SIGHUP twice during the run", SIGHUP, by_default, false, 2, 0, -1, SIGHUP, k_guard_ends},
+        {"SIGHUP ignored from the start", SIGHUP, at_start::ignored, false, 2, 2, 0, 0, nullptr},
+        // The other signals whose default ends a process are held as SIGTERM is.
+        {"SIGUSR1, then two during the saves", SIGUSR1, by_default, false, 1, 2, 138, 0, k_guard_finishes},
+        {"SIGUSR2, then two during the saves", SIGUSR2, by_default, false, 1, 2, 140, 0, k_guard_finishes},
+        {"SIGALRM, then two during the saves", SIGALRM, by_default, false, 1, 2, 142, 0, k_guard_finishes},
+        {"SIGVTALRM only during the saves", SIGVTALRM, by_default, false, 0, 2, 154, 0, k_guard_finishes},
+        {"SIGPROF twice during the run", SIGPROF, by_default, false, 2, 0, -1, SIGPROF, k_guard_ends},
+        {"SIGPROF handled from the start", SIGPROF, at_start::handled, false, 2, 2, 0, 0, nullptr},
     };
     const std::string error_file = hosttest::scratchPath("run_guard_stderr.txt");
     ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
@@ -89,21 +136,23 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
         SCOPED_TRACE(c.what);
         const pid_t child = ::fork();
         if (child == 0) {
-            ::alarm(20);
             const int errors = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0)
                 ::_exit(100);
             vyt::vyt_layer::reset();
             vyttest::fake_controller controller;
             vyt::vyt_initialize("IoT_Velmora", &controller);
-            if (c.ignored_at_start)
+            if (c.start == at_start::ignored)
                 std::signal(c.signal, SIG_IGN);
+            if (c.start == at_start::handled)
+                std::signal(c.signal, &note_handled);
+            const bool taken = c.start == at_start::by_default;
             vyt::vyt_run_guard::catch_end_signals();
             if (c.before_the_guard)
                 ::kill(::getpid(), c.signal);
             {
                 vyt::vyt_run_guard guard{std::nullopt};
-                const bool asked = !c.ignored_at_start && (c.before_the_guard || c.sent_during_the_run > 0);
+                const bool asked = taken && (c.before_the_guard || c.sent_during_the_run > 0);
                 // One at a time: the guard's thread may take it, and two
                 // pending ones are one.
                 for (int i = 0; i == 0 || i < c.sent_during_the_run; ++i) {
@@ -117,20 +166,23 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
             }
             for (int i = 0; i < c.sent_during_the_saves; ++i)
                 ::kill(::getpid(), c.signal);
-            if (vyt::vyt_run_guard::end_signal() != (c.ignored_at_start ? 0 : c.signal))
+            if (vyt::vyt_run_guard::end_signal() != (taken ? c.signal : 0))
                 ::_exit(102);
+            // Its own handler was left in place (the guard's thread may
+            // take one that came together with another).
+            if (c.start == at_start::handled && g_handled.load() == 0)
+                ::_exit(105);
             const int exit_code = vyt::vyt_run_guard::exit_code_after_signal(0);
             vyt::vyt_layer::reset();
             ::_exit(exit_code);
         }
         ASSERT_GT(child, 0);
-        int status = 0;
-        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        const int status = wait_for_child(child);
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exit_status);
         EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, c.ended_by);
         std::ifstream in(error_file);
         const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string name = c.signal == SIGINT ? "SIGINT" : c.signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+        const std::string name = signal_name(c.signal);
         if (c.said == nullptr)
             EXPECT_EQ(said, "");
         else

@@ -1,0 +1,96 @@
+#pragma once
+// What a signal handler needs to know about the files the program is
+// writing at the moment, so that a signal that ends the program cuts no
+// file it should keep whole and leaves no temporary behind.
+//
+// - An output in hand (OutputInHand, for the time a writer may wait on
+//   it): a regular file is finished whole; anything else (a FIFO, pipe,
+//   socket or terminal, whose reader gets a cut stream whatever the program
+//   does) may be cut once the user has asked twice for the end.
+// - A temporary in hand (TemporaryInHand): a file made beside one it is to
+//   replace, removed by a handler that ends the program before the rename.
+//
+// Writers set the record from any thread; the handler reads it. Everything
+// the handler calls here is async-signal-safe: lock-free atomics and fixed
+// buffers, no allocation, no lock. This file decides no signal's action:
+// the program's signal handling (vyt/vyt_run_guard) does, and asks here.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+namespace zv {
+
+// The room for an output's name as messages show it (echoText, quotes
+// not included), its terminating zero too.
+constexpr std::size_t outputInHandNameSize = 1024;
+
+// Marks `fd` (or `stream`'s descriptor) as written under `name`, the name
+// the user gave, for its lifetime. At most a few at once (several threads,
+// or one writer inside another); one past them is not recorded and so only
+// held. A stream put in hand after a cut was asked for (requestOutputCut)
+// with no regular file in hand raises that signal again here, so the
+// handler cuts it before it is written; so does a regular file whose
+// writing ends while a stream is left in hand.
+class OutputInHand {
+public:
+    OutputInHand(int fd, const std::string& name);
+    OutputInHand(std::FILE* stream, const std::string& name);
+    ~OutputInHand();
+    OutputInHand(const OutputInHand&) = delete;
+    OutputInHand& operator=(const OutputInHand&) = delete;
+
+private:
+    int slot_ = -1;
+};
+
+// A temporary made in `folder` (a descriptor the caller keeps open while
+// this lives) beside the file `name` names, which it is to replace.
+class TemporaryInHand {
+public:
+    TemporaryInHand(int folder, const std::string& name);
+    ~TemporaryInHand();
+    TemporaryInHand(const TemporaryInHand&) = delete;
+    TemporaryInHand& operator=(const TemporaryInHand&) = delete;
+
+    // openat(folder, leaf, flags, mode) with the asynchronous signals
+    // blocked on this thread, so the temporary is in hand from the instant
+    // it exists: a handler never sees it made but unrecorded. The answer
+    // and errno are openat's. A leaf longer than a folder entry holds is
+    // refused with ENAMETOOLONG. The program has one such record: while
+    // another temporary holds it, this one is made unrecorded.
+    int create(const char* leaf, int flags, mode_t mode);
+    // The temporary is gone (renamed over the file, or removed): no
+    // handler touches that name from here on.
+    void release();
+
+private:
+    int folder_;
+    bool held_ = false;
+};
+
+// For the signal handler, all async-signal-safe.
+
+// Copies the shown name of the `index`-th output in hand into `name`
+// (zero-terminated, cut to `size`) and tells whether it is a regular file;
+// false past the last one. An output that is being put in hand or
+// released at this moment is not reported.
+bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size);
+// A stream in hand (not a regular file), and so something a cut would end.
+bool streamInHand();
+// The user has asked again for the end (`signal`): a stream in hand is to
+// be cut once no regular file is in hand.
+void requestOutputCut(int signal);
+// The signal of requestOutputCut when a cut is due: one was asked for, a
+// stream is in hand and no regular file is; 0 otherwise.
+int outputCutDue();
+// Forgets the request (a new run in the same process).
+void clearOutputCutRequest();
+// Removes the temporary in hand, if one was made, and copies the name of
+// the file it was to replace into `name`: true when one was removed.
+// Waits, briefly, for a temporary another thread is making at this moment.
+bool removeTemporaryInHand(char* name, std::size_t size);
+
+} // namespace zv

@@ -1,0 +1,193 @@
+#include "host/output_in_hand.h"
+
+#include "tests/host/scratch_path.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace output_in_hand_tests {
+
+struct shown_output {
+    bool regular;
+    std::string name;
+};
+
+// What a handler would see now.
+std::vector<shown_output> in_hand()
+{
+    std::vector<shown_output> seen;
+    char name[zv::outputInHandNameSize];
+    bool regular = false;
+    for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
+        seen.push_back({regular, name});
+    return seen;
+}
+
+// A regular file and a pipe, open for writing.
+class OutputInHand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        file_name = hosttest::scratchPath("output_in_hand.txt");
+        file = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(0, ::pipe2(pipe_ends, O_CLOEXEC));
+    }
+    void TearDown() override
+    {
+        zv::clearOutputCutRequest();
+        ::close(file);
+        ::close(pipe_ends[0]);
+        ::close(pipe_ends[1]);
+        std::remove(file_name.c_str());
+    }
+
+    std::string file_name;
+    int file = -1;
+    int pipe_ends[2] = {-1, -1};
+};
+
+// A regular file is told from a stream by what the descriptor is; each is
+// in hand while its record lives, inside one another too, and its name is
+// shown as messages show a user's text.
+TEST_F(OutputInHand, EachOutputIsInHandWhileItIsWrittenAndTellsWhatItIs)
+{
+    EXPECT_TRUE(in_hand().empty());
+    {
+        const zv::OutputInHand image(file, "image.gz");
+        {
+            const zv::OutputInHand fifo(pipe_ends[1], "save\x1b.fifo");
+            const std::vector<shown_output> both = in_hand();
+            ASSERT_EQ(both.size(), 2u);
+            EXPECT_TRUE(both[0].regular);
+            EXPECT_EQ(both[0].name, "image.gz");
+            EXPECT_FALSE(both[1].regular);
+            EXPECT_EQ(both[1].name, "save\\x1b.fifo");
+            EXPECT_TRUE(zv::streamInHand());
+        }
+        const std::vector<shown_output> one = in_hand();
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_TRUE(one[0].regular);
+        EXPECT_FALSE(zv::streamInHand());
+    }
+    EXPECT_TRUE(in_hand().empty());
+    // A name longer than the room is cut, and still ends.
+    const zv::OutputInHand long_name(file, std::string(5000, 'n'));
+    const std::vector<shown_output> cut = in_hand();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_LT(cut[0].name.size(), zv::outputInHandNameSize);
+    EXPECT_EQ(cut[0].name.compare(cut[0].name.size() - 3, 3, "..."), 0);
+}
+
+// A cut asked for is due only while a stream is in hand and no regular
+// file is: a file being written is finished whole first.
+TEST_F(OutputInHand, ACutIsDueOnlyForAStreamWithNoRegularFileInHand)
+{
+    EXPECT_EQ(zv::outputCutDue(), 0);
+    const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
+    EXPECT_EQ(zv::outputCutDue(), 0) << "nobody asked";
+    // Blocked, so that the raise the record makes when the regular file is
+    // released stays pending and is taken back below.
+    sigset_t usr1, before;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &usr1, &before));
+    {
+        const zv::OutputInHand image(file, "image.gz");
+        zv::requestOutputCut(SIGUSR1);
+        EXPECT_EQ(zv::outputCutDue(), 0) << "a regular file is being written";
+        zv::requestOutputCut(SIGTERM);
+    }
+    EXPECT_EQ(zv::outputCutDue(), SIGUSR1) << "the first request counts";
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_TRUE(sigismember(&pending, SIGUSR1)) << "the end of the regular file raised the cut";
+    int taken = 0;
+    sigwait(&usr1, &taken);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    zv::clearOutputCutRequest();
+    EXPECT_EQ(zv::outputCutDue(), 0);
+}
+
+std::atomic<int> g_raised{0};
+void note_raised(int signal) { g_raised = signal; }
+
+// A stream put in hand after a cut was asked for is cut before it is
+// written: the record raises the signal again for the handler.
+TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
+{
+    struct sigaction noting {}, before {};
+    noting.sa_handler = &note_raised;
+    sigemptyset(&noting.sa_mask);
+    ASSERT_EQ(0, ::sigaction(SIGUSR2, &noting, &before));
+    g_raised = 0;
+    zv::requestOutputCut(SIGUSR2);
+    {
+        const zv::OutputInHand image(file, "image.gz");
+        EXPECT_EQ(g_raised.load(), 0) << "a regular file is no cut";
+    }
+    EXPECT_EQ(g_raised.load(), 0) << "nothing to cut";
+    {
+        const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
+        EXPECT_EQ(g_raised.load(), SIGUSR2);
+    }
+    ::sigaction(SIGUSR2, &before, nullptr);
+}
+
+// The temporary a save makes is removed by the handler until it is
+// released (renamed over its file); a name too long for a folder entry
+// is refused before anything is made.
+TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
+{
+    const std::string folder_name = hosttest::scratchPath("temporary_in_hand");
+    ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
+    const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    char name[zv::outputInHandNameSize];
+    struct stat status {};
+    {
+        zv::TemporaryInHand hand(folder, "image.gz");
+        EXPECT_FALSE(zv::removeTemporaryInHand(name, sizeof name)) << "nothing made yet";
+        errno = 0;
+        EXPECT_EQ(hand.create(std::string(300, 't').c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600), -1);
+        EXPECT_EQ(errno, ENAMETOOLONG);
+        const int fd = hand.create("image.gz.ABCDEF", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(zv::removeTemporaryInHand(name, sizeof name));
+        EXPECT_STREQ(name, "image.gz");
+        EXPECT_NE(0, ::fstatat(folder, "image.gz.ABCDEF", &status, 0)) << "the temporary is left";
+
+        const int again = hand.create("image.gz.GHIJKL", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(again, 0);
+        ::close(again);
+        ASSERT_EQ(0, ::renameat(folder, "image.gz.GHIJKL", folder, "image.gz"));
+        hand.release();
+        EXPECT_FALSE(zv::removeTemporaryInHand(name, sizeof name));
+    }
+    EXPECT_EQ(0, ::fstatat(folder, "image.gz", &status, 0)) << "the renamed file went";
+    {
+        // The record is free again for the next save.
+        zv::TemporaryInHand next(folder, "other.gz");
+        const int fd = next.create("other.gz.MNOPQR", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_TRUE(zv::removeTemporaryInHand(name, sizeof name));
+        EXPECT_STREQ(name, "other.gz");
+    }
+    ::unlinkat(folder, "image.gz", 0);
+    ::close(folder);
+    ::rmdir(folder_name.c_str());
+}
+
+} // namespace output_in_hand_tests

@@ -1,0 +1,113 @@
+// The end of the simulation meeting a first end signal on another thread:
+// the main thread (SIGINT blocked) destroys the run guard while a second
+// thread takes a SIGINT sent to it alone. Whichever decides first, the
+// saves that follow are held: SIGINT keeps the program's handler, and a
+// further SIGINT is only noted. Also run under ThreadSanitizer (test.sh).
+
+#include "vyt/vyt_run_guard.h"
+
+#include "fake_controller.h"
+#include "vyt/vyt_api.h"
+#include "vyt/vyt_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+// The round the taker has seen its SIGINT in (its handler has returned).
+std::atomic<int> g_seen{0};
+std::atomic<int> g_round{0};
+// A second SIGINT the taker raises on itself (taken before raise returns).
+std::atomic<int> g_second_asked{0};
+std::atomic<int> g_second_taken{0};
+
+// Spins with SIGINT open, so a signal sent to it lands while it runs.
+void take_signals()
+{
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+    while (!g_stop.load()) {
+        const int round = g_round.load();
+        if (round != g_seen.load() && vyt::vyt_run_guard::end_signal() != 0)
+            g_seen.store(round);
+        const int second = g_second_asked.load();
+        if (second != g_second_taken.load()) {
+            ::raise(SIGINT);
+            g_second_taken.store(second);
+        }
+    }
+}
+
+// Standard error to /dev/null for the rounds: every one says what it took.
+class quiet_errors {
+public:
+    quiet_errors() : saved_(::dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~quiet_errors()
+    {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
+{
+    vyt::vyt_layer::reset();
+    vyttest::fake_controller controller;
+    vyt::vyt_initialize("IoT_Velmora", &controller);
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &interrupt, &before));
+    std::thread taker(take_signals);
+    const int rounds = 4000;
+    int unguarded = 0;
+    {
+        const quiet_errors quiet;
+        for (int round = 1; round <= rounds && unguarded == 0; ++round) {
+            vyt::vyt_run_guard::catch_end_signals();
+            {
+                vyt::vyt_run_guard guard{std::nullopt};
+                g_round.store(round);
+                ::pthread_kill(taker.native_handle(), SIGINT);
+            }
+            while (g_seen.load() != round)
+                std::this_thread::yield();
+            struct sigaction now {};
+            ::sigaction(SIGINT, nullptr, &now);
+            if (now.sa_handler == SIG_DFL) {
+                ++unguarded;
+            } else {
+                // Held: a second one is noted and the program goes on.
+                g_second_asked.store(round);
+                while (g_second_taken.load() != round)
+                    std::this_thread::yield();
+            }
+            vyt::vyt_run_guard::release_end_signals();
+        }
+    }
+    g_stop.store(true);
+    taker.join();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_EQ(unguarded, 0) << "SIGINT was at its default during the saves";
+    vyt::vyt_layer::reset();
+}
+
+} // namespace
