@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -135,6 +136,19 @@ OutputInHand::~OutputInHand()
     // A stream may have waited for this file to be whole.
     if (regular)
         settle();
+}
+
+StandardStreamInHand::StandardStreamInHand(int fd, const char* name)
+{
+    // A stream that takes a write at once is not waited on; a regular file
+    // always does.
+    struct pollfd ready = {fd, POLLOUT, 0};
+    int answer = 0;
+    do {
+        answer = ::poll(&ready, 1, 0);
+    } while (answer < 0 && errno == EINTR);
+    if (answer == 0)
+        hand_.emplace(fd, name);
 }
 
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size)

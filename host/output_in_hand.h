@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -44,6 +45,21 @@ public:
 
 private:
     int slot_ = -1;
+};
+
+// The program's own standard output or error, in hand only while a write
+// to it would wait (its reader has stopped reading: a pager left open, a
+// stopped job, a full pipe): written all the time, it counts as a stream
+// being saved only once it holds the program there, so a second end signal
+// can still end a program that waits on it.
+class StandardStreamInHand {
+public:
+    StandardStreamInHand(int fd, const char* name);
+    StandardStreamInHand(const StandardStreamInHand&) = delete;
+    StandardStreamInHand& operator=(const StandardStreamInHand&) = delete;
+
+private:
+    std::optional<OutputInHand> hand_;
 };
 
 // A temporary made in `folder` (a descriptor the caller keeps open while

@@ -82,7 +82,9 @@ const char* name_of(int signal)
 }
 
 // "INFO: <signal> received: " and the parts, in one write, so that the line
-// is not split by another thread's output.
+// is not split by another thread's output. A standard error whose reader
+// has stopped reading would hold the handler there, and with it every
+// later signal: the line is dropped then.
 void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "")
 {
     char line[zv::outputInHandNameSize + 256];
@@ -91,7 +93,9 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
     for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d})
         put(at, end, part);
     *at++ = '\n';
-    (void)!::write(STDERR_FILENO, line, size_t(at - line));
+    struct pollfd ready = {STDERR_FILENO, POLLOUT, 0};
+    if (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0)
+        (void)!::write(STDERR_FILENO, line, size_t(at - line));
 }
 
 // Ends the program with `signal`'s own status: a save's temporary is

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace vyt {
 
@@ -276,7 +277,9 @@ void vyt_system::finish()
     if (options_.stat) {
         const double host_seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - host_start_).count();
-        vyt_print_statistics(std::cout, sc_core::sc_time_stamp().value(), resolution_exponent(), host_seconds);
+        std::ostringstream statistics;
+        vyt_print_statistics(statistics, sc_core::sc_time_stamp().value(), resolution_exponent(), host_seconds);
+        vyt_print_text(statistics.str());
     }
 }
 

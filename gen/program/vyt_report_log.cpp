@@ -109,6 +109,7 @@ int open_log_file(report_log& log, std::string& reason)
 // flush failed, empty when none did.
 std::string standard_output_failure()
 {
+    const zv::StandardStreamInHand hand(STDOUT_FILENO, "standard output");
     std::cout.flush();
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
@@ -183,11 +184,13 @@ void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actio
             write_all(g_log, line.str());
         }
     }
+    const zv::StandardStreamInHand hand(STDOUT_FILENO, "standard output");
     sc_report_handler::default_handler(report, logging ? actions & ~sc_core::SC_LOG : actions);
 }
 
 int vyt_report_outputs_at_end(int exitcode)
 {
+    const zv::StandardStreamInHand error_output(STDERR_FILENO, "standard error");
     bool failed = false;
     {
         std::lock_guard<std::mutex> lock(g_log_mutex);

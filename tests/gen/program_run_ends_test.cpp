@@ -1,7 +1,8 @@
 // Every way a run of the real program can end, headless, with a flash image
 // to save and a card image: the end signals before the simulation, during
 // it and during the save (in place and by rename), SIGQUIT during the save,
-// two end signals while the save waits on a FIFO whose reader stalls, its
+// two end signals while the save waits on a FIFO whose reader stalls or
+// while a message waits on a standard output whose reader stopped, its
 // output or its log closed early, a full disk and a file-size limit during
 // the save, a save into a folder that does not exist. The board's 64 MiB flash is loaded
 // from 32 MiB of random bytes, so its save takes about a second. Whatever
@@ -60,6 +61,10 @@ enum class way {
     write_only_image,       // an own image of mode 0200 (run as uid 65534 by root)
     descriptor_limit,       // prlimit --nofile, no descriptor left for the load
     save_into_stalled_fifo, // the save waits on a FIFO whose reader reads nothing
+    // The reader of standard output (and error) stops during the save by
+    // rename: the next message waits.
+    output_stalled,
+    output_and_error_stalled,
 };
 
 enum class image { old_one, new_one };
@@ -123,6 +128,10 @@ const run_end k_run_ends[] = {
      k_fifo_cut, SIGTERM},
     {"SIGQUIT during the save by rename", way::during_the_save_by_rename, SIGQUIT, -1, image::old_one, k_not_saved,
      SIGQUIT},
+    {"SIGINT twice while standard output waits for its reader", way::output_stalled, SIGINT, -1, image::new_one,
+     " received: the writing of 'standard output' is cut; the program ends\n", SIGINT},
+    {"SIGTERM twice while standard output and error wait for their readers", way::output_and_error_stalled, SIGTERM,
+     -1, image::new_one, "", SIGTERM},
 };
 
 const char* signal_name(int signal)
@@ -144,6 +153,18 @@ bool pipe_is_full(int fd)
     int waiting = 0;
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     return capacity > 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= capacity;
+}
+
+// `signal` is pending for the process `pid`: no thread has taken it yet.
+bool signal_pending(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool pending = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 7, "ShdPnd:") == 0 || line.compare(0, 7, "SigPnd:") == 0)
+            pending = pending || ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u) != 0;
+    }
+    return pending;
 }
 
 // A program that dumps core writes nothing while this lives.
@@ -434,6 +455,21 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
                                               k_limit_ms));
         run.send_signal(c.signal);
         break;
+    case way::output_stalled:
+    case way::output_and_error_stalled:
+        // The reader stops while the image is saved; the message that says
+        // it was saved waits, after the whole image is in place.
+        ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        ASSERT_TRUE(run.stall_output(c.how == way::output_and_error_stalled));
+        run.send_signal(c.signal);
+        if (c.how == way::output_stalled) {
+            ASSERT_TRUE(run.wait_for_error_output(name + k_finishing, k_limit_ms));
+        }
+        ASSERT_TRUE(run.wait_until(
+            [&] { return temporaries(save_folder, "flash.gz").empty() && !signal_pending(pid, c.signal); },
+            k_limit_ms));
+        run.send_signal(c.signal);
+        break;
     case way::log_reader_gone:
         ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, log); }, k_limit_ms));
         log_reader.reset();
@@ -448,7 +484,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     }
     // A save that waits on a stream ends within seconds of the second
     // signal; no other end waits on the program.
-    const programtest::program_result r = run.finish(c.how == way::save_into_stalled_fifo ? 10000 : k_limit_ms);
+    const bool waits_on_a_stream = c.how == way::save_into_stalled_fifo || c.how == way::output_stalled ||
+                                   c.how == way::output_and_error_stalled;
+    const programtest::program_result r = run.finish(waits_on_a_stream ? 10000 : k_limit_ms);
     if (stalled_reader >= 0)
         ::close(stalled_reader);
     if (c.how == way::write_only_image) {

@@ -114,12 +114,21 @@ bool program_run::read_some(int timeout_ms)
 {
     struct pollfd fds[2];
     int count = 0;
+    // A stalled stream is read once the program has ended.
+    siginfo_t ended {};
+    const bool running = pid_ > 0 && ::waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                         ended.si_pid != pid_;
     for (int fd : {out_fd_, err_fd_}) {
-        if (fd >= 0)
+        const bool stalled = fd == out_fd_ ? out_stalled_ : err_stalled_;
+        if (fd >= 0 && !(stalled && running))
             fds[count++] = {fd, POLLIN, 0};
     }
-    if (count == 0)
-        return false;
+    if (count == 0) {
+        if (!running || (out_fd_ < 0 && err_fd_ < 0))
+            return false;
+        ::usleep(useconds_t(std::min(timeout_ms, 5)) * 1000);
+        return true;
+    }
     if (::poll(fds, count, timeout_ms) <= 0)
         return true;
     for (int i = 0; i < count; ++i) {
@@ -186,6 +195,32 @@ void program_run::close_output(bool standard_error_too)
             *fd = -1;
         }
     }
+}
+
+bool program_run::stall_output(bool standard_error_too)
+{
+    bool filled = true;
+    for (int stream : {1, standard_error_too ? 2 : 0}) {
+        if (stream == 0 || (stream == 1 ? out_fd_ : err_fd_) < 0)
+            continue;
+        (stream == 1 ? out_stalled_ : err_stalled_) = true;
+        // The program's own end of the pipe, opened again through /proc.
+        const std::string end = "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(stream);
+        const int writer = ::open(end.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) {
+            filled = false;
+            continue;
+        }
+        // Whole pages first, then single bytes for the last page's room.
+        const std::string page(4096, '.');
+        for (size_t chunk : {page.size(), size_t(1)}) {
+            while (::write(writer, page.data(), chunk) > 0) {
+            }
+        }
+        filled = filled && errno == EAGAIN;
+        ::close(writer);
+    }
+    return filled;
 }
 
 program_result program_run::finish(int timeout_ms)

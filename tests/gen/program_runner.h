@@ -43,6 +43,12 @@ public:
     // as a reader such as `head` does once it has what it wants: the
     // program's later writes there fail.
     void close_output(bool standard_error_too);
+    // Stops reading standard output (and standard error) and fills what
+    // is left of its pipe, as a reader that has stopped reading leaves it
+    // (a pager left open, a stopped job): the program's next write there
+    // waits. Nothing more is read from it until the program has ended.
+    // False when the pipe cannot be reached.
+    bool stall_output(bool standard_error_too);
     pid_t pid() const { return pid_; }
     // Reads to the end and waits for the exit; kills the program after
     // `timeout_ms`.
@@ -55,6 +61,8 @@ private:
     pid_t pid_ = -1;
     int out_fd_ = -1;
     int err_fd_ = -1;
+    bool out_stalled_ = false;
+    bool err_stalled_ = false;
     program_result result_;
 };
 

@@ -147,6 +147,31 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
 // The temporary a save makes is removed by the handler until it is
 // released (renamed over its file); a name too long for a folder entry
 // is refused before anything is made.
+// The program's own streams count only while a write would wait: a file
+// or a pipe with room never, a pipe its reader has stopped emptying at once.
+TEST_F(OutputInHand, AStandardStreamIsInHandOnlyWhileItWouldWait)
+{
+    {
+        const zv::StandardStreamInHand to_file(file, "standard output");
+        const zv::StandardStreamInHand to_pipe(pipe_ends[1], "standard output");
+        EXPECT_TRUE(in_hand().empty());
+    }
+    ASSERT_EQ(0, ::fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK));
+    const std::string page(4096, '.');
+    for (size_t chunk : {page.size(), size_t(1)}) {
+        while (::write(pipe_ends[1], page.data(), chunk) > 0) {
+        }
+    }
+    {
+        const zv::StandardStreamInHand stalled(pipe_ends[1], "standard output");
+        const std::vector<shown_output> seen = in_hand();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(seen[0].regular);
+        EXPECT_EQ(seen[0].name, "standard output");
+    }
+    EXPECT_TRUE(in_hand().empty());
+}
+
 TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
 {
     const std::string folder_name = hosttest::scratchPath("temporary_in_hand");
