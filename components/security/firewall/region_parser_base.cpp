@@ -17,6 +17,7 @@
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
 #include "host/out_of_memory.h"
+#include "host/parse_integer.h"
 #include "host/text_utils.h"
 
 namespace RegionParser_ns {
@@ -168,13 +169,8 @@ private:
 
     static int hexValue(char c)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return 0;
+        const int digit = ke::digitValue(c);
+        return digit >= 0 && digit < 16 ? digit : 0;
     }
 
     static char unescaped(char c)
