@@ -2,7 +2,6 @@
 
 #include "host/env_vars.h"
 #include "host/named_file_open.h"
-#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 #include <cstdio>
@@ -65,15 +64,10 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
     std::ostringstream text;
     printLog(text, log);
     const std::string written = text.str();
-    std::string reason, closing;
-    bool wrote = false;
-    {
-        // Written after the simulation: a FIFO's stalled reader holds it here.
-        const zv::OutputInHand inHand(file, name);
-        wrote = zv::writeNamedStream(file, written.data(), written.size(), reason);
-        wrote = zv::closeNamedStream(file, wrote ? reason : closing) && wrote;
-    }
-    if (!wrote) {
+    // Written after the simulation, in hand: a FIFO's stalled reader holds
+    // it only until a second end signal.
+    std::string reason;
+    if (!zv::writeAndCloseNamedStream(file, written.data(), written.size(), name, reason)) {
         std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", zv::echoText(name).c_str(),
                      reason.c_str());
         std::fflush(stderr);

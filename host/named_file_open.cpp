@@ -1,6 +1,7 @@
 #include "host/named_file_open.h"
 
 #include "host/library_loader.h"
+#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 #include <algorithm>
@@ -426,6 +427,15 @@ bool closeNamedStream(std::FILE* stream, std::string& reason)
 {
     errno = 0;
     return std::fclose(stream) == 0 || streamFailed(reason);
+}
+
+bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,
+                              std::string& reason)
+{
+    const OutputInHand inHand(stream, name);
+    std::string closing;
+    const bool written = writeNamedStream(stream, data, size, reason);
+    return closeNamedStream(stream, written ? reason : closing) && written;
 }
 
 namespace {

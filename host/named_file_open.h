@@ -108,6 +108,12 @@ std::FILE* openNamedStream(const std::string& name, const char* mode, std::strin
 bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason);
 bool flushNamedStream(std::FILE* stream, std::string& reason);
 bool closeNamedStream(std::FILE* stream, std::string& reason);
+// Writes all `size` bytes, then closes the stream, the stream in hand
+// meanwhile (zv::OutputInHand, under `name`): a FIFO's stalled reader holds
+// the writer there only until a second end signal cuts it. False with the
+// first refusal's reason; the stream is closed either way.
+bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,
+                              std::string& reason);
 
 // Writes all `size` bytes to a descriptor, going on after an interrupted or
 // partial write: 0, or the errno value of the refusal (EIO for a write that

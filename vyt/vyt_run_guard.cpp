@@ -205,6 +205,23 @@ void start_ending()
     g_state = k_before;
 }
 
+// With g_mutex held: a run starts, unless a signal before it refused it;
+// an earlier run of this process that has ended is forgotten first. The
+// state it leaves.
+int start_run()
+{
+    int state = g_state.load();
+    if (state == k_holding) {
+        start_ending();
+        state = k_before;
+    }
+    while (state == k_before) {
+        if (g_state.compare_exchange_weak(state, k_started))
+            return k_started;
+    }
+    return state;
+}
+
 void install(size_t i)
 {
     struct sigaction action = {};
@@ -243,16 +260,7 @@ void vyt_run_guard::catch_end_signals()
 bool vyt_run_guard::begin_run()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    int state = g_state.load();
-    // An earlier run of this process has ended: this one starts afresh.
-    if (state == k_holding) {
-        start_ending();
-        state = k_before;
-    }
-    while (state == k_before) {
-        if (g_state.compare_exchange_weak(state, k_started))
-            return true;
-    }
+    const int state = start_run();
     return state == k_free || state == k_started || state == k_stopping;
 }
 
@@ -293,17 +301,9 @@ vyt_run_guard::vyt_run_guard(std::optional<std::chrono::nanoseconds> timelimit)
 {
     catch_end_signals();
     std::lock_guard<std::mutex> lock(g_mutex);
-    int state = g_state.load();
-    if (state == k_free)
-        return; // no pipe: the signals keep their actions
-    // An earlier run of this process has ended: this one starts afresh.
-    if (state == k_holding) {
-        start_ending();
-        state = k_before;
-    }
     // Not begun through begin_run: the run starts here.
-    while (state == k_before && !g_state.compare_exchange_weak(state, k_started)) {
-    }
+    if (start_run() == k_free)
+        return; // no pipe: the signals keep their actions
     thread_ = std::thread([this, timelimit] { watch(timelimit); });
 }
 

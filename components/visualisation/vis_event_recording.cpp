@@ -13,7 +13,6 @@
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
 #include "host/out_of_memory.h"
-#include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
 namespace {
@@ -194,16 +193,9 @@ void VisEventRecording::writeLine(const std::string& path, const std::string& te
         writeFailed_ = true;
         return;
     }
-    std::string closing;
-    bool written = false;
-    {
-        // The last line is written at the end of the run: a FIFO's stalled
-        // reader holds it here.
-        const zv::OutputInHand inHand(file, path);
-        written = zv::writeNamedStream(file, text.data(), text.size(), reason);
-        written = zv::closeNamedStream(file, written ? reason : closing) && written;
-    }
-    if (!written) {
+    // The last line is written at the end of the run, in hand: a FIFO's
+    // stalled reader holds it only until a second end signal.
+    if (!zv::writeAndCloseNamedStream(file, text.data(), text.size(), path, reason)) {
         say(Error, "%s: appendToFile(): error while writing file '%s' for mode '%s': %s, disabling recording\n",
             instanceName_.c_str(), shown(path).c_str(), mode, reason.c_str());
         recordingEnabled_ = false;

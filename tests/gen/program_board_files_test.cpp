@@ -49,6 +49,13 @@ TEST(ProgramBoardFiles, ACardImageThatIsAFolderIsRefused)
     EXPECT_FALSE(contains(r.out, "write protected card")) << r.out;
 }
 
+// A sticky folder anyone may write, as /tmp is.
+void makeSharedFolder(const std::string& path)
+{
+    ASSERT_EQ(0, ::mkdir(path.c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 01777));
+}
+
 // A card image named through another user's link in a sticky folder
 // anyone may write is refused as the name's walk refuses it: code 13 and
 // the reason, not the type of what the link names (a folder: 21).
@@ -58,8 +65,7 @@ TEST(ProgramBoardFiles, ACardImageThroughAnotherUsersLinkSaysWhy)
         GTEST_SKIP() << "only root gives a link to another user";
     flashimages::Folder folder;
     const std::string shared = folder / "shared";
-    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
-    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string link = shared + "/card.img";
     ASSERT_EQ(0, ::symlink(folder.path().c_str(), link.c_str()));
     ASSERT_EQ(0, ::lchown(link.c_str(), 65534, 65534));
@@ -309,8 +315,7 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
         GTEST_SKIP() << "only root gives a link to another user";
     flashimages::Folder folder;
     const std::string shared = folder / "shared";
-    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
-    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string home = folder / "home";
     ASSERT_EQ(0, ::mkdir(home.c_str(), 0755));
     const struct Link {
@@ -361,8 +366,7 @@ TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
         GTEST_SKIP() << "only root gives a file to another user";
     flashimages::Folder folder;
     const std::string shared = folder / "shared";
-    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
-    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string file = folder.plain("shared/out.txt", flashimages::pattern(64));
     const std::string fifo = shared + "/out.fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0666));
@@ -404,8 +408,7 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
         GTEST_SKIP() << "only root gives files to another user";
     flashimages::Folder folder;
     const std::string shared = folder / "shared";
-    ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
-    ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+    ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string mine = folder.plain("root.conf", flashimages::pattern(64));
     const flashimages::Bytes before = folder.raw("root.conf");
     const std::string image = folder.gzip("shared/img.gz", flashimages::pattern(100));
@@ -587,8 +590,7 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
         {"the user's own link in a sticky folder anyone may write",
          [&]() {
              image("rw/shared-target.gz", 0600);
-             EXPECT_EQ(0, ::mkdir((folder / "shared").c_str(), 0755));
-             EXPECT_EQ(0, ::chmod((folder / "shared").c_str(), 01777));
+             makeSharedFolder(folder / "shared");
              EXPECT_EQ(0, ::symlink((folder / "rw/shared-target.gz").c_str(), (folder / "shared/img.gz").c_str()));
              EXPECT_EQ(0, ::lchown((folder / "shared/img.gz").c_str(), k_nobody, k_nobody));
              return folder / "shared/img.gz";

@@ -15,7 +15,6 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -55,23 +54,6 @@ std::string table_of_a_wrong_size()
     return bytes;
 }
 
-// Runs `body` in a bounded child with a /dev/shm of its own; skips the case
-// where that cannot be mounted.
-template <class Body>
-void with_a_private_shared_memory_folder(Body body)
-{
-    const hosttest::SmallFileSystemRun run =
-        hosttest::onASmallFileSystem("tmpfs", "size=1m,mode=1777", [&body](const std::string& dir) {
-            if (::mount(dir.c_str(), "/dev/shm", nullptr, MS_BIND, nullptr) != 0)
-                return 90;
-            body();
-            return testing::Test::HasFailure() ? 1 : 0;
-        }, 120);
-    if (!run.skipped.empty())
-        GTEST_SKIP() << run.skipped;
-    EXPECT_EQ(0, run.exitCode);
-}
-
 const std::vector<std::string> k_without_the_library = {"ZOLVAR_USE_SINGLETON_REGISTRY=0"};
 
 // uid 65534's segments, open to every user, under the names of root's
@@ -96,7 +78,7 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
         {"the table, of a wrong size", false, true, table},
         {"both", true, true, lock},
     };
-    with_a_private_shared_memory_folder([&] {
+    hosttest::withAPrivateSharedMemoryFolder([&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
             if (c.lock) {
@@ -132,7 +114,7 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
 TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
 {
     const programtest::another_user nobody(k_shared_memory_program);
-    with_a_private_shared_memory_folder([&] {
+    hosttest::withAPrivateSharedMemoryFolder([&] {
         const std::string table = "ZM_GLB_ObjectRegistry" + table_user(::geteuid());
         for (int run = 0; run < 2; ++run) {
             const program_result r =

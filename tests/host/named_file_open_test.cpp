@@ -268,6 +268,24 @@ TEST(NamedFileOpen, AnInputStreamReadsToTheEndAndShowsAFailedRead)
     EXPECT_EQ("Is a directory", reason);
 }
 
+// The folders another user's files and links are met in: a sticky folder
+// anyone may write (as /tmp is), one anyone may write without the sticky
+// bit, and a sticky one of uid 65534's.
+struct SharedFolders {
+    std::string sticky, open, others;
+
+    void make(imagefiles::Folder& folder)
+    {
+        sticky = folder.makeDirectory("sticky");
+        ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
+        open = folder.makeDirectory("open");
+        ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
+        others = folder.makeDirectory("others");
+        ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
+        ASSERT_EQ(0, ::chown(others.c_str(), 65534, 65534));
+    }
+};
+
 // Links followed by hand: one in a sticky folder that anyone may write is
 // followed only when it is the user's or the folder owner's, whatever the
 // host's fs.protected_symlinks; every link of a chain is checked, dangling
@@ -282,13 +300,11 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
     const std::string home = folder.makeDirectory("home");
     const std::string target = home + "/target.bin";
     writeNamedFileText(target, "root");
-    const std::string sticky = folder.makeDirectory("sticky");
-    ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
-    const std::string open = folder.makeDirectory("open");
-    ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
-    const std::string others = folder.makeDirectory("others");
-    ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
-    ASSERT_EQ(0, ::chown(others.c_str(), 65534, 65534));
+    SharedFolders shared;
+    ASSERT_NO_FATAL_FAILURE(shared.make(folder));
+    const std::string& sticky = shared.sticky;
+    const std::string& open = shared.open;
+    const std::string& others = shared.others;
     const uid_t nobody = 65534;
     std::vector<std::string> links;
     const auto link = [&](const std::string& at, const std::string& to, uid_t owner) {
@@ -370,13 +386,11 @@ TEST(NamedFileOpen, AnotherUsersFileInAStickyFolderIsNotWritten)
         GTEST_SKIP() << "only root gives a file to another user";
     imagefiles::Folder folder;
     const uid_t nobody = 65534;
-    const std::string sticky = folder.makeDirectory("sticky");
-    ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));
-    const std::string open = folder.makeDirectory("open");
-    ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
-    const std::string others = folder.makeDirectory("others");
-    ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
-    ASSERT_EQ(0, ::chown(others.c_str(), nobody, nobody));
+    SharedFolders shared;
+    ASSERT_NO_FATAL_FAILURE(shared.make(folder));
+    const std::string& sticky = shared.sticky;
+    const std::string& open = shared.open;
+    const std::string& others = shared.others;
     std::vector<std::string> made;
     const auto file = [&](const std::string& at, uid_t owner) {
         writeNamedFileText(at, "theirs");

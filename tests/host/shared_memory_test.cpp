@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -82,23 +81,6 @@ std::string leaveSegment(const std::string& name, LeftShape shape, uid_t owner, 
     return std::string();
 }
 
-// Runs `body` with a /dev/shm of its own: a small tmpfs, sticky and open to
-// every user as the host's is, mounted over it in the case's namespace.
-template <class Body>
-void withAPrivateSharedMemoryFolder(Body body)
-{
-    const hosttest::SmallFileSystemRun run =
-        hosttest::onASmallFileSystem("tmpfs", "size=1m,mode=1777", [&body](const std::string& dir) {
-            if (::mount(dir.c_str(), "/dev/shm", nullptr, MS_BIND, nullptr) != 0)
-                return 90;
-            body();
-            return testing::Test::HasFailure() ? 1 : 0;
-        }, 120);
-    if (!run.skipped.empty())
-        GTEST_SKIP() << run.skipped;
-    EXPECT_EQ(0, run.exitCode);
-}
-
 // A segment someone else left, or one others may write, ends the process
 // with one line naming its file and the reason, exit code 1, before it is
 // waited on (a lock file another process holds) or read, and is left as it
@@ -141,7 +123,7 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
         {"another user's link to a file of the user's own", true, 0600, LeftShape::Link,
          "FATAL ERROR: call to shm_open() failed on /" + name + " [40 - Too many levels of symbolic links]\n"},
     };
-    withAPrivateSharedMemoryFolder([&] {
+    hosttest::withAPrivateSharedMemoryFolder([&] {
         const uid_t own = ::geteuid(); // root of a namespace of its own where the user is not root
         for (const auto& kind : kinds) {
             for (const auto& segment : left) {

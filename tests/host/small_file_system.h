@@ -186,4 +186,24 @@ SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Bod
     return run;
 }
 
+// Runs `body()` in a bounded child with a /dev/shm of its own: a small
+// tmpfs, sticky and open to every user as the host's is, mounted over it
+// in the child's namespace. Skips the case where that cannot be mounted.
+template <class Body>
+void withAPrivateSharedMemoryFolder(Body body)
+{
+    const SmallFileSystemRun run = onASmallFileSystem(
+        "tmpfs", "size=1m,mode=1777",
+        [&body](const std::string& dir) {
+            if (::mount(dir.c_str(), "/dev/shm", nullptr, MS_BIND, nullptr) != 0)
+                return 90;
+            body();
+            return testing::Test::HasFailure() ? 1 : 0;
+        },
+        120);
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(0, run.exitCode);
+}
+
 } // namespace hosttest
