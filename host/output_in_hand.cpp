@@ -6,7 +6,6 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -138,19 +137,6 @@ OutputInHand::~OutputInHand()
         settle();
 }
 
-StandardStreamInHand::StandardStreamInHand(int fd, const char* name)
-{
-    // A stream that takes a write at once is not waited on; a regular file
-    // always does.
-    struct pollfd ready = {fd, POLLOUT, 0};
-    int answer = 0;
-    do {
-        answer = ::poll(&ready, 1, 0);
-    } while (answer < 0 && errno == EINTR);
-    if (answer == 0)
-        hand_.emplace(fd, name);
-}
-
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size)
 {
     std::size_t seen = 0;
@@ -263,8 +249,10 @@ bool removeTemporaryInHand(char* name, std::size_t size)
 {
     for (;;) {
         int state = temporaryState.load();
-        if (state == temporaryMaking) {
-            // Another thread, its signals blocked, is in openat.
+        if (state == temporaryMaking || state == temporaryTaken) {
+            // Another thread, its signals blocked, is in openat; or another
+            // handler is removing it, and this one must not end the
+            // program before that removal is done.
             sched_yield();
             continue;
         }

@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -45,21 +44,6 @@ public:
 
 private:
     int slot_ = -1;
-};
-
-// The program's own standard output or error, in hand only while a write
-// to it would wait (its reader has stopped reading: a pager left open, a
-// stopped job, a full pipe): written all the time, it counts as a stream
-// being saved only once it holds the program there, so a second end signal
-// can still end a program that waits on it.
-class StandardStreamInHand {
-public:
-    StandardStreamInHand(int fd, const char* name);
-    StandardStreamInHand(const StandardStreamInHand&) = delete;
-    StandardStreamInHand& operator=(const StandardStreamInHand&) = delete;
-
-private:
-    std::optional<OutputInHand> hand_;
 };
 
 // A temporary made in `folder` (a descriptor the caller keeps open while
@@ -106,7 +90,8 @@ int outputCutDue();
 void clearOutputCutRequest();
 // Removes the temporary in hand, if one was made, and copies the name of
 // the file it was to replace into `name`: true when one was removed.
-// Waits, briefly, for a temporary another thread is making at this moment.
+// Waits, briefly, for a temporary another thread is making at this moment,
+// and for a removal another handler has under way (false then: it is gone).
 bool removeTemporaryInHand(char* name, std::size_t size);
 
 } // namespace zv

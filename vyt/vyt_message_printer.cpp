@@ -2,11 +2,8 @@
 
 #include "vyt/vyt_layer.h"
 
-#include "host/output_in_hand.h"
-
 #include <iostream>
 #include <mutex>
-#include <unistd.h>
 
 namespace vyt {
 
@@ -42,7 +39,6 @@ void vyt_print_message(const std::string& text, int severity)
 void vyt_print_text(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(g_output_mutex);
-    const zv::StandardStreamInHand hand(STDOUT_FILENO, "standard output");
     std::cout << text << std::flush;
 }
 

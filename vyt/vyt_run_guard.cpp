@@ -1,6 +1,7 @@
 #include "vyt/vyt_run_guard.h"
 
 #include "host/output_in_hand.h"
+#include "host/standard_streams.h"
 #include "host/thread_helpers.h"
 #include "vyt/vyt_layer.h"
 
@@ -82,20 +83,26 @@ const char* name_of(int signal)
 }
 
 // "INFO: <signal> received: " and the parts, in one write, so that the line
-// is not split by another thread's output. A standard error whose reader
-// has stopped reading would hold the handler there, and with it every
-// later signal: the line is dropped then.
-void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "")
+// is not split by another thread's output. Standard error never waits
+// once an end signal came (giveUpStalledStandardStreams): a line it has no
+// room for is dropped.
+void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "", const char* e = "")
 {
     char line[zv::outputInHandNameSize + 256];
     char* at = line;
     const char* const end = line + sizeof line - 1;
-    for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d})
+    for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d, e})
         put(at, end, part);
     *at++ = '\n';
-    struct pollfd ready = {STDERR_FILENO, POLLOUT, 0};
-    if (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLOUT) != 0)
-        (void)!::write(STDERR_FILENO, line, size_t(at - line));
+    (void)!::write(STDERR_FILENO, line, size_t(at - line));
+}
+
+// The end of the first signal's line: what the release of the standard
+// streams did (standard error given up takes the line with it).
+const char* given_up_text(unsigned given_up)
+{
+    return (given_up & zv::standardOutputGivenUp) != 0 ? "; standard output, whose reader has stopped reading, is cut"
+                                                       : "";
 }
 
 // Ends the program with `signal`'s own status: a save's temporary is
@@ -124,18 +131,18 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
 // An end signal while the saves run: the first is noted; a further one
 // cuts a stream in hand (its reader gets a cut stream whatever happens),
 // or one put in hand later, once no regular file is being written.
-void hold(int signal, bool first)
+void hold(int signal, bool first, const char* tail)
 {
     char name[zv::outputInHandNameSize];
     bool regular = false;
     if (first) {
         for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i) {
             if (!regular) {
-                say(signal, k_finishing, "a second signal cuts the writing of '", name, "'");
+                say(signal, k_finishing, "a second signal cuts the writing of '", name, "'", tail);
                 return;
             }
         }
-        say(signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal");
+        say(signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal", tail);
         return;
     }
     zv::requestOutputCut(signal);
@@ -153,6 +160,9 @@ void on_end_signal(int signal)
     const int saved_errno = errno;
     int none = 0;
     const bool first = g_end_signal.compare_exchange_strong(none, signal);
+    // From the first end signal on no write to a standard stream holds the
+    // program, whoever writes it; the saves still to come need it to go on.
+    const char* const tail = given_up_text(zv::giveUpStalledStandardStreams());
     int state = g_state.load();
     for (;;) {
         switch (state) {
@@ -161,7 +171,7 @@ void on_end_signal(int signal)
             const int next = state == k_before ? k_refused : k_stopping;
             if (!g_state.compare_exchange_weak(state, next))
                 continue;
-            say(signal, next == k_refused ? k_not_starting : k_ending);
+            say(signal, next == k_refused ? k_not_starting : k_ending, tail);
             const int fd = g_signal_pipe.load();
             if (fd >= 0) {
                 const char byte = k_interrupt;
@@ -177,7 +187,7 @@ void on_end_signal(int signal)
         case k_dying:
             end_at_once(signal);
         case k_holding:
-            hold(signal, first);
+            hold(signal, first, tail);
             break;
         default:
             break;
@@ -189,6 +199,8 @@ void on_end_signal(int signal)
 
 void on_quit_signal(int signal)
 {
+    // Its lines never wait on a stalled reader either.
+    zv::giveUpStalledStandardStreams();
     if (g_state.load() != k_free)
         g_state.store(k_dying);
     end_at_once(signal);
@@ -199,6 +211,7 @@ void start_ending()
 {
     g_end_signal = 0;
     zv::clearOutputCutRequest();
+    zv::restoreStandardStreams();
     char byte = 0;
     while (::read(g_pipe[0], &byte, 1) == 1) {
     }
@@ -249,6 +262,7 @@ void vyt_run_guard::catch_end_signals()
         g_taken[i] = (g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_DFL;
     }
     g_signal_pipe = g_pipe[1];
+    zv::prepareStandardStreamRelease();
     // The state first: a signal the handler takes is never lost.
     start_ending();
     for (size_t i = 0; i < k_signal_count; ++i) {
@@ -290,6 +304,7 @@ void vyt_run_guard::release_end_signals()
     g_state = k_free;
     g_end_signal = 0;
     zv::clearOutputCutRequest();
+    zv::restoreStandardStreams();
     g_signal_pipe = -1;
     for (int& fd : g_pipe) {
         ::close(fd);

@@ -13,6 +13,9 @@
 // the program the saves are held: a file being written is finished whole,
 // but an output that is no regular file (a FIFO, pipe, socket or terminal,
 // host/output_in_hand.h) is cut by a second one, which ends the program.
+// From the first one on, no write to standard output or error holds the
+// program, whoever writes it (host/standard_streams.h): a stream whose
+// reader has stopped is cut, so the saves still to come are made.
 // Each one says on standard error what comes next; the exit code then
 // tells which came first (exit_code_after_signal), and a signal that ends
 // the program at once ends it with that signal's own status.

@@ -10,6 +10,7 @@
 #include "gen/program/vyt_simcontroller.h"
 #include "host/env_vars.h"
 #include "host/ignored_signals.h"
+#include "host/standard_streams.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_evs_base.h"
 #include "vyt/vyt_exit_request.h"
@@ -19,6 +20,7 @@
 #include <systemc>
 #include <tlm>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -86,6 +88,47 @@ const char k_help_text[] =
     "                             potentially returned by the model or a plugin\n"
     "    --version                Print version info\n";
 
+// The first object of the program to be made and the last to go. Made,
+// it opens a standard stream the program was started without on
+// /dev/null, before anything opens a descriptor that would take its number
+// (and receive what is meant for standard output or error), and notes
+// SIGPIPE's action at the start. Gone, after every other clean-up, it ends
+// a run that only showed information (help, a listing, the version) and
+// whose reader has gone as such a tool ends: by SIGPIPE, with no line.
+class program_bounds {
+public:
+    program_bounds()
+    {
+        zv::openClosedStandardStreams();
+        struct sigaction found {};
+        ::sigaction(SIGPIPE, nullptr, &found);
+        pipe_ends_program_ = (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_DFL;
+    }
+    ~program_bounds()
+    {
+        if (!reader_gone_)
+            return;
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    program_bounds(const program_bounds&) = delete;
+    program_bounds& operator=(const program_bounds&) = delete;
+
+    // Under a parent that ignores SIGPIPE a tool reports the broken pipe
+    // instead; so does the program then.
+    bool pipe_ends_program() const { return pipe_ends_program_; }
+    void end_as_reader_gone() { reader_gone_ = true; }
+
+private:
+    bool pipe_ends_program_ = true;
+    bool reader_gone_ = false;
+};
+
+program_bounds g_program_bounds __attribute__((init_priority(101)));
+
+// sc_main only showed information: help, a listing or the version.
+bool g_information_only = false;
+
 const char k_report_type[] = "SimulationEngine";
 constexpr int k_report_verbosity = 500;
 
@@ -120,8 +163,10 @@ int sc_main(int argc, char* argv[])
         // does not end the process itself, so main checks the outputs as at
         // every other end.
         delete evs;
+        g_information_only = request.code() == 0;
         return request.code();
     }
+    g_information_only = settings.version_requested;
     tlm::tlm_global_quantum::instance().set(vyt::vyt_quantum_time(settings.quantum_ticks));
     vyt::vyt_set_min_sync_latency(settings.min_sync_latency_ticks / 1e8);
 
@@ -188,6 +233,9 @@ int main(int argc, char* argv[])
     const int exitcode = sc_core::sc_elab_and_sim(argc, argv);
     // Its last reports go out before the outputs are checked.
     vyt::vyt_report_handler::release_instance();
-    return vyt::vyt_exit_status_for_os(
-        vyt::vyt_run_guard::exit_code_after_signal(vyt::vyt_report_outputs_at_end(exitcode)));
+    const vyt::vyt_outputs_at_end outputs =
+        vyt::vyt_report_outputs_at_end(exitcode, g_information_only && g_program_bounds.pipe_ends_program());
+    if (outputs.reader_gone)
+        g_program_bounds.end_as_reader_gone();
+    return vyt::vyt_exit_status_for_os(vyt::vyt_run_guard::exit_code_after_signal(outputs.exitcode));
 }

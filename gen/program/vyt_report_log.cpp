@@ -3,6 +3,7 @@
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
 #include "host/output_in_hand.h"
+#include "host/standard_streams.h"
 #include "host/text_utils.h"
 
 #include <systemc>
@@ -105,24 +106,27 @@ int open_log_file(report_log& log, std::string& reason)
     return fd;
 }
 
-// Flushes standard output: the system's reason when a write to it or this
-// flush failed, empty when none did.
-std::string standard_output_failure()
+// Flushes standard output: the errno of a write to it or of this flush
+// that failed, 0 when none did. Once an end signal released it
+// (host/standard_streams.h), a write it had no room for is the cut the
+// signal's line announced, not a failure.
+int standard_output_failure()
 {
-    const zv::StandardStreamInHand hand(STDOUT_FILENO, "standard output");
     std::cout.flush();
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     const int error = errno;
     if (std::cout.good() && flushed && std::ferror(stdout) == 0)
-        return std::string();
+        return 0;
+    const bool released = zv::standardStreamReleased(STDOUT_FILENO);
     if (!flushed && error != 0)
-        return zv::systemErrorText(uint32_t(error));
+        return released && error == EAGAIN ? 0 : error;
     // The failed write's reason went with the data it could not write. The
     // system is asked again with one line end, which a full device or disk,
     // or a file at its size limit, refuses as before.
     const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
-    return zv::systemErrorText(uint32_t(written < 0 && errno != 0 ? errno : EIO));
+    const int again = written < 0 && errno != 0 ? errno : EIO;
+    return released && (written == 1 || again == EAGAIN) ? 0 : again;
 }
 
 } // namespace
@@ -184,13 +188,11 @@ void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actio
             write_all(g_log, line.str());
         }
     }
-    const zv::StandardStreamInHand hand(STDOUT_FILENO, "standard output");
     sc_report_handler::default_handler(report, logging ? actions & ~sc_core::SC_LOG : actions);
 }
 
-int vyt_report_outputs_at_end(int exitcode)
+vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go)
 {
-    const zv::StandardStreamInHand error_output(STDERR_FILENO, "standard error");
     bool failed = false;
     {
         std::lock_guard<std::mutex> lock(g_log_mutex);
@@ -205,13 +207,16 @@ int vyt_report_outputs_at_end(int exitcode)
             failed = true;
         }
     }
-    const std::string output = standard_output_failure();
-    if (!output.empty()) {
-        std::fprintf(stderr, "ERROR: cannot write standard output: %s\n", output.c_str());
+    vyt_outputs_at_end end;
+    const int output = standard_output_failure();
+    end.reader_gone = reader_may_go && output == EPIPE;
+    if (output != 0 && !end.reader_gone) {
+        std::fprintf(stderr, "ERROR: cannot write standard output: %s\n", zv::systemErrorText(uint32_t(output)).c_str());
         failed = true;
     }
     std::fflush(stderr);
-    return failed && exitcode < 1 ? 1 : exitcode;
+    end.exitcode = failed && exitcode < 1 ? 1 : exitcode;
+    return end;
 }
 
 } // namespace vyt

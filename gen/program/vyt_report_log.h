@@ -33,9 +33,17 @@ void vyt_report_log_start();
 // `actions` is an sc_core::sc_actions.
 void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actions);
 
+struct vyt_outputs_at_end {
+    int exitcode = 0;         // raised to 1 when an output failed
+    bool reader_gone = false; // standard output's reader has gone, and that is no failure
+};
+
 // At the end of the run: names on standard error, with the system's
 // reason, a log or a standard output whose write or final flush failed,
-// and answers the exit code raised to 1 when one did.
-int vyt_report_outputs_at_end(int exitcode);
+// and answers the exit code raised to 1 when one did. With
+// `reader_may_go` (the run only showed information: help, a listing, the
+// version) a standard output whose reader has gone (EPIPE) is not named,
+// and the answer says so.
+vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go);
 
 } // namespace vyt

@@ -1,8 +1,9 @@
 // Every way a run of the real program can end, headless, with a flash image
 // to save and a card image: the end signals before the simulation, during
 // it and during the save (in place and by rename), SIGQUIT during the save,
-// two end signals while the save waits on a FIFO whose reader stalls or
-// while a message waits on a standard output whose reader stopped, its
+// two end signals while the save waits on a FIFO whose reader stalls, one
+// while a message waits on a standard output whose reader stopped (during
+// the save, at the end of the simulation, in the parameter log), its
 // output or its log closed early, a full disk and a file-size limit during
 // the save, a save into a folder that does not exist. The board's 64 MiB flash is loaded
 // from 32 MiB of random bytes, so its save takes about a second. Whatever
@@ -25,7 +26,6 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -65,6 +65,10 @@ enum class way {
     // rename: the next message waits.
     output_stalled,
     output_and_error_stalled,
+    // It stops during the simulation: the report that it has stopped waits.
+    output_stalled_in_the_simulation,
+    // Nobody reads a one-page standard output: the parameter log waits.
+    parameter_log_stalled,
 };
 
 enum class image { old_one, new_one };
@@ -87,6 +91,12 @@ const char k_ending[] = " received: the run ends once it is saved; a second sign
 const char k_finishing[] = " received: the saves are finishing, then the program ends; ";
 const char k_fifo_cut[] = " received: the writing of '";
 const char k_not_saved[] = "flash.gz' is not saved and keeps what it held; the program ends\n";
+const char k_ending_output_cut[] =
+    " received: the run ends once it is saved; a second signal ends it at once; standard output, whose reader "
+    "has stopped reading, is cut\n";
+const char k_finishing_output_cut[] = " received: the saves are finishing, then the program ends; a second signal "
+                                      "cuts only a save to a pipe, FIFO, socket or terminal; standard output, whose "
+                                      "reader has stopped reading, is cut\n";
 
 const run_end k_run_ends[] = {
     {"the run ends by itself", way::by_itself, 0, 0, image::new_one, "FlashLoader: Saved 64MB to file '"},
@@ -128,10 +138,16 @@ const run_end k_run_ends[] = {
      k_fifo_cut, SIGTERM},
     {"SIGQUIT during the save by rename", way::during_the_save_by_rename, SIGQUIT, -1, image::old_one, k_not_saved,
      SIGQUIT},
-    {"SIGINT twice while standard output waits for its reader", way::output_stalled, SIGINT, -1, image::new_one,
-     " received: the writing of 'standard output' is cut; the program ends\n", SIGINT},
-    {"SIGTERM twice while standard output and error wait for their readers", way::output_and_error_stalled, SIGTERM,
-     -1, image::new_one, "", SIGTERM},
+    // From the first end signal on no write to a standard stream waits: one
+    // ends a program that waits on a stalled reader, and the saves are made.
+    {"SIGINT while standard output waits for its reader", way::output_stalled, SIGINT, 0, image::new_one,
+     k_finishing_output_cut},
+    {"SIGTERM while standard output and error wait for their readers", way::output_and_error_stalled, SIGTERM, 143,
+     image::new_one, ""},
+    {"SIGINT while the report that the run stops waits for its reader", way::output_stalled_in_the_simulation, SIGINT,
+     0, image::new_one, k_ending_output_cut},
+    {"SIGINT while the parameter log waits on a standard output nobody reads", way::parameter_log_stalled, SIGINT, 0,
+     image::new_one, k_finishing_output_cut},
 };
 
 const char* signal_name(int signal)
@@ -153,18 +169,6 @@ bool pipe_is_full(int fd)
     int waiting = 0;
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     return capacity > 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= capacity;
-}
-
-// `signal` is pending for the process `pid`: no thread has taken it yet.
-bool signal_pending(pid_t pid, int signal)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    bool pending = false;
-    for (std::string line; std::getline(status, line);) {
-        if (line.compare(0, 7, "ShdPnd:") == 0 || line.compare(0, 7, "SigPnd:") == 0)
-            pending = pending || ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u) != 0;
-    }
-    return pending;
 }
 
 // A program that dumps core writes nothing while this lives.
@@ -286,7 +290,7 @@ protected:
 TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
 {
     const run_end& c = GetParam();
-    if (c.how == way::during_the_simulation) {
+    if (c.how == way::during_the_simulation || c.how == way::output_stalled_in_the_simulation) {
         void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
         if (sdl == nullptr)
             GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
@@ -364,7 +368,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0600));
         arguments.insert(arguments.end(), {"-f", config});
     }
-    if (c.how == way::during_the_simulation) {
+    if (c.how == way::during_the_simulation || c.how == way::output_stalled_in_the_simulation) {
         arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
         environment.back() = "SDL_VIDEODRIVER=dummy";
     } else {
@@ -379,6 +383,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         arguments.insert(arguments.end(), {"--log", log});
         environment.push_back("ZM_VYT_VERBOSITY_LEVEL=500");
     }
+    if (c.how == way::parameter_log_stalled)
+        environment.push_back("ZOLVAR_LOGPARAMS=1");
     if (c.how == way::file_size_limit) {
         arguments.insert(arguments.begin(), {"--default-signal=XFSZ", "prlimit", "--fsize=" + std::to_string(16u << 20),
                                              k_program});
@@ -392,6 +398,10 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     programtest::program_run run(program, arguments, environment);
     const pid_t pid = run.pid();
     const std::string name = signal_name(c.signal);
+    // What a run writes before its parameter log fits in a page.
+    if (c.how == way::parameter_log_stalled) {
+        ASSERT_TRUE(run.hold_output(4096));
+    }
     switch (c.how) {
     case way::before_the_simulation: {
         // The FIFO takes a writer once the program has opened it to read.
@@ -458,16 +468,18 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     case way::output_stalled:
     case way::output_and_error_stalled:
         // The reader stops while the image is saved; the message that says
-        // it was saved waits, after the whole image is in place.
+        // it was saved would wait, after the whole image is in place.
         ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
         ASSERT_TRUE(run.stall_output(c.how == way::output_and_error_stalled));
         run.send_signal(c.signal);
-        if (c.how == way::output_stalled) {
-            ASSERT_TRUE(run.wait_for_error_output(name + k_finishing, k_limit_ms));
-        }
-        ASSERT_TRUE(run.wait_until(
-            [&] { return temporaries(save_folder, "flash.gz").empty() && !signal_pending(pid, c.signal); },
-            k_limit_ms));
+        break;
+    case way::output_stalled_in_the_simulation:
+        ASSERT_TRUE(run.wait_until([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }, k_limit_ms));
+        ASSERT_TRUE(run.stall_output(false));
+        run.send_signal(c.signal);
+        break;
+    case way::parameter_log_stalled:
+        ASSERT_TRUE(run.wait_until([&] { return run.waits_on_output(); }, k_limit_ms));
         run.send_signal(c.signal);
         break;
     case way::log_reader_gone:
@@ -485,7 +497,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     // A save that waits on a stream ends within seconds of the second
     // signal; no other end waits on the program.
     const bool waits_on_a_stream = c.how == way::save_into_stalled_fifo || c.how == way::output_stalled ||
-                                   c.how == way::output_and_error_stalled;
+                                   c.how == way::output_and_error_stalled ||
+                                   c.how == way::output_stalled_in_the_simulation ||
+                                   c.how == way::parameter_log_stalled;
     const programtest::program_result r = run.finish(waits_on_a_stream ? 10000 : k_limit_ms);
     if (stalled_reader >= 0)
         ::close(stalled_reader);

@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,6 +223,24 @@ bool program_run::stall_output(bool standard_error_too)
         ::close(writer);
     }
     return filled;
+}
+
+bool program_run::hold_output(int room)
+{
+    if (out_fd_ < 0)
+        return false;
+    out_stalled_ = true;
+    return ::fcntl(out_fd_, F_SETPIPE_SZ, room) >= room;
+}
+
+bool program_run::waits_on_output() const
+{
+    // The main thread's system call: its number, then its arguments.
+    std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
+    long number = -1;
+    std::string fd;
+    call >> number >> fd;
+    return number == SYS_write && fd == "0x1";
 }
 
 program_result program_run::finish(int timeout_ms)

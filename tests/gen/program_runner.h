@@ -49,6 +49,13 @@ public:
     // waits. Nothing more is read from it until the program has ended.
     // False when the pipe cannot be reached.
     bool stall_output(bool standard_error_too);
+    // Stops reading standard output, as a reader that reads nothing from
+    // the start, and makes its pipe hold `room` bytes (rounded up to whole
+    // pages): once the program has written that much, its next write
+    // there waits. False when the pipe cannot be made so.
+    bool hold_output(int room);
+    // The program's main thread waits in a write to standard output.
+    bool waits_on_output() const;
     pid_t pid() const { return pid_; }
     // Reads to the end and waits for the exit; kills the program after
     // `timeout_ms`.

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -147,31 +148,6 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
 // The temporary a save makes is removed by the handler until it is
 // released (renamed over its file); a name too long for a folder entry
 // is refused before anything is made.
-// The program's own streams count only while a write would wait: a file
-// or a pipe with room never, a pipe its reader has stopped emptying at once.
-TEST_F(OutputInHand, AStandardStreamIsInHandOnlyWhileItWouldWait)
-{
-    {
-        const zv::StandardStreamInHand to_file(file, "standard output");
-        const zv::StandardStreamInHand to_pipe(pipe_ends[1], "standard output");
-        EXPECT_TRUE(in_hand().empty());
-    }
-    ASSERT_EQ(0, ::fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK));
-    const std::string page(4096, '.');
-    for (size_t chunk : {page.size(), size_t(1)}) {
-        while (::write(pipe_ends[1], page.data(), chunk) > 0) {
-        }
-    }
-    {
-        const zv::StandardStreamInHand stalled(pipe_ends[1], "standard output");
-        const std::vector<shown_output> seen = in_hand();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_FALSE(seen[0].regular);
-        EXPECT_EQ(seen[0].name, "standard output");
-    }
-    EXPECT_TRUE(in_hand().empty());
-}
-
 TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
 {
     const std::string folder_name = hosttest::scratchPath("temporary_in_hand");
@@ -211,6 +187,44 @@ TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
         EXPECT_STREQ(name, "other.gz");
     }
     ::unlinkat(folder, "image.gz", 0);
+    ::close(folder);
+    ::rmdir(folder_name.c_str());
+}
+
+// Two handlers at once (SIGQUIT and an end signal on two threads): the one
+// that finds the other removing the temporary returns only once it is
+// gone, so neither ends the program before the removal is done.
+TEST(TemporaryInHand, TwoRemoversReturnOnlyOnceItIsGone)
+{
+    const std::string folder_name = hosttest::scratchPath("temporary_in_hand_twice");
+    ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
+    const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    int left = 0;
+    for (int round = 0; round < 2000; ++round) {
+        zv::TemporaryInHand hand(folder, "image.gz");
+        const int fd = hand.create("image.gz.ROUNDS", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        std::atomic<int> ready{0};
+        std::atomic<int> seen_left{0};
+        const auto remove = [&] {
+            char name[zv::outputInHandNameSize];
+            ready.fetch_add(1);
+            while (ready.load() < 2) {
+            }
+            zv::removeTemporaryInHand(name, sizeof name);
+            struct stat status {};
+            if (::fstatat(folder, "image.gz.ROUNDS", &status, 0) == 0)
+                seen_left.fetch_add(1);
+        };
+        std::thread other(remove);
+        remove();
+        other.join();
+        left += seen_left.load();
+        ::unlinkat(folder, "image.gz.ROUNDS", 0);
+    }
+    EXPECT_EQ(left, 0) << "a remover returned while the temporary was still there";
     ::close(folder);
     ::rmdir(folder_name.c_str());
 }

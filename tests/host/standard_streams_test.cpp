@@ -1,0 +1,215 @@
+#include "host/standard_streams.h"
+
+#include "tests/host/bounded_child.h"
+#include "tests/host/scratch_path.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sched.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace standardstreamstest {
+
+// The child's own verdicts, as its exit status: 0 when every check held,
+// else the number of the first that failed.
+#define STREAMS_CHECK(number, condition)                                                                               \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::_exit(number);                                                                                           \
+    } while (false)
+
+bool isDevNull(int fd)
+{
+    struct stat open {}, null {};
+    return ::fstat(fd, &open) == 0 && ::stat("/dev/null", &null) == 0 && S_ISCHR(open.st_mode) &&
+           open.st_rdev == null.st_rdev;
+}
+
+struct ClosedAtStart {
+    const char* what;
+    std::vector<int> closed;
+};
+
+void PrintTo(const ClosedAtStart& c, std::ostream* out) { *out << c.what; }
+
+class StandardStreamsClosedAtStart : public testing::TestWithParam<ClosedAtStart> {};
+
+// Each stream the program was started without is /dev/null afterwards, so
+// the next file it opens takes a number above them; an open one stays.
+TEST_P(StandardStreamsClosedAtStart, EachClosedOneIsOpenedOnDevNull)
+{
+    const ClosedAtStart& c = GetParam();
+    const std::string scratch = hosttest::scratchPath("standard_streams_file");
+    const int code = hosttest::exitCodeOfABoundedChild([&] {
+        int ends[2];
+        STREAMS_CHECK(10, ::pipe(ends) == 0 && ::dup2(ends[0], 0) == 0 && ::dup2(ends[1], 1) == 1 &&
+                              ::dup2(ends[1], 2) == 2);
+        for (int fd : c.closed)
+            ::close(fd);
+        zv::openClosedStandardStreams();
+        for (int fd = 0; fd <= 2; ++fd) {
+            const bool closed = std::find(c.closed.begin(), c.closed.end(), fd) != c.closed.end();
+            STREAMS_CHECK(20 + fd, isDevNull(fd) == closed);
+        }
+        const int opened = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        STREAMS_CHECK(30, opened > 2);
+        ::unlink(scratch.c_str());
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StandardStreamsClosedAtStart,
+                         testing::Values(ClosedAtStart{"input and output", {0, 1}},
+                                         ClosedAtStart{"all three", {0, 1, 2}}, ClosedAtStart{"error alone", {2}},
+                                         ClosedAtStart{"none", {}}));
+
+// Fills what is left of the pipe `writer` writes to.
+void fill(int writer)
+{
+    const int flags = ::fcntl(writer, F_GETFL);
+    ::fcntl(writer, F_SETFL, flags | O_NONBLOCK);
+    const std::string page(4096, '.');
+    for (size_t chunk : {page.size(), size_t(1)}) {
+        while (::write(writer, page.data(), chunk) > 0) {
+        }
+    }
+    ::fcntl(writer, F_SETFL, flags);
+}
+
+// The thread `tid` of this process sleeps in a write.
+bool waitsInAWrite(pid_t tid)
+{
+    if (tid == 0)
+        return false;
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    std::ifstream call(task + "/syscall");
+    long number = -1;
+    call >> number;
+    std::ifstream stat(task + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t state = line.rfind(") ");
+    return number == SYS_write && state != std::string::npos && line[state + 2] == 'S';
+}
+
+struct stat statusOf(int fd)
+{
+    struct stat status {};
+    ::fstat(fd, &status);
+    return status;
+}
+
+// A thread that waits in a write to a standard output whose reader has
+// stopped goes on once the streams are given up, and what it wrote last
+// goes nowhere; a second call changes nothing; the stream comes back.
+TEST(StandardStreams, AStalledOutputIsGivenUpAndItsWaitingWriterGoesOn)
+{
+    const int code = hosttest::exitCodeOfABoundedChild([] {
+        zv::prepareStandardStreamRelease();
+        int ends[2];
+        STREAMS_CHECK(10, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
+        ::close(ends[1]);
+        const struct stat pipe = statusOf(1);
+        fill(1);
+        std::atomic<bool> returned{false};
+        std::atomic<pid_t> writing{0};
+        std::thread writer([&] {
+            writing = pid_t(::syscall(SYS_gettid));
+            const std::string line(100000, 'w');
+            (void)!::write(1, line.data(), line.size());
+            returned = true;
+        });
+        // The writer waits in its write: the pipe has no room.
+        while (!waitsInAWrite(writing))
+            ::sched_yield();
+        STREAMS_CHECK(20, !returned);
+        STREAMS_CHECK(21, zv::giveUpStalledStandardStreams() == zv::standardOutputGivenUp);
+        writer.join();
+        STREAMS_CHECK(22, isDevNull(1));
+        STREAMS_CHECK(23, zv::standardStreamReleased(1));
+        STREAMS_CHECK(24, zv::giveUpStalledStandardStreams() == 0);
+        zv::restoreStandardStreams();
+        STREAMS_CHECK(25, statusOf(1).st_ino == pipe.st_ino);
+        STREAMS_CHECK(26, !zv::standardStreamReleased(1));
+    });
+    EXPECT_EQ(code, 0);
+}
+
+enum class kind { pipe_with_room, regular_file, terminal };
+
+struct Kept {
+    const char* what;
+    kind of;
+};
+
+void PrintTo(const Kept& c, std::ostream* out) { *out << c.what; }
+
+class StandardStreamsWithRoom : public testing::TestWithParam<Kept> {};
+
+// A stream with room is kept: a pipe or a terminal takes what fits and
+// never waits again, a regular file is written as before.
+TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
+{
+    const Kept& c = GetParam();
+    const std::string scratch = hosttest::scratchPath("standard_streams_out");
+    const int code = hosttest::exitCodeOfABoundedChild([&] {
+        zv::prepareStandardStreamRelease();
+        int reader = -1;
+        int stream = -1;
+        switch (c.of) {
+        case kind::pipe_with_room: {
+            int ends[2];
+            STREAMS_CHECK(10, ::pipe(ends) == 0);
+            reader = ends[0];
+            stream = ends[1];
+            break;
+        }
+        case kind::regular_file:
+            stream = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            break;
+        case kind::terminal:
+            reader = ::posix_openpt(O_RDWR | O_NOCTTY);
+            STREAMS_CHECK(11, reader >= 0 && ::grantpt(reader) == 0 && ::unlockpt(reader) == 0);
+            stream = ::open(::ptsname(reader), O_WRONLY | O_NOCTTY);
+            break;
+        }
+        STREAMS_CHECK(12, stream >= 0 && ::dup2(stream, 1) == 1);
+        ::close(stream);
+        const struct stat before = statusOf(1);
+        STREAMS_CHECK(20, zv::giveUpStalledStandardStreams() == 0);
+        STREAMS_CHECK(21, statusOf(1).st_ino == before.st_ino && statusOf(1).st_rdev == before.st_rdev);
+        const bool nonBlocking = (::fcntl(1, F_GETFL) & O_NONBLOCK) != 0;
+        STREAMS_CHECK(22, nonBlocking == (c.of != kind::regular_file));
+        STREAMS_CHECK(23, zv::standardStreamReleased(1) == (c.of != kind::regular_file));
+        // Far more than a pipe or a terminal holds: returns, having written
+        // what fitted.
+        const std::string text(1 << 20, 'x');
+        const ssize_t written = ::write(1, text.data(), text.size());
+        STREAMS_CHECK(24, c.of == kind::regular_file ? written == ssize_t(text.size())
+                                                     : written > 0 && written < ssize_t(text.size()));
+        ::unlink(scratch.c_str());
+        (void)reader;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StandardStreamsWithRoom,
+                         testing::Values(Kept{"a pipe with room", kind::pipe_with_room},
+                                         Kept{"a regular file", kind::regular_file},
+                                         Kept{"a terminal", kind::terminal}));
+
+#undef STREAMS_CHECK
+
+} // namespace standardstreamstest
