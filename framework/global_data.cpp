@@ -1,7 +1,9 @@
 #include "framework/global_data.h"
 
 #include "framework/params.h"
+#include "framework/params_logger.h"
 #include "host/env_vars.h"
+#include "host/named_file_uses.h"
 #include "host/process_singleton_pointer.h"
 
 #include <new>
@@ -14,6 +16,22 @@ const char kRegistryName[] = "GlobalData";
 const size_t kRegistrySize = 24;
 
 static_assert(sizeof(GlobalData) <= kRegistrySize, "GlobalData must fit its registry slot");
+
+// The file the log is written to at the end, listed as an output of the
+// run once logging begins (the tree's first instance), so the check before
+// the simulation sees it.
+void listLogFile()
+{
+    static zv::NamedFileUse use;
+    static std::string listed;
+    const std::string name = ParamsLogger::fileName();
+    if (name == listed && use.listed() == !name.empty())
+        return;
+    listed = name;
+    use = name.empty() ? zv::NamedFileUse()
+                       : zv::NamedFileUse(name, zv::NamedFileRole::Output,
+                                          [] { return std::string("environment variable 'ZOLVAR_LOGPARAMS_FILE'"); });
+}
 
 // The process-singleton handle of the global data, with the registry's name
 // and size for it.
@@ -69,6 +87,7 @@ void GlobalData::logParameters(const std::string& instanceName, const Params& pa
 {
     if (!isLoggingEnabled())
         return;
+    listLogFile();
     for (Params::const_iterator it = params.begin(); it != params.end(); ++it)
         logParameter(instanceName, it->first, it->second);
 }

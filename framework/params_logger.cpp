@@ -35,18 +35,22 @@ void reportUnopenable(const std::string& name, const std::string& reason)
 
 } // namespace
 
+std::string ParamsLogger::fileName()
+{
+    if (!ZMEnvironmentVariables::is_env_present_guarded("ZOLVAR_LOGPARAMS_FILE"))
+        return std::string();
+    try {
+        return ZMEnvironmentVariables::get_env("ZOLVAR_LOGPARAMS_FILE");
+    } catch (...) {
+        return std::string();
+    }
+}
+
 ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
 {
     if (!GlobalData::isLoggingEnabled())
         return;
-    std::string name;
-    if (ZMEnvironmentVariables::is_env_present_guarded("ZOLVAR_LOGPARAMS_FILE")) {
-        try {
-            name = ZMEnvironmentVariables::get_env("ZOLVAR_LOGPARAMS_FILE");
-        } catch (...) {
-            name.clear();
-        }
-    }
+    const std::string name = fileName();
     // Opened before anything is written, so that a bad name falls back to
     // standard output; the check's open is the one written through, so a
     // FIFO's reader gets the whole log.

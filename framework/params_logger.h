@@ -14,6 +14,8 @@
 
 #include "framework/global_data.h"
 
+#include <string>
+
 namespace ke {
 
 class ParamsLogger {
@@ -22,6 +24,8 @@ public:
     explicit ParamsLogger(const GlobalData::ParameterLog& log);
     // False when the named file refused the log: it is lost.
     bool written() const { return written_; }
+    // The file ZOLVAR_LOGPARAMS_FILE names; empty when it names none.
+    static std::string fileName();
 
 private:
     bool written_ = true;

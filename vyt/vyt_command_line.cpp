@@ -260,6 +260,7 @@ vyt_options vyt_parse_command_line(int argc, char* argv[])
             break;
         }
         case option_id::config_file:
+            options.config_files.push_back(vyt_config_file{value, origin});
             try {
                 read_config_file(value, origin, parameters, config_budget);
             } catch (const std::bad_alloc&) {

@@ -24,6 +24,12 @@ struct vyt_application {
     std::string origin;
 };
 
+// A configuration file read for the command line, and the option that named it.
+struct vyt_config_file {
+    std::string file;
+    std::string origin;
+};
+
 struct vyt_options {
     bool help = false;
     bool list_params = false;
@@ -41,6 +47,8 @@ struct vyt_options {
     // Of assignments of the same name and value only the last is kept.
     std::vector<vyt_parameter_assignment> parameters;
     std::vector<vyt_application> applications;
+    // In command-line order.
+    std::vector<vyt_config_file> config_files;
 };
 
 // A command line the layer cannot accept; what() is the message that

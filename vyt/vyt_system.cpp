@@ -152,6 +152,7 @@ void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_te
     });
     phase_ = phase::configured;
     vyt_call_phase(control_->port().configure, parameters.params());
+    check_named_files(may_exit);
     if (!control_->stop_before_start())
         vyt_call_phase(control_->port().interconnect);
 }
@@ -167,6 +168,21 @@ void vyt_system::check_applications(const vyt_options& options)
             throw vyt_command_line_error(application.origin + ": cannot read application file " +
                                          quoted(application.file) + ": " + reason);
     }
+}
+
+void vyt_system::check_named_files(bool may_exit)
+{
+    // The tree is built and has listed its files; nothing of the run has
+    // been loaded, and nothing is written before the run starts.
+    file_uses_.clear();
+    for (const vyt_config_file& config : options_.config_files)
+        file_uses_.emplace_back(config.file, zv::NamedFileRole::Input, [origin = config.origin] { return origin; });
+    for (const vyt_application& application : options_.applications)
+        file_uses_.emplace_back(application.file, zv::NamedFileRole::Input,
+                                [origin = application.origin] { return origin; });
+    const std::string refusal = zv::findFileNamedTwice();
+    if (!refusal.empty())
+        fail(refusal, may_exit);
 }
 
 void vyt_system::before_end_of_elaboration()

@@ -12,9 +12,12 @@
 
 #include "vyt/vyt_command_line.h"
 
+#include "host/named_file_uses.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ke {
 class ComponentBase;
@@ -53,6 +56,9 @@ private:
     [[noreturn]] void leave(int code, const std::string& reason, bool may_exit);
     [[noreturn]] void fail(const std::string& message, bool may_exit);
     void check_applications(const vyt_options& options);
+    // Lists the command line's files as the run's inputs, then refuses a
+    // run whose outputs would destroy a file another use names.
+    void check_named_files(bool may_exit);
     void load_applications();
     void load_application(const vyt_application& application);
     void start_simlimit();
@@ -65,6 +71,8 @@ private:
     ke::ComponentBase* top_ = nullptr;
     std::unique_ptr<vyt_top_control> control_;
     std::unique_ptr<vyt_run_guard> guard_;
+    // The -f and -a files, for the run.
+    std::vector<zv::NamedFileUse> file_uses_;
     std::chrono::steady_clock::time_point host_start_;
     phase phase_ = phase::created;
 };

@@ -13,6 +13,7 @@
 #include "bus/fastram/page_access.h"
 #include "bus/fastram/slab.h"
 #include "bus/master/global_monitor.h"
+#include "host/named_file_uses.h"
 
 #include <atomic>
 #include <cstddef>
@@ -183,6 +184,8 @@ public:
 
 private:
     uint64_t ownedMemory_[slabCount / 64] = {};
+    // The configuration file read, as an input of the run.
+    zv::NamedFileUse configurationUse_;
 };
 
 } // namespace FastRAM

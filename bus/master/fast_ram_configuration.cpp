@@ -3,6 +3,7 @@
 // error, which goes to standard error.
 
 #include "bus/master/fast_ram_bus_master.h"
+#include "bus/slave/fast_ram_config.h"
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
 #include "host/out_of_memory.h"
@@ -77,6 +78,9 @@ void BusMaster::readConfiguration(const char* fileName)
     std::FILE* file = zv::openNamedStream(fileName, "r", reason);
     if (file == nullptr)
         couldNotOpen(fileName, reason);
+    configurationUse_ = zv::NamedFileUse(fileName, zv::NamedFileRole::Input, [] {
+        return std::string("environment variable '") + FastRAMConfig::variableName + "'";
+    });
     try {
         readLines(fileName, file);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 #include "components/flash/flash_loader_impl.h"
 
 #include "components/flash/flash_loader_tuvo.h"
+#include "framework/parameter_file_use.h"
 #include "framework/params.h"
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
@@ -195,6 +196,10 @@ FlashLoaderImpl::FlashLoaderImpl(const std::string& name, ke::SimulationContext*
 {
     params["fname"].getString(fname_);
     params["fnameWrite"].getString(fnameWrite_);
+    if (!fname_.empty() && fname_ != "(none)")
+        loadUse_ = ke::parameterFileUse(*this, "fname", fname_, zv::NamedFileRole::Input, this);
+    if (!fnameWrite_.empty() && fnameWrite_ != "(none)")
+        saveUse_ = ke::parameterFileUse(*this, "fnameWrite", fnameWrite_, zv::NamedFileRole::Output, this);
     for (uint32_t i = 0; i < portCount; ++i)
         publishMasterPort(portNames[i], &ports_[i]);
     getControlPort().interconnect.bind<&FlashLoaderImpl::interconnect>(this);
@@ -305,7 +310,7 @@ bool FlashLoaderImpl::load()
     if (streamFailed_) {
         // A stream that breaks part way is a read that failed: what lies
         // past the break was never seen, so the file is not saved over.
-        noteLoadFailure(streamError_, &opened_);
+        loadUse_.noteLoadFailure(streamError_, &opened_);
         messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
                  zv::echoText(fname_).c_str());
         return false;
@@ -323,8 +328,7 @@ bool FlashLoaderImpl::load()
 void FlashLoaderImpl::openImage()
 {
     openOnRead_ = false;
-    loadFailure_.clear();
-    loadFailedFileKnown_ = false;
+    loadUse_.clearLoadFailure();
     const int fd = zv::openNamedFile(fname_, O_RDONLY, openFailure_);
     if (fd < 0) {
         const int error = errno;
@@ -336,7 +340,7 @@ void FlashLoaderImpl::openImage()
         // descriptor limit too.
         if (error != ENOENT) {
             struct stat file {};
-            noteLoadFailure(openFailure_, ::stat(fname_.c_str(), &file) == 0 ? &file : nullptr);
+            loadUse_.noteLoadFailure(openFailure_, ::stat(fname_.c_str(), &file) == 0 ? &file : nullptr);
         }
         return;
     }
@@ -346,17 +350,8 @@ void FlashLoaderImpl::openImage()
     if (stream_ == nullptr) {
         ::close(fd);
         openFailure_ = zv::systemErrorText(uint32_t(ENOMEM));
-        noteLoadFailure(openFailure_, &opened_);
+        loadUse_.noteLoadFailure(openFailure_, &opened_);
     }
-}
-
-void FlashLoaderImpl::noteLoadFailure(const std::string& reason, const struct stat* file)
-{
-    loadFailure_ = reason;
-    loadFailedFileKnown_ = file != nullptr;
-    loadFailedFile_ = {};
-    if (file != nullptr)
-        loadFailedFile_ = *file;
 }
 
 void FlashLoaderImpl::save()
@@ -374,8 +369,9 @@ void FlashLoaderImpl::save()
     bool saved = false;
     if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
         failure.opening = true;
-    } else if (loadFailedFor(target)) {
-        failure.reason = "its load failed (" + loadFailure_ + "), so the image is kept as it was";
+    } else if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
+        // Any loader's: the file holds an image the run never read.
+        failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
     } else {
         const SaveOutcome outcome =
             renameKeepsTheFile(target) ? saveByRename(target, total, failure) : SaveOutcome::notPossible;
@@ -388,14 +384,6 @@ void FlashLoaderImpl::save()
     }
     messagef(Info, "%s: FlashLoader: Saved %dMB to file '%s'\n", name.c_str(), int(total >> 20),
              zv::echoText(fnameWrite_).c_str());
-}
-
-bool FlashLoaderImpl::loadFailedFor(const zv::NamedFileTarget& target) const
-{
-    if (loadFailure_.empty() || !target.exists)
-        return false;
-    return fnameWrite_ == fname_ || (loadFailedFileKnown_ && target.status.st_dev == loadFailedFile_.st_dev &&
-                                     target.status.st_ino == loadFailedFile_.st_ino);
 }
 
 FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint32_t& total,

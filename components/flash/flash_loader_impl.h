@@ -9,6 +9,7 @@
 #include "components/board/flash_loader.h"
 #include "components/flash/flash_loader_port.h"
 #include "framework/component.h"
+#include "host/named_file_uses.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,7 +59,8 @@ public:
     // not write is refused as a write to it would be; a FIFO nobody reads
     // is refused instead of waited for. A file whose load failed for any
     // reason but its absence (it could not be opened or read whole) is not
-    // saved over, by its name or by another that leads to it: the save is
+    // saved over, by its name or by another that leads to it, whichever
+    // loader of the run failed to read it (zv::failedLoadOf): the save is
     // refused naming that failure and the file stays as it was.
     void save();
 
@@ -81,11 +83,6 @@ private:
     // Opens the load file for the first read of a load; a failure leaves
     // its reason in openFailure_.
     void openImage();
-    // The load could not open or read its file (`file`, null when not
-    // known): no save may replace it.
-    void noteLoadFailure(const std::string& reason, const struct stat* file);
-    // The save's target is a file whose load failed (by name or identity).
-    bool loadFailedFor(const zv::NamedFileTarget& target) const;
     // Writes the whole image as a gzip stream to `fd` (which stays open);
     // false when any part of it, or ending the stream, failed.
     bool writeImage(int fd, uint32_t& total, FlashSaveFailure& failure);
@@ -103,12 +100,11 @@ private:
     std::string openFailure_;
     bool loaded_ = false;
     bool loadPending_ = true;
-    // Why the last load that opened (or tried to open) its file could not
-    // read it, "" when it could or the file was missing; and the file it
-    // was, when known.
-    std::string loadFailure_;
-    bool loadFailedFileKnown_ = false;
-    struct stat loadFailedFile_ {};
+    // The two files as the run's uses; the load's keeps why the last load
+    // that opened (or tried to open) its file could not read it, for every
+    // save of the run to see. The pair may be one file: a persistent flash.
+    zv::NamedFileUse loadUse_;
+    zv::NamedFileUse saveUse_;
     // The file the load stream reads.
     struct stat opened_ {};
 };

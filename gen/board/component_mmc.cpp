@@ -2,6 +2,7 @@
 
 #include "framework/debug_table.h"
 #include "framework/node.h"
+#include "framework/parameter_file_use.h"
 #include "gen/board/board_byte_order.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/board/mmc_card_tables.h"
@@ -130,6 +131,8 @@ Component__MMC::Component__MMC(const char* name, ke::SimulationContext* context,
     // own callback connector.
     timerCallbackOfTimer_ = dynamic_cast<TimerCallback_03*>(findPortByPath("timer.timer_callback"));
     applyParameterValues();
+    if (!mmcFile_.empty())
+        imageUse_ = ke::parameterFileUse(*this, "p_mmc_file", mmcFile_, zv::NamedFileRole::Input);
 }
 
 Component__MMC::~Component__MMC() = default;

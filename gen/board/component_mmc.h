@@ -12,6 +12,7 @@
 #include "gen/ports/device_ports.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"
+#include "host/named_file_uses.h"
 
 #include <array>
 #include <cstdint>
@@ -198,6 +199,9 @@ private:
     uint32_t stateAtCommand_ = 0;
     uint32_t readBlockLengthExponent_ = 11;
     std::unique_ptr<MappedFile> image_;
+    // The image as an input of the run (it is also written in place): no
+    // output may name it.
+    zv::NamedFileUse imageUse_;
     uint64_t backingSize_ = 0;
     uint64_t cardSize_ = 0;
     uint32_t sectorAddressing_ = 0;

@@ -8,6 +8,7 @@
 #include "framework/debug/product_version.h"
 #include "framework/debug/tuvo_base.h"
 #include "framework/debug_table.h"
+#include "framework/parameter_file_use.h"
 #include "framework/child_entry.h"
 #include "framework/table_parameter_filter.h"
 #include "framework/register_map.h"
@@ -169,6 +170,11 @@ Component__Tavel_Uart::Component__Tavel_Uart(const char* name, ke::SimulationCon
     setInternalPorts(internalPortTable_.data());
     wirePorts(wiring);
     applyParameterValues();
+    // "-" is standard output, no file.
+    if (!outFile_.empty() && outFile_ != "-")
+        outFileUse_ = ke::parameterFileUse(*this, "out_file", outFile_, zv::NamedFileRole::Output);
+    if (!inFile_.empty())
+        inFileUse_ = ke::parameterFileUse(*this, "in_file", inFile_, zv::NamedFileRole::Input);
 }
 
 Component__Tavel_Uart::~Component__Tavel_Uart() = default;

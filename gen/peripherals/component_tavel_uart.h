@@ -19,6 +19,7 @@
 #include "gen/ports/host_ports.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"
+#include "host/named_file_uses.h"
 
 #include <array>
 #include <cstdint>
@@ -310,6 +311,9 @@ private:
     std::unique_ptr<ToggleInterface::ToggleZULConfig> toggle_;
     std::unique_ptr<TavelUartCheckpointRecord> checkpoint_;
     Component__ClockTimerThread* timer_ = nullptr;
+    // The files as the run's uses: the output must not be another use's file.
+    zv::NamedFileUse outFileUse_;
+    zv::NamedFileUse inFileUse_;
 };
 
 } // namespace IoT_Velmora_NMS

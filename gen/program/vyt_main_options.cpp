@@ -2,6 +2,7 @@
 
 #include "gen/program/vyt_report_log.h"
 #include "host/env_vars.h"
+#include "host/named_file_uses.h"
 #include "host/text_utils.h"
 
 #include <systemc>
@@ -38,6 +39,13 @@ bool matches(const char* arg, const char* form)
         return false;
     const size_t length = std::strlen(form);
     return std::strncmp(arg, form, length) == 0 && (arg[length] == '\0' || arg[length] == '=');
+}
+
+// The log file as an output of the run; the last --log is the log.
+zv::NamedFileUse& log_file_use()
+{
+    static zv::NamedFileUse use;
+    return use;
 }
 
 // atol of a 32-bit long: the leading number of the text, 0 without one;
@@ -88,6 +96,9 @@ void vyt_preparse_options(int& argc, char* argv[], vyt_start_settings& settings)
                     std::fflush(stderr);
                     std::exit(1);
                 }
+                log_file_use() = *value == '\0' ? zv::NamedFileUse()
+                                                : zv::NamedFileUse(value, zv::NamedFileRole::Output,
+                                                                   [] { return std::string("option '--log'"); });
                 break;
             }
             }

@@ -7,6 +7,7 @@
 #include "components/clocks/clock_divider_factory.h"
 #include "components/clocks/scheduler_component_factory0.h"
 #include "framework/debug_table.h"
+#include "framework/parameter_file_use.h"
 #include "framework/table_parameter_filter.h"
 #include "gen/board/component_clock_timer_thread.h"
 #include "gen/kit/debug_adaptor_rows.h"
@@ -111,6 +112,12 @@ Component__VisEventRecorder::Component__VisEventRecorder(const char* name, ke::S
     // Started directly on the child's own port: nothing of the recorder is wired to it.
     playbackTimerControl_ = dynamic_cast<TimerControl_03*>(findPortByPath("playbackTimer.timer_control"));
     applyParameterValues();
+    if (!recordingFileName_.empty())
+        recordingUse_ = ke::parameterFileUse(*this, "recordingFileName", recordingFileName_,
+                                             zv::NamedFileRole::Output, this);
+    if (!playbackFileName_.empty())
+        playbackUse_ =
+            ke::parameterFileUse(*this, "playbackFileName", playbackFileName_, zv::NamedFileRole::Input, this);
 }
 
 Component__VisEventRecorder::~Component__VisEventRecorder() = default;

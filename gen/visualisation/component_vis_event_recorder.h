@@ -16,6 +16,7 @@
 #include "gen/ports/host_ports.h"
 #include "gen/ports/signal_ports.h"
 #include "gen/ports/timer_ports.h"
+#include "host/named_file_uses.h"
 
 #include <array>
 #include <cstdint>
@@ -104,6 +105,10 @@ private:
     // The parameters.
     std::string recordingFileName_;
     std::string playbackFileName_;
+    // The two files as the run's uses; the recorder refuses its own pair
+    // on one file itself (initRecording).
+    zv::NamedFileUse recordingUse_;
+    zv::NamedFileUse playbackUse_;
     uint64_t recordingTimeBase_ = 100000000;
     uint32_t verbose_ = 0;
     bool checkInstructionCount_ = true;

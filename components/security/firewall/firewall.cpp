@@ -13,6 +13,7 @@
 #include "components/security/firewall/firewall_tuvo.h"
 #include "framework/component_factory.h"
 #include "framework/node.h"
+#include "framework/parameter_file_use.h"
 #include "framework/params.h"
 
 namespace Firewall_ns {
@@ -101,6 +102,9 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
         mapperChild->findPort("control")->connect(components_[n]->controlPort());
     }
 
+    if (regionFile_.foundFile())
+        regionFileUse_ =
+            ke::parameterFileUse(*this, "CONFIG_FILE", regionFile_.openedPath(), zv::NamedFileRole::Input);
     debug_.reset(new Firewall_TUVO(*this, context));
     addTUVOInterface("", debug_->ObtainInterface("eslapi.TUVO2", 0, nullptr));
     getControlPort().populateTUVOMap.bind<&Firewall::populateDebugMap>(this);

@@ -19,6 +19,7 @@
 #include "components/security/firewall/region_parser_base.h"
 #include "framework/component.h"
 #include "framework/signal.h"
+#include "host/named_file_uses.h"
 
 namespace ke {
 class Params;
@@ -80,6 +81,8 @@ private:
     pv::Bus pvbus_component_s[componentCount];
     pv::Bus pvbus_component_m[componentCount];
     RegionParser_ns::RegionParserBase regionFile_;
+    // The region file read, as an input of the run: no output may name it.
+    zv::NamedFileUse regionFileUse_;
     std::vector<std::unique_ptr<FirewallComponent_ns::FirewallComponent>> components_;
     std::unique_ptr<FirewallRegisterBank> bank_;
     std::unique_ptr<Firewall_TUVO> debug_;

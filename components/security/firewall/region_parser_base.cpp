@@ -587,6 +587,7 @@ bool RegionParserBase::read(const std::string& path)
         }
         opened_ = fallback;
     }
+    found_ = true;
     const std::string shownPath = zv::echoText(opened_);
     if (read == Read::Failed) {
         report(shownPath + ": unable to read file: " + why + "\n", ke::Component::Error);

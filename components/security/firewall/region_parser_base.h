@@ -45,6 +45,9 @@ public:
     bool accepted() const { return accepted_; }
     // The file actually read.
     const std::string& openedPath() const { return opened_; }
+    // A file was found under the name or beside the executable (read or
+    // not): the run's input.
+    bool foundFile() const { return found_; }
 
     // One element of "FirewallComponents" as read.
     struct Element {
@@ -61,6 +64,7 @@ private:
     Firewall_ns::MessageSink sink_;
     bool loaded_ = false;
     bool accepted_ = false;
+    bool found_ = false;
     std::string opened_;
     std::vector<Element> elements_;
 };

@@ -136,4 +136,93 @@ TEST(FlashLoaderFailedLoad, TheImageIsNotSavedOver)
     }
 }
 
+// Loader A loads `load`, with no descriptor free for its first try when
+// `descriptorsRunOut` and, when `retry`, a second try at the first reset
+// with them back; A saves to `aSave` ("-": nothing). Then B, a second
+// loader of the run that loads nothing, saves to `bSave`. B's messages go
+// to standard error as loadAndSaveBack prints them.
+void anotherLoaderSaves(const std::string& load, const std::string& aSave, const std::string& bSave,
+                        bool descriptorsRunOut, bool retry)
+{
+    FakeFlash flashA(256 * KiB);
+    FakeFlash flashB(256 * KiB);
+    LoaderRig a(load, aSave, {&flashA});
+    LoaderRig b("-", bSave, {&flashB}, "top.board:flashloader0");
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    if (descriptorsRunOut) {
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        const struct rlimit none = {rlim_t(lowest), before.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    a.control.interconnect();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    if (retry)
+        a.control.reset(0);
+    a.control.terminate();
+    b.control.terminate();
+    for (const Message& m : b.take())
+        std::fprintf(stderr, "%d %s", m.severity, m.text.c_str());
+}
+
+// The run: the board's loader loads a cut image and saves it back,
+// and the external system's saves to the same file. A failed load keeps
+// the file from every save of the run, not only its own loader's.
+TEST(FlashLoaderFailedLoad, NoLoaderOfTheRunSavesOverIt)
+{
+    Folder folder;
+    folder.gzip("good.gz", pattern(64 * KiB, 3));
+    const Bytes compressed = folder.raw("good.gz");
+    const Bytes cut(compressed.begin(), compressed.begin() + compressed.size() / 2);
+    const std::string img = folder / "img.gz";
+    const std::string link = folder / "link.gz";
+    const std::string hard = folder / "hard.gz";
+    const std::string other = folder / "other.gz";
+    const std::string b = "top.board.flashloader0: FlashLoader: ";
+    const auto refused = [&](const std::string& file, const std::string& failure) {
+        return "0 " + b + "Error while writing file '" + file + "'\n-1 " + b + "Couldn't write file '" + file +
+               "': its load failed (" + failure + "), so the image is kept as it was\n";
+    };
+    const auto saved = [&](const std::string& file) { return "1 " + b + "Saved 0MB to file '" + file + "'\n"; };
+    struct Case {
+        const char* what;
+        Bytes file; // what img.gz holds at the start; empty: no img.gz
+        std::string load, aSave, bSave;
+        bool descriptorsRunOut, retry;
+        std::string messages; // B's
+        bool kept;            // img.gz is as it was
+    };
+    const Case cases[] = {
+        {"a cut image saved back, and by the other loader", cut, img, img, img, false, false,
+         refused(img, "unexpected end of file"), true},
+        {"a cut image, the other loader saving by a link", cut, img, "-", link, false, false,
+         refused(link, "unexpected end of file"), true},
+        {"no descriptor for the load, the other saving by a hard link", compressed, img, "-", hard, true, false,
+         refused(hard, "Too many open files"), true},
+        {"the retry at reset read it whole", compressed, img, "-", img, true, true, saved(img), false},
+        {"the failed load was another file's", compressed, other, "-", img, true, false, saved(img), false},
+        {"a missing image: the first run", {}, img, "-", img, false, false, saved(img), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : {img, link, hard})
+            ::unlink(name.c_str());
+        folder.plain("other.gz", compressed);
+        if (!c.file.empty()) {
+            folder.plain("img.gz", c.file);
+            ASSERT_EQ(0, ::link(img.c_str(), hard.c_str()));
+        }
+        ASSERT_EQ(0, ::symlink("img.gz", link.c_str()));
+        const hosttest::ChildOutput child = hosttest::outputOfABoundedChild(
+            [&] { anotherLoaderSaves(c.load, c.aSave, c.bSave, c.descriptorsRunOut, c.retry); });
+        EXPECT_EQ(child.exitCode, 0) << child.err;
+        EXPECT_EQ(child.err, c.messages);
+        if (c.kept)
+            EXPECT_TRUE(folder.raw("img.gz") == c.file) << "the image changed";
+        else
+            EXPECT_EQ(folder.gunzip("img.gz").size(), 256 * KiB);
+    }
+}
+
 } // namespace

@@ -82,14 +82,15 @@ inline std::ostream& operator<<(std::ostream& out, const Message& m)
 }
 
 struct LoaderRig {
-    LoaderRig(const std::string& fname, const std::string& fnameWrite, std::vector<FakeFlash*> flashes)
+    LoaderRig(const std::string& fname, const std::string& fnameWrite, std::vector<FakeFlash*> flashes,
+              const char* name = loaderName)
     {
         ke::Params params;
         if (fname != "-")
             params["fname"] = fname;
         if (fnameWrite != "-")
             params["fnameWrite"] = fnameWrite;
-        loader.reset(new FlashLoaderImpl(loaderName, &env.context, params));
+        loader.reset(new FlashLoaderImpl(name, &env.context, params));
         control.message.bind<&LoaderRig::onMessage>(this);
         control.connect(*loader->findPort("$control"));
         for (size_t i = 0; i < flashes.size(); ++i)
