@@ -164,6 +164,8 @@ int sc_main(int argc, char* argv[])
         // every other end.
         delete evs;
         g_information_only = request.code() == 0;
+        if (request.code() != 0)
+            vyt::vyt_report_log_refused();
         return request.code();
     }
     g_information_only = settings.version_requested;

@@ -32,6 +32,11 @@ struct report_log {
     bool started = false;     // emptied for this run
     bool lifted_display = false;
     std::string failure; // the first write that failed, its reason
+    // The reports that came before the run started: the file is neither
+    // emptied nor written before the run's files are known not to clash
+    // (the log may name the run's own configuration).
+    std::string held;
+    bool refused = false; // the command line was refused: nothing is written
 };
 
 // Reports may be logged on the asynchronous worker's thread.
@@ -53,6 +58,15 @@ void remove_if_made(report_log& log)
         zv::removeNamedFileTarget(log.file, open_file);
 }
 
+void write_all(report_log& log, const std::string& text)
+{
+    // A FIFO's stalled reader holds the write here.
+    const zv::OutputInHand in_hand(log.fd, log.name);
+    if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size()))
+        record_failure(log, error);
+}
+
+// Empties the log for this run and writes the reports held till now.
 void start(report_log& log)
 {
     if (log.fd < 0 || log.started)
@@ -62,21 +76,20 @@ void start(report_log& log)
     if (::fstat(log.fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size != 0 &&
         ::ftruncate(log.fd, 0) != 0)
         record_failure(log, errno);
+    if (!log.held.empty())
+        write_all(log, log.held);
+    log.held.clear();
 }
 
-void write_all(report_log& log, const std::string& text)
-{
-    // A FIFO's stalled reader holds the write here.
-    const zv::OutputInHand in_hand(log.fd, log.name);
-    if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size()))
-        record_failure(log, error);
-}
-
-// Closes the log; the run's file is removed when the run never started.
+// Closes the log. A run that never started writes the reports it held
+// (help, a listing, the version), unless its command line was refused;
+// the run's file is removed when nothing is written to it.
 void close_log(report_log& log)
 {
     if (log.fd < 0)
         return;
+    if (!log.started && !log.held.empty() && !log.refused)
+        start(log);
     if (!log.started)
         remove_if_made(log);
     if (::close(log.fd) != 0 && log.started)
@@ -139,6 +152,8 @@ std::string vyt_report_log_open(const char* file)
     close_log(g_log);
     g_log.failure.clear();
     g_log.started = false;
+    g_log.held.clear();
+    g_log.refused = false;
     g_log.name = file;
     if (g_log.name.empty()) {
         // No log: the console shows the reports again.
@@ -174,6 +189,13 @@ void vyt_report_log_start()
     start(g_log);
 }
 
+void vyt_report_log_refused()
+{
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_log.refused = true;
+    g_log.held.clear();
+}
+
 void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actions)
 {
     bool logging = false;
@@ -184,8 +206,10 @@ void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actio
         if (logging && (actions & sc_core::SC_LOG) != 0) {
             std::ostringstream line;
             line << report.get_time() << ": " << sc_core::sc_report_compose_message(report) << "\n";
-            start(g_log);
-            write_all(g_log, line.str());
+            if (g_log.started)
+                write_all(g_log, line.str());
+            else
+                g_log.held += line.str();
         }
     }
     sc_report_handler::default_handler(report, logging ? actions & ~sc_core::SC_LOG : actions);

@@ -5,11 +5,14 @@
 // contents when this run reports nothing, and drop a report it cannot
 // write in silence. This log is opened when the option is read, through
 // the named-file helper (a FIFO nobody reads is refused at once); it holds
-// this run's reports only (emptied once the simulation is to start, or
-// at its first report before that); a run that never starts (--version
-// among them) and reports nothing removes the file it made, also through a
-// link, and leaves an older log as it was; and the first write that failed
-// is kept for the end of the run, which names it on standard error.
+// this run's reports only (emptied once the simulation is to start; the
+// reports before that are held till then, so a log that names a file of
+// the run's own is refused before it touches it); a run that never starts
+// writes what it held then (help, a listing, --version), or, refused on
+// its command line or having reported nothing, removes the file it made,
+// also through a link, and leaves an older log as it was; and the first
+// write that failed is kept for the end of the run, which names it on
+// standard error.
 
 #include <string>
 
@@ -24,8 +27,13 @@ namespace vyt {
 // earlier call made, and nothing was written to, is removed.
 std::string vyt_report_log_open(const char* file);
 
-// The simulation is to start: the log starts empty.
+// The simulation is to start: the log starts empty, then takes the
+// reports that came before.
 void vyt_report_log_start();
+
+// The command line was refused (a file named twice among the reasons): the
+// log is not written, and a file the run made for it is removed.
+void vyt_report_log_refused();
 
 // SystemC's report handler while the log is open, and the display and log
 // step of the program's own handlers: the display as SystemC's default
