@@ -6,6 +6,7 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/host/image_files.h"
+#include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,19 @@ TEST(ProgramMessages, AUsersTextIsShownEscaped)
                                         "board.hostbridge.userNetworking=true", "-C", parameter};
     };
     const std::string regions = "host.zic_adaptor.Zicv3_reserved_regions.";
-    const struct {
+    struct message_case {
         std::string what;
         std::vector<std::string> args;
         std::vector<std::string> environment;
-    } cases[] = {
+        // The program keeps its singletons in the user's table in /dev/shm.
+        bool without_the_registry = false;
+    };
+    const message_case cases[] = {
         {"ZOLVAR_BUS_SLAVE_UNALIGNED", {}, {"ZOLVAR_BUS_SLAVE_UNALIGNED=" + k_clearing}},
         {"ZOLVAR_SMSC_INTERFACE", {"-C", "board.smsc_91c111.enabled=true"}, {"ZOLVAR_SMSC_INTERFACE=" + k_clearing}},
         {"ZOLVAR_LOGPARAMS_FILE", {}, {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + missing}},
-        {"ZOLVAR_SINGLETON_REGISTRY", {}, {"ZOLVAR_SINGLETON_REGISTRY=" + missing}},
-        {"ZOLVAR_SINGLETON_REGISTRY without the registry", {}, {"ZOLVAR_SINGLETON_REGISTRY=" + library}},
+        {"ZOLVAR_SINGLETON_REGISTRY", {}, {"ZOLVAR_SINGLETON_REGISTRY=" + missing}, true},
+        {"ZOLVAR_SINGLETON_REGISTRY without the registry", {}, {"ZOLVAR_SINGLETON_REGISTRY=" + library}, true},
         {"ZOLVAR_FASTRAM", {}, {"ZOLVAR_FASTRAM=" + missing}},
         {"--log", {"--log", missing}, {}},
         {"-a", {"-a", "host.cluster0.cpu0=" + application}, {}},
@@ -88,8 +92,7 @@ TEST(ProgramMessages, AUsersTextIsShownEscaped)
         {"user network subnet", usernet("board.hostbridge.userNetSubnet=" + k_clearing), {}},
         {"user network ports", usernet("board.hostbridge.userNetPorts=" + k_clearing), {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    const auto shows_it_escaped = [&](const message_case& c) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--simlimit", "0.001"});
         std::vector<std::string> environment = k_no_display;
@@ -100,6 +103,14 @@ TEST(ProgramMessages, AUsersTextIsShownEscaped)
         EXPECT_NE(output.find(k_clearing_shown), std::string::npos) << output;
         EXPECT_EQ(output.find_first_of("\x01\x1b"), std::string::npos) << output;
         EXPECT_EQ(output.find("\xc2\x9b"), std::string::npos) << output;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Its table goes with a /dev/shm of the row's own.
+        if (c.without_the_registry)
+            hosttest::withAPrivateSharedMemoryFolder([&] { shows_it_escaped(c); });
+        else
+            shows_it_escaped(c);
     }
 }
 

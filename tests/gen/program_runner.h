@@ -1,9 +1,9 @@
 #pragma once
 // Runs a program as a user would: posix_spawn with an argument vector and
 // an environment, standard output and error captured, the exit status read.
-// The program starts with the signals a shell leaves at their default
-// (SIGPIPE, SIGXFSZ, the end signals, SIGQUIT) at their default and none
-// blocked, whatever the test program did with them.
+// The program starts with every signal at its default and none blocked, as
+// ctest starts a case, whatever the test program inherited or did with them
+// (tests/host/default_signals.h).
 
 #include <functional>
 #include <string>

@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -139,6 +142,83 @@ TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
         EXPECT_EQ(r.err, "FATAL ERROR: the shared memory /dev/shm/" + theirs +
                              " is not used: it belongs to another user (uid 0)\n");
     });
+    if (!nobody.unavailable().empty())
+        GTEST_SKIP() << "uid 65534's half: " << nobody.unavailable();
+}
+
+// The names in /dev/shm, sorted.
+std::vector<std::string> shared_memory_names()
+{
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir("/dev/shm")) {
+        while (const dirent* entry = ::readdir(folder))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The cases that make a per-user table make it in a /dev/shm of their own,
+// so none is left in the host's: each runs here in an empty /dev/shm of this
+// case's own, which stays empty. uid 65534's case runs from a checkout in a
+// private home (the test binaries' folder seen through a folder of mode
+// 0700), where that user cannot reach the registry library beside them.
+TEST(ProgramSharedMemory, NoCaseLeavesAPerUserTableBehind)
+{
+    const bool root = ::geteuid() == 0;
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const struct {
+        const char* what;
+        std::string binary;
+        const char* filter;
+        bool private_home; // as root only: a user namespace has no uid 65534
+    } cases[] = {
+        {"the program without the registry library", self, "ProgramMessages.AUsersTextIsShownEscaped", false},
+        {"uid 65534 from a private home", VELMORA_BOARD_TESTS, "MMCInit.ReadOnlyImageIsAWriteProtectedCard", true},
+    };
+    const std::string scratch = ::testing::TempDir();
+    const hosttest::SmallFileSystemRun run = hosttest::inAPrivateSharedMemoryFolder(
+        [&] {
+            // The scratch folders as outside: this one's is the /dev/shm.
+            ::setenv("TMPDIR", scratch.c_str(), 1);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                if (c.private_home && !root)
+                    continue;
+                std::string binary = c.binary;
+                const hosttest::ScratchFolder home("private_home");
+                const std::string bin = home / "bin";
+                const std::string folder = c.binary.substr(0, c.binary.rfind('/'));
+                if (c.private_home) {
+                    EXPECT_EQ(::mount("velmora-test", home.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700"),
+                              0)
+                        << std::strerror(errno);
+                    EXPECT_EQ(::mkdir(bin.c_str(), 0755), 0);
+                    EXPECT_EQ(::mount(folder.c_str(), bin.c_str(), nullptr, MS_BIND, nullptr), 0)
+                        << std::strerror(errno);
+                    binary = bin + c.binary.substr(c.binary.rfind('/'));
+                }
+                const program_result r =
+                    programtest::run_program(binary, {std::string("--gtest_filter=") + c.filter});
+                EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+                EXPECT_EQ(r.out.find("[  SKIPPED ]"), std::string::npos) << r.out;
+                EXPECT_EQ(shared_memory_names(), std::vector<std::string>{});
+                if (c.private_home) {
+                    ::umount2(bin.c_str(), MNT_DETACH);
+                    ::umount2(home.path().c_str(), MNT_DETACH);
+                }
+            }
+            return testing::Test::HasFailure() ? 1 : 0;
+        },
+        300);
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(run.exitCode, 0);
+    if (!root)
+        GTEST_SKIP() << "uid 65534's case needs root; the program's were checked";
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 // controlling terminal), so that at the limit whatever its body started
 // ends with it; out of the test's group, it ends with the test's thread
 // that waits for it, should that go first (an interrupt, ctest's time-out).
+// It starts with every signal at its default and none blocked, as ctest
+// starts a case (tests/host/default_signals.h).
 
+#include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 
 #include <fcntl.h>
@@ -62,6 +65,7 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
         ::setsid();
         if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(125);
+        putSignalsToDefault();
         // Never back into the test program: the child would run its
         // remaining cases as a second copy.
         try {

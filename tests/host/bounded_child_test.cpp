@@ -2,6 +2,7 @@
 // leaves a process of its own behind and then hangs must not leave that
 // process running after its case.
 #include "tests/host/bounded_child.h"
+#include "tests/host/default_signals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 // A namespace of its own: the folder's sources share unity units.
@@ -125,6 +127,27 @@ TEST(BoundedChild, TheChildEndsWithTheTestThatWaitsForIt)
     if (!ended)
         ::kill(inner, SIGKILL);
     ::close(readEnd);
+}
+
+// Whatever the test program does with its signals, or inherited (nohup, a
+// background job of a script), the body starts with each at its default
+// and none blocked, as ctest starts a case.
+TEST(BoundedChild, TheBodyStartsWithEverySignalAtItsDefault)
+{
+    using Left = hosttest::SignalsOfTheTestProgram::Left;
+    const struct {
+        const char* what;
+        Left how;
+    } cases[] = {{"ignored", Left::Ignored}, {"handled", Left::Handled}, {"blocked", Left::Blocked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const hosttest::SignalsOfTheTestProgram left(c.how);
+        const int first = hosttest::exitCodeOfABoundedChild([] { ::_exit(hosttest::firstSignalNotAtItsDefault()); });
+        EXPECT_EQ(first, 0) << "signal " << first << " (" << ::strsignal(first) << ")";
+        const hosttest::ChildOutput output =
+            hosttest::outputOfABoundedChild([] { ::_exit(hosttest::firstSignalNotAtItsDefault()); });
+        EXPECT_EQ(output.exitCode, 0) << "with its output: signal " << output.exitCode;
+    }
 }
 
 // A body that ends in time is not touched: its exit status and output are

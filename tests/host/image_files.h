@@ -8,6 +8,7 @@
 
 #include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
+#include "tests/host/small_file_system.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -81,16 +82,26 @@ inline std::vector<uint8_t> readBytes(const std::string& file, uint64_t offset, 
 }
 
 // Runs `body` (answering an exit code) in a bounded child that cannot write
-// read-only files: as root it becomes uid and gid 65534 first. The
-// parent answers the child's exit code, or -1 when it did not exit.
+// read-only files: as root it becomes uid and gid 65534 first, with a
+// /dev/shm of its own, since that user makes its per-user table there when
+// it cannot reach the registry library beside the test (a checkout in a
+// private home). The run's exitCode is the child's, or -1 when it did not
+// exit; `skipped` says why, where root cannot have such a /dev/shm.
 template <class Body>
-int runWithoutWritePermission(Body body)
+hosttest::SmallFileSystemRun runWithoutWritePermission(Body body)
 {
-    return hosttest::exitCodeOfABoundedChild([&body] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        ::_exit(body());
-    });
+    if (::geteuid() != 0) {
+        hosttest::SmallFileSystemRun run;
+        run.exitCode = hosttest::exitCodeOfABoundedChild([&body] { ::_exit(body()); });
+        return run;
+    }
+    return hosttest::inAPrivateSharedMemoryFolder(
+        [&body] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                return 100;
+            return body();
+        },
+        20);
 }
 
 // Runs `body` in a child and answers whether it ended normally within

@@ -239,6 +239,8 @@ TEST(MappedFile, TheStatusIsTheOneTheNamesWalkGives)
         EXPECT_FALSE(file.isConnected());
         EXPECT_EQ(layer.opens, 0) << "nothing opened";
     }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a link to another user: the rows of another user's links are not run";
 }
 
 // The size is the open file's: a smaller file put in the image's place
@@ -301,7 +303,7 @@ TEST(MappedFile, ReadOnlyFileIsMappedWithReadAccessOnly)
     imagefiles::Folder folder;
     const std::string path = folder.make("ro.dat", 3 * MiB, 8192, 0444);
     // Exit codes: 0 all well, others name the first check that failed.
-    const int code = imagefiles::runWithoutWritePermission([&]() {
+    const hosttest::SmallFileSystemRun run = imagefiles::runWithoutWritePermission([&]() {
         MappedFile file(path, "msd_mmc");
         if (file.getStatus() != 0 || !file.isConnected())
             return 1;
@@ -314,7 +316,9 @@ TEST(MappedFile, ReadOnlyFileIsMappedWithReadAccessOnly)
             return 4;
         return 0;
     });
-    EXPECT_EQ(code, 0);
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(MappedFile, ThreeMebibytesGetTwoMebibyteWindows)

@@ -131,6 +131,12 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
     noting.sa_handler = &note_raised;
     sigemptyset(&noting.sa_mask);
     ASSERT_EQ(0, ::sigaction(SIGUSR2, &noting, &before));
+    // Open on this thread, whatever the test program inherited: the raise
+    // is taken before it returns.
+    sigset_t usr2, mask;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_UNBLOCK, &usr2, &mask));
     g_raised = 0;
     zv::requestOutputCut(SIGUSR2);
     {
@@ -142,6 +148,7 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
         const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
         EXPECT_EQ(g_raised.load(), SIGUSR2);
     }
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     ::sigaction(SIGUSR2, &before, nullptr);
 }
 

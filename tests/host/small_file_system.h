@@ -186,21 +186,33 @@ SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Bod
     return run;
 }
 
-// Runs `body()` in a bounded child with a /dev/shm of its own: a small
-// tmpfs, sticky and open to every user as the host's is, mounted over it
-// in the child's namespace. Skips the case where that cannot be mounted.
+// Runs `body()`, which answers the child's exit code, in a bounded child
+// with a /dev/shm of its own: a small tmpfs, sticky and open to every user
+// as the host's is, mounted over it in the child's namespace. Whatever a
+// user's per-user table and lock the body makes go with it. `skipped` says
+// why, where that cannot be mounted.
 template <class Body>
-void withAPrivateSharedMemoryFolder(Body body)
+SmallFileSystemRun inAPrivateSharedMemoryFolder(Body body, unsigned seconds = 120)
 {
-    const SmallFileSystemRun run = onASmallFileSystem(
+    return onASmallFileSystem(
         "tmpfs", "size=1m,mode=1777",
         [&body](const std::string& dir) {
             if (::mount(dir.c_str(), "/dev/shm", nullptr, MS_BIND, nullptr) != 0)
                 return 90;
-            body();
-            return testing::Test::HasFailure() ? 1 : 0;
+            return body();
         },
-        120);
+        seconds);
+}
+
+// As inAPrivateSharedMemoryFolder, for a body of checks: skips the case
+// where the folder cannot be mounted.
+template <class Body>
+void withAPrivateSharedMemoryFolder(Body body)
+{
+    const SmallFileSystemRun run = inAPrivateSharedMemoryFolder([&body] {
+        body();
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
     if (!run.skipped.empty())
         GTEST_SKIP() << run.skipped;
     EXPECT_EQ(0, run.exitCode);

@@ -41,19 +41,48 @@ const char k_fresh[] = "#include <gtest/gtest.h>\n"
                        "TEST(Fresh, One) { EXPECT_EQ(turns++, 0); }\n"
                        "TEST(Fresh, Two) { EXPECT_EQ(turns++, 0); }\n";
 
+// A case of `suite` that finds every standard signal at its default and
+// none blocked.
+std::string signalsCase(const std::string& suite)
+{
+    return "#include <gtest/gtest.h>\n"
+           "#include <signal.h>\n"
+           "TEST(" + suite + ", SignalsAtTheirDefault) {\n"
+           "  sigset_t blocked;\n"
+           "  ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, nullptr, &blocked));\n"
+           "  for (int s = 1; s <= 31; ++s) {\n"
+           "    if (s == SIGKILL || s == SIGSTOP) continue;\n"
+           "    struct sigaction action {};\n"
+           "    sigaction(s, nullptr, &action);\n"
+           "    EXPECT_EQ(action.sa_handler, SIG_DFL) << strsignal(s);\n"
+           "    EXPECT_EQ(sigismember(&blocked, s), 0) << strsignal(s);\n"
+           "  }\n"
+           "}\n";
+}
+
+// The small project in `folder`/src, built in `folder`/build, with `whole`
+// and `fresh` as the sources of its two binaries; "" once built, else why not.
+std::string buildTheProject(const hosttest::ScratchFolder& folder, const std::string& whole, const std::string& fresh)
+{
+    if (::mkdir((folder / "src").c_str(), 0755) != 0)
+        return "cannot make " + folder / "src";
+    std::ofstream(folder / "src/CMakeLists.txt") << k_lists;
+    std::ofstream(folder / "src/whole_test.cpp") << whole;
+    std::ofstream(folder / "src/fresh_test.cpp") << fresh;
+    const std::string build = folder / "build";
+    const program_result configured = run_program(k_cmake, {"-S", folder / "src", "-B", build});
+    if (configured.exit_code != 0)
+        return configured.out + configured.err;
+    const program_result built = run_program(k_cmake, {"--build", build});
+    return built.exit_code == 0 ? std::string() : built.out + built.err;
+}
+
 TEST(RunTestsWhole, ABinaryWhoseCasesNeedAProcessEachRunsAsCtestRunsIt)
 {
     hosttest::ScratchFolder folder("run_tests_whole");
     ASSERT_FALSE(folder.path().empty());
-    ASSERT_EQ(0, ::mkdir((folder / "src").c_str(), 0755));
-    std::ofstream(folder / "src/CMakeLists.txt") << k_lists;
-    std::ofstream(folder / "src/whole_test.cpp") << k_whole;
-    std::ofstream(folder / "src/fresh_test.cpp") << k_fresh;
+    ASSERT_EQ(buildTheProject(folder, k_whole, k_fresh), "");
     const std::string build = folder / "build";
-    const program_result configured = run_program(k_cmake, {"-S", folder / "src", "-B", build});
-    ASSERT_EQ(configured.exit_code, 0) << configured.err;
-    const program_result built = run_program(k_cmake, {"--build", build});
-    ASSERT_EQ(built.exit_code, 0) << built.out << built.err;
 
     const program_result r = run_program(k_sources + "/scripts/run-tests-whole", {build});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -67,6 +96,22 @@ TEST(RunTestsWhole, ABinaryWhoseCasesNeedAProcessEachRunsAsCtestRunsIt)
     EXPECT_EQ(failing.exit_code, 1);
     EXPECT_NE(failing.out.find("FAIL rc=1 whole_tests\n    [  FAILED  ] Whole.Three ("), std::string::npos)
         << failing.out;
+}
+
+// Started with signals ignored and blocked (nohup, a background job of a
+// script, a CI runner), it starts the binaries as ctest does, each signal
+// at its default, whether it runs them whole or a case a process.
+TEST(RunTestsWhole, TheBinariesStartWithEverySignalAtItsDefault)
+{
+    hosttest::ScratchFolder folder("run_tests_whole");
+    ASSERT_FALSE(folder.path().empty());
+    ASSERT_EQ(buildTheProject(folder, signalsCase("Whole"), signalsCase("Fresh")), "");
+    const program_result r =
+        run_program("/usr/bin/env", {"--ignore-signal=INT,TERM,HUP,QUIT,USR1,PIPE", "--block-signal=USR2,ALRM",
+                                     k_sources + "/scripts/run-tests-whole", folder / "build"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "ok       whole_tests\n"
+                     "ok       fresh_tests (a case a process, as ctest runs it)\n");
 }
 
 } // namespace runtestswholetest

@@ -3,6 +3,8 @@
 // thread takes a SIGINT sent to it alone. Whichever decides first, the
 // saves that follow are held: SIGINT keeps the program's handler, and a
 // further SIGINT is only noted. Also run under ThreadSanitizer (test.sh).
+// SIGINT starts at its default whatever the binary inherited, so that the
+// guard takes it; SIGTERM ends the binary, also mid-round.
 
 #include "vyt/vyt_run_guard.h"
 
@@ -48,6 +50,41 @@ void take_signals()
     }
 }
 
+// Handled from the start, so the guard leaves it alone: ends the binary
+// with SIGTERM's own status, as its default would.
+void end_at_sigterm(int)
+{
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    ::sigaction(SIGTERM, &by_default, nullptr);
+    ::raise(SIGTERM);
+}
+
+// The actions the rounds need, and back to the inherited ones after.
+class round_signals {
+public:
+    round_signals()
+    {
+        struct sigaction by_default {}, ending {};
+        by_default.sa_handler = SIG_DFL;
+        sigemptyset(&by_default.sa_mask);
+        ::sigaction(SIGINT, &by_default, &interrupt_);
+        ending.sa_handler = &end_at_sigterm;
+        sigemptyset(&ending.sa_mask);
+        ::sigaction(SIGTERM, &ending, &terminate_);
+    }
+    ~round_signals()
+    {
+        ::sigaction(SIGINT, &interrupt_, nullptr);
+        ::sigaction(SIGTERM, &terminate_, nullptr);
+    }
+
+private:
+    struct sigaction interrupt_ {};
+    struct sigaction terminate_ {};
+};
+
 // Standard error to /dev/null for the rounds: every one says what it took.
 class quiet_errors {
 public:
@@ -69,6 +106,13 @@ private:
 
 TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
 {
+    // A repetition starts afresh.
+    g_stop.store(false);
+    g_seen.store(0);
+    g_round.store(0);
+    g_second_asked.store(0);
+    g_second_taken.store(0);
+    const round_signals actions;
     vyt::vyt_layer::reset();
     vyttest::fake_controller controller;
     vyt::vyt_initialize("IoT_Velmora", &controller);

@@ -1,6 +1,7 @@
 #include "vyt/vyt_run_guard.h"
 
 #include "fake_controller.h"
+#include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_layer.h"
@@ -136,6 +137,9 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
         SCOPED_TRACE(c.what);
         const pid_t child = ::fork();
         if (child == 0) {
+            // Each row sets the action it starts with, whatever the test
+            // program inherited (nohup, a background job of a script).
+            hosttest::putSignalsToDefault();
             const int errors = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0)
                 ::_exit(100);
@@ -194,6 +198,11 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
 // Released, the end signals have the actions they had before.
 TEST(VytRunGuard, ReleasedTheEndSignalsActAsBefore)
 {
+    // At its default, so that the guard takes it over.
+    struct sigaction inherited {}, by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    ASSERT_EQ(0, ::sigaction(SIGTERM, &by_default, &inherited));
     struct sigaction before {};
     ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &before));
     vyt::vyt_run_guard::catch_end_signals();
@@ -205,6 +214,7 @@ TEST(VytRunGuard, ReleasedTheEndSignalsActAsBefore)
     ::sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     EXPECT_EQ(vyt::vyt_run_guard::end_signal(), 0);
+    ::sigaction(SIGTERM, &inherited, nullptr);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 SocketIO::SocketIO(const std::string& name, uint32_t ringSize)
     : name_(name), listenAddress_(htonl(INADDR_LOOPBACK)), receiveRing_(ringSize), transmitRing_(ringSize),
@@ -75,8 +77,17 @@ bool SocketIO::searchPorts()
 {
     for (uint32_t p = startPort_; p < startPort_ + kPortRange && !stopRequested(); ++p) {
         zv::SocketHandle s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (!s.valid())
-            continue;
+        if (!s.valid()) {
+            // No port is to blame (no descriptor left, no memory): the
+            // next pass tries again, and the user hears of it once.
+            const int reason = errno;
+            if (!quiet_ && !saidNotListening_) {
+                std::printf("%s: Not listening for serial connection: %s\n", name_.c_str(), std::strerror(reason));
+                std::fflush(stdout);
+            }
+            saidNotListening_ = true;
+            return false;
+        }
         linger off{};
         setsockopt(s.get(), SOL_SOCKET, SO_LINGER, &off, sizeof off);
         // On Linux this only allows rebinding over connections in TIME_WAIT.
@@ -111,8 +122,13 @@ void SocketIO::tryAccept()
     if (ready <= 0 || !(fds[0].revents & POLLIN))
         return;
     int fd = ::accept4(listenSocket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // The client stays queued, so the listener stays readable: wait
+        // before the next try instead of spinning until a descriptor frees.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            pause(1000000000);
         return;
+    }
     connection_ = zv::SocketHandle(fd);
     connected_.store(true, std::memory_order_release);
     handler_->onConnect(fd);

@@ -90,6 +90,8 @@ private:
     zv::SocketHandle connection_;
     std::atomic<bool> connected_{false};
     bool quiet_ = false;
+    // A failed search for want of a socket is told once, with its reason.
+    bool saidNotListening_ = false;
     RingBuffer receiveRing_;
     RingBuffer transmitRing_;
     std::mutex stopLock_;

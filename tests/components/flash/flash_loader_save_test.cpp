@@ -113,6 +113,8 @@ TEST(FlashLoaderSave, ImagesNoRenameCanKeepAreWrittenInPlace)
         EXPECT_EQ(c.exists ? 0604u : newFileMode(), after.st_mode & 07777);
         EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
     }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another owner: that row is not run";
 }
 
 // Symbolic links are followed to the file they end at, relative ones from

@@ -358,6 +358,8 @@ TEST(FlashLoader, AFailedSaveKeepsTheOldImage)
         EXPECT_EQ(folder.raw(c.image), before);
         EXPECT_EQ(files, countFiles(folder.path())) << "no temporary file left";
     }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another owner: that row is not run";
 }
 
 // A plain file of one link is replaced whole and keeps its permissions.

@@ -4,6 +4,8 @@
 // display, points the process's environment at it for a while, runs the X
 // utilities (xdotool, xwd) against it and reads back window images. Header-only so that every display test folder can use it.
 
+#include "tests/host/default_signals.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -38,8 +40,14 @@ inline pid_t spawn(const std::vector<std::string>& argv, int outputFd, int close
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     if (closeInChild >= 0)
         posix_spawn_file_actions_addclose(&actions, closeInChild);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Xvfb at the default SIGUSR1 and SIGTERM: one it inherited ignored
+    // would make it signal the test when ready, or outlive the test's end.
+    hosttest::putSignalsToDefault(attributes);
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }

@@ -208,7 +208,7 @@ TEST(MMCInit, ReadOnlyImageIsAWriteProtectedCard)
     imagefiles::Folder folder;
     const std::string path = folder.make("ro.dat", 1 << 20, 1 << 20, 0444);
     const std::vector<uint8_t> before = imagefiles::readBytes(path, 0, 512);
-    const int code = imagefiles::runWithoutWritePermission([&]() {
+    const hosttest::SmallFileSystemRun run = imagefiles::runWithoutWritePermission([&]() {
         Card card(imageParams(path, "SD"));
         card.start();
         if (card.takeMessages() != std::vector<Message>{{"msd_mmc: write protected card.\n", 1}})
@@ -226,7 +226,9 @@ TEST(MMCInit, ReadOnlyImageIsAWriteProtectedCard)
             return 5;
         return 0;
     });
-    EXPECT_EQ(code, 0);
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(imagefiles::readBytes(path, 0, 512), before) << "the file is unchanged";
 }
 

@@ -3,6 +3,7 @@
 // target's ARP and sends it datagrams.
 
 #include "tests/components/network/hostbridge/bridge_rig.h"
+#include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,12 @@ int run(std::vector<std::string> words)
         argv.push_back(&w[0]);
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    hosttest::putSignalsToDefault(attributes);
+    const int spawned = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return -1;
     int status = 0;
     waitpid(child, &status, 0);

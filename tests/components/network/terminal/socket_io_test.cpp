@@ -2,9 +2,13 @@
 #include "components/network/terminal/socket_io.h"
 
 #include "tests/components/network/terminal/terminal_rig.h"
+#include "tests/host/bounded_child.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +175,102 @@ TEST(SocketIO, ARangeHeldWholePrintsNothingAndBindsOnceAPortFrees)
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "term: Listening for serial connection on port " + std::to_string(start + 500) + "\n");
+}
+
+// Every descriptor taken, as under a tight `ulimit -n`: the limit set just
+// above the highest one open, the rest filled with /dev/null. Close one of
+// them to let the next socket through.
+std::vector<zv::SocketHandle> takeEveryDescriptor()
+{
+    int highest = 2;
+    if (DIR* open = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(open))
+            highest = std::max(highest, std::atoi(entry->d_name));
+        ::closedir(open);
+    }
+    const rlimit tight = {rlim_t(highest) + 8, rlim_t(highest) + 8};
+    std::vector<zv::SocketHandle> held;
+    if (::setrlimit(RLIMIT_NOFILE, &tight) != 0)
+        return held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        held.emplace_back(fd);
+    return held;
+}
+
+// The network thread's processor time so far, in milliseconds.
+long cpuMilliseconds(std::thread& thread)
+{
+    clockid_t clock;
+    timespec used{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return -1;
+    return used.tv_sec * 1000 + used.tv_nsec / 1000000;
+}
+
+// No socket to be had (no descriptor left): the terminal says once, with
+// the system's reason, that it does not listen, and goes on trying quietly
+// until one frees; then it listens and says so. Quiet says neither.
+TEST(SocketIO, WithNoSocketToBeHadItSaysOnceThatItDoesNotListen)
+{
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        const hosttest::ChildOutput child = hosttest::outputOfABoundedChild([quiet] {
+            SocketIO io("term", 64);
+            io.setStartPort(0);
+            io.setQuiet(quiet);
+            std::vector<zv::SocketHandle> held = takeEveryDescriptor();
+            if (held.empty())
+                ::_exit(10);
+            // Built, and searched again by the network thread: said once.
+            if (io.listenFirst() || io.listenFirst())
+                ::_exit(11);
+            std::thread network([&io] { io.run(); });
+            held.pop_back();
+            const bool listening = waitFor([&io] { return io.port() != 0; });
+            std::fprintf(stderr, "%u", static_cast<unsigned>(io.port()));
+            io.stop();
+            network.join();
+            ::_exit(listening ? 0 : 12);
+        });
+        ASSERT_EQ(child.exitCode, 0) << child.out << child.err;
+        EXPECT_EQ(child.out, quiet ? std::string()
+                                   : "term: Not listening for serial connection: Too many open files\n"
+                                     "term: Listening for serial connection on port " +
+                                         child.err + "\n");
+    }
+}
+
+// A client that comes while no descriptor is left for it waits in the
+// queue; the network thread waits too, instead of spinning on the ready
+// listener, and serves it once a descriptor frees.
+TEST(SocketIO, AClientWithNoDescriptorLeftForItWaitsWithoutSpinning)
+{
+    const int code = hosttest::exitCodeOfABoundedChild([] {
+        SocketIO io("term", 64);
+        io.setStartPort(0);
+        io.setQuiet(true);
+        if (!io.listenFirst())
+            ::_exit(10);
+        zv::SocketHandle client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        std::vector<zv::SocketHandle> held = takeEveryDescriptor();
+        if (held.empty() || !client.valid())
+            ::_exit(11);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(io.port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(12);
+        std::thread network([&io] { io.run(); });
+        // A spinning thread passes this in a few tenths of a second.
+        const bool spun = waitFor([&network] { return cpuMilliseconds(network) > 300; }, 1500);
+        held.pop_back();
+        const bool served = waitFor([&io] { return io.isConnected(); });
+        io.stop();
+        network.join();
+        ::_exit(spun ? 13 : served ? 0 : 14);
+    });
+    EXPECT_EQ(code, 0) << "13: it spun; 14: the client was never served";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "host/text_utils.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -34,6 +35,17 @@ TEST(TerminalClientXvfb, DefaultClientHoldsTheConnectionAndTheListenerReturns)
     std::string failure = server.start();
     ASSERT_EQ(failure, "");
     setenv("DISPLAY", server.display().c_str(), 1);
+    // The client starts with this thread's signals as the launch leaves
+    // them: SIGTERM, which ends it below, at its default and open,
+    // whatever the test program inherited.
+    struct sigaction byDefault {}, inherited {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTERM, &byDefault, &inherited);
+    sigset_t terminate, mask;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &terminate, &mask);
 
     ke::Params params;
     params["start_telnet"] = "true";
@@ -50,6 +62,8 @@ TEST(TerminalClientXvfb, DefaultClientHoldsTheConnectionAndTheListenerReturns)
     EXPECT_TRUE(waitFor([&] { return rig.terminal().reapClient(); }, 5000));
     zv::SocketHandle next = rig.client();
     EXPECT_TRUE(rig.terminal().socketConnected()) << "listening again";
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(SIGTERM, &inherited, nullptr);
 }
 
 } // namespace
