@@ -57,6 +57,14 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
     std::fflush(nullptr);
     ChildEnd end;
     const pid_t parent = ::getpid();
+    // Only while SIGCHLD is not ignored does the system keep a child's
+    // status for waitpid: a test started with it ignored would find the
+    // child gone without a status. The wait takes the default; the test
+    // keeps the disposition it had (the child starts at the default anyway).
+    struct sigaction waiting {}, callers {};
+    waiting.sa_handler = SIG_DFL;
+    sigemptyset(&waiting.sa_mask);
+    ::sigaction(SIGCHLD, &waiting, &callers);
     const pid_t child = ::fork();
     if (child == 0) {
         // A new session: the child's pid names its process group. The
@@ -81,8 +89,10 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
         }
         ::_exit(0);
     }
-    if (child < 0)
+    if (child < 0) {
+        ::sigaction(SIGCHLD, &callers, nullptr);
         return end;
+    }
     int status = 0;
     bool ended = false;
     for (unsigned i = 0; i < seconds * 100 && !ended; ++i) {
@@ -94,9 +104,13 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
         // The group, and the child itself should it not have led one yet.
         ::kill(-child, SIGKILL);
         ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        ended = ::waitpid(child, &status, 0) == child;
         end.timedOut = true;
     }
+    ::sigaction(SIGCHLD, &callers, nullptr);
+    // A child whose status was not read did not exit as far as anyone knows.
+    if (!ended)
+        return end;
     if (WIFEXITED(status))
         end.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

@@ -165,4 +165,28 @@ TEST(BoundedChild, ABodyThatEndsInTimeGivesItsStatusAndOutput)
     EXPECT_EQ(output.err, "err");
 }
 
+// A test started with SIGCHLD ignored (as `trap '' CHLD` in a shell leaves
+// it) still gets its child's status, its body runs with the disposition
+// the test had, and the test keeps it.
+TEST(BoundedChild, TheStatusIsKeptWhenTheTestStartedWithSigchldIgnored)
+{
+    struct sigaction ignore {}, previous {}, after {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [] {
+            struct sigaction seen {};
+            ::sigaction(SIGCHLD, nullptr, &seen);
+            ::_exit(seen.sa_handler == SIG_IGN ? 7 : 8);
+        },
+        5);
+    const hosttest::ChildOutput output = hosttest::outputOfABoundedChild([] { ::_exit(9); }, 5);
+    ::sigaction(SIGCHLD, &previous, &after);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(output.exitCode, 9);
+    EXPECT_FALSE(output.timedOut);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
 } // namespace boundedchildtest

@@ -3,9 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -20,6 +20,7 @@
 #include "components/network/usernet/zolvar_tcp_socket.h"
 #include "components/network/usernet/zolvar_udp_socket.h"
 #include "host/socket.h"
+#include "host/steady_clock.h"
 
 namespace {
 
@@ -50,14 +51,9 @@ void unlinkFrom(S*& head, S* socket)
 
 } // namespace
 
-uint64_t UserNetWorld::monotonicMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-}
+uint64_t UserNetWorld::hostMs() const { return (zv::steadyClockNanoseconds() - epoch_) / 1000000u; }
 
-UserNetWorld::UserNetWorld(UserNet* owner) : owner_(owner), epoch_(monotonicMs())
+UserNetWorld::UserNetWorld(UserNet* owner) : owner_(owner), epoch_(zv::steadyClockNanoseconds())
 {
     const char* filter = std::getenv("ZOLVAR_USERNET_DUMP");
     if (filter != nullptr)
@@ -376,15 +372,12 @@ void UserNetWorld::dispatchAll()
     }
 }
 
-void UserNetWorld::advanceClock(bool timedOut)
+void UserNetWorld::advanceClock(int64_t waited)
 {
-    if (timedOut && waitLimit_ >= 0) {
-        clock_ += static_cast<uint64_t>(waitLimit_);
-        return;
-    }
-    const uint64_t now = monotonicMs() - epoch_;
-    if (now > clock_)
-        clock_ = now;
+    const uint64_t host = hostMs();
+    const uint64_t next = waited > 0 ? std::min(clock_ + static_cast<uint64_t>(waited), host) : host;
+    if (next > clock_)
+        clock_ = next;
 }
 
 void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias, bool mayWait)
@@ -394,7 +387,7 @@ void UserNetWorld::poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, ui
     const int64_t limit = prepare(fds, wakeDescriptor);
     const int64_t waitMs = !mayWait ? 0 : limit < 0 || limit > INT_MAX ? INT_MAX : limit;
     const int ready = zv::pollWait(fds.data(), static_cast<unsigned>(fds.size()), waitMs * 1000000);
-    advanceClock(ready == 0);
+    advanceClock(ready == 0 ? waitMs : 0);
     const pollfd& wake = fds.back();
     if (wakeDescriptor >= 0 && (wake.revents & POLLIN)) {
         uint64_t count = 0;

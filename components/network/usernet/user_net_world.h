@@ -47,10 +47,10 @@ public:
 
     // One round: waits (at most until the nearest receiver deadline; not
     // at all unless `mayWait`) on every socket, listener and
-    // `wakeDescriptor`, then dispatches every event and accepts one
-    // connection per ready listener. The stack receives accepted
-    // connections; addresses from 127.0.0.1 appear as `hostAlias` (host
-    // byte order).
+    // `wakeDescriptor`, moves the clock (advanceClock), then dispatches
+    // every event and accepts one connection per ready listener. The
+    // stack receives accepted connections; addresses from 127.0.0.1
+    // appear as `hostAlias` (host byte order).
     void poll(int wakeDescriptor, UserNetProxy::layer_stack* stack, uint32_t hostAlias, bool mayWait = true);
 
     // Where dumps go (standard output unless a test replaces it).
@@ -76,8 +76,14 @@ public:
 
 private:
     void foldDeadline(UserNetProxy::socket_callback_receiver* receiver);
-    void advanceClock(bool timedOut);
-    static uint64_t monotonicMs();
+    // The clock after a round that waited `waited` ms and then timed out
+    // (0: it did not wait, or something ended the wait early). Every
+    // timer reads the clock, so it never runs ahead of the host's: a
+    // round that waited its whole limit advances it by that limit, so a
+    // timer fires at its very deadline; any other takes the host's time.
+    void advanceClock(int64_t waited);
+    // Host milliseconds since the epoch.
+    uint64_t hostMs() const;
 
     UserNet* owner_;
     std::string dumpFilter_;
@@ -85,6 +91,9 @@ private:
     std::vector<UserNetListener> listeners_;
     zolvar_tcp_socket* tcpHead_ = nullptr;
     zolvar_udp_socket* udpHead_ = nullptr;
+    // The host's steady clock at the world's creation, in nanoseconds:
+    // counted in milliseconds from it, whole ones only, so that the clock
+    // never reads a millisecond the host has not finished.
     uint64_t epoch_;
     uint64_t clock_ = 0;
     // Milliseconds to the nearest deadline, -1 for none.

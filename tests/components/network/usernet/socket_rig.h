@@ -45,6 +45,8 @@ struct Receiver : UserNetProxy::socket_callback_receiver {
     {
         log->push_back(name + ":timer");
         hasDeadline = false;
+        if (onTimer)
+            onTimer();
     }
     bool wants_read() override { return wantsRead; }
     bool wants_write() override { return wantsWrite; }
@@ -63,6 +65,7 @@ struct Receiver : UserNetProxy::socket_callback_receiver {
     uint64_t deadline = 0;
     std::function<void(bool)> onReadable;
     std::function<void()> onWritable;
+    std::function<void()> onTimer;
 };
 
 inline uint32_t loopback() { return htonl(INADDR_LOOPBACK); }
