@@ -1,4 +1,5 @@
 #include "gen/program/vyt_main_options.h"
+#include "gen/program/vyt_report_log.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -103,14 +104,21 @@ TEST(MainOptions, LogSendsReportsToTheFileInsteadOfTheConsole)
     SC_REPORT_WARNING("main_options_test", "into the log");
     std::cout << std::flush;
     const std::string console = ::testing::internal::GetCapturedStdout();
+    const auto logged = [&file] {
+        FILE* log = std::fopen(file.c_str(), "r");
+        char buffer[512] = {};
+        const size_t n = log != nullptr ? std::fread(buffer, 1, sizeof buffer - 1, log) : 0;
+        if (log != nullptr)
+            std::fclose(log);
+        return std::string(buffer, n);
+    };
+    // Held till the run starts, so that the file is not written before the
+    // run's files are known not to clash.
+    EXPECT_EQ(logged(), "");
+    vyt::vyt_report_log_start();
     sc_core::sc_report_handler::set_log_file_name(nullptr); // closes the log
     EXPECT_EQ(console.find("into the log"), std::string::npos) << console;
-    FILE* log = std::fopen(file.c_str(), "r");
-    ASSERT_NE(log, nullptr);
-    char buffer[512] = {};
-    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, log);
-    std::fclose(log);
-    EXPECT_NE(std::string(buffer, n).find("into the log"), std::string::npos);
+    EXPECT_NE(logged().find("into the log"), std::string::npos);
     std::remove(file.c_str());
 }
 

@@ -166,8 +166,8 @@ TEST(BoundedChild, ABodyThatEndsInTimeGivesItsStatusAndOutput)
 }
 
 // A test started with SIGCHLD ignored (as `trap '' CHLD` in a shell leaves
-// it) still gets its child's status, its body runs with the disposition
-// the test had, and the test keeps it.
+// it) still gets its child's status, its body runs with SIGCHLD at its
+// default as with every other signal, and the test keeps its disposition.
 TEST(BoundedChild, TheStatusIsKeptWhenTheTestStartedWithSigchldIgnored)
 {
     struct sigaction ignore {}, previous {}, after {};
@@ -178,7 +178,7 @@ TEST(BoundedChild, TheStatusIsKeptWhenTheTestStartedWithSigchldIgnored)
         [] {
             struct sigaction seen {};
             ::sigaction(SIGCHLD, nullptr, &seen);
-            ::_exit(seen.sa_handler == SIG_IGN ? 7 : 8);
+            ::_exit(seen.sa_handler == SIG_DFL ? 7 : 8);
         },
         5);
     const hosttest::ChildOutput output = hosttest::outputOfABoundedChild([] { ::_exit(9); }, 5);
