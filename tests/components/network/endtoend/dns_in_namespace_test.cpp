@@ -1,31 +1,22 @@
 // A DNS query from the target through the gateway's alias to a test DNS
 // server on 127.0.0.1:53. Port 53 is bound inside a network namespace of a
-// forked child (its own user namespace when not root), where the whole
-// platform runs; the child reports back through a file. Skipped, with the
-// reason, where no namespace can be made.
+// bounded child (own_namespace.h), where the whole platform runs.
 
 #include "tests/components/network/endtoend/network_rig.h"
+#include "tests/components/network/endtoend/own_namespace.h"
 #include "tests/components/network/usernet/stack_rig.h"
-#include "tests/host/bounded_child.h"
-#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -33,28 +24,6 @@ namespace {
 
 using namespace stacktest;
 using endtoend::NetworkRig;
-
-const char skipMark[] = "SKIP: ";
-
-// A namespace of its own with `lo` up; an empty answer when done, else why not.
-std::string enterNetworkNamespace()
-{
-    const bool root = ::geteuid() == 0;
-    if (::unshare(root ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return std::string("cannot make a network namespace (") + (root ? "CLONE_NEWNET" : "CLONE_NEWUSER") +
-               "): " + std::strerror(errno);
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    std::string failure;
-    if (::ioctl(fd, SIOCGIFFLAGS, &request) != 0)
-        failure = std::string("cannot read the flags of lo: ") + std::strerror(errno);
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    if (failure.empty() && ::ioctl(fd, SIOCSIFFLAGS, &request) != 0)
-        failure = std::string("cannot bring lo up: ") + std::strerror(errno);
-    ::close(fd);
-    return failure;
-}
 
 // A reply to `query`: its identifier and question, one A record.
 Bytes dnsAnswer(const Bytes& query)
@@ -80,9 +49,6 @@ Bytes dnsQuery(uint16_t id)
 // The scenario inside the namespace; each failed check is one line.
 std::string runInNamespace(const std::string& resolverFile)
 {
-    const std::string why = enterNetworkNamespace();
-    if (!why.empty())
-        return skipMark + why;
     std::ostringstream failures;
     auto check = [&](bool ok, const std::string& what) {
         if (!ok)
@@ -96,7 +62,8 @@ std::string runInNamespace(const std::string& resolverFile)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(53);
     if (::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-        return skipMark + std::string("cannot bind 127.0.0.1:53 in the namespace: ") + std::strerror(errno);
+        return endtoend::skipBecause(std::string("cannot bind 127.0.0.1:53 in the namespace: ") +
+                                     std::strerror(errno));
     {
         endtoend::PlatformOptions options;
         options.resolverFile = resolverFile;
@@ -151,27 +118,13 @@ TEST(NetworkEndToEnd, DnsThroughTheGatewayReachesAServerOnLoopbackPort53)
     ::fchmod(file, 0644);
     ::close(file);
 
-    // The platform's own output stays on standard output; the answer comes
-    // back through a file of its own.
-    const std::string answer = hosttest::scratchPath("dns_in_namespace_answer");
-    const int code = hosttest::exitCodeOfABoundedChild(
-        [&]() {
-            std::ofstream out(answer, std::ios::binary | std::ios::trunc);
-            out << runInNamespace(path);
-            out.close();
-            ::_exit(out ? 0 : 2);
-        },
-        120);
+    const endtoend::NamespaceOutcome outcome =
+        endtoend::runInOwnNetworkNamespace([&] { return runInNamespace(path); }, 120);
     ::unlink(path);
-    std::ifstream in(answer, std::ios::binary);
-    const std::string result((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(answer.c_str());
-    ASSERT_EQ(code, 0) << "the child did not end well within two minutes (-1: a signal or still running)";
-    if (result.compare(0, sizeof skipMark - 1, skipMark) == 0) {
-        std::printf("%s\n", result.c_str());
-        GTEST_SKIP() << result.substr(sizeof skipMark - 1);
-    }
-    EXPECT_EQ(result, "");
+    ASSERT_TRUE(outcome.ended) << outcome.text;
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.text;
+    EXPECT_EQ(outcome.text, "");
 }
 
 } // namespace

@@ -1,0 +1,605 @@
+// The Linux kernel's own IP stack as the target (kernel_target.h): its
+// TCP and UDP sockets reach services the case opens on the host side's
+// loopback, through the controller's registers, the host bridge and the
+// user-mode network, with the address of a lease. Each case runs in a
+// bounded child in network namespaces of its own (own_namespace.h) and
+// prints what it moved, and how fast.
+
+#include "tests/components/network/endtoend/kernel_target.h"
+#include "tests/components/network/endtoend/network_rig.h"
+#include "tests/components/network/endtoend/own_namespace.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using endtoend::KernelTarget;
+using endtoend::NetworkRig;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+// How long a case gives its traffic in host time; it bounds a failing run.
+const std::chrono::milliseconds kernelCaseBound{30000};
+// Every blocking socket call of a case gives up after this long.
+const int socketTimeoutSeconds = 30;
+
+// The failed checks of a case, one a line, from any of its threads.
+class Failures {
+public:
+    bool check(bool ok, const std::string& what)
+    {
+        if (!ok) {
+            std::lock_guard<std::mutex> hold(lock_);
+            text_ += what + "\n";
+        }
+        return ok;
+    }
+    std::string text() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return text_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::string text_;
+};
+
+std::string failedBecause(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+sockaddr_in service(uint16_t port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(KernelTarget::serviceAddress);
+    a.sin_port = htons(port);
+    return a;
+}
+
+void boundTheWaits(int fd)
+{
+    timeval limit{socketTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+uint16_t portOf(int fd)
+{
+    sockaddr_in a{};
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    return ntohs(a.sin_port);
+}
+
+// The byte at `offset` of stream `seed`.
+uint8_t streamByte(uint64_t offset, uint8_t seed)
+{
+    return static_cast<uint8_t>(offset * 131u + seed + (offset >> 11));
+}
+
+Bytes streamBytes(uint64_t from, size_t count, uint8_t seed)
+{
+    Bytes b(count);
+    for (size_t i = 0; i < count; ++i)
+        b[i] = streamByte(from + i, seed);
+    return b;
+}
+
+// FNV-1a, 64 bits.
+struct StreamHash {
+    void add(const uint8_t* data, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            value = (value ^ data[i]) * 0x100000001b3ull;
+        length += n;
+    }
+    uint64_t value = 0xcbf29ce484222325ull;
+    uint64_t length = 0;
+};
+
+StreamHash hashOfStream(uint64_t length, uint8_t seed)
+{
+    StreamHash h;
+    for (uint64_t at = 0; at < length; at += 65536) {
+        const Bytes chunk = streamBytes(at, static_cast<size_t>(std::min<uint64_t>(65536, length - at)), seed);
+        h.add(chunk.data(), chunk.size());
+    }
+    return h;
+}
+
+// Writes `length` bytes of stream `seed` in writes of `piece` bytes, then
+// ends the sending side.
+bool sendStream(int fd, uint64_t length, uint8_t seed, size_t piece = 65536)
+{
+    for (uint64_t at = 0; at < length;) {
+        const Bytes chunk = streamBytes(at, static_cast<size_t>(std::min<uint64_t>(piece, length - at)), seed);
+        size_t done = 0;
+        while (done < chunk.size()) {
+            const ssize_t n = ::send(fd, chunk.data() + done, chunk.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += static_cast<size_t>(n);
+        }
+        at += chunk.size();
+    }
+    return ::shutdown(fd, SHUT_WR) == 0;
+}
+
+// Reads to the end of the stream; false on an error or a time-out.
+bool receiveStream(int fd, StreamHash& hash)
+{
+    std::vector<uint8_t> buffer(65536);
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n == 0)
+            return true;
+        if (n < 0)
+            return false;
+        hash.add(buffer.data(), static_cast<size_t>(n));
+    }
+}
+
+// A datagram waiting on `fd`, or an empty answer.
+Bytes datagramIfAny(int fd, sockaddr_in* from = nullptr)
+{
+    Bytes buffer(65536);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    const ssize_t n = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), &size);
+    if (n <= 0)
+        return Bytes();
+    if (from != nullptr)
+        *from = peer;
+    buffer.resize(static_cast<size_t>(n));
+    return buffer;
+}
+
+// A UDP service on the host side at the service address: it answers each
+// datagram with its own bytes (after `delayMs`, when given), or only counts
+// them; it notes the source port of each.
+class UdpService {
+public:
+    explicit UdpService(bool answers, int delayMs = 0) : answers_(answers), delayMs_(delayMs)
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in a = service(0);
+        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        int size = 1 << 20;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        stop_ = ::eventfd(0, EFD_CLOEXEC);
+        port_ = portOf(fd_);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~UdpService()
+    {
+        const uint64_t one = 1;
+        ssize_t ignored = ::write(stop_, &one, sizeof one);
+        (void)ignored;
+        thread_.join();
+        ::close(fd_);
+        ::close(stop_);
+    }
+    bool bound() const { return bound_; }
+    uint16_t port() const { return port_; }
+    size_t received() const { return received_.load(); }
+    std::vector<uint16_t> sourcePorts() const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return sourcePorts_;
+    }
+
+private:
+    void serve()
+    {
+        Bytes buffer(65536);
+        for (;;) {
+            pollfd p[2] = {{fd_, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0 || (p[1].revents & POLLIN))
+                return;
+            sockaddr_in peer{};
+            socklen_t size = sizeof peer;
+            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&peer), &size);
+            if (n < 0)
+                continue;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                sourcePorts_.push_back(ntohs(peer.sin_port));
+            }
+            ++received_;
+            if (!answers_)
+                continue;
+            // A late answer is what a slow server gives: the pause is the
+            // scenario, and the case's end cuts it short.
+            pollfd stopped = {stop_, POLLIN, 0};
+            if (delayMs_ > 0 && ::poll(&stopped, 1, delayMs_) != 0)
+                return;
+            ::sendto(fd_, buffer.data(), static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&peer), size);
+        }
+    }
+
+    bool answers_;
+    int delayMs_;
+    int fd_ = -1;
+    int stop_ = -1;
+    bool bound_ = false;
+    uint16_t port_ = 0;
+    std::atomic<size_t> received_{0};
+    mutable std::mutex lock_;
+    std::vector<uint16_t> sourcePorts_;
+    std::thread thread_;
+};
+
+// A TCP listener on the host side at the service address.
+struct TcpListener {
+    TcpListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in a = service(0);
+        ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 256) == 0;
+        port = portOf(fd);
+    }
+    ~TcpListener() { ::close(fd); }
+    // The next connection, waiting at most the sockets' time-out; -1 for none.
+    int accept() const
+    {
+        pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, socketTimeoutSeconds * 1000) != 1)
+            return -1;
+        const int c = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0)
+            boundTheWaits(c);
+        return c;
+    }
+    int fd = -1;
+    bool ok = false;
+    uint16_t port = 0;
+};
+
+// A TCP connection of the target's to the service at `port`; -1 for none.
+int connectFromTarget(const KernelTarget& target, uint16_t port)
+{
+    const int fd = target.socket(SOCK_STREAM);
+    if (fd < 0)
+        return -1;
+    boundTheWaits(fd);
+    const sockaddr_in a = service(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A UDP socket of the target's, connected to the service at `port`.
+int udpFromTarget(const KernelTarget& target, uint16_t port)
+{
+    const int fd = target.socket(SOCK_DGRAM);
+    const sockaddr_in a = service(port);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One datagram from the target and the service's echo back to it, the
+// rig pumping meanwhile; answers the echo (empty when none came).
+Bytes echoThroughTheNetwork(KernelTarget& target, int fd, const Bytes& data)
+{
+    if (::send(fd, data.data(), data.size(), 0) != static_cast<ssize_t>(data.size()))
+        return Bytes();
+    Bytes echo;
+    target.pumpUntil([&] { return !(echo = datagramIfAny(fd)).empty(); }, kernelCaseBound);
+    return echo;
+}
+
+using Scenario = std::function<void(KernelTarget&, NetworkRig&, Failures&)>;
+
+// The scenario with the kernel's stack as the target of a rig whose
+// lease gave it its address, while a UDP flow of the target's stands idle
+// with its idle limit as a far deadline; answers the failures.
+std::string withKernelTarget(const Scenario& scenario, const endtoend::PlatformOptions& options)
+{
+    KernelTarget target;
+    if (!target.skipReason().empty())
+        return endtoend::skipBecause(target.skipReason());
+    if (!target.failure().empty())
+        return target.failure() + "\n";
+    Failures failures;
+    {
+        NetworkRig rig(options);
+        if (!rig.bringUp())
+            return "the rig got no lease or no answer to its ARP request\n";
+        if (!target.attach(rig))
+            return target.failure() + "\n";
+        UdpService idleEcho(true);
+        const int idle = udpFromTarget(target, idleEcho.port());
+        const Bytes before = {'i', 'd', 'l', 'e'}, after = {'s', 't', 'i', 'l', 'l'};
+        if (!failures.check(idleEcho.bound() && idle >= 0, failedBecause("cannot open the idle flow")) ||
+            !failures.check(echoThroughTheNetwork(target, idle, before) == before, "the idle flow got no echo"))
+            return failures.text();
+
+        scenario(target, rig, failures);
+
+        // The idle flow kept its host socket: its next datagram leaves from
+        // the same host port.
+        failures.check(echoThroughTheNetwork(target, idle, after) == after, "the idle flow got no second echo");
+        const std::vector<uint16_t> ports = idleEcho.sourcePorts();
+        failures.check(ports.size() == 2 && ports[0] == ports[1], "the idle flow was ended meanwhile");
+        ::close(idle);
+
+        const KernelTarget::Counters& c = target.counters();
+        failures.check(c.resentEarly == 0, std::to_string(c.resentEarly) + " TCP segments came again within " +
+                                               std::to_string(KernelTarget::earlyResend.count()) +
+                                               " ms, the first: " + target.firstEarlyResend());
+        std::printf("kernel target %s%s%s: %llu frames to the network (%llu fragments, %llu refused), %llu to the "
+                    "target (%llu fragments, %llu TCP segments sent again)\n",
+                    target.deviceName().c_str(), options.options.empty() ? "" : ", options ",
+                    options.options.c_str(), static_cast<unsigned long long>(c.toNetwork),
+                    static_cast<unsigned long long>(c.fragmentsToNetwork),
+                    static_cast<unsigned long long>(c.refused), static_cast<unsigned long long>(c.toTarget),
+                    static_cast<unsigned long long>(c.fragmentsToTarget), static_cast<unsigned long long>(c.resent));
+    }
+    return failures.text();
+}
+
+void runKernelCase(const Scenario& scenario, const std::string& networkOptions = "")
+{
+    endtoend::PlatformOptions options;
+    options.options = networkOptions;
+    const endtoend::NamespaceOutcome outcome =
+        endtoend::runInOwnNetworkNamespace([&] { return withKernelTarget(scenario, options); }, 240);
+    ASSERT_TRUE(outcome.ended) << outcome.text;
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.text;
+    EXPECT_EQ(outcome.text, "") << (networkOptions.empty() ? "" : "with the options " + networkOptions);
+}
+
+// As a throughput tool measures: the target's stream to the host, then the
+// host's back, on one connection. The target writes `piece` bytes at a
+// time without delay, so that each segment it sends is pushed: without
+// delayed acknowledgements the connection then has no deadline at all
+// while the target sends.
+void streamEachWay(KernelTarget& target, Failures& failures, size_t piece)
+{
+    const uint64_t length = 16u << 20;
+    TcpListener listener;
+    if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+        return;
+    std::atomic<int> ended{0};
+    StreamHash atHost, atTarget;
+    bool hostOk = false, targetOk = false;
+    Clock::time_point start, atHostEnd, atTargetEnd;
+    std::thread host([&] {
+        const int c = listener.accept();
+        if (c >= 0) {
+            hostOk = receiveStream(c, atHost);
+            atHostEnd = Clock::now();
+            hostOk = sendStream(c, length, 7) && hostOk;
+            ::close(c);
+        }
+        ++ended;
+    });
+    std::thread client([&] {
+        const int c = connectFromTarget(target, listener.port);
+        if (c >= 0) {
+            const int on = 1;
+            ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            start = Clock::now();
+            targetOk = sendStream(c, length, 9, piece) && receiveStream(c, atTarget);
+            atTargetEnd = Clock::now();
+            ::close(c);
+        }
+        ++ended;
+    });
+    target.pumpUntil([&] { return ended == 2; }, kernelCaseBound);
+    // A case that failed ends its threads through their time-outs.
+    target.pumpUntil([&] { return ended == 2; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+    host.join();
+    client.join();
+    failures.check(hostOk, "the host side's stream failed");
+    failures.check(targetOk, "the target's stream failed (connect, send or receive)");
+    const StreamHash fromTarget = hashOfStream(length, 9), fromHost = hashOfStream(length, 7);
+    failures.check(atHost.length == length && atHost.value == fromTarget.value,
+                   "the host received " + std::to_string(atHost.length) + " bytes, not the target's stream");
+    failures.check(atTarget.length == length && atTarget.value == fromHost.value,
+                   "the target received " + std::to_string(atTarget.length) + " bytes, not the host's stream");
+    if (hostOk && targetOk) {
+        const double up = std::chrono::duration<double>(atHostEnd - start).count();
+        const double down = std::chrono::duration<double>(atTargetEnd - atHostEnd).count();
+        std::printf("kernel target: TCP %llu MiB from the target in %.2f s (%.1f MiB/s), %llu MiB to it in "
+                    "%.2f s (%.1f MiB/s)\n",
+                    static_cast<unsigned long long>(length >> 20), up, (length >> 20) / up,
+                    static_cast<unsigned long long>(length >> 20), down, (length >> 20) / down);
+    }
+}
+
+TEST(NetworkKernelTarget, TcpStreamsEachWayEqualByHash)
+{
+    struct Run {
+        const char* options;
+        size_t piece;
+    };
+    for (const Run run : {Run{"", 65536}, Run{"tcp.dack=off", 1460}}) {
+        runKernelCase([&](KernelTarget& target, NetworkRig&, Failures& failures) {
+            streamEachWay(target, failures, run.piece);
+        }, run.options);
+    }
+}
+
+TEST(NetworkKernelTarget, AUdpAnswerSecondsLateArrivesWhileFramesKeepFlowing)
+{
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
+        const int lateMs = 3000;
+        UdpService late(true, lateMs);
+        UdpService sink(false);
+        if (!failures.check(late.bound() && sink.bound(), failedBecause("cannot open the host side's services")))
+            return;
+        const int asking = udpFromTarget(target, late.port());
+        const int chatter = udpFromTarget(target, sink.port());
+        if (!failures.check(asking >= 0 && chatter >= 0, failedBecause("cannot open the target's sockets")))
+            return;
+        const Bytes question = {'w', 'h', 'e', 'n', '?'};
+        const Clock::time_point asked = Clock::now();
+        failures.check(::send(asking, question.data(), question.size(), 0) == 5, "the question was not sent");
+
+        // Meanwhile the target sends bursts of datagrams on another flow,
+        // one burst each time a millisecond passes without the answer.
+        std::atomic<bool> answered{false};
+        std::atomic<size_t> sent{0};
+        Bytes answer;
+        double answerAfter = 0;
+        std::thread talker([&] {
+            const Clock::time_point end = Clock::now() + kernelCaseBound;
+            while (Clock::now() < end) {
+                pollfd p = {asking, POLLIN, 0};
+                if (::poll(&p, 1, 1) == 1) {
+                    answer = datagramIfAny(asking);
+                    answerAfter = secondsSince(asked);
+                    break;
+                }
+                for (int i = 0; i < 32; ++i)
+                    sent += ::send(chatter, "chatter", 7, 0) == 7 ? 1 : 0;
+            }
+            answered = true;
+        });
+        target.pumpUntil([&] { return answered.load(); }, kernelCaseBound + std::chrono::seconds(5));
+        talker.join();
+        failures.check(answer == question, "the late answer never reached the target");
+        failures.check(answer.empty() || answerAfter * 1000 >= lateMs, "the answer came before the server gave it");
+        failures.check(sink.received() > 0, "no datagram of the other flow reached the host");
+        std::printf("kernel target: the answer %d ms late arrived after %.2f s; %zu datagrams sent "
+                    "meanwhile, %zu received by the host\n",
+                    lateMs, answerAfter, sent.load(), sink.received());
+        ::close(asking);
+        ::close(chatter);
+    });
+}
+
+TEST(NetworkKernelTarget, FragmentedDatagramsGoEachWayWhole)
+{
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
+        UdpService echo(true);
+        if (!failures.check(echo.bound(), failedBecause("cannot open the host side's echo")))
+            return;
+        const int fd = udpFromTarget(target, echo.port());
+        if (!failures.check(fd >= 0, failedBecause("cannot open the target's socket")))
+            return;
+        int size = 1 << 20;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        // The flow first, so that its idle limit stands as a deadline while
+        // the fragments come.
+        const Bytes first = {'f', 'l', 'o', 'w'};
+        if (!failures.check(echoThroughTheNetwork(target, fd, first) == first, "the first datagram got no echo"))
+            return;
+        const Clock::time_point start = Clock::now();
+        for (size_t length : {1473u, 4000u, 20000u, 65507u}) {
+            const uint64_t fragmentsBefore = target.counters().fragmentsToTarget;
+            const Bytes data = streamBytes(length, length, 3);
+            const Bytes echoed = echoThroughTheNetwork(target, fd, data);
+            failures.check(echoed == data, "a datagram of " + std::to_string(length) + " bytes came back as " +
+                                               std::to_string(echoed.size()) + " other bytes");
+            failures.check(target.counters().fragmentsToTarget > fragmentsBefore,
+                           "the echo of " + std::to_string(length) + " bytes reached the target unfragmented");
+        }
+        failures.check(target.counters().fragmentsToNetwork > 0, "the target sent no fragment");
+        std::printf("kernel target: datagrams of 1473, 4000, 20000 and 65507 bytes each way in fragments, %.2f s\n",
+                    secondsSince(start));
+        ::close(fd);
+    });
+}
+
+TEST(NetworkKernelTarget, ManyShortConnections)
+{
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
+        const int clients = 20, each = 10;
+        TcpListener listener;
+        if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+            return;
+        // The service answers each request with its bytes reversed, then
+        // closes.
+        std::atomic<int> served{0};
+        std::thread server([&] {
+            for (int i = 0; i < clients * each; ++i) {
+                const int c = listener.accept();
+                if (c < 0)
+                    return;
+                Bytes request, buffer(4096);
+                ssize_t n;
+                while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                    request.insert(request.end(), buffer.begin(), buffer.begin() + n);
+                const Bytes reply(request.rbegin(), request.rend());
+                if (n == 0 && ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size()))
+                    ++served;
+                ::close(c);
+            }
+        });
+        std::atomic<int> ended{0}, answered{0};
+        const Clock::time_point start = Clock::now();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < clients; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < each; ++i) {
+                    const Bytes request = streamBytes(static_cast<uint64_t>(t * each + i) * 977u, 300 + 7 * i,
+                                                      static_cast<uint8_t>(t));
+                    const int c = connectFromTarget(target, listener.port);
+                    if (!failures.check(c >= 0, failedBecause("connection " + std::to_string(t * each + i) +
+                                                              " was not made")))
+                        continue;
+                    Bytes reply, buffer(4096);
+                    ssize_t n = -1;
+                    if (::send(c, request.data(), request.size(), MSG_NOSIGNAL) ==
+                            static_cast<ssize_t>(request.size()) &&
+                        ::shutdown(c, SHUT_WR) == 0) {
+                        while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                            reply.insert(reply.end(), buffer.begin(), buffer.begin() + n);
+                    }
+                    if (failures.check(n == 0 && reply == Bytes(request.rbegin(), request.rend()),
+                                       failedBecause("connection " + std::to_string(t * each + i) +
+                                                     " got no whole answer")))
+                        ++answered;
+                    ::close(c);
+                }
+                ++ended;
+            });
+        }
+        target.pumpUntil([&] { return ended == clients; }, kernelCaseBound);
+        target.pumpUntil([&] { return ended == clients; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+        for (std::thread& t : threads)
+            t.join();
+        const double seconds = secondsSince(start);
+        target.pumpUntil([&] { return served == clients * each; }, std::chrono::seconds(socketTimeoutSeconds));
+        server.join();
+        failures.check(answered == clients * each, std::to_string(answered.load()) + " of " +
+                                                       std::to_string(clients * each) + " connections answered");
+        std::printf("kernel target: %d short connections, %d at a time, in %.2f s\n", clients * each, clients,
+                    seconds);
+    });
+}
+
+} // namespace
