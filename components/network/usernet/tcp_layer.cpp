@@ -371,7 +371,7 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
     if (windowField == 0 && peer_window != 0)
         probe_deadline = now() + probeInterval;
     peer_window = static_cast<uint32_t>(windowField) << peer_window_scale;
-    return !in_recovery && output_wanted();
+    return !in_recovery && output_wanted(true);
 }
 
 bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload)
@@ -447,13 +447,17 @@ void TcpLayer::connection::start_close_timer()
     }
 }
 
-bool TcpLayer::connection::output_wanted() const
+bool TcpLayer::connection::output_wanted(bool afterAcknowledgement) const
 {
     if (send_next >= peer_window)
         return false;
     if (send_next < recv_fill)
         return send_next < recv_limit;
-    return host_eof && !fin_acked;
+    // Our FIN went with the last data. A target that lost some of that
+    // data answers every segment beyond the gap at once with the same
+    // acknowledgement: answering each with the FIN again would never end,
+    // and would put off for ever the retransmission that fills the gap.
+    return host_eof && !fin_acked && (!afterAcknowledgement || recv_fill == 0);
 }
 
 bool TcpLayer::connection::failure_answer()
@@ -604,7 +608,7 @@ void TcpLayer::connection::on_readable(bool urgent)
         recv_fill += static_cast<uint32_t>(got);
     if (gotUrgent)
         urgent_mark = recv_fill;
-    if (!in_recovery && output_wanted())
+    if (!in_recovery && output_wanted(false))
         tcp_output(0);
 }
 

@@ -122,7 +122,10 @@ public:
         bool take_fin();
         void shut_host_send();
         void start_close_timer();
-        bool output_wanted() const;
+        // Whether data or our FIN is to be sent; after an acknowledgement
+        // the FIN goes again only once no data of ours before it waits
+        // for one.
+        bool output_wanted(bool afterAcknowledgement) const;
         bool failure_answer();
         void output_connected(int mode);
         void send_segment(uint8_t flags, uint32_t sequence, uint32_t acknowledgement, const uint8_t* data,

@@ -207,7 +207,8 @@ bool KernelTarget::pump()
     if (rig_ == nullptr || tap_ < 0)
         return false;
     bool moved = false;
-    static thread_local std::vector<uint8_t> buffer(65536);
+    std::vector<uint8_t>& buffer = readBuffer_;
+    buffer.resize(65536);
     for (int i = 0; i < 64; ++i) {
         const ssize_t n = ::read(tap_, buffer.data(), buffer.size());
         if (n <= 0)

@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace endtoend {
 
@@ -87,6 +88,7 @@ private:
     int tap_ = -1;
     int targetNamespace_ = -1;
     Counters counters_;
+    std::vector<uint8_t> readBuffer_;
     // When each segment to the target was last seen, by connection,
     // sequence number, length and flags.
     std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>, std::chrono::steady_clock::time_point> segments_;

@@ -583,6 +583,53 @@ TEST(TcpClose, HostEndOfStreamSendsFinAfterTheLastByteAndBothFinsArmTheCloseTime
     EXPECT_EQ(rig.conn(), nullptr);
 }
 
+// The target lost our last data segment, which carried the FIN: it
+// acknowledges what came before, and answers every further segment beyond
+// the gap at once with the same acknowledgement, as Linux does. Answering
+// each of those with the FIN again never ends and keeps the retransmission
+// back; the timer sends the lost bytes and the FIN again instead.
+TEST(TcpClose, DataLostBeforeOurFinComesAgainFromTheTimerNotFromEachDuplicateAck)
+{
+    TcpRig rig;
+    const uint32_t isn = rig.establish();
+    const Bytes reply = bytes(300);
+    rig.hostSends(reply, 0); // 256 bytes fill the first buffer, then 44 and the end
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(segs[0].data.size(), 256u);
+    EXPECT_EQ(segs[1].data.size(), 44u);
+    EXPECT_EQ(segs[1].flags, A | P | F);
+
+    SegIn partial;
+    partial.seq = 1001;
+    partial.ack = isn + 1 + 256;
+    rig.world.clock = 10;
+    rig.in(partial);
+    size_t answers = 0;
+    for (int i = 0; i < 20; ++i) {
+        segs = rig.out();
+        if (segs.empty())
+            break;
+        answers += segs.size();
+        rig.world.clock += 1;
+        rig.in(partial);
+    }
+    EXPECT_EQ(answers, 0u) << "duplicate acknowledgements were answered with the FIN again";
+
+    rig.at(10 + 3000 - 1);
+    EXPECT_TRUE(rig.out().empty());
+    rig.at(10 + 3000);
+    segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].seq, isn + 1 + 256);
+    EXPECT_EQ(segs[0].data, Bytes(reply.begin() + 256, reply.end()));
+    EXPECT_EQ(segs[0].flags, A | P | F);
+    SegIn all = partial;
+    all.ack = isn + 1 + 301;
+    rig.in(all);
+    EXPECT_TRUE(rig.conn()->fin_acked);
+}
+
 TEST(TcpClose, HostErrorsEndTheConnection)
 {
     {
