@@ -79,8 +79,11 @@ int run(std::vector<std::string> words)
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
         return -1;
+    // A status that could not be read (SIGCHLD ignored by the test's
+    // parent) is no exit code of 0.
     int status = 0;
-    waitpid(child, &status, 0);
+    if (waitpid(child, &status, 0) != child)
+        return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
