@@ -38,14 +38,18 @@ TEST(VytRunGuardInherited, TheCasesPassWithTheSignalsIgnoredOrBlockedAtStart)
     }
 }
 
-// Mid-repetition: the rounds have the end signals caught, SIGTERM aside.
+// Mid-repetition: the rounds have the end signals caught, SIGTERM aside;
+// also when it started blocked.
 TEST(VytRunGuardInherited, TheStressBinaryEndsAtSIGTERM)
 {
-    programtest::program_run run(k_stress, {"--gtest_repeat=-1"});
-    ASSERT_TRUE(run.wait_for_output("Repeating all tests (iteration 2)", 60000));
-    run.send_signal(SIGTERM);
-    const program_result r = run.finish(20000);
-    EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code;
+    for (const char* how : {"--default-signal=TERM", "--block-signal=TERM"}) {
+        SCOPED_TRACE(how);
+        programtest::program_run run("/usr/bin/env", {how, k_stress, "--gtest_repeat=-1"});
+        ASSERT_TRUE(run.wait_for_output("Repeating all tests (iteration 2)", 60000));
+        run.send_signal(SIGTERM);
+        const program_result r = run.finish(20000);
+        EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code;
+    }
 }
 
 } // namespace

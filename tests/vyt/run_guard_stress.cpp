@@ -73,9 +73,15 @@ public:
         ending.sa_handler = &end_at_sigterm;
         sigemptyset(&ending.sa_mask);
         ::sigaction(SIGTERM, &ending, &terminate_);
+        // Open, also on the taker the rounds start after this.
+        sigset_t terminate;
+        sigemptyset(&terminate);
+        sigaddset(&terminate, SIGTERM);
+        ::pthread_sigmask(SIG_UNBLOCK, &terminate, &mask_);
     }
     ~round_signals()
     {
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
         ::sigaction(SIGINT, &interrupt_, nullptr);
         ::sigaction(SIGTERM, &terminate_, nullptr);
     }
@@ -83,6 +89,7 @@ public:
 private:
     struct sigaction interrupt_ {};
     struct sigaction terminate_ {};
+    sigset_t mask_;
 };
 
 // Standard error to /dev/null for the rounds: every one says what it took.
