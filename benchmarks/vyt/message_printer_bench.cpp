@@ -3,7 +3,6 @@
 #include "vyt/vyt_message_printer.h"
 
 #include <benchmark/benchmark.h>
-#include <systemc>
 
 #include <fcntl.h>
 #include <iostream>
@@ -73,14 +72,3 @@ void BM_MessageToDevNull(benchmark::State& state)
 BENCHMARK(BM_MessageToDevNull);
 
 } // namespace
-
-// The layer stands on the SystemC kernel, whose main calls this.
-int sc_main(int argc, char* argv[])
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -51,14 +51,7 @@ int run_with_output_to(const std::string& out, const std::string& err, const std
             const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (to < 0 || errors < 0 || ::dup2(to, 1) < 0 || ::dup2(errors, 2) < 0)
                 ::_exit(120);
-            std::vector<std::string> args = {k_outputs_program};
-            args.insert(args.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(121);
+            programtest::exec_program(k_outputs_program, arguments);
         },
         60);
 }

@@ -261,6 +261,18 @@ program_result program_run::finish(int timeout_ms)
     return result_;
 }
 
+void exec_program(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(121);
+}
+
 program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment)
 {

@@ -73,6 +73,10 @@ private:
     program_result result_;
 };
 
+// In a forked child: becomes `program` with `arguments`, the environment
+// as it is; exits with 121 when it cannot.
+[[noreturn]] void exec_program(const std::string& program, const std::vector<std::string>& arguments);
+
 program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
 

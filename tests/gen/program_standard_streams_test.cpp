@@ -102,14 +102,7 @@ hosttest::ChildOutput run_into_a_closed_pipe(const std::vector<std::string>& arg
             ::close(ends[0]);
             ::close(ends[1]);
             std::signal(SIGPIPE, pipe_ignored ? SIG_IGN : SIG_DFL);
-            std::vector<std::string> args = {k_program};
-            args.insert(args.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(121);
+            programtest::exec_program(k_program, arguments);
         },
         120);
 }

@@ -32,10 +32,10 @@ using flashrig::Message;
 // has them back), and prints the messages to standard error, one a line
 // as "<severity> <text>". Runs in a child: the descriptor limit is the
 // process's.
-void loadAndSaveBack(const std::string& loadName, const std::string& saveName, bool descriptorsRunOut)
+// The load at interconnect, with no descriptor free for it when
+// `descriptorsRunOut`; the limit is back afterwards.
+void interconnectWithDescriptors(LoaderRig& r, bool descriptorsRunOut)
 {
-    FakeFlash flash(256 * KiB);
-    LoaderRig r(loadName, saveName, {&flash});
     struct rlimit before {};
     ::getrlimit(RLIMIT_NOFILE, &before);
     if (descriptorsRunOut) {
@@ -48,6 +48,13 @@ void loadAndSaveBack(const std::string& loadName, const std::string& saveName, b
     }
     r.control.interconnect();
     ::setrlimit(RLIMIT_NOFILE, &before);
+}
+
+void loadAndSaveBack(const std::string& loadName, const std::string& saveName, bool descriptorsRunOut)
+{
+    FakeFlash flash(256 * KiB);
+    LoaderRig r(loadName, saveName, {&flash});
+    interconnectWithDescriptors(r, descriptorsRunOut);
     r.control.terminate();
     for (const Message& m : r.take())
         std::fprintf(stderr, "%d %s", m.severity, m.text.c_str());
@@ -148,16 +155,7 @@ void anotherLoaderSaves(const std::string& load, const std::string& aSave, const
     FakeFlash flashB(256 * KiB);
     LoaderRig a(load, aSave, {&flashA});
     LoaderRig b("-", bSave, {&flashB}, "top.board:flashloader0");
-    struct rlimit before {};
-    ::getrlimit(RLIMIT_NOFILE, &before);
-    if (descriptorsRunOut) {
-        const int lowest = ::dup(0);
-        ::close(lowest);
-        const struct rlimit none = {rlim_t(lowest), before.rlim_max};
-        ::setrlimit(RLIMIT_NOFILE, &none);
-    }
-    a.control.interconnect();
-    ::setrlimit(RLIMIT_NOFILE, &before);
+    interconnectWithDescriptors(a, descriptorsRunOut);
     if (retry)
         a.control.reset(0);
     a.control.terminate();
