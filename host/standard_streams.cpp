@@ -28,6 +28,10 @@ std::atomic<bool> released{false};
 // The descriptions standard output and error had before the release,
 // kept for restoreStandardStreams; -1 where the stream was left alone.
 std::atomic<int> before[3] = {{-1}, {-1}, {-1}};
+// The stream's own description made non-blocking, where no description of
+// its own could be opened (a socket, another user's pipe): put back as it
+// was once the program is done with it, since others share it.
+std::atomic<bool> sharedMadeNonBlocking[3] = {{false}, {false}, {false}};
 std::atomic<pid_t> mainThread{0};
 
 void onWake(int) {}
@@ -60,8 +64,8 @@ bool hasRoom(int fd)
 }
 
 // A description of its own on the same pipe, FIFO or terminal whose writes
-// never wait; -1 where none can be opened (a socket, a FIFO whose reader
-// is gone, no /proc).
+// never wait; -1 where none can be opened (a socket, another user's pipe,
+// a FIFO whose reader is gone, no /proc).
 int openNonBlocking(int fd)
 {
     char path[] = "/proc/self/fd/N";
@@ -149,8 +153,12 @@ unsigned giveUpStalledStandardStreams()
             continue;
         const bool stalled = !hasRoom(fd);
         const int replacement = stalled ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : openNonBlocking(fd);
-        if (replacement < 0)
+        if (replacement < 0) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (!stalled && flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
+                sharedMadeNonBlocking[fd].store(true);
             continue;
+        }
         before[fd].store(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
         ::dup2(replacement, fd);
         ::close(replacement);
@@ -164,11 +172,24 @@ unsigned giveUpStalledStandardStreams()
 
 bool standardStreamReleased(int fd)
 {
-    return (fd == STDOUT_FILENO || fd == STDERR_FILENO) && released.load() && before[fd].load() >= 0;
+    return (fd == STDOUT_FILENO || fd == STDERR_FILENO) && released.load() &&
+           (before[fd].load() >= 0 || sharedMadeNonBlocking[fd].load());
+}
+
+void handBackSharedStandardStreams()
+{
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (sharedMadeNonBlocking[fd].exchange(false)) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0)
+                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        }
+    }
 }
 
 void restoreStandardStreams()
 {
+    handBackSharedStandardStreams();
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         const int old = before[fd].exchange(-1);
         if (old >= 0) {

@@ -15,9 +15,12 @@
 // - a standard stream whose reader has stopped reading (no room at the
 //   signal) is given up at once: it is put on /dev/null, so its reader
 //   gets the stream cut there, and a write waiting on it ends;
-// - any other stream that could wait (a pipe, FIFO or terminal) takes
-//   further writes as far as it has room and never waits: what does not
-//   fit is not written and the writer sees the failure;
+// - any other stream that could wait (a pipe, FIFO, socket or terminal)
+//   takes further writes as far as it has room and never waits: what
+//   does not fit is not written and the writer sees the failure. It gets
+//   a description of its own that never waits; where none can be opened
+//   (a socket, another user's pipe) its shared one is made so until
+//   handBackSharedStandardStreams;
 // - a regular file (or /dev/null) is written as before.
 // Each thread of the program that waits in a write is woken, so the write
 // goes on through the new descriptor.
@@ -44,6 +47,11 @@ unsigned giveUpStalledStandardStreams();
 // Standard output or error (1 or 2) no longer waits: a failed write to it
 // after this is the rule above, not the reader's fault.
 bool standardStreamReleased(int fd);
+
+// Async-signal-safe. A description others share, which the release made
+// non-blocking, waits again: at the program's very end, once nothing more
+// is written (the program's own streams stay as the release left them).
+void handBackSharedStandardStreams();
 
 // Puts standard output and error back as they were before the release
 // (for test programs that run several simulations in one process).

@@ -116,6 +116,8 @@ const char* given_up_text(unsigned given_up)
     bool regular = false;
     for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
         say(signal, "the writing of '", name, "' is cut; the program ends");
+    // A standard stream's description that others share waits again.
+    zv::handBackSharedStandardStreams();
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);

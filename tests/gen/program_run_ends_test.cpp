@@ -69,6 +69,9 @@ enum class way {
     output_stalled_in_the_simulation,
     // Nobody reads a one-page standard output: the parameter log waits.
     parameter_log_stalled,
+    // Run as uid 65534 on a pipe of root's, which that user cannot open
+    // again: its reader stops after the signal, during the save.
+    output_stalls_after_the_signal_as_another_user,
 };
 
 enum class image { old_one, new_one };
@@ -148,6 +151,8 @@ const run_end k_run_ends[] = {
      0, image::new_one, k_ending_output_cut},
     {"SIGINT while the parameter log waits on a standard output nobody reads", way::parameter_log_stalled, SIGINT, 0,
      image::new_one, k_finishing_output_cut},
+    {"SIGINT, then another user's standard output stalls during the save",
+     way::output_stalls_after_the_signal_as_another_user, SIGINT, 0, image::new_one, k_finishing},
 };
 
 const char* signal_name(int signal)
@@ -341,6 +346,19 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     // Root reads any file: a write-only image of one's own is another
     // user's case then, the image and the card given to that user.
     std::unique_ptr<programtest::another_user> nobody;
+    if (c.how == way::output_stalls_after_the_signal_as_another_user) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can run the program as uid 65534 on a pipe of its own";
+        nobody = std::make_unique<programtest::another_user>(k_program);
+        if (!nobody->unavailable().empty())
+            GTEST_SKIP() << nobody->unavailable();
+        const std::string closed = programtest::closed_folder_on_the_way(folder.path());
+        if (!closed.empty())
+            GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+        // That user saves by rename in the folder and opens the card.
+        for (const std::string& path : {folder.path(), saved, card_image})
+            ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
+    }
     if (c.how == way::write_only_image) {
         ASSERT_EQ(0, ::chmod(saved.c_str(), 0200));
         if (::geteuid() == 0) {
@@ -482,6 +500,14 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_TRUE(run.wait_until([&] { return run.waits_on_output(); }, k_limit_ms));
         run.send_signal(c.signal);
         break;
+    case way::output_stalls_after_the_signal_as_another_user:
+        // Standard output had room at the signal; the messages after the
+        // save find none.
+        ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        run.send_signal(c.signal);
+        ASSERT_TRUE(run.wait_for_error_output(name + k_finishing, k_limit_ms));
+        ASSERT_TRUE(run.stall_output(false));
+        break;
     case way::log_reader_gone:
         ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, log); }, k_limit_ms));
         log_reader.reset();
@@ -499,7 +525,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     const bool waits_on_a_stream = c.how == way::save_into_stalled_fifo || c.how == way::output_stalled ||
                                    c.how == way::output_and_error_stalled ||
                                    c.how == way::output_stalled_in_the_simulation ||
-                                   c.how == way::parameter_log_stalled;
+                                   c.how == way::parameter_log_stalled ||
+                                   c.how == way::output_stalls_after_the_signal_as_another_user;
     const programtest::program_result r = run.finish(waits_on_a_stream ? 10000 : k_limit_ms);
     if (stalled_reader >= 0)
         ::close(stalled_reader);

@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <sched.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -147,7 +149,7 @@ TEST(StandardStreams, AStalledOutputIsGivenUpAndItsWaitingWriterGoesOn)
     EXPECT_EQ(code, 0);
 }
 
-enum class kind { pipe_with_room, regular_file, terminal };
+enum class kind { pipe_with_room, regular_file, terminal, another_users_pipe, socket };
 
 struct Kept {
     const char* what;
@@ -159,10 +161,14 @@ void PrintTo(const Kept& c, std::ostream* out) { *out << c.what; }
 class StandardStreamsWithRoom : public testing::TestWithParam<Kept> {};
 
 // A stream with room is kept: a pipe or a terminal takes what fits and
-// never waits again, a regular file is written as before.
+// never waits again, a regular file is written as before. A socket or
+// another user's pipe, which cannot be opened again, has its shared
+// description made not to wait, and handed back waiting at the end.
 TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
 {
     const Kept& c = GetParam();
+    if (c.of == kind::another_users_pipe && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can become uid 65534 with a pipe of its own";
     const std::string scratch = hosttest::scratchPath("standard_streams_out");
     const int code = hosttest::exitCodeOfABoundedChild([&] {
         zv::prepareStandardStreamRelease();
@@ -179,6 +185,21 @@ TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
         case kind::regular_file:
             stream = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             break;
+        case kind::another_users_pipe: {
+            int ends[2];
+            STREAMS_CHECK(13, ::pipe(ends) == 0 && ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                                  ::setresuid(65534, 65534, 65534) == 0);
+            reader = ends[0];
+            stream = ends[1];
+            break;
+        }
+        case kind::socket: {
+            int ends[2];
+            STREAMS_CHECK(14, ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0);
+            reader = ends[0];
+            stream = ends[1];
+            break;
+        }
         case kind::terminal:
             reader = ::posix_openpt(O_RDWR | O_NOCTTY);
             STREAMS_CHECK(11, reader >= 0 && ::grantpt(reader) == 0 && ::unlockpt(reader) == 0);
@@ -199,6 +220,10 @@ TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
         const ssize_t written = ::write(1, text.data(), text.size());
         STREAMS_CHECK(24, c.of == kind::regular_file ? written == ssize_t(text.size())
                                                      : written > 0 && written < ssize_t(text.size()));
+        zv::handBackSharedStandardStreams();
+        const bool waitsAgain = (::fcntl(1, F_GETFL) & O_NONBLOCK) == 0;
+        STREAMS_CHECK(25, waitsAgain == (c.of == kind::regular_file || c.of == kind::another_users_pipe ||
+                                          c.of == kind::socket));
         ::unlink(scratch.c_str());
         (void)reader;
     });
@@ -208,7 +233,9 @@ TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
 INSTANTIATE_TEST_SUITE_P(Table, StandardStreamsWithRoom,
                          testing::Values(Kept{"a pipe with room", kind::pipe_with_room},
                                          Kept{"a regular file", kind::regular_file},
-                                         Kept{"a terminal", kind::terminal}));
+                                         Kept{"a terminal", kind::terminal},
+                                         Kept{"another user's pipe", kind::another_users_pipe},
+                                         Kept{"a socket", kind::socket}));
 
 #undef STREAMS_CHECK
 
