@@ -65,8 +65,9 @@ TEST(ProgramDamagedFlash, TheLoadSaysWhyWhereverTheImageIsSaved)
         for (const Target target : {none, another, itself}) {
             if (target == itself && !d.savedBack)
                 continue;
-            SCOPED_TRACE(std::string(d.what) +
-                         (target == none ? ", not saved" : target == another ? ", saved to another file" : ", saved back"));
+            SCOPED_TRACE(std::string(d.what) + (target == none      ? ", not saved"
+                                                : target == another ? ", saved to another file"
+                                                                    : ", saved back"));
             const std::string image = d.bytes.empty() ? "/proc/self/mem" : folder.plain("image.gz", d.bytes);
             const std::string out = folder / "out.gz";
             ::unlink(out.c_str());

@@ -92,10 +92,10 @@ TEST(FlashLoaderGzipTools, ImagesTheToolsMadeLoadAndSaveBackEqual)
              ran({"pigz", "-N", "-C", "a flash image, made by pigz", "-c", named}, image);
          }, one, FNAME | FCOMMENT},
         {"an extra field and a header CRC",
-         [&](const std::string& image) { folder.plain(image.substr(folder.path().size() + 1), withExtraField(folder, named)); },
+         [&](const std::string&) { folder.plain("image.gz", withExtraField(folder, named)); },
          one, FEXTRA | FHCRC},
         {"three members by gzip -c, concatenated",
-         [&](const std::string& image) {
+         [&](const std::string&) {
              ran({"gzip", "-c", named}, folder / "m1.gz");
              ran({"gzip", "-1", "-c", folder / "two.bin"}, folder / "m2.gz");
              ran({"gzip", "-9", "-c", folder / "three.bin"}, folder / "m3.gz");
@@ -104,7 +104,7 @@ TEST(FlashLoaderGzipTools, ImagesTheToolsMadeLoadAndSaveBackEqual)
                  const Bytes member = folder.raw(part);
                  all.insert(all.end(), member.begin(), member.end());
              }
-             folder.plain(image.substr(folder.path().size() + 1), all);
+             folder.plain("image.gz", all);
          },
          members, FNAME},
     };

@@ -278,8 +278,8 @@ TEST(CardImageTools, FilesWrittenThroughTheCardAreWhereMtoolsFindsThem)
         EXPECT_TRUE(images.get(card, "/DATA/NOISE.BIN") == replaced);
         EXPECT_TRUE(images.get(card, "/NEW/ADDED.TXT") == added);
         EXPECT_TRUE(images.get(card, "/DATA/DEEP/ONE.BIN") == k_files[2].second);
-        const hosttest::ChildOutput gone =
-            hosttest::runRealTool({"mtype", "-i", card + partitionAt, "::/README.TXT"}, "", "", {"MTOOLS_SKIP_CHECK=1"});
+        const hosttest::ChildOutput gone = hosttest::runRealTool({"mtype", "-i", card + partitionAt, "::/README.TXT"},
+                                                                 "", "", {"MTOOLS_SKIP_CHECK=1"});
         EXPECT_NE(0, gone.exitCode) << "the removed file is still there: " << gone.out;
         images.expectSound(card);
     }
