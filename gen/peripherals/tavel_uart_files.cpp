@@ -4,6 +4,7 @@
 #include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace IoT_Velmora_NMS {
@@ -37,9 +38,13 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
     if (!inFile.empty()) {
         std::string reason;
         in_ = zv::openNamedStream(inFile, "rb", reason);
-        if (in_ == nullptr)
-            host_.filesError(instanceName + ": could not open input file <" + zv::echoText(inFile) +
-                             "> for reading: " + reason + "\n");
+        const std::string text = instanceName + ": could not open input file <" + zv::echoText(inFile) +
+                                 "> for reading: " + reason + "\n";
+        // A FIFO nobody wrote before the user ended the run: nothing failed.
+        if (in_ == nullptr && errno == ECANCELED)
+            host_.filesNote(text);
+        else if (in_ == nullptr)
+            host_.filesError(text);
     }
 }
 

@@ -19,6 +19,8 @@ public:
     public:
         virtual ~Host() = default;
         virtual void filesError(const std::string& text) = 0;
+        // What the files did not do because the run is ending: no error.
+        virtual void filesNote(const std::string& text) = 0;
         // shutdown_on_eot or shutdown_tag was met.
         virtual void filesEndSimulation() = 0;
     };
@@ -39,7 +41,8 @@ public:
     // first opening replaces the output file; later ones append to it, so
     // a reset the target causes keeps what was written before. A folder is
     // refused for either, and an output FIFO nobody reads at once (an input
-    // FIFO waits for its writer). An output file the system refused data
+    // FIFO waits for its writer until the run is to end, and is then left
+    // unopened with a note). An output file the system refused data
     // for (a full disk, a file-size limit) is reported once with the
     // reason and not written again in this run: a later part after a lost
     // one would read as whole.

@@ -24,8 +24,10 @@ namespace {
 class RecordingFilesHost : public TavelUartFiles::Host {
 public:
     void filesError(const std::string& text) override { errors.push_back(text); }
+    void filesNote(const std::string& text) override { notes.push_back(text); }
     void filesEndSimulation() override { ++ends; }
     std::vector<std::string> errors;
+    std::vector<std::string> notes;
     int ends = 0;
 };
 
