@@ -67,6 +67,7 @@ public:
 
 private:
     void endSimulation();
+    int nextInputByte();
     void writeOutput(const char* data, size_t size);
     void flushOutput();
     // Closes the output file; a refusal is reported when `report` is set.
@@ -79,6 +80,9 @@ private:
     std::FILE* out_ = nullptr;
     bool outputFailed_ = false;
     std::FILE* in_ = nullptr;
+    // A line read at its start to look for a directive, given out from here.
+    std::string ahead_;
+    size_t aheadAt_ = 0;
     bool outputOpenedBefore_ = false;
     ReaderState readerState_ = LineStart;
     std::string prompt_;
