@@ -620,3 +620,63 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
 INSTANTIATE_TEST_SUITE_P(EveryWay, ProgramRunEnds, testing::ValuesIn(k_run_ends));
 
 } // namespace run_ends
+
+namespace run_ends {
+
+// Every other input the program opens by a user's name, a FIFO nobody
+// writes, in the phase it is opened in (before the run, at init, at the
+// reset): one SIGTERM ends the program, which names the file it left
+// unopened. The FastRAM configuration ends the program itself on any
+// failed open (exit code 1).
+TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
+{
+    flashimages::Folder folder;
+    const std::string fifo = folder / "input.fifo";
+    const std::string saved = folder / "flash.img";
+    const std::string unopened = "Operation canceled (the run is ending, and nobody has opened the FIFO to write)";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        bool region_file; // the working folder's Velmora_FW.json links to the FIFO
+        int exit_code;
+        std::string said;
+    } cases[] = {
+        {"-f", {"-f", fifo}, {}, false, 143, "cannot read configuration file '" + fifo + "': " + unopened},
+        {"-a", {"-a", "host.cluster0.cpu0=" + fifo}, {}, false, 143,
+         "cannot read application file '" + fifo + "': " + unopened},
+        {"ZOLVAR_FASTRAM", {}, {"ZOLVAR_FASTRAM=" + fifo}, false, 1,
+         "FastRAM: ERROR - Could not open '" + fifo + "': " + unopened},
+        {"the region file", {}, {}, true, 143, "Velmora_FW.json: unable to read file: " + unopened},
+        {"the recorder's playbackFileName", {"-C", "vis_dashboard.recorder.playbackFileName=" + fifo}, {}, false,
+         143, "error while opening file '" + fifo + "' for reading: " + unopened},
+        {"a flash loader's fname", {"-C", "board.flashloader0.fname=" + fifo, "-C",
+                                     "board.flashloader0.fnameWrite=" + saved}, {}, false, 143,
+         "Couldn't read file '" + fifo + "': " + unopened},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+        const std::string link = folder / "Velmora_FW.json";
+        if (c.region_file) {
+            ASSERT_EQ(0, ::symlink(fifo.c_str(), link.c_str()));
+        }
+        std::vector<std::string> arguments = {"--chdir=" + folder.path(), k_program};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), {"--simlimit", "0.001"});
+        std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        programtest::program_run run("/usr/bin/env", arguments, environment);
+        EXPECT_TRUE(run.wait_until([&] { return waits_for_a_writer(run.pid(), fifo); }, k_limit_ms));
+        run.send_signal(SIGTERM);
+        const programtest::program_result r = run.finish(k_limit_ms);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        ::unlink(link.c_str());
+        ::unlink(fifo.c_str());
+        ::unlink(saved.c_str());
+    }
+}
+
+} // namespace run_ends
