@@ -275,12 +275,30 @@ bool holds_file(pid_t pid, const std::string& name)
 }
 
 // The program's main thread waits for a writer of the FIFO `fifo`: it
-// holds the FIFO open to read, or it waits in the kernel's open of it.
+// holds the FIFO open to read (not only a path descriptor of it, as the
+// check of the files a run names holds), or it waits in the kernel's open.
 bool waits_for_a_writer(pid_t pid, const std::string& fifo)
 {
-    if (holds_file(pid, fifo))
-        return true;
     const std::string at = "/proc/" + std::to_string(pid);
+    if (DIR* dir = ::opendir((at + "/fd").c_str())) {
+        bool reading = false;
+        while (const struct dirent* entry = ::readdir(dir)) {
+            char target[256];
+            const ssize_t n = ::readlink((at + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
+            if (n <= 0 || std::string(target, size_t(n)) != fifo)
+                continue;
+            std::ifstream info(at + "/fdinfo/" + entry->d_name);
+            std::string field;
+            unsigned long flags = O_PATH;
+            while (info >> field)
+                if (field == "flags:" && info >> std::oct >> flags)
+                    break;
+            reading = reading || (flags & O_PATH) == 0;
+        }
+        ::closedir(dir);
+        if (reading)
+            return true;
+    }
     std::ifstream call(at + "/syscall");
     long number = -1;
     call >> number;
