@@ -1,6 +1,7 @@
 #include "vyt/vyt_run_guard.h"
 
 #include "host/output_in_hand.h"
+#include "host/run_ending.h"
 #include "host/standard_streams.h"
 #include "host/thread_helpers.h"
 #include "vyt/vyt_layer.h"
@@ -162,6 +163,8 @@ void on_end_signal(int signal)
     const int saved_errno = errno;
     int none = 0;
     const bool first = g_end_signal.compare_exchange_strong(none, signal);
+    // No input's open waits for a FIFO's writer from here on.
+    zv::noteRunEnding();
     // From the first end signal on no write to a standard stream holds the
     // program, whoever writes it; the saves still to come need it to go on.
     const char* const tail = given_up_text(zv::giveUpStalledStandardStreams());
@@ -212,6 +215,7 @@ void on_quit_signal(int signal)
 void start_ending()
 {
     g_end_signal = 0;
+    zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();
     char byte = 0;
@@ -305,6 +309,7 @@ void vyt_run_guard::release_end_signals()
     }
     g_state = k_free;
     g_end_signal = 0;
+    zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();
     g_signal_pipe = -1;
@@ -372,6 +377,7 @@ void vyt_run_guard::watch(std::optional<std::chrono::nanoseconds> timelimit)
             if (clock::now() < deadline)
                 continue;
             shut_down = true;
+            zv::noteRunEnding();
             vyt_layer::shutdown();
             continue;
         }
