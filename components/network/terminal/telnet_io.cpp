@@ -111,7 +111,7 @@ int TelnetIO::readWhileWaiting(int socket, int64_t ns)
     const uint32_t room = socketIO_ ? socketIO_->receiveRing().free() : SocketIO::kChunk;
     int readable = 0;
     if (socketIO_) {
-        readable = socketIO_->waitForClient(room ? socket : -1, room ? ns : kRoomPollNs);
+        readable = socketIO_->waitForClient(room ? socket : -1, room || ns < kRoomPollNs ? ns : kRoomPollNs);
     } else {
         pollfd fd{socket, POLLIN, 0};
         readable = zv::pollWait(&fd, 1, ns);
