@@ -221,4 +221,26 @@ INSTANTIATE_TEST_SUITE_P(
                     own_case{writer::parameter_log, shell_open::pipe}),
     own_case_name);
 
+// Two outputs named as the shell's file both write through standard
+// output: no file of the run is replaced, so the run is not refused as one
+// naming a file twice, and the earlier lines stay.
+TEST(ProgramOwnStreamTwice, TwoOutputsOnTheShellsFileAreOneStream)
+{
+    const flashimages::Folder folder;
+    const std::string file = folder.plain("run.txt", flashimages::Bytes(k_own_earlier.begin(), k_own_earlier.end()));
+    std::vector<std::string> environment = k_own_headless;
+    environment.push_back("ZM_VYT_VERBOSITY_LEVEL=500");
+    programtest::program_run run("/bin/sh",
+                                 {"-c", "f=$1; shift; exec \"$@\" >>\"$f\"", "sh", file, k_own_program, "--log", file,
+                                  "-C", "host.uart0.out_file=" + file, "-C", "host.uart1.out_file=/dev/stdout",
+                                  "--simlimit", "0.001"},
+                                 environment);
+    const programtest::program_result r = run.finish(k_own_limit_ms);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string text = own_text(folder.raw("run.txt"));
+    EXPECT_EQ(text.compare(0, k_own_earlier.size(), k_own_earlier), 0) << text;
+    EXPECT_NE(text.find("Info: SimulationEngine: sc_main(): 0 errors returned by the simulation"), std::string::npos)
+        << text;
+}
+
 } // namespace own_stream
