@@ -37,7 +37,8 @@ TEST(VytRunGuardInherited, TheCasesPassWithTheSignalsIgnoredOrBlockedAtStart)
         const program_result cases_run =
             programtest::run_program("/usr/bin/env", {c.how, k_vyt_tests, "--gtest_filter=VytRunGuard.*"});
         EXPECT_EQ(cases_run.exit_code, 0) << "signal " << cases_run.signal << "\n" << cases_run.out << cases_run.err;
-        const program_result stress = programtest::run_program("/usr/bin/env", {c.how, k_stress, "--gtest_repeat=2"}, k_short_rounds);
+        const program_result stress =
+            programtest::run_program("/usr/bin/env", {c.how, k_stress, "--gtest_repeat=2"}, k_short_rounds);
         EXPECT_EQ(stress.exit_code, 0) << "signal " << stress.signal << "\n" << stress.out << stress.err;
     }
 }
