@@ -1,18 +1,110 @@
 // A locale whose decimal point is a comma, for tests that number texts
 // ignore the locale. An installed de_DE.UTF-8 is used when there is one;
-// otherwise one is compiled with localedef into a directory of this user
-// under the temporary directory, once for all test processes, and found
-// through LOCPATH.
+// otherwise one is compiled with localedef and found through LOCPATH. It
+// is compiled once for all of this user's test processes into the user's
+// cache, velmora-locales-<euid> in the temporary folder, taken only where
+// this user alone could have made it: a real folder (not a link) of the
+// user's that no other user may write, made 0700 when missing. Where that
+// name holds anything else (another user's folder made first in a shared
+// /tmp, a link), the locale is compiled into a folder of the process's own
+// beside it, removed as the process ends: nothing another user made is
+// loaded.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <spawn.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace nerio_test {
+
+namespace decimal_comma {
+
+inline void removeTree(const std::string& path)
+{
+    ::nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+           FTW_DEPTH | FTW_PHYS);
+}
+
+// A folder the process made for the locale, removed at its exit (by the
+// process that made it, not by a forked child leaving).
+struct OwnFolder {
+    std::string path;
+    pid_t maker = 0;
+    ~OwnFolder()
+    {
+        if (!path.empty() && ::getpid() == maker)
+            removeTree(path);
+    }
+};
+
+// Only this user could have made `path`'s folder: a folder, no link, owned
+// by the effective user, and writable by no one else.
+inline bool privateFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The folder to compile into and find the locale in: the user's cache, or
+// else one of the process's own; empty, and `why` says so, when neither
+// can be had.
+inline std::string localeFolder(std::string& why)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-locales-" +
+                             std::to_string(static_cast<long>(::geteuid()));
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make " + base;
+        return std::string();
+    }
+    if (privateFolder(base))
+        return base;
+    static OwnFolder own;
+    std::vector<char> name(base.begin(), base.end());
+    const std::string suffix = ".XXXXXX";
+    name.insert(name.end(), suffix.begin(), suffix.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) {
+        why = base + " is not this user's own, and no folder could be made beside it";
+        return std::string();
+    }
+    own.path = name.data();
+    own.maker = ::getpid();
+    return own.path;
+}
+
+// localedef's status: it reports warnings with a non-zero one too, so the
+// locale it leaves tells.
+inline void compile(const std::string& target)
+{
+    const char* argv[] = {"localedef", "-c", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "localedef", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+} // namespace decimal_comma
 
 // The locale name, or an empty text and why none can be had.
 inline std::string decimalCommaLocaleName(std::string& whyNone)
@@ -32,24 +124,20 @@ inline std::string decimalCommaLocaleName(std::string& whyNone)
             return comma;
         };
         if (!usable()) {
-            const char* tmp = std::getenv("TMPDIR");
-            const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-locales-" +
-                                     std::to_string(static_cast<long>(getuid()));
-            const std::string target = base + "/" + kName;
-            if (access(target.c_str(), R_OK) != 0) {
+            const std::string folder = decimal_comma::localeFolder(reason);
+            const std::string target = folder + "/" + kName;
+            if (!folder.empty() && access(target.c_str(), R_OK) != 0) {
                 // Compiled aside and renamed into place, so that test processes running at once never see half a
-                // locale.
-                const std::string partial = base + "/partial-" + std::to_string(static_cast<long>(getpid()));
-                const std::string command = "mkdir -p '" + base + "' && localedef -c -i de_DE -f UTF-8 '" +
-                                            partial + "' >/dev/null 2>&1";
-                // localedef reports warnings with a non-zero status too; the locale itself tells.
-                if (std::system(command.c_str()) != 0 && access(partial.c_str(), R_OK) != 0)
+                // locale; the one that loses the race removes its own.
+                const std::string partial = folder + "/partial-" + std::to_string(static_cast<long>(getpid()));
+                decimal_comma::compile(partial);
+                if (access(partial.c_str(), R_OK) != 0)
                     reason = "localedef failed";
-                if (access(partial.c_str(), R_OK) == 0 && std::rename(partial.c_str(), target.c_str()) != 0 &&
-                    std::system(("rm -rf '" + partial + "'").c_str()) != 0)
-                    reason = "a partial locale was left in " + partial;
+                else if (std::rename(partial.c_str(), target.c_str()) != 0)
+                    decimal_comma::removeTree(partial);
             }
-            setenv("LOCPATH", base.c_str(), 1);
+            if (!folder.empty())
+                setenv("LOCPATH", folder.c_str(), 1);
         }
         if (usable())
             found = kName;
