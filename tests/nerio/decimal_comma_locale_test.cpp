@@ -3,7 +3,7 @@
 // a shared temporary folder (another user's folder made first, a link, a
 // folder others may write) is never loaded; the cases then compile their
 // own and remove it, and still run with a decimal comma.
-#include "decimal_comma_locale.h"
+#include "tests/host/decimal_comma_locale.h"
 
 #include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"

@@ -8,7 +8,8 @@
 // name holds anything else (another user's folder made first in a shared
 // /tmp, a link), the locale is compiled into a folder of the process's own
 // beside it, removed as the process ends: nothing another user made is
-// loaded.
+// loaded. DecimalCommaLocale makes it the process's global locale (C++
+// and C) for its own life.
 #pragma once
 
 #include <cerrno>
@@ -18,6 +19,10 @@
 #include <ftw.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -27,7 +32,7 @@
 
 extern char** environ;
 
-namespace nerio_test {
+namespace hosttest {
 
 namespace decimal_comma {
 
@@ -149,4 +154,46 @@ inline std::string decimalCommaLocaleName(std::string& whyNone)
     return found;
 }
 
-} // namespace nerio_test
+// The locale made the process's global locale (C++ and C) for the object's
+// life; the classic locale comes back when it ends.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+    {
+        const std::string name = decimalCommaLocaleName(reason_);
+        if (name.empty())
+            return;
+        try {
+            locale_.reset(new std::locale(name.c_str()));
+        } catch (const std::runtime_error& error) {
+            reason_ = name + " cannot be made a C++ locale: " + error.what();
+            return;
+        }
+        std::ostringstream probe;
+        probe.imbue(*locale_);
+        probe << 0.5;
+        if (probe.str() != "0,5") {
+            reason_ = name + " does not write a decimal comma in C++ streams";
+            locale_.reset();
+            return;
+        }
+        std::locale::global(*locale_);
+    }
+    ~DecimalCommaLocale()
+    {
+        if (locale_)
+            std::locale::global(std::locale::classic());
+    }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    // Null when none could be had; reason() then says why.
+    const std::locale* get() const { return locale_.get(); }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::unique_ptr<std::locale> locale_;
+    std::string reason_;
+};
+
+} // namespace hosttest
