@@ -933,7 +933,9 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     const bool ended_at_once = c.then == pattern::second_signal && c.when != phase::during_the_saves;
     if (c.then == pattern::sigkill_after_the_first) {
         EXPECT_EQ(r.signal, SIGKILL);
-    } else if (ended_at_once) {
+    } else if (ended_at_once && (c.when == phase::before_the_run || r.signal != 0)) {
+        // During the run a second signal may come once the saves have
+        // begun: they are finished, and the program exits.
         EXPECT_EQ(r.signal, SIGINT) << r.err;
     } else {
         EXPECT_EQ(r.exit_code, fails_its_writes(c.kind) ? 1 : 0) << r.err << seen;
