@@ -2,6 +2,7 @@
 
 #include "host/library_loader.h"
 #include "host/output_in_hand.h"
+#include "host/run_ending.h"
 #include "host/text_utils.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <istream>
 #include <linux/magic.h>
+#include <poll.h>
 #include <streambuf>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -177,6 +179,51 @@ int readHeldLink(int link, std::string& held)
 const int maxLinks = 40; // as the kernel follows
 
 const char changedDetail[] = " (the file changed while it was opened)";
+const char endedDetail[] = " (the run is ending, and nobody has opened the FIFO to write)";
+
+// How often a wait for a FIFO's writer looks again: the kernel tells when
+// data comes or when a writer has come and gone, but not when a writer
+// opens and writes nothing yet, nor when the run is to end.
+constexpr int writerLookMs = 10;
+
+// Whether the FIFO `fd` reads (opened without waiting, nothing in it) has a
+// writer now, asked by copying a byte of it to `scratch` (tee, which takes
+// nothing from the FIFO): with no writer there is nothing to copy, with one
+// that writes nothing yet the copy would wait.
+bool fifoHasAWriter(int fd, int scratch)
+{
+    const ssize_t copied = ::tee(fd, scratch, 1, SPLICE_F_NONBLOCK);
+    return copied > 0 || (copied < 0 && errno == EAGAIN);
+}
+
+// Waits until the FIFO `fd` reads, opened without waiting, has had a
+// writer, as an open that waits would: one that is there, writing or not,
+// or one that came and went (what it wrote, or the end of the stream, is
+// then read). Gives up once the run is ending (ECANCELED), so the end of a
+// run is never held here. 0, or the errno value.
+int waitForFifoWriter(int fd)
+{
+    // Where the copies that ask for a writer go; without one (no
+    // descriptor left) a writer is seen once it writes or leaves.
+    Descriptor scratch[2];
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+        scratch[0].reset(ends[0]);
+        scratch[1].reset(ends[1]);
+    }
+    for (int timeout = 0;; timeout = writerLookMs) {
+        struct pollfd fifo = {fd, POLLIN, 0};
+        const int ready = ::poll(&fifo, 1, timeout);
+        if (ready < 0 && errno != EINTR)
+            return errno;
+        if (ready > 0)
+            return 0; // data, or a writer that has come and gone
+        if (scratch[1].get() >= 0 && fifoHasAWriter(fd, scratch[1].get()))
+            return 0;
+        if (runEnding())
+            return ECANCELED;
+    }
+}
 
 } // namespace
 
@@ -302,6 +349,12 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
         how |= O_NOFOLLOW;
     if (writing)
         how |= O_NONBLOCK;
+    // An input from a FIFO waits for its writer below, where the end of the
+    // run ends the wait; the kernel's open would wait beyond any signal.
+    const bool waitsForAWriter =
+        !writing && (flags & O_NONBLOCK) == 0 && target.exists && S_ISFIFO(target.status.st_mode);
+    if (waitsForAWriter)
+        how |= O_NONBLOCK;
     const bool create = (how & O_CREAT) != 0;
     if (writing && !mayWriteFile(target, reason))
         return -1;
@@ -343,6 +396,10 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
         detail = changedDetail;
     } else if (S_ISDIR(status.st_mode)) {
         error = EISDIR; // a folder opens for reading, but is no file to read
+    } else if (waitsForAWriter && S_ISFIFO(status.st_mode)) {
+        error = waitForFifoWriter(fd);
+        if (error == ECANCELED)
+            detail = endedDetail;
     }
     if (error == 0 && (how & O_NONBLOCK) != 0) {
         const int now = ::fcntl(fd, F_GETFL);

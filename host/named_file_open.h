@@ -21,7 +21,12 @@
 // - Descriptors are opened O_NOCTTY and close-on-exec.
 // - A folder is refused with "Is a directory", for reading as for writing.
 // - Reading may wait for a FIFO's writer: that is how a FIFO is read, and a
-//   user may pass <(...). O_NONBLOCK in the flags opens without waiting.
+//   user may pass <(...). A writer that has opened it and writes nothing
+//   yet ends the wait, as one that has come and gone does. The wait gives
+//   up once the run is ending (host/run_ending.h), at once when it already
+//   is: ECANCELED, "Operation canceled (the run is ending, and nobody has
+//   opened the FIFO to write)"; an input that has its writer opens then
+//   too. O_NONBLOCK in the flags opens without waiting.
 // - Writing never waits at the open: a FIFO nobody reads is refused at once
 //   with "No such device or address (nobody reads the FIFO)".
 // - Once open, reads and writes wait as usual (O_NONBLOCK is cleared).

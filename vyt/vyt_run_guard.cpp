@@ -1,6 +1,7 @@
 #include "vyt/vyt_run_guard.h"
 
 #include "host/output_in_hand.h"
+#include "host/run_ending.h"
 #include "host/standard_streams.h"
 #include "host/thread_helpers.h"
 #include "vyt/vyt_layer.h"
@@ -215,6 +216,8 @@ void act(int signal, bool first, const char* tail)
 void on_signal(int signal)
 {
     const int saved_errno = errno;
+    // No input's open waits for a FIFO's writer from here on.
+    zv::noteRunEnding();
     int none = 0;
     if (g_end_signal.compare_exchange_strong(none, signal)) {
         act(signal, true, given_up_text(zv::giveUpStalledStandardStreams()));
@@ -243,6 +246,7 @@ void start_ending()
 {
     g_end_signal = 0;
     g_first_line = k_line_due;
+    zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();
     char byte = 0;
@@ -338,6 +342,7 @@ void vyt_run_guard::release_end_signals()
     g_state = k_free;
     g_end_signal = 0;
     g_first_line = k_line_due;
+    zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();
     g_signal_pipe = -1;
@@ -405,6 +410,7 @@ void vyt_run_guard::watch(std::optional<std::chrono::nanoseconds> timelimit)
             if (clock::now() < deadline)
                 continue;
             shut_down = true;
+            zv::noteRunEnding();
             vyt_layer::shutdown();
             continue;
         }

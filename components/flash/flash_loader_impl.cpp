@@ -48,6 +48,24 @@ std::string streamErrorText(gzFile stream, int error)
     return named != std::string::npos ? text.substr(named + 2) : text;
 }
 
+// Why the load's gzip stream could not be read, in the image's terms;
+// `error` is errno right after the read.
+std::string readErrorText(gzFile stream, int error)
+{
+    int code = Z_OK;
+    gzerror(stream, &code);
+    const std::string zlib = streamErrorText(stream, error);
+    if (code == Z_BUF_ERROR) // zlib's "unexpected end of file"
+        return "the gzip stream is cut short";
+    if (code != Z_DATA_ERROR)
+        return zlib;
+    if (zlib == "incorrect data check")
+        return "the CRC in the gzip trailer does not match the data";
+    if (zlib == "incorrect length check")
+        return "the size in the gzip trailer does not match the data";
+    return "the gzip stream is corrupt: " + zlib;
+}
+
 // The size text of a load: bytes up to 4 KiB, then kB and MB rounded up.
 std::string sizeText(uint32_t total)
 {
@@ -235,7 +253,7 @@ uint32_t FlashLoaderImpl::readData(uint8_t* buffer, uint32_t length)
         errno = 0;
         const int n = gzread(stream_, buffer + total, length - total);
         if (n < 0) {
-            streamError_ = streamErrorText(stream_, errno);
+            streamError_ = readErrorText(stream_, errno);
             streamFailed_ = true;
         }
         if (n <= 0)
@@ -284,25 +302,29 @@ bool FlashLoaderImpl::load()
     openOnRead_ = false;
     if (!openFailure_.empty()) {
         printOpenFailure(fname_);
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
-                 zv::echoText(fname_).c_str());
-        messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(),
-                 zv::echoText(fname_).c_str(), openFailure_.c_str());
+        reportLoadFailure(openFailure_);
         return false;
     }
     if (stream_ == nullptr)
         return false;
     // One byte more tells an image longer than the arrays from one that
     // fits; a truncated gzip stream shows only in the stream's error state.
+    // A read that ended just where the data ends, with the file read to
+    // its end, leaves zlib taking that end for the stream's: it is asked
+    // to look past it once more (an error zlib has seen already stays), so
+    // a stream cut in or before its trailer is found.
+    int error = Z_OK;
     bool longer = false;
     if (total != 0 && !streamFailed_) {
+        gzerror(stream_, &error);
+        if (error == Z_OK)
+            gzclearerr(stream_);
         uint8_t extra = 0;
         longer = readData(&extra, 1) == 1;
     }
-    int error = Z_OK;
     gzerror(stream_, &error);
     if (error != Z_OK && !streamFailed_) {
-        streamError_ = streamErrorText(stream_, 0);
+        streamError_ = readErrorText(stream_, 0);
         streamFailed_ = true;
     }
     gzclose(stream_);
@@ -311,8 +333,7 @@ bool FlashLoaderImpl::load()
         // A stream that breaks part way is a read that failed: what lies
         // past the break was never seen, so the file is not saved over.
         loadUse_.noteLoadFailure(streamError_, &opened_);
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
-                 zv::echoText(fname_).c_str());
+        reportLoadFailure(streamError_);
         return false;
     }
     if (total == 0)
@@ -323,6 +344,15 @@ bool FlashLoaderImpl::load()
     messagef(Info, "%s: FlashLoader: Loaded %s from file '%s'\n", name.c_str(), sizeText(total).c_str(),
              zv::echoText(fname_).c_str());
     return true;
+}
+
+void FlashLoaderImpl::reportLoadFailure(const std::string& reason)
+{
+    // The same reason a save over the file names when it is refused.
+    const std::string name = getHierarchicalName();
+    const std::string file = zv::echoText(fname_);
+    messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), file.c_str());
+    messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(), file.c_str(), reason.c_str());
 }
 
 void FlashLoaderImpl::openImage()

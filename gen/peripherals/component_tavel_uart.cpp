@@ -430,6 +430,8 @@ nerio::r0main::NerioInstance* Component__Tavel_Uart::commandNerioInstance() { re
 
 void Component__Tavel_Uart::filesError(const std::string& text) { message(text, Error); }
 
+void Component__Tavel_Uart::filesNote(const std::string& text) { message(text, Info); }
+
 void Component__Tavel_Uart::filesEndSimulation() { endSimulation(); }
 
 // ---- phases ----

@@ -248,6 +248,7 @@ private:
     void commandStop() override;
     nerio::r0main::NerioInstance* commandNerioInstance() override;
     void filesError(const std::string& text) override;
+    void filesNote(const std::string& text) override;
     void filesEndSimulation() override;
 
     // The instance's name without its top-level element (for messages).

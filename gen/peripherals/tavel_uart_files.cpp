@@ -4,6 +4,7 @@
 #include "host/output_in_hand.h"
 #include "host/text_utils.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace IoT_Velmora_NMS {
@@ -37,9 +38,13 @@ void TavelUartFiles::openFiles(const std::string& instanceName, const std::strin
     if (!inFile.empty()) {
         std::string reason;
         in_ = zv::openNamedStream(inFile, "rb", reason);
-        if (in_ == nullptr)
-            host_.filesError(instanceName + ": could not open input file <" + zv::echoText(inFile) +
-                             "> for reading: " + reason + "\n");
+        const std::string text = instanceName + ": could not open input file <" + zv::echoText(inFile) +
+                                 "> for reading: " + reason + "\n";
+        // A FIFO nobody wrote before the user ended the run: nothing failed.
+        if (in_ == nullptr && errno == ECANCELED)
+            host_.filesNote(text);
+        else if (in_ == nullptr)
+            host_.filesError(text);
     }
 }
 
@@ -49,12 +54,23 @@ void TavelUartFiles::closeFiles()
     if (in_ != nullptr)
         std::fclose(in_);
     in_ = nullptr;
+    ahead_.clear();
+    aheadAt_ = 0;
+}
+
+int TavelUartFiles::nextInputByte()
+{
+    if (aheadAt_ < ahead_.size())
+        return static_cast<unsigned char>(ahead_[aheadAt_++]);
+    return std::getc(in_);
 }
 
 bool TavelUartFiles::inputAvailable()
 {
     if (in_ == nullptr)
         return false;
+    if (aheadAt_ < ahead_.size())
+        return true;
     const int c = std::getc(in_);
     if (c == EOF)
         return false;
@@ -67,7 +83,6 @@ uint16_t TavelUartFiles::readInputCharacter(const std::string& escapeSequence)
     if (in_ == nullptr || readerState_ == AwaitingPrompt)
         return kNoCharacter;
     if (readerState_ == LineStart) {
-        const long position = std::ftell(in_);
         std::string line;
         int c = EOF;
         while (line.size() < kMaxPromptLength) {
@@ -79,11 +94,12 @@ uint16_t TavelUartFiles::readInputCharacter(const std::string& escapeSequence)
         if (line.size() == kMaxPromptLength)
             c = std::getc(in_);
         bool complete = false;
+        int next = EOF;
         if (!line.empty()) {
             if (c == '\n') {
                 complete = true;
             } else if (c == '\r') {
-                const int next = std::getc(in_);
+                next = std::getc(in_);
                 complete = next == '\n';
             }
         }
@@ -96,10 +112,16 @@ uint16_t TavelUartFiles::readInputCharacter(const std::string& escapeSequence)
                 return kNoCharacter;
             }
         }
-        std::fseek(in_, position, SEEK_SET);
+        // No directive: the line is given out as it came, from what was
+        // read (a FIFO cannot be read again).
+        ahead_ = line;
+        for (const int read : {c, next})
+            if (read != EOF)
+                ahead_.push_back(static_cast<char>(read));
+        aheadAt_ = 0;
         readerState_ = InsideLine;
     }
-    const int c = std::getc(in_);
+    const int c = nextInputByte();
     if (c == EOF)
         return kNoCharacter;
     if (c == '\n')

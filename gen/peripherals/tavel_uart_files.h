@@ -19,6 +19,8 @@ public:
     public:
         virtual ~Host() = default;
         virtual void filesError(const std::string& text) = 0;
+        // What the files did not do because the run is ending: no error.
+        virtual void filesNote(const std::string& text) = 0;
         // shutdown_on_eot or shutdown_tag was met.
         virtual void filesEndSimulation() = 0;
     };
@@ -39,7 +41,8 @@ public:
     // first opening replaces the output file; later ones append to it, so
     // a reset the target causes keeps what was written before. A folder is
     // refused for either, and an output FIFO nobody reads at once (an input
-    // FIFO waits for its writer). An output file the system refused data
+    // FIFO waits for its writer until the run is to end, and is then left
+    // unopened with a note). An output file the system refused data
     // for (a full disk, a file-size limit) is reported once with the
     // reason and not written again in this run: a later part after a lost
     // one would read as whole.
@@ -64,6 +67,7 @@ public:
 
 private:
     void endSimulation();
+    int nextInputByte();
     void writeOutput(const char* data, size_t size);
     void flushOutput();
     // Closes the output file; a refusal is reported when `report` is set.
@@ -76,6 +80,9 @@ private:
     std::FILE* out_ = nullptr;
     bool outputFailed_ = false;
     std::FILE* in_ = nullptr;
+    // A line read at its start to look for a directive, given out from here.
+    std::string ahead_;
+    size_t aheadAt_ = 0;
     bool outputOpenedBefore_ = false;
     ReaderState readerState_ = LineStart;
     std::string prompt_;

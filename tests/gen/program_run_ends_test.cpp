@@ -5,7 +5,8 @@
 // while a message waits on a standard output whose reader stopped (during
 // the save, at the end of the simulation, in the parameter log), its
 // output or its log closed early, a full disk and a file-size limit during
-// the save, a save into a folder that does not exist. The board's 64 MiB flash is loaded
+// the save, a save into a folder that does not exist, the UART's input a
+// FIFO whose writer the reset waits for. The board's 64 MiB flash is loaded
 // from 32 MiB of random bytes, so its save takes about a second. Whatever
 // ends the run, the saved image is the old one or the whole new one, no
 // temporary is left beside it, the card image is as it was, the exit code
@@ -34,6 +35,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -41,6 +43,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +84,13 @@ enum class way {
     // Run as uid 65534 on a pipe of root's, which that user cannot open
     // again: its reader stops after the signal, during the save.
     output_stalls_after_the_signal_as_another_user,
+    // The UART's in_file is a FIFO nobody writes: the reset waits for its
+    // writer. Alone, or looped through the UART's own out_file (refused at
+    // once: nobody reads it yet).
+    uart_input_nobody_writes,
+    uart_input_looped,
+    // Its writer comes while the reset waits, and writes a line.
+    uart_input_written_later,
 };
 
 enum class image { old_one, new_one };
@@ -162,6 +172,18 @@ const run_end k_run_ends[] = {
      image::new_one, k_finishing_output_cut},
     {"SIGINT, then another user's standard output stalls during the save",
      way::output_stalls_after_the_signal_as_another_user, SIGINT, 0, image::new_one, k_finishing},
+    // The open of an input does not hold the end: the UART says it left the
+    // FIFO unopened, and only the out_file refused is an error of the run.
+    {"SIGINT while the UART's input waits for a FIFO's writer", way::uart_input_nobody_writes, SIGINT, 0,
+     image::new_one, k_ending},
+    {"SIGTERM while the UART's input waits for a FIFO's writer", way::uart_input_nobody_writes, SIGTERM, 143,
+     image::new_one, k_ending},
+    {"SIGINT while the UART's input waits for its own output's FIFO", way::uart_input_looped, SIGINT, 1,
+     image::new_one, k_ending},
+    {"SIGTERM while the UART's input waits for its own output's FIFO", way::uart_input_looped, SIGTERM, 143,
+     image::new_one, k_ending},
+    {"the UART's input FIFO gets its writer later", way::uart_input_written_later, 0, 0, image::new_one,
+     "FlashLoader: Saved 64MB to file '"},
 };
 
 const char* signal_name(int signal)
@@ -265,6 +287,39 @@ std::string text_of(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program's main thread waits for a writer of the FIFO `fifo`: it
+// holds the FIFO open to read (not only a path descriptor of it, as the
+// check of the files a run names holds), or it waits in the kernel's open.
+bool waits_for_a_writer(pid_t pid, const std::string& fifo)
+{
+    const std::string at = "/proc/" + std::to_string(pid);
+    if (DIR* dir = ::opendir((at + "/fd").c_str())) {
+        bool reading = false;
+        while (const struct dirent* entry = ::readdir(dir)) {
+            char target[256];
+            const ssize_t n = ::readlink((at + "/fd/" + entry->d_name).c_str(), target, sizeof target - 1);
+            if (n <= 0 || std::string(target, size_t(n)) != fifo)
+                continue;
+            std::ifstream info(at + "/fdinfo/" + entry->d_name);
+            std::string field;
+            unsigned long flags = O_PATH;
+            while (info >> field)
+                if (field == "flags:" && info >> std::oct >> flags)
+                    break;
+            reading = reading || (flags & O_PATH) == 0;
+        }
+        ::closedir(dir);
+        if (reading)
+            return true;
+    }
+    std::ifstream call(at + "/syscall");
+    long number = -1;
+    call >> number;
+    std::string where;
+    std::ifstream(at + "/wchan") >> where;
+    return number == SYS_openat && where == "wait_for_partner";
 }
 
 struct stat status_of(const std::string& path)
@@ -401,6 +456,15 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0600));
         arguments.insert(arguments.end(), {"-f", config});
     }
+    const std::string uart_input = folder / "uart.fifo";
+    const bool uart_fifo = c.how == way::uart_input_nobody_writes || c.how == way::uart_input_looped ||
+                           c.how == way::uart_input_written_later;
+    if (uart_fifo) {
+        ASSERT_EQ(0, ::mkfifo(uart_input.c_str(), 0600));
+        arguments.insert(arguments.end(), {"-C", "host.uart0.in_file=" + uart_input});
+    }
+    if (c.how == way::uart_input_looped)
+        arguments.insert(arguments.end(), {"-C", "host.uart0.out_file=" + uart_input});
     if (c.how == way::during_the_simulation || c.how == way::output_stalled_in_the_simulation) {
         arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
         environment.back() = "SDL_VIDEODRIVER=dummy";
@@ -523,6 +587,20 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_TRUE(run.wait_for_error_output(name + k_finishing, k_limit_ms));
         ASSERT_TRUE(run.stall_output(false));
         break;
+    case way::uart_input_nobody_writes:
+    case way::uart_input_looped:
+        ASSERT_TRUE(run.wait_until([&] { return waits_for_a_writer(pid, uart_input); }, k_limit_ms));
+        run.send_signal(c.signal);
+        break;
+    case way::uart_input_written_later: {
+        ASSERT_TRUE(run.wait_until([&] { return waits_for_a_writer(pid, uart_input); }, k_limit_ms));
+        const int writer = ::open(uart_input.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const char line[] = "typed\n";
+        EXPECT_EQ(ssize_t(sizeof line - 1), ::write(writer, line, sizeof line - 1));
+        ::close(writer);
+        break;
+    }
     case way::log_reader_gone:
         ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, log); }, k_limit_ms));
         log_reader.reset();
@@ -562,6 +640,14 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     // A line that follows the signal's name, or one of its own.
     const std::string said = std::strncmp(c.said, " received: ", 11) == 0 ? name + c.said : c.said;
     EXPECT_NE((r.out + r.err).find(said), std::string::npos) << said << "\n--- out\n" << r.out << "--- err\n" << r.err;
+    if (uart_fifo) {
+        const std::string unopened = "INFO: uart0: could not open input file <" + uart_input +
+                                     "> for reading: Operation canceled (the run is ending, and nobody has opened "
+                                     "the FIFO to write)\n";
+        const bool ended_by_a_signal = c.signal != 0;
+        EXPECT_EQ(ended_by_a_signal, r.out.find(unopened) != std::string::npos) << r.out;
+        EXPECT_EQ(c.how == way::uart_input_looped, r.out.find("ERROR: ") != std::string::npos) << r.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, ProgramRunEnds, testing::ValuesIn(k_run_ends));
@@ -1087,6 +1173,66 @@ TEST(ProgramRunEndsInASignalStorm, OneLineForTheFirstSignal)
         // start in either order: the first is the one whose handler came
         // first, and its line is the one said.
         EXPECT_TRUE(r.err.rfind("INFO: SIG", 0) == 0 && r.err.find(k_ending) != std::string::npos) << r.err;
+    }
+}
+
+} // namespace run_ends
+
+namespace run_ends {
+
+// Every other input the program opens by a user's name, a FIFO nobody
+// writes, in the phase it is opened in (before the run, at init, at the
+// reset): one SIGTERM ends the program, which names the file it left
+// unopened. The FastRAM configuration ends the program itself on any
+// failed open (exit code 1).
+TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
+{
+    flashimages::Folder folder;
+    const std::string fifo = folder / "input.fifo";
+    const std::string saved = folder / "flash.img";
+    const std::string unopened = "Operation canceled (the run is ending, and nobody has opened the FIFO to write)";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        bool region_file; // the working folder's Velmora_FW.json links to the FIFO
+        int exit_code;
+        std::string said;
+    } cases[] = {
+        {"-f", {"-f", fifo}, {}, false, 143, "cannot read configuration file '" + fifo + "': " + unopened},
+        {"-a", {"-a", "host.cluster0.cpu0=" + fifo}, {}, false, 143,
+         "cannot read application file '" + fifo + "': " + unopened},
+        {"ZOLVAR_FASTRAM", {}, {"ZOLVAR_FASTRAM=" + fifo}, false, 1,
+         "FastRAM: ERROR - Could not open '" + fifo + "': " + unopened},
+        {"the region file", {}, {}, true, 143, "Velmora_FW.json: unable to read file: " + unopened},
+        {"the recorder's playbackFileName", {"-C", "vis_dashboard.recorder.playbackFileName=" + fifo}, {}, false,
+         143, "error while opening file '" + fifo + "' for reading: " + unopened},
+        {"a flash loader's fname", {"-C", "board.flashloader0.fname=" + fifo, "-C",
+                                     "board.flashloader0.fnameWrite=" + saved}, {}, false, 143,
+         "Couldn't read file '" + fifo + "': " + unopened},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+        const std::string link = folder / "Velmora_FW.json";
+        if (c.region_file) {
+            ASSERT_EQ(0, ::symlink(fifo.c_str(), link.c_str()));
+        }
+        std::vector<std::string> arguments = {"--chdir=" + folder.path(), k_program};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), {"--simlimit", "0.001"});
+        std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        programtest::program_run run("/usr/bin/env", arguments, environment);
+        EXPECT_TRUE(run.wait_until([&] { return waits_for_a_writer(run.pid(), fifo); }, k_limit_ms));
+        run.send_signal(SIGTERM);
+        const programtest::program_result r = run.finish(k_limit_ms);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        ::unlink(link.c_str());
+        ::unlink(fifo.c_str());
+        ::unlink(saved.c_str());
     }
 }
 

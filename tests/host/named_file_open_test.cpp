@@ -1,10 +1,12 @@
 #include "host/named_file_open.h"
+#include "host/run_ending.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/file_size_limit.h"
 #include "tests/host/image_files.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <istream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -134,6 +137,103 @@ TEST(NamedFileOpen, AnInputFromAFifoWaitsForItsWriter)
         },
         10);
     EXPECT_EQ(0, code);
+}
+
+// An input's wait for a FIFO's writer never holds the end of the run: once
+// the run is ending (before the open or while it waits) the open gives up
+// with ECANCELED, unless a writer is there. A writer that opens and writes
+// nothing yet ends the wait as a blocking open's would, and so does one
+// that comes and goes; the descriptor then waits as usual. Each case runs
+// in a bounded child, its peer on a thread there (opening as a user's
+// writer would, before or after the open begins to wait: either is the
+// same case).
+TEST(NamedFileOpen, AnInputWaitingForAFifosWriterGivesWayToTheEndOfTheRun)
+{
+    imagefiles::Folder folder;
+    const std::string ended = "Operation canceled (the run is ending, and nobody has opened the FIFO to write)";
+    const struct Case {
+        const char* what;
+        bool endingBefore;
+        // On a thread beside the open; `written` says when it may write, and
+        // it sets `there` once it has the FIFO open.
+        std::function<void(const std::string& fifo, std::atomic<bool>& written, std::atomic<bool>& there)> peer;
+        int error;
+        std::string reason;
+        std::string read; // what the input then reads
+    } cases[] = {
+        {"the run ending before the open, no writer", true, nullptr, ECANCELED, ended, ""},
+        {"the run ending while the open waits", false,
+         [](const std::string&, std::atomic<bool>&, std::atomic<bool>&) {
+             ::usleep(50000);
+             zv::noteRunEnding();
+         },
+         ECANCELED, ended, ""},
+        {"a writer that opens and writes only once the open is done", false,
+         [](const std::string& fifo, std::atomic<bool>& written, std::atomic<bool>&) {
+             ::usleep(50000);
+             const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+             while (!written.load())
+                 ::usleep(1000);
+             if (fd >= 0 && ::write(fd, "late\n", 5) == 5)
+                 ::close(fd);
+         },
+         0, "", "late\n"},
+        {"a writer that comes and goes without writing", false,
+         [](const std::string& fifo, std::atomic<bool>&, std::atomic<bool>&) {
+             ::usleep(50000);
+             ::close(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+         },
+         0, "", ""},
+        {"the run ending while a writer is there", true,
+         [](const std::string& fifo, std::atomic<bool>& written, std::atomic<bool>& there) {
+             // Reads and writes: a writer that is there before the open.
+             const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+             there = true;
+             while (!written.load())
+                 ::usleep(1000);
+             if (fd >= 0 && ::write(fd, "kept\n", 5) == 5)
+                 ::close(fd);
+         },
+         0, "", "kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fifo = folder.makeFifo("waited");
+        const hosttest::ChildOutput end = hosttest::outputOfABoundedChild(
+            [&]() {
+                std::atomic<bool> written{false};
+                std::atomic<bool> there{false};
+                if (c.endingBefore)
+                    zv::noteRunEnding();
+                std::thread peer;
+                if (c.peer) {
+                    peer = std::thread([&] { c.peer(fifo, written, there); });
+                    while (c.endingBefore && !there.load())
+                        ::usleep(1000); // the writer is there first
+                }
+                std::string reason;
+                errno = 0;
+                const int fd = zv::openNamedFile(fifo, O_RDONLY, reason);
+                const int error = fd < 0 ? errno : 0;
+                written = true;
+                std::string text;
+                if (fd >= 0) {
+                    if ((::fcntl(fd, F_GETFL) & O_NONBLOCK) != 0)
+                        text = "(non-blocking)";
+                    char buffer[16];
+                    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                        text.append(buffer, size_t(n));
+                    ::close(fd);
+                }
+                if (peer.joinable())
+                    peer.join();
+                std::printf("%d|%s|%s", error, reason.c_str(), text.c_str());
+            },
+            30);
+        EXPECT_EQ(0, end.exitCode) << end.err;
+        EXPECT_EQ(std::to_string(c.error) + "|" + c.reason + "|" + c.read, end.out);
+        ::unlink(fifo.c_str());
+    }
 }
 
 // Every descriptor is close-on-exec and waits as usual once open, also one

@@ -3,19 +3,23 @@
 #include "gen/peripherals/tavel_uart_files.h"
 #include "gen/peripherals/tavel_uart_line_buffer.h"
 
+#include "host/run_ending.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace IoT_Velmora_NMS {
@@ -24,8 +28,10 @@ namespace {
 class RecordingFilesHost : public TavelUartFiles::Host {
 public:
     void filesError(const std::string& text) override { errors.push_back(text); }
+    void filesNote(const std::string& text) override { notes.push_back(text); }
     void filesEndSimulation() override { ++ends; }
     std::vector<std::string> errors;
+    std::vector<std::string> notes;
     int ends = 0;
 };
 
@@ -155,6 +161,49 @@ TEST_F(UartFiles, UnopenableFilesAreReportedByName)
             10);
         EXPECT_EQ(0, code);
     }
+}
+
+// An input FIFO: its reset waits for the writer, and the UART reads what
+// that writes once it writes (a writer that opens at once and writes only
+// later too). A FIFO nobody writes before the run is to end is left
+// unopened, said as a note: no error of the run. In bounded children.
+TEST_F(UartFiles, AnInputFifoIsReadOnceItsWriterComesOrLeftWhenTheRunEnds)
+{
+    ASSERT_EQ(0, ::mkfifo(path("in.fifo").c_str(), 0600));
+    const std::string fifo = path("in.fifo");
+    int code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            std::atomic<bool> opened{false};
+            std::thread writer([&] {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+                while (!opened.load())
+                    ::usleep(1000);
+                if (fd >= 0 && ::write(fd, "typed\n", 6) == 6)
+                    ::close(fd);
+            });
+            files.openFiles("uart0", "", fifo);
+            opened = true;
+            const std::string got = drain();
+            writer.join();
+            ::_exit(got == "typed\n" && host.errors.empty() && host.notes.empty() ? 0 : 2);
+        },
+        30);
+    EXPECT_EQ(0, code);
+    code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            std::thread ending([] {
+                ::usleep(50000); // before the open waits, or while it does: the same
+                zv::noteRunEnding();
+            });
+            files.openFiles("uart0", "", fifo);
+            ending.join();
+            const std::vector<std::string> expected = {
+                "uart0: could not open input file <" + fifo +
+                "> for reading: Operation canceled (the run is ending, and nobody has opened the FIFO to write)\n"};
+            ::_exit(host.notes == expected && host.errors.empty() && !files.inputAvailable() ? 0 : 3);
+        },
+        30);
+    EXPECT_EQ(0, code);
 }
 
 // An output file whose data the system refuses (a full device, a file at

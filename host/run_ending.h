@@ -1,0 +1,19 @@
+#pragma once
+// The user has asked the run to end (an end signal, the time limit). A wait
+// that is no work of the run, but only of what it may be given (an input's
+// open that waits for a FIFO's writer, host/named_file_open.h), gives up
+// once this is noted, so it never holds the end of the run. The owner of
+// the end signals (vyt/vyt_run_guard) notes it; nothing in host/ decides
+// when a run ends.
+
+namespace zv {
+
+// Async-signal-safe.
+void noteRunEnding();
+// Async-signal-safe.
+bool runEnding();
+// A new run of the same process is not ending (for test programs that run
+// several simulations in one process).
+void clearRunEnding();
+
+} // namespace zv
