@@ -24,26 +24,25 @@
 
 #include <atomic>
 #include <csignal>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <poll.h>
-#include <sched.h>
-#include <termios.h>
-#include <thread>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -1016,12 +1015,13 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     EXPECT_EQ(changed, -1) << "the shared description's flags changed from " << std::hex << flags.first() << " to "
                            << changed;
 
-    const bool ended_at_once = c.then == pattern::second_signal && c.when != phase::during_the_saves;
+    // A second signal ends the run at once before the saves; during the
+    // run it may come once they have begun, and they are finished then.
+    const bool ended_at_once = c.then == pattern::second_signal &&
+                               (c.when == phase::before_the_run || (c.when == phase::during_the_run && r.signal != 0));
     if (c.then == pattern::sigkill_after_the_first) {
         EXPECT_EQ(r.signal, SIGKILL);
-    } else if (ended_at_once && (c.when == phase::before_the_run || r.signal != 0)) {
-        // During the run a second signal may come once the saves have
-        // begun: they are finished, and the program exits.
+    } else if (ended_at_once) {
         EXPECT_EQ(r.signal, SIGINT) << r.err;
     } else {
         EXPECT_EQ(r.exit_code, fails_its_writes(c.kind) ? 1 : 0) << r.err << seen;
@@ -1029,13 +1029,11 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     const Bytes now = folder.raw("flash.gz");
     const bool old_one = now == old_image;
     const bool new_one = !old_one && is_the_whole_new_image(folder.gunzip("flash.gz"));
-    if (c.when == phase::before_the_run) {
+    if (c.when == phase::before_the_run || ended_at_once) {
         EXPECT_TRUE(old_one) << "the image changed (" << now.size() << " bytes)";
-    } else if (c.then == pattern::one_signal || c.when == phase::during_the_saves) {
+    } else {
         EXPECT_TRUE(new_one || (c.then == pattern::sigkill_after_the_first && old_one))
             << "not the whole new image (" << now.size() << " bytes)";
-    } else {
-        EXPECT_TRUE(old_one || new_one) << "neither the old image nor the whole new one (" << now.size() << " bytes)";
     }
     if (c.then != pattern::sigkill_after_the_first) {
         EXPECT_TRUE(temporaries(folder.path(), "flash.gz").empty()) << "a temporary is left";
@@ -1118,6 +1116,7 @@ TEST(ProgramRunEndsAtTheDescriptorLimit, OneSignalEndsAStalledRunAndTheImageIsSa
         const int middle = (low + high) / 2;
         (saves_at(middle) ? high : low) = middle;
     }
+    RecordProperty("lowest_descriptor_limit", high);
     ::unlink(saved.c_str());
     programtest::program_run run("/usr/bin/env", limited(high, "600"), environment);
     const pid_t pid = run.pid();
@@ -1133,8 +1132,8 @@ TEST(ProgramRunEndsAtTheDescriptorLimit, OneSignalEndsAStalledRunAndTheImageIsSa
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
 }
 
-// A storm of mixed end signals from several threads during the run, right
-// after the first: one "received" line, said before anything ends the
+// A storm of mixed end signals from several threads at once during the
+// run: one "received" line, said before anything ends the
 // program, and none by a later signal, which ends it at once.
 TEST(ProgramRunEndsInASignalStorm, OneLineForTheFirstSignal)
 {
@@ -1142,7 +1141,7 @@ TEST(ProgramRunEndsInASignalStorm, OneLineForTheFirstSignal)
     if (sdl == nullptr)
         GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
     ::dlclose(sdl);
-    const int storm[] = {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
+    const int storm[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
     for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         flashimages::Folder folder;
@@ -1154,13 +1153,22 @@ TEST(ProgramRunEndsInASignalStorm, OneLineForTheFirstSignal)
         programtest::program_run run(k_program, arguments, environment);
         const pid_t pid = run.pid();
         ASSERT_TRUE(run.wait_until([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }, k_limit_ms));
-        run.send_signal(SIGHUP);
+        // The senders are all running before the first signal goes, so
+        // that the storm comes at once, long before the saves begin.
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
         std::vector<std::thread> senders;
         for (int t = 0; t < 4; ++t)
             senders.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (!go.load())
+                    ::sched_yield();
                 for (int i = 0; i < 25; ++i)
-                    ::kill(pid, storm[(t + i) % 5]);
+                    ::kill(pid, storm[(t + i) % 6]);
             });
+        while (ready.load() < 4)
+            ::sched_yield();
+        go.store(true);
         for (std::thread& sender : senders)
             sender.join();
         const programtest::program_result r = run.finish(k_limit_ms);
