@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
@@ -16,25 +17,41 @@ namespace zv {
 
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<unsigned>::is_always_lock_free,
               "a signal handler reads and writes them");
 
 // Interrupts a thread that waits in a write: with SA_RESTART the write
 // starts again and finds its descriptor replaced. Ignored by default, so
-// one that comes before the handler is there ends nothing.
+// one that comes before the handler is there ends nothing. The checks'
+// timer raises it too, told apart by its code (SI_TIMER) and value.
 constexpr int wakeSignal = SIGURG;
+constexpr int tickValue = 0x5a7e;
 
 std::atomic<bool> released{false};
-// The descriptions standard output and error had before the release,
-// kept for restoreStandardStreams; -1 where the stream was left alone.
+// Held from the start: the handler opens nothing.
+std::atomic<int> heldDevNull{-1};
+std::atomic<int> heldTasks{-1};
+// The wake's handler is ours, and so are the ticks.
+std::atomic<bool> wakeHandlerOwn{false};
+std::atomic<bool> timerMade{false};
+timer_t ticks;
+std::atomic<bool> copiesKept{false};
+// The descriptions standard output and error had before their cut, kept
+// for restoreStandardStreams where asked for; -1 otherwise.
 std::atomic<int> before[3] = {{-1}, {-1}, {-1}};
-// The stream's own description made non-blocking, where no description of
-// its own could be opened (a socket, another user's pipe): put back as it
-// was once the program is done with it, since others share it.
-std::atomic<bool> sharedMadeNonBlocking[3] = {{false}, {false}, {false}};
+// Streams (1 << fd) left as they were and checked at the ticks, and those
+// of them found without room at the last check.
+std::atomic<unsigned> watched{0};
+std::atomic<unsigned> noRoomLastTick{0};
+// Wakes still to come at the next ticks, after a cut.
+std::atomic<int> wakesDue{0};
+// One handler at a time enumerates the threads (the tasks descriptor's
+// offset is shared) and one at a time checks: a second one skips its turn,
+// never waits, since it may have interrupted the first on its thread.
+std::atomic<bool> waking{false};
+std::atomic<bool> checking{false};
 std::atomic<pid_t> mainThread{0};
-
-void onWake(int) {}
 
 pid_t threadId()
 {
@@ -63,34 +80,42 @@ bool hasRoom(int fd)
     return answer != 0;
 }
 
-// A description of its own on the same pipe, FIFO or terminal whose writes
-// never wait; -1 where none can be opened (a socket, another user's pipe,
-// a FIFO whose reader is gone, no /proc).
-int openNonBlocking(int fd)
+// Puts `fd` on the /dev/null held from the start: dup2 needs no free
+// number. The copy for restoreStandardStreams is made only where asked
+// for, and may fail; the cut does not depend on it.
+bool cut(int fd)
 {
-    char path[] = "/proc/self/fd/N";
-    path[sizeof path - 2] = char('0' + fd);
-    int opened = -1;
+    const int null = heldDevNull.load();
+    if (null < 0)
+        return false;
+    if (copiesKept.load() && before[fd].load() < 0)
+        before[fd].store(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
+    int answer = -1;
     do {
-        opened = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (opened < 0 && errno == EINTR);
-    return opened;
+        answer = ::dup2(null, fd);
+    } while (answer < 0 && errno == EINTR);
+    return answer == fd;
 }
 
 // Wakes every other thread of the process, so that one waiting in a write
-// to the stream given up goes on. Without /proc, the main thread, where
-// the program's own output is written.
-void wakeOtherThreads()
+// to a stream cut goes on. Without /proc, the main thread, where the
+// program's own output is written. False when another handler is waking
+// them at this moment (this call's turn is skipped).
+bool wakeOtherThreads()
 {
     const pid_t self = threadId();
     const pid_t process = ::getpid();
-    const int tasks = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int tasks = heldTasks.load();
     if (tasks < 0) {
         const pid_t main = mainThread.load();
         if (main > 0 && main != self)
             ::syscall(SYS_tgkill, process, main, wakeSignal);
-        return;
+        return true;
     }
+    bool idle = false;
+    if (!waking.compare_exchange_strong(idle, true))
+        return false;
+    ::lseek(tasks, 0, SEEK_SET);
     alignas(struct dirent64) char buffer[4096];
     for (;;) {
         const ssize_t got = ::getdents64(tasks, buffer, sizeof buffer);
@@ -106,7 +131,55 @@ void wakeOtherThreads()
                 ::syscall(SYS_tgkill, process, tid, wakeSignal);
         }
     }
-    ::close(tasks);
+    waking.store(false);
+    return true;
+}
+
+void setTicks(bool on)
+{
+    if (!timerMade.load())
+        return;
+    const long ns = long(tickPeriodMs) * 1000000L;
+    struct itimerspec period = {};
+    if (on)
+        period.it_interval = period.it_value = {ns / 1000000000L, ns % 1000000000L};
+    ::timer_settime(ticks, 0, &period, nullptr);
+}
+
+// A tick: a stream left as it was and found without room at this check
+// and the last is cut; after a cut the threads are woken at this tick and
+// the next.
+void check()
+{
+    bool idle = false;
+    if (!checking.compare_exchange_strong(idle, true))
+        return;
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const unsigned bit = 1u << fd;
+        if ((watched.load() & bit) == 0)
+            continue;
+        if (hasRoom(fd)) {
+            noRoomLastTick.fetch_and(~bit);
+        } else if ((noRoomLastTick.fetch_or(bit) & bit) != 0) {
+            cut(fd);
+            watched.fetch_and(~bit);
+            wakesDue.store(2);
+        }
+    }
+    if (wakesDue.load() > 0 && wakeOtherThreads())
+        wakesDue.fetch_sub(1);
+    if (watched.load() == 0 && wakesDue.load() <= 0)
+        setTicks(false);
+    checking.store(false);
+}
+
+void onWake(int, siginfo_t* info, void*)
+{
+    if (info == nullptr || info->si_code != SI_TIMER || info->si_value.sival_int != tickValue)
+        return;
+    const int savedErrno = errno;
+    check();
+    errno = savedErrno;
 }
 
 } // namespace
@@ -128,16 +201,35 @@ void openClosedStandardStreams()
 void prepareStandardStreamRelease()
 {
     mainThread.store(threadId());
+    if (heldDevNull.load() < 0)
+        heldDevNull.store(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (heldTasks.load() < 0)
+        heldTasks.store(::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct sigaction found = {};
     ::sigaction(wakeSignal, nullptr, &found);
+    const bool own = (found.sa_flags & SA_SIGINFO) != 0 && found.sa_sigaction == &onWake;
     // A handler someone else set stays; an ignored one would not wake.
-    if ((found.sa_flags & SA_SIGINFO) != 0 || (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN))
+    if (!own && ((found.sa_flags & SA_SIGINFO) != 0 || (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN)))
         return;
     struct sigaction wake = {};
-    wake.sa_handler = &onWake;
+    wake.sa_sigaction = &onWake;
     sigemptyset(&wake.sa_mask);
-    wake.sa_flags = SA_RESTART;
+    wake.sa_flags = SA_SIGINFO | SA_RESTART;
     ::sigaction(wakeSignal, &wake, nullptr);
+    wakeHandlerOwn.store(true);
+    // A mask inherited with it blocked would keep every thread from the
+    // wake.
+    sigset_t wakeOnly;
+    sigemptyset(&wakeOnly);
+    sigaddset(&wakeOnly, wakeSignal);
+    ::pthread_sigmask(SIG_UNBLOCK, &wakeOnly, nullptr);
+    if (!timerMade.load()) {
+        struct sigevent tick = {};
+        tick.sigev_notify = SIGEV_SIGNAL;
+        tick.sigev_signo = wakeSignal;
+        tick.sigev_value.sival_int = tickValue;
+        timerMade.store(::timer_create(CLOCK_MONOTONIC, &tick, &ticks) == 0);
+    }
 }
 
 unsigned giveUpStalledStandardStreams()
@@ -147,49 +239,42 @@ unsigned giveUpStalledStandardStreams()
         return 0;
     const int savedErrno = errno;
     unsigned givenUp = 0;
+    unsigned left = 0;
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat status {};
-        if (::fstat(fd, &status) != 0 || !mayWait(fd, status))
+        const int flags = ::fcntl(fd, F_GETFL);
+        // Never writable: its writes fail as they did before.
+        if (::fstat(fd, &status) != 0 || !mayWait(fd, status) || flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
             continue;
-        const bool stalled = !hasRoom(fd);
-        const int replacement = stalled ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : openNonBlocking(fd);
-        if (replacement < 0) {
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (!stalled && flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0)
-                sharedMadeNonBlocking[fd].store(true);
-            continue;
-        }
-        before[fd].store(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
-        ::dup2(replacement, fd);
-        ::close(replacement);
-        if (stalled)
+        if (hasRoom(fd))
+            left |= 1u << fd;
+        else if (cut(fd))
             givenUp |= fd == STDOUT_FILENO ? standardOutputGivenUp : standardErrorGivenUp;
     }
-    wakeOtherThreads();
+    if (givenUp != 0) {
+        wakeOtherThreads();
+        wakesDue.store(1);
+    }
+    if (wakeHandlerOwn.load()) {
+        watched.store(left);
+        if (left != 0 || givenUp != 0)
+            setTicks(true);
+    }
     errno = savedErrno;
     return givenUp;
 }
 
-bool standardStreamReleased(int fd)
+void keepStandardStreamsRestorable()
 {
-    return (fd == STDOUT_FILENO || fd == STDERR_FILENO) && released.load() &&
-           (before[fd].load() >= 0 || sharedMadeNonBlocking[fd].load());
-}
-
-void handBackSharedStandardStreams()
-{
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        if (sharedMadeNonBlocking[fd].exchange(false)) {
-            const int flags = ::fcntl(fd, F_GETFL);
-            if (flags >= 0)
-                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        }
-    }
+    copiesKept.store(true);
 }
 
 void restoreStandardStreams()
 {
-    handBackSharedStandardStreams();
+    watched.store(0);
+    wakesDue.store(0);
+    setTicks(false);
+    noRoomLastTick.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         const int old = before[fd].exchange(-1);
         if (old >= 0) {

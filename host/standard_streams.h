@@ -11,19 +11,25 @@
 // handler (vyt/vyt_run_guard) calls giveUpStalledStandardStreams, which
 // takes the rule for every writer at once, whoever it is (the message
 // printer, SystemC's report handler, the parameter log, an exception's
-// line), so no writer checks anything before its write:
-// - a standard stream whose reader has stopped reading (no room at the
-//   signal) is given up at once: it is put on /dev/null, so its reader
-//   gets the stream cut there, and a write waiting on it ends;
-// - any other stream that could wait (a pipe, FIFO, socket or terminal)
-//   takes further writes as far as it has room and never waits: what
-//   does not fit is not written and the writer sees the failure. It gets
-//   a description of its own that never waits; where none can be opened
-//   (a socket, another user's pipe) its shared one is made so until
-//   handBackSharedStandardStreams;
-// - a regular file (or /dev/null) is written as before.
-// Each thread of the program that waits in a write is woken, so the write
-// goes on through the new descriptor.
+// line), so no writer checks anything before its write. The streams'
+// descriptions are shared with the parent and its other children (a
+// terminal, a launcher's socket, a pipe), so the rule changes none of
+// them and opens nothing: it only changes which description the program's
+// own descriptor 1 or 2 leads to.
+// - A pipe, FIFO, socket or terminal without room (its reader has stopped
+//   reading) is cut: descriptor 1 or 2 is put on /dev/null, held open from
+//   the start, so its reader gets the stream cut there and every later
+//   write goes nowhere.
+// - One with room is left as it is, and checked every tickPeriodMs from
+//   then on: found without room at two checks in a row, it is cut as
+//   above.
+// - After each cut every thread of the program is woken (SIGURG, handled
+//   with SA_RESTART, unblocked from the start), so that a write waiting on
+//   the old description starts again on /dev/null; the wake is repeated at
+//   the next checks, for a thread that was between the two.
+// - A regular file, a device such as /dev/full, or a descriptor that was
+//   never writable (a terminal or a FIFO opened to read) is left alone: a
+//   write to it fails or succeeds as before, and a failure is the run's.
 
 #include <cstddef>
 
@@ -32,29 +38,32 @@ namespace zv {
 // Opens each of descriptors 0, 1 and 2 that is not open on /dev/null.
 void openClosedStandardStreams();
 
-// Makes ready what giveUpStalledStandardStreams needs (the wake-up of the
-// program's threads). Not async-signal-safe; call it before the handler
-// that uses giveUpStalledStandardStreams is installed.
+// Takes what giveUpStalledStandardStreams needs, so that the handler
+// needs nothing it may not get: /dev/null and /proc/self/task held open,
+// the wake's handler, SIGURG unblocked on the calling thread (every thread
+// made after it inherits that), the checks' timer. Not
+// async-signal-safe; call it before the handler that uses
+// giveUpStalledStandardStreams is installed, and before any thread.
 void prepareStandardStreamRelease();
 
-// Which streams a call found without room, and so gave up at once.
+// The time between two checks of a stream left as it was.
+constexpr int tickPeriodMs = 50;
+
+// Which streams a call found without room, and so cut at once.
 enum : unsigned { standardOutputGivenUp = 1u, standardErrorGivenUp = 2u };
 
 // Async-signal-safe. The rule above, taken once: later calls do nothing
 // and answer 0.
 unsigned giveUpStalledStandardStreams();
 
-// Standard output or error (1 or 2) no longer waits: a failed write to it
-// after this is the rule above, not the reader's fault.
-bool standardStreamReleased(int fd);
+// For test programs that run several simulations in one process: a cut
+// keeps a copy of the stream's description (one descriptor more, which
+// the program itself does not spend), so that restoreStandardStreams can
+// put it back.
+void keepStandardStreamsRestorable();
 
-// Async-signal-safe. A description others share, which the release made
-// non-blocking, waits again: at the program's very end, once nothing more
-// is written (the program's own streams stay as the release left them).
-void handBackSharedStandardStreams();
-
-// Puts standard output and error back as they were before the release
-// (for test programs that run several simulations in one process).
+// Ends the checks and puts standard output and error back as they were
+// before the release, where a copy was kept.
 void restoreStandardStreams();
 
 } // namespace zv

@@ -38,7 +38,6 @@ const struct {
                  {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},
                  {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"},     {SIGQUIT, "SIGQUIT"}};
 constexpr size_t k_signal_count = sizeof k_signals / sizeof k_signals[0];
-constexpr size_t k_end_signal_count = k_signal_count - 1;
 
 // Where the run is; each change the handler and the program's threads
 // make is one compare-exchange, so no order of the two loses a decision.
@@ -52,7 +51,17 @@ enum : int {
     k_dying,    // a handler ends the program
 };
 std::atomic<int> g_state{k_free};
+// The first signal taken; SIGQUIT, when it came first, is no end signal
+// (the program ends at once) but still the first whose handler acts.
 std::atomic<int> g_end_signal{0};
+// The first signal's line: k_line_due until its handler has said it, then
+// k_line_said. A later signal that comes before is noted here instead of
+// acting (one, SIGQUIT before any other), and the first's handler acts on
+// it once the line is out: nothing ends the program before the line that
+// names the first signal, and no other handler says a first line.
+constexpr int k_line_due = 0;
+constexpr int k_line_said = -1;
+std::atomic<int> g_first_line{k_line_due};
 // The pipe's writing end, -1 when there is none.
 std::atomic<int> g_signal_pipe{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads and writes them");
@@ -84,9 +93,9 @@ const char* name_of(int signal)
 }
 
 // "INFO: <signal> received: " and the parts, in one write, so that the line
-// is not split by another thread's output. Standard error never waits
-// once an end signal came (giveUpStalledStandardStreams): a line it has no
-// room for is dropped.
+// is not split by another thread's output. Standard error holds it for no
+// longer than its release lets it (giveUpStalledStandardStreams): without
+// room it is cut, and the line goes nowhere.
 void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "", const char* e = "")
 {
     char line[zv::outputInHandNameSize + 256];
@@ -117,8 +126,6 @@ const char* given_up_text(unsigned given_up)
     bool regular = false;
     for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
         say(signal, "the writing of '", name, "' is cut; the program ends");
-    // A standard stream's description that others share waits again.
-    zv::handBackSharedStandardStreams();
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -158,16 +165,16 @@ void hold(int signal, bool first, const char* tail)
     say(signal, k_finishing, "a file being written is finished whole first");
 }
 
-void on_end_signal(int signal)
+// What `signal` does in the state the run is in; `first` for the first
+// end signal, whose handler released the standard streams (`tail` says
+// what that did).
+void act(int signal, bool first, const char* tail)
 {
-    const int saved_errno = errno;
-    int none = 0;
-    const bool first = g_end_signal.compare_exchange_strong(none, signal);
-    // No input's open waits for a FIFO's writer from here on.
-    zv::noteRunEnding();
-    // From the first end signal on no write to a standard stream holds the
-    // program, whoever writes it; the saves still to come need it to go on.
-    const char* const tail = given_up_text(zv::giveUpStalledStandardStreams());
+    if (signal == SIGQUIT) {
+        if (g_state.load() != k_free)
+            g_state.store(k_dying);
+        end_at_once(signal);
+    }
     int state = g_state.load();
     for (;;) {
         switch (state) {
@@ -199,22 +206,46 @@ void on_end_signal(int signal)
         }
         break;
     }
-    errno = saved_errno;
 }
 
-void on_quit_signal(int signal)
+// Every signal taken over, SIGQUIT too. The first one (SIGQUIT only when
+// it comes before every end signal) releases the standard streams, so
+// that its line and the saves still to come never wait on a stalled
+// reader, and says its line; one that comes before that line is out waits
+// for it in g_first_line.
+void on_signal(int signal)
 {
-    // Its lines never wait on a stalled reader either.
-    zv::giveUpStalledStandardStreams();
-    if (g_state.load() != k_free)
-        g_state.store(k_dying);
-    end_at_once(signal);
+    const int saved_errno = errno;
+    // No input's open waits for a FIFO's writer from here on.
+    zv::noteRunEnding();
+    int none = 0;
+    if (g_end_signal.compare_exchange_strong(none, signal)) {
+        act(signal, true, given_up_text(zv::giveUpStalledStandardStreams()));
+        const int noted = g_first_line.exchange(k_line_said);
+        if (noted > 0)
+            act(noted, false, "");
+        errno = saved_errno;
+        return;
+    }
+    int line = g_first_line.load();
+    for (;;) {
+        if (line == k_line_said) {
+            act(signal, false, "");
+            break;
+        }
+        // One noted is enough, but SIGQUIT stays the user's "at once".
+        if ((line > 0 && (signal != SIGQUIT || line == SIGQUIT)) ||
+            g_first_line.compare_exchange_weak(line, signal))
+            break;
+    }
+    errno = saved_errno;
 }
 
 // With g_mutex held: ready for a run that is to come.
 void start_ending()
 {
     g_end_signal = 0;
+    g_first_line = k_line_due;
     zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();
@@ -244,7 +275,7 @@ int start_run()
 void install(size_t i)
 {
     struct sigaction action = {};
-    action.sa_handler = i < k_end_signal_count ? &on_end_signal : &on_quit_signal;
+    action.sa_handler = &on_signal;
     sigemptyset(&action.sa_mask);
     for (const auto& s : k_signals)
         sigaddset(&action.sa_mask, s.number);
@@ -286,12 +317,13 @@ bool vyt_run_guard::begin_run()
 
 int vyt_run_guard::end_signal()
 {
-    return g_end_signal.load();
+    const int signal = g_end_signal.load();
+    return signal == SIGQUIT ? 0 : signal;
 }
 
 int vyt_run_guard::exit_code_after_signal(int exitcode)
 {
-    const int signal = g_end_signal.load();
+    const int signal = end_signal();
     if (signal == 0 || signal == SIGINT)
         return exitcode;
     return std::max(exitcode, 128 + signal);
@@ -309,6 +341,7 @@ void vyt_run_guard::release_end_signals()
     }
     g_state = k_free;
     g_end_signal = 0;
+    g_first_line = k_line_due;
     zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();

@@ -93,11 +93,9 @@ const char k_help_text[] =
 // it opens a standard stream the program was started without on
 // /dev/null, before anything opens a descriptor that would take its number
 // (and receive what is meant for standard output or error), and notes
-// SIGPIPE's action at the start. Gone, after every other clean-up, it gives
-// back a standard stream's shared description that an end signal made not
-// to wait, and ends a run that only showed information (help, a listing,
-// the version) and whose reader has gone as such a tool ends: by SIGPIPE,
-// with no line.
+// SIGPIPE's action at the start. Gone, after every other clean-up, it ends
+// a run that only showed information (help, a listing, the version) and
+// whose reader has gone as such a tool ends: by SIGPIPE, with no line.
 class program_bounds {
 public:
     program_bounds()
@@ -109,11 +107,6 @@ public:
     }
     ~program_bounds()
     {
-        // A standard stream's description that others share, made not to
-        // wait after an end signal, waits again for them; what is still
-        // buffered goes first, as it would not wait.
-        std::fflush(nullptr);
-        zv::handBackSharedStandardStreams();
         if (!reader_gone_)
             return;
         std::signal(SIGPIPE, SIG_DFL);

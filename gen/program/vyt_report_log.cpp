@@ -3,7 +3,6 @@
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
 #include "host/output_in_hand.h"
-#include "host/standard_streams.h"
 #include "host/text_utils.h"
 
 #include <systemc>
@@ -121,9 +120,9 @@ int open_log_file(report_log& log, std::string& reason)
 }
 
 // Flushes standard output: the errno of a write to it or of this flush
-// that failed, 0 when none did. Once an end signal released it
-// (host/standard_streams.h), a write it had no room for is the cut the
-// signal's line announced, not a failure.
+// that failed, 0 when none did. An end signal's release
+// (host/standard_streams.h) makes no write fail (a stream cut takes every
+// write), so a failure is the stream's, signal or not.
 int standard_output_failure()
 {
     std::cout.flush();
@@ -132,15 +131,13 @@ int standard_output_failure()
     const int error = errno;
     if (std::cout.good() && flushed && std::ferror(stdout) == 0)
         return 0;
-    const bool released = zv::standardStreamReleased(STDOUT_FILENO);
     if (!flushed && error != 0)
-        return released && error == EAGAIN ? 0 : error;
+        return error;
     // The failed write's reason went with the data it could not write. The
     // system is asked again with one line end, which a full device or disk,
     // or a file at its size limit, refuses as before.
     const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
-    const int again = written < 0 && errno != 0 ? errno : EIO;
-    return released && (written == 1 || again == EAGAIN) ? 0 : again;
+    return written < 0 && errno != 0 ? errno : EIO;
 }
 
 } // namespace

@@ -23,19 +23,27 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
+#include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -278,6 +286,12 @@ bool holds_file(pid_t pid, const std::string& name)
         ::closedir(dir);
     }
     return found;
+}
+
+std::string text_of(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The program's main thread waits for a writer of the FIFO `fifo`: it
@@ -647,6 +661,539 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, ProgramRunEnds, testing::ValuesIn(k_run_ends));
+
+
+// The end signals on every kind of standard output a launcher, a shell or
+// a terminal gives the program, at each phase of the run: the program ends,
+// its image is the old one or the whole new one, what it writes goes where
+// its stream led or nowhere, and the description it shares with its parent
+// keeps its flags at every moment, as the parent sees them through its own
+// descriptor.
+enum class stream_kind {
+    pipe_with_room,
+    stalled_pipe, // its reader stops just before the first signal
+    fifo,
+    another_users_pipe,     // the program runs as uid 65534 on root's pipe
+    another_users_terminal, // and on root's terminal, as after su or setpriv
+    own_terminal,
+    pty_master, // standard output and error on a pty's master, read on its slave
+    socket,
+    regular_file,
+    dev_full,
+    fifo_read_end,     // never writable
+    read_only_terminal // a terminal opened to read
+};
+enum class phase { before_the_run, during_the_run, during_the_saves };
+enum class pattern { one_signal, second_signal, sigkill_after_the_first };
+
+struct stream_end {
+    stream_kind kind;
+    phase when;
+    pattern then;
+};
+
+void PrintTo(const stream_end& c, std::ostream* out)
+{
+    const char* const kinds[] = {"a pipe with room", "a stalled pipe", "a FIFO", "another user's pipe",
+                                 "another user's terminal", "a terminal of one's own", "a pty master", "a socket",
+                                 "a regular file", "dev full", "a FIFO's read end", "a terminal opened to read"};
+    const char* const phases[] = {"before the run", "during the run", "during the saves"};
+    const char* const patterns[] = {"one signal", "a second signal", "SIGKILL after the first"};
+    *out << kinds[int(c.kind)] << ", " << phases[int(c.when)] << ", " << patterns[int(c.then)];
+}
+
+std::vector<stream_end> every_stream_end()
+{
+    std::vector<stream_end> all;
+    for (int k = 0; k <= int(stream_kind::read_only_terminal); ++k)
+        for (int w = 0; w <= int(phase::during_the_saves); ++w)
+            for (int t = 0; t <= int(pattern::sigkill_after_the_first); ++t)
+                all.push_back({stream_kind(k), phase(w), pattern(t)});
+    return all;
+}
+
+bool terminal_kind(stream_kind k)
+{
+    return k == stream_kind::another_users_terminal || k == stream_kind::own_terminal || k == stream_kind::pty_master;
+}
+
+bool another_users(stream_kind k)
+{
+    return k == stream_kind::another_users_pipe || k == stream_kind::another_users_terminal;
+}
+
+// Standard output never takes a write.
+bool fails_its_writes(stream_kind k)
+{
+    return k == stream_kind::dev_full || k == stream_kind::fifo_read_end || k == stream_kind::read_only_terminal;
+}
+
+// A pty whose slave reads and writes raw bytes (no echo, no line ends
+// changed): {master, slave}.
+bool open_raw_pty(int& master, int& slave, int slave_mode)
+{
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return false;
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios raw {};
+    if (slave < 0 || ::tcgetattr(slave, &raw) != 0)
+        return false;
+    ::cfmakeraw(&raw);
+    if (::tcsetattr(slave, TCSANOW, &raw) != 0)
+        return false;
+    if (slave_mode != O_RDWR) {
+        ::close(slave);
+        slave = ::open(::ptsname(master), slave_mode | O_NOCTTY | O_CLOEXEC);
+    }
+    return slave >= 0;
+}
+
+// Watches the flags of a description from the test's own descriptor, from
+// before the program starts to after it has ended.
+class flags_watch {
+public:
+    explicit flags_watch(int fd) : fd_(fd), first_(::fcntl(fd, F_GETFL))
+    {
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                const int now = ::fcntl(fd_, F_GETFL);
+                if (now != first_)
+                    changed_.store(now);
+                ::sched_yield();
+            }
+        });
+    }
+    ~flags_watch() { stop(); }
+    // The flags it saw change to, -1 when they never changed.
+    int stop()
+    {
+        if (thread_.joinable()) {
+            stop_.store(true);
+            thread_.join();
+            const int now = ::fcntl(fd_, F_GETFL);
+            if (now != first_)
+                changed_.store(now);
+        }
+        return changed_.load();
+    }
+    int first() const { return first_; }
+
+private:
+    int fd_;
+    int first_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> changed_{-1};
+    std::thread thread_;
+};
+
+// The program ended (a zombie, not yet reaped).
+bool has_ended(pid_t pid)
+{
+    siginfo_t ended {};
+    return ::waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid;
+}
+
+// "INFO: SIGINT received: " lines in `text`.
+int received_lines(const std::string& text)
+{
+    int count = 0;
+    for (size_t at = text.find("INFO: SIGINT received: "); at != std::string::npos;
+         at = text.find("INFO: SIGINT received: ", at + 1))
+        ++count;
+    return count;
+}
+
+class ProgramStandardStreamEnds : public testing::TestWithParam<stream_end> {
+protected:
+    flashimages::Folder folder;
+    std::vector<int> opened;
+    ~ProgramStandardStreamEnds() override
+    {
+        for (int fd : opened)
+            ::close(fd);
+    }
+    int keep(int fd)
+    {
+        if (fd >= 0)
+            opened.push_back(fd);
+        return fd;
+    }
+};
+
+TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUnchanged)
+{
+    const stream_end& c = GetParam();
+    if (c.when == phase::during_the_run) {
+        void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (sdl == nullptr)
+            GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
+        ::dlclose(sdl);
+    }
+    std::unique_ptr<programtest::another_user> nobody;
+    if (another_users(c.kind)) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can run the program as uid 65534 on a stream of its own";
+        nobody = std::make_unique<programtest::another_user>(k_program);
+        if (!nobody->unavailable().empty())
+            GTEST_SKIP() << nobody->unavailable();
+        const std::string closed = programtest::closed_folder_on_the_way(folder.path());
+        if (!closed.empty())
+            GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+    }
+    const std::string loaded = folder.plain("random.img", random_bytes());
+    const Bytes card = flashimages::pattern(1u << 20, 9);
+    const std::string card_image = folder.plain("card.img", card);
+    const std::string saved = folder / "flash.gz";
+    folder.gzip("flash.gz", flashimages::pattern(4096));
+    const Bytes old_image = folder.raw("flash.gz");
+    if (nobody) {
+        for (const std::string& path : {folder.path(), saved, card_image, loaded})
+            ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
+    }
+
+    // The program's standard output (and error, on a terminal), the test's
+    // own descriptor of the same description, and where the test reads it.
+    programtest::given_streams given;
+    int parent = -1;
+    int reader = -1;
+    const std::string out_file = folder / "out.txt";
+    const std::string fifo = folder / "out.fifo";
+    switch (c.kind) {
+    case stream_kind::pipe_with_room:
+    case stream_kind::stalled_pipe:
+    case stream_kind::another_users_pipe: {
+        int ends[2];
+        ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+        reader = keep(ends[0]);
+        parent = keep(ends[1]);
+        given.output = parent;
+        break;
+    }
+    case stream_kind::fifo:
+    case stream_kind::fifo_read_end:
+        ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+        reader = keep(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        parent = keep(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+        ASSERT_GE(reader, 0);
+        ASSERT_GE(parent, 0);
+        if (c.kind == stream_kind::fifo_read_end) {
+            // The read end, waiting as a description opened so does.
+            std::swap(reader, parent);
+            ASSERT_EQ(0, ::fcntl(parent, F_SETFL, O_RDONLY));
+            reader = -1;
+        }
+        given.output = parent;
+        break;
+    case stream_kind::another_users_terminal:
+    case stream_kind::own_terminal:
+    case stream_kind::read_only_terminal: {
+        int master = -1;
+        int slave = -1;
+        ASSERT_TRUE(open_raw_pty(master, slave, c.kind == stream_kind::read_only_terminal ? O_RDONLY : O_RDWR));
+        reader = keep(master);
+        parent = keep(slave);
+        given.output = parent;
+        if (c.kind != stream_kind::read_only_terminal)
+            given.error = parent;
+        break;
+    }
+    case stream_kind::pty_master: {
+        int master = -1;
+        int slave = -1;
+        ASSERT_TRUE(open_raw_pty(master, slave, O_RDWR));
+        reader = keep(slave);
+        parent = keep(master);
+        given.output = given.error = parent;
+        break;
+    }
+    case stream_kind::socket: {
+        int ends[2];
+        ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends));
+        reader = keep(ends[0]);
+        parent = keep(ends[1]);
+        given.output = parent;
+        break;
+    }
+    case stream_kind::regular_file:
+        parent = keep(::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        given.output = parent;
+        break;
+    case stream_kind::dev_full:
+        parent = keep(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+        given.output = parent;
+        break;
+    }
+    ASSERT_GE(parent, 0);
+    // What the test reads of it, while it reads.
+    std::string seen;
+    bool reading = reader >= 0;
+    const auto drain = [&] {
+        if (!reading)
+            return;
+        struct pollfd ready = {reader, POLLIN, 0};
+        char buffer[4096];
+        while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+            const ssize_t n = ::read(reader, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, size_t(n));
+        }
+    };
+
+    std::vector<std::string> arguments = {"-C", "board.flashloader0.fname=" + loaded,
+                                          "-C", "board.flashloader0.fnameWrite=" + saved,
+                                          "-C", "board.msd_mmc.p_mmc_file=" + card_image,
+                                          "--stat"};
+    std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+    const std::string config = folder / "settings.fifo";
+    if (c.when == phase::before_the_run) {
+        ASSERT_EQ(0, ::mkfifo(config.c_str(), 0644));
+        arguments.insert(arguments.end(), {"-f", config});
+    }
+    if (c.when == phase::during_the_run) {
+        arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
+        environment.back() = "SDL_VIDEODRIVER=dummy";
+    } else {
+        arguments.insert(arguments.end(), {"--simlimit", "0.001"});
+    }
+    std::string program = k_program;
+    if (nobody) {
+        arguments = nobody->arguments(arguments);
+        program = nobody->setpriv();
+    }
+
+    flags_watch flags(parent);
+    programtest::program_run run(program, arguments, environment, given);
+    const pid_t pid = run.pid();
+    const auto said = [&] { return run.error_output() + (terminal_kind(c.kind) ? seen : std::string()); };
+    const auto wait_for = [&](const std::function<bool()>& ready) {
+        return run.wait_until(
+            [&] {
+                drain();
+                return ready();
+            },
+            k_limit_ms);
+    };
+    int settings_writer = -1;
+    switch (c.when) {
+    case phase::before_the_run:
+        ASSERT_TRUE(wait_for(
+            [&] { return (settings_writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+        keep(settings_writer);
+        break;
+    case phase::during_the_run:
+        ASSERT_TRUE(wait_for([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }));
+        break;
+    case phase::during_the_saves:
+        ASSERT_TRUE(wait_for([&] { return !temporaries(folder.path(), "flash.gz").empty(); }));
+        break;
+    }
+    if (c.kind == stream_kind::stalled_pipe) {
+        // The reader stops, and the pipe fills: through a description of
+        // the test's own, which never waits.
+        drain();
+        reading = false;
+        const std::string own = "/proc/self/fd/" + std::to_string(parent);
+        const int filler = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string page(4096, '.');
+        for (size_t chunk : {page.size(), size_t(1)})
+            while (::write(filler, page.data(), chunk) > 0) {
+            }
+        ::close(filler);
+    }
+    run.send_signal(SIGINT);
+    EXPECT_TRUE(wait_for([&] { return said().find("INFO: SIGINT received: ") != std::string::npos; }))
+        << run.error_output();
+    if (c.then == pattern::second_signal)
+        run.send_signal(SIGINT);
+    if (c.then == pattern::sigkill_after_the_first)
+        run.send_signal(SIGKILL);
+    if (settings_writer >= 0) {
+        void (*const before)(int) = std::signal(SIGPIPE, SIG_IGN);
+        const char settings[] = "# everything is on the command line\n";
+        (void)!::write(settings_writer, settings, sizeof settings - 1);
+        std::signal(SIGPIPE, before);
+        ::close(settings_writer);
+        opened.pop_back();
+    }
+    wait_for([&] { return has_ended(pid); });
+    drain();
+    const programtest::program_result r = run.finish(10000);
+    drain();
+    const int changed = flags.stop();
+    EXPECT_EQ(changed, -1) << "the shared description's flags changed from " << std::hex << flags.first() << " to "
+                           << changed;
+
+    // A second signal ends the run at once before the saves; during the
+    // run it may come once they have begun, and they are finished then.
+    const bool ended_at_once = c.then == pattern::second_signal &&
+                               (c.when == phase::before_the_run || (c.when == phase::during_the_run && r.signal != 0));
+    if (c.then == pattern::sigkill_after_the_first) {
+        EXPECT_EQ(r.signal, SIGKILL);
+    } else if (ended_at_once) {
+        EXPECT_EQ(r.signal, SIGINT) << r.err;
+    } else {
+        EXPECT_EQ(r.exit_code, fails_its_writes(c.kind) ? 1 : 0) << r.err << seen;
+    }
+    const Bytes now = folder.raw("flash.gz");
+    const bool old_one = now == old_image;
+    const bool new_one = !old_one && is_the_whole_new_image(folder.gunzip("flash.gz"));
+    if (c.when == phase::before_the_run || ended_at_once) {
+        EXPECT_TRUE(old_one) << "the image changed (" << now.size() << " bytes)";
+    } else {
+        EXPECT_TRUE(new_one || (c.then == pattern::sigkill_after_the_first && old_one))
+            << "not the whole new image (" << now.size() << " bytes)";
+    }
+    if (c.then != pattern::sigkill_after_the_first) {
+        EXPECT_TRUE(temporaries(folder.path(), "flash.gz").empty()) << "a temporary is left";
+    }
+    EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
+
+    // One line for the first signal, which says "cut" of a stream only
+    // when it was cut.
+    const std::string lines = said();
+    const size_t first = lines.find("INFO: SIGINT received: ");
+    ASSERT_NE(first, std::string::npos) << lines;
+    const std::string first_line = lines.substr(first, lines.find('\n', first) - first);
+    EXPECT_EQ(first_line.find("is cut") != std::string::npos, c.kind == stream_kind::stalled_pipe) << first_line;
+    if (c.then == pattern::one_signal) {
+        EXPECT_EQ(received_lines(lines), 1) << lines;
+    }
+    if (fails_its_writes(c.kind) && c.then != pattern::sigkill_after_the_first && !ended_at_once) {
+        EXPECT_NE(r.err.find("ERROR: cannot write standard output: "), std::string::npos) << r.err;
+    }
+    // What the program wrote reached its reader.
+    if (c.then == pattern::one_signal && c.when != phase::before_the_run && !fails_its_writes(c.kind) &&
+        (reading || c.kind == stream_kind::regular_file)) {
+        const std::string written = c.kind == stream_kind::regular_file ? text_of(out_file) : seen;
+        EXPECT_NE(written.find("FlashLoader: Saved 64MB to file '"), std::string::npos) << written;
+        EXPECT_NE(written.find("--- statistics ---"), std::string::npos) << written;
+        if (terminal_kind(c.kind)) {
+            EXPECT_NE(written.find("INFO: SIGINT received: "), std::string::npos) << written;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ProgramStandardStreamEnds, testing::ValuesIn(every_stream_end()));
+
+
+// The arguments of a headless run that loads the random image, saves it
+// to `saved` and ends by itself.
+std::vector<std::string> saving_run(const flashimages::Folder& folder, const std::string& saved)
+{
+    return {"-C", "board.flashloader0.fname=" + folder.plain("random.img", random_bytes()),
+            "-C", "board.flashloader0.fnameWrite=" + saved,
+            "-C", "board.msd_mmc.p_mmc_file=" + folder.plain("card.img", flashimages::pattern(1u << 20, 9)),
+            "--stat", "--simlimit", "0.001"};
+}
+
+const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+
+// At the lowest descriptor limit at which a run saves its image (found
+// here: the program's own needs decide it), a standard output whose
+// reader stops during the run and one SIGINT: the run ends and the image
+// is saved whole. The release needs no descriptor of its own then.
+TEST(ProgramRunEndsAtTheDescriptorLimit, OneSignalEndsAStalledRunAndTheImageIsSaved)
+{
+    void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (sdl == nullptr)
+        GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
+    ::dlclose(sdl);
+    flashimages::Folder folder;
+    const std::string saved = folder / "flash.gz";
+    std::vector<std::string> arguments = saving_run(folder, saved);
+    arguments.resize(arguments.size() - 2);
+    arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit"});
+    std::vector<std::string> environment = k_headless;
+    environment.back() = "SDL_VIDEODRIVER=dummy";
+    const auto limited = [&](int limit, const char* simlimit) {
+        std::vector<std::string> words = {"prlimit", "--nofile=" + std::to_string(limit), k_program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        words.push_back(simlimit);
+        return words;
+    };
+    const auto saves_at = [&](int limit) {
+        ::unlink(saved.c_str());
+        programtest::program_run run("/usr/bin/env", limited(limit, "0.2"), environment);
+        const programtest::program_result r = run.finish(k_limit_ms);
+        return r.exit_code == 0 && is_the_whole_new_image(folder.gunzip("flash.gz"));
+    };
+    int low = 3; // fails: the three standard streams fill it
+    int high = 256;
+    ASSERT_TRUE(saves_at(high)) << "no run saves its image at a limit of " << high;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (saves_at(middle) ? high : low) = middle;
+    }
+    RecordProperty("lowest_descriptor_limit", high);
+    ::unlink(saved.c_str());
+    programtest::program_run run("/usr/bin/env", limited(high, "600"), environment);
+    const pid_t pid = run.pid();
+    ASSERT_TRUE(run.wait_until([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }, k_limit_ms))
+        << "lowest limit " << high;
+    ASSERT_TRUE(run.stall_output(false));
+    run.send_signal(SIGINT);
+    const programtest::program_result r = run.finish(k_limit_ms);
+    EXPECT_EQ(r.signal, 0) << "lowest limit " << high;
+    EXPECT_EQ(r.exit_code, 0) << "lowest limit " << high << "\n" << r.err;
+    EXPECT_NE(r.err.find("SIGINT" + std::string(k_ending_output_cut)), std::string::npos) << r.err;
+    EXPECT_TRUE(is_the_whole_new_image(folder.gunzip("flash.gz"))) << "lowest limit " << high;
+    EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+}
+
+// A storm of mixed end signals from several threads at once during the
+// run: one "received" line, said before anything ends the
+// program, and none by a later signal, which ends it at once.
+TEST(ProgramRunEndsInASignalStorm, OneLineForTheFirstSignal)
+{
+    void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (sdl == nullptr)
+        GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
+    ::dlclose(sdl);
+    const int storm[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM};
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        flashimages::Folder folder;
+        std::vector<std::string> arguments = saving_run(folder, folder / "flash.gz");
+        arguments.resize(arguments.size() - 2);
+        arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
+        std::vector<std::string> environment = k_headless;
+        environment.back() = "SDL_VIDEODRIVER=dummy";
+        programtest::program_run run(k_program, arguments, environment);
+        const pid_t pid = run.pid();
+        ASSERT_TRUE(run.wait_until([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }, k_limit_ms));
+        // The senders are all running before the first signal goes, so
+        // that the storm comes at once, long before the saves begin.
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> senders;
+        for (int t = 0; t < 4; ++t)
+            senders.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (!go.load())
+                    ::sched_yield();
+                for (int i = 0; i < 25; ++i)
+                    ::kill(pid, storm[(t + i) % 6]);
+            });
+        while (ready.load() < 4)
+            ::sched_yield();
+        go.store(true);
+        for (std::thread& sender : senders)
+            sender.join();
+        const programtest::program_result r = run.finish(k_limit_ms);
+        EXPECT_NE(r.signal, 0) << "the storm did not end it at once: exit code " << r.exit_code;
+        int lines = 0;
+        for (size_t at = r.err.find(" received: "); at != std::string::npos; at = r.err.find(" received: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1) << r.err;
+        // The handlers of two signals taken at once on two threads may
+        // start in either order: the first is the one whose handler came
+        // first, and its line is the one said.
+        EXPECT_TRUE(r.err.rfind("INFO: SIG", 0) == 0 && r.err.find(k_ending) != std::string::npos) << r.err;
+    }
+}
 
 } // namespace run_ends
 

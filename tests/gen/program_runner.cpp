@@ -39,7 +39,7 @@ std::string name_of(const std::string& entry)
 } // namespace
 
 program_run::program_run(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment)
+                         const std::vector<std::string>& environment, const given_streams& given)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -73,8 +73,8 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, given.output >= 0 ? given.output : out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, given.error >= 0 ? given.error : err_pipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -88,6 +88,12 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
     ::close(err_pipe[1]);
     out_fd_ = out_pipe[0];
     err_fd_ = err_pipe[0];
+    for (int* given_one : {given.output >= 0 ? &out_fd_ : nullptr, given.error >= 0 ? &err_fd_ : nullptr}) {
+        if (given_one != nullptr) {
+            ::close(*given_one);
+            *given_one = -1;
+        }
+    }
     if (spawned != 0) {
         pid_ = -1;
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));

@@ -21,13 +21,21 @@ struct program_result {
     long peak_memory_kib = 0; // the most memory it held at once (resident)
 };
 
+// Descriptors the program gets as its standard output and error in place
+// of the pipes program_run reads (-1: the pipe). The caller keeps them
+// open, and reads them itself.
+struct given_streams {
+    int output = -1;
+    int error = -1;
+};
+
 class program_run {
 public:
     // `environment` entries NAME=VALUE are added (replacing the inherited
     // value); every inherited ZM_*, VYT_* and ZOLVAR_* variable is dropped
     // first, so the program sees only what the test sets.
     program_run(const std::string& program, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {});
+                const std::vector<std::string>& environment = {}, const given_streams& given = {});
     ~program_run();
 
     // Reads output until standard output holds `text`; false when the
@@ -56,6 +64,8 @@ public:
     bool hold_output(int room);
     // The program's main thread waits in a write to standard output.
     bool waits_on_output() const;
+    // What has been read from standard error so far.
+    const std::string& error_output() const { return result_.err; }
     pid_t pid() const { return pid_; }
     // Reads to the end and waits for the exit; kills the program after
     // `timeout_ms`.

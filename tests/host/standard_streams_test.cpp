@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -113,13 +114,37 @@ struct stat statusOf(int fd)
     return status;
 }
 
+// How the program found SIGURG, the wake, when it started.
+enum class wake_at_start { at_default, blocked, ignored };
+
+struct Waiting {
+    const char* what;
+    wake_at_start wake;
+};
+
+void PrintTo(const Waiting& c, std::ostream* out) { *out << c.what; }
+
+class StandardStreamsStalled : public testing::TestWithParam<Waiting> {};
+
 // A thread that waits in a write to a standard output whose reader has
 // stopped goes on once the streams are given up, and what it wrote last
-// goes nowhere; a second call changes nothing; the stream comes back.
-TEST(StandardStreams, AStalledOutputIsGivenUpAndItsWaitingWriterGoesOn)
+// goes nowhere, whatever the program inherited for the wake (a thread made
+// later inherits the mask of the thread that prepared the release); a
+// second call changes nothing; the stream comes back.
+TEST_P(StandardStreamsStalled, AStalledOutputIsCutAndItsWaitingWriterGoesOn)
 {
-    const int code = hosttest::exitCodeOfABoundedChild([] {
+    const Waiting& c = GetParam();
+    const int code = hosttest::exitCodeOfABoundedChild([&] {
+        if (c.wake == wake_at_start::blocked) {
+            sigset_t wake;
+            sigemptyset(&wake);
+            sigaddset(&wake, SIGURG);
+            ::pthread_sigmask(SIG_BLOCK, &wake, nullptr);
+        } else if (c.wake == wake_at_start::ignored) {
+            std::signal(SIGURG, SIG_IGN);
+        }
         zv::prepareStandardStreamRelease();
+        zv::keepStandardStreamsRestorable();
         int ends[2];
         STREAMS_CHECK(10, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
         ::close(ends[1]);
@@ -140,16 +165,54 @@ TEST(StandardStreams, AStalledOutputIsGivenUpAndItsWaitingWriterGoesOn)
         STREAMS_CHECK(21, zv::giveUpStalledStandardStreams() == zv::standardOutputGivenUp);
         writer.join();
         STREAMS_CHECK(22, isDevNull(1));
-        STREAMS_CHECK(23, zv::standardStreamReleased(1));
         STREAMS_CHECK(24, zv::giveUpStalledStandardStreams() == 0);
         zv::restoreStandardStreams();
         STREAMS_CHECK(25, statusOf(1).st_ino == pipe.st_ino);
-        STREAMS_CHECK(26, !zv::standardStreamReleased(1));
     });
     EXPECT_EQ(code, 0);
 }
 
-enum class kind { pipe_with_room, regular_file, terminal, another_users_pipe, socket };
+INSTANTIATE_TEST_SUITE_P(Table, StandardStreamsStalled,
+                         testing::Values(Waiting{"the wake at its default", wake_at_start::at_default},
+                                         Waiting{"the wake blocked", wake_at_start::blocked},
+                                         Waiting{"the wake ignored", wake_at_start::ignored}));
+
+// Opens descriptors on /dev/null until none is left under the limit.
+void takeEveryDescriptor()
+{
+    while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+    }
+}
+
+// With no descriptor free at the signal, a stalled output is cut all the
+// same, and its waiting writer goes on: the release needs none.
+TEST(StandardStreams, AStalledOutputIsCutWithNoDescriptorFree)
+{
+    const int code = hosttest::exitCodeOfABoundedChild([] {
+        struct rlimit limit = {64, 64};
+        STREAMS_CHECK(10, ::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+        zv::prepareStandardStreamRelease();
+        int ends[2];
+        STREAMS_CHECK(11, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
+        ::close(ends[1]);
+        fill(1);
+        std::atomic<pid_t> writing{0};
+        std::thread writer([&] {
+            writing = pid_t(::syscall(SYS_gettid));
+            const std::string line(100000, 'w');
+            (void)!::write(1, line.data(), line.size());
+        });
+        while (!waitsInAWrite(writing))
+            ::sched_yield();
+        takeEveryDescriptor();
+        STREAMS_CHECK(20, zv::giveUpStalledStandardStreams() == zv::standardOutputGivenUp);
+        writer.join();
+        STREAMS_CHECK(21, isDevNull(1));
+    });
+    EXPECT_EQ(code, 0);
+}
+
+enum class kind { pipe_with_room, regular_file, terminal, another_users_pipe, socket, fifo_read_end, read_only_terminal };
 
 struct Kept {
     const char* what;
@@ -160,11 +223,14 @@ void PrintTo(const Kept& c, std::ostream* out) { *out << c.what; }
 
 class StandardStreamsWithRoom : public testing::TestWithParam<Kept> {};
 
-// A stream with room is kept: a pipe or a terminal takes what fits and
-// never waits again, a regular file is written as before. A socket or
-// another user's pipe, which cannot be opened again, has its shared
-// description made not to wait, and handed back waiting at the end.
-TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
+bool waits(kind of) { return of != kind::regular_file && of != kind::fifo_read_end && of != kind::read_only_terminal; }
+
+// A stream with room at the signal is left as it is: the same description,
+// its flags as they were (others share it), and no description opened.
+// When its reader stops later while a writer waits on it, it is cut within
+// a few checks and the writer goes on. A regular file is written as
+// before; a descriptor that was never writable stays so.
+TEST_P(StandardStreamsWithRoom, AreLeftAsTheyAreAndCutOnceTheyStall)
 {
     const Kept& c = GetParam();
     if (c.of == kind::another_users_pipe && ::geteuid() != 0)
@@ -174,25 +240,26 @@ TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
         zv::prepareStandardStreamRelease();
         int reader = -1;
         int stream = -1;
+        // A description of its own that never waits, to fill the stream
+        // with later; -1 for a socket, filled through MSG_DONTWAIT.
+        int filler = -1;
         switch (c.of) {
-        case kind::pipe_with_room: {
+        case kind::pipe_with_room:
+        case kind::another_users_pipe: {
             int ends[2];
             STREAMS_CHECK(10, ::pipe(ends) == 0);
             reader = ends[0];
             stream = ends[1];
+            const std::string own = "/proc/self/fd/" + std::to_string(stream);
+            filler = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (c.of == kind::another_users_pipe)
+                STREAMS_CHECK(13, ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                                      ::setresuid(65534, 65534, 65534) == 0);
             break;
         }
         case kind::regular_file:
             stream = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             break;
-        case kind::another_users_pipe: {
-            int ends[2];
-            STREAMS_CHECK(13, ::pipe(ends) == 0 && ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
-                                  ::setresuid(65534, 65534, 65534) == 0);
-            reader = ends[0];
-            stream = ends[1];
-            break;
-        }
         case kind::socket: {
             int ends[2];
             STREAMS_CHECK(14, ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0);
@@ -201,29 +268,52 @@ TEST_P(StandardStreamsWithRoom, AreKeptAndOnlyAStreamStopsWaiting)
             break;
         }
         case kind::terminal:
+        case kind::read_only_terminal:
             reader = ::posix_openpt(O_RDWR | O_NOCTTY);
             STREAMS_CHECK(11, reader >= 0 && ::grantpt(reader) == 0 && ::unlockpt(reader) == 0);
-            stream = ::open(::ptsname(reader), O_WRONLY | O_NOCTTY);
+            stream = ::open(::ptsname(reader), (c.of == kind::terminal ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+            filler = ::open(::ptsname(reader), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            break;
+        case kind::fifo_read_end:
+            STREAMS_CHECK(15, ::mkfifo(scratch.c_str(), 0600) == 0);
+            stream = ::open(scratch.c_str(), O_RDONLY | O_NONBLOCK);
+            reader = ::open(scratch.c_str(), O_WRONLY | O_NONBLOCK);
+            ::fcntl(stream, F_SETFL, O_RDONLY);
             break;
         }
         STREAMS_CHECK(12, stream >= 0 && ::dup2(stream, 1) == 1);
-        ::close(stream);
         const struct stat before = statusOf(1);
+        const int flags = ::fcntl(stream, F_GETFL);
         STREAMS_CHECK(20, zv::giveUpStalledStandardStreams() == 0);
         STREAMS_CHECK(21, statusOf(1).st_ino == before.st_ino && statusOf(1).st_rdev == before.st_rdev);
-        const bool nonBlocking = (::fcntl(1, F_GETFL) & O_NONBLOCK) != 0;
-        STREAMS_CHECK(22, nonBlocking == (c.of != kind::regular_file));
-        STREAMS_CHECK(23, zv::standardStreamReleased(1) == (c.of != kind::regular_file));
-        // Far more than a pipe or a terminal holds: returns, having written
-        // what fitted.
-        const std::string text(1 << 20, 'x');
+        STREAMS_CHECK(22, ::fcntl(stream, F_GETFL) == flags);
+        // What a stream with room takes is written whole, as before.
+        const std::string text(1000, 'x');
         const ssize_t written = ::write(1, text.data(), text.size());
-        STREAMS_CHECK(24, c.of == kind::regular_file ? written == ssize_t(text.size())
-                                                     : written > 0 && written < ssize_t(text.size()));
-        zv::handBackSharedStandardStreams();
-        const bool waitsAgain = (::fcntl(1, F_GETFL) & O_NONBLOCK) == 0;
-        STREAMS_CHECK(25, waitsAgain == (c.of == kind::regular_file || c.of == kind::another_users_pipe ||
-                                          c.of == kind::socket));
+        STREAMS_CHECK(24, waits(c.of) || c.of == kind::regular_file ? written == ssize_t(text.size()) : written < 0);
+        if (waits(c.of)) {
+            // The reader stops: a writer that waits on it goes on.
+            const std::string page(4096, '.');
+            if (filler >= 0) {
+                for (size_t chunk : {page.size(), size_t(1)})
+                    while (::write(filler, page.data(), chunk) > 0) {
+                    }
+            } else {
+                for (size_t chunk : {page.size(), size_t(1)})
+                    while (::send(1, page.data(), chunk, MSG_DONTWAIT) > 0) {
+                    }
+            }
+            // As a writer does: on until all is written, whatever the
+            // checks' signal interrupts.
+            const std::string line(100000, 'w');
+            for (size_t done = 0; done < line.size();) {
+                const ssize_t n = ::write(1, line.data() + done, line.size() - done);
+                STREAMS_CHECK(27, n > 0 || errno == EINTR);
+                done += n > 0 ? size_t(n) : 0;
+            }
+            STREAMS_CHECK(25, isDevNull(1));
+        }
+        STREAMS_CHECK(26, ::fcntl(stream, F_GETFL) == flags);
         ::unlink(scratch.c_str());
         (void)reader;
     });
@@ -235,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StandardStreamsWithRoom,
                                          Kept{"a regular file", kind::regular_file},
                                          Kept{"a terminal", kind::terminal},
                                          Kept{"another user's pipe", kind::another_users_pipe},
-                                         Kept{"a socket", kind::socket}));
+                                         Kept{"a socket", kind::socket},
+                                         Kept{"a FIFO's read end", kind::fifo_read_end},
+                                         Kept{"a terminal opened to read", kind::read_only_terminal}));
 
 #undef STREAMS_CHECK
 
