@@ -3,7 +3,6 @@
 #include "host/library_loader.h"
 #include "host/output_in_hand.h"
 #include "host/run_ending.h"
-#include "host/standard_streams.h"
 #include "host/text_utils.h"
 
 #include <algorithm>
@@ -199,13 +198,6 @@ int standardStreamOf(const NamedFileTarget& target)
 std::FILE* standardStreamFile(int fd)
 {
     return fd == STDOUT_FILENO ? stdout : fd == STDERR_FILENO ? stderr : nullptr;
-}
-
-// A write to standard output or error that the system refused after an end
-// signal released the stream is dropped, as the stream's own writes are.
-bool droppedAtTheEnd(int fd)
-{
-    return isStandardStreamOutput(fd) && standardStreamReleased(fd);
 }
 
 const char changedDetail[] = " (the file changed while it was opened)";
@@ -522,10 +514,8 @@ bool isStandardStreamFile(std::FILE* stream)
 
 // A stream's call failed: the system's reason, or a plain I/O error when the
 // call left none.
-bool streamFailed(std::FILE* stream, std::string& reason)
+bool streamFailed(std::string& reason)
 {
-    if (isStandardStreamFile(stream) && droppedAtTheEnd(::fileno(stream)))
-        return true;
     refused(errno != 0 ? errno : EIO, reason);
     return false;
 }
@@ -535,21 +525,21 @@ bool streamFailed(std::FILE* stream, std::string& reason)
 bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason)
 {
     errno = 0;
-    return std::fwrite(data, 1, size, stream) == size || streamFailed(stream, reason);
+    return std::fwrite(data, 1, size, stream) == size || streamFailed(reason);
 }
 
 bool flushNamedStream(std::FILE* stream, std::string& reason)
 {
     errno = 0;
-    return std::fflush(stream) == 0 || streamFailed(stream, reason);
+    return std::fflush(stream) == 0 || streamFailed(reason);
 }
 
 bool closeNamedStream(std::FILE* stream, std::string& reason)
 {
     errno = 0;
     if (isStandardStreamFile(stream))
-        return std::fflush(stream) == 0 || streamFailed(stream, reason);
-    return std::fclose(stream) == 0 || streamFailed(nullptr, reason);
+        return std::fflush(stream) == 0 || streamFailed(reason);
+    return std::fclose(stream) == 0 || streamFailed(reason);
 }
 
 bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,
@@ -564,17 +554,16 @@ bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, 
 namespace {
 
 // Goes on after an interrupted or partial write; `step(done)` writes what
-// is left after the first `done` bytes. What a released standard stream
-// refuses (`fd`) is dropped.
+// is left after the first `done` bytes.
 template <class Step>
-int writeWhole(int fd, size_t size, Step step)
+int writeWhole(size_t size, Step step)
 {
     for (size_t done = 0; done < size;) {
         const ssize_t n = step(done);
-        if (n < 0 && errno == EINTR && !droppedAtTheEnd(fd))
+        if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return droppedAtTheEnd(fd) ? 0 : n < 0 && errno != 0 ? errno : EIO;
+            return n < 0 && errno != 0 ? errno : EIO;
         done += size_t(n);
     }
     return 0;
@@ -587,13 +576,13 @@ int writeNamedFile(int fd, const void* data, size_t size)
     if (isStandardStreamOutput(fd))
         std::fflush(standardStreamFile(fd)); // its failure is the stream's, checked at the end
     const char* bytes = static_cast<const char*>(data);
-    return writeWhole(fd, size, [&](size_t done) { return ::write(fd, bytes + done, size - done); });
+    return writeWhole(size, [&](size_t done) { return ::write(fd, bytes + done, size - done); });
 }
 
 int writeNamedFileAt(int fd, const void* data, size_t size, uint64_t offset)
 {
     const char* bytes = static_cast<const char*>(data);
-    return writeWhole(fd, size, [&](size_t done) {
+    return writeWhole(size, [&](size_t done) {
         return ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
     });
 }
