@@ -1,5 +1,7 @@
 #include "components/flash/flash_loader_impl.h"
 
+#include "components/flash/flash_image_input.h"
+
 #include "components/flash/flash_loader_tuvo.h"
 #include "framework/parameter_file_use.h"
 #include "framework/params.h"
@@ -228,21 +230,9 @@ void FlashLoaderImpl::terminate() { save(); }
 
 uint32_t FlashLoaderImpl::readData(uint8_t* buffer, uint32_t length)
 {
-    if (stream_ == nullptr && openOnRead_)
+    if (input_ == nullptr && openOnRead_)
         openImage();
-    uint32_t total = 0;
-    while (stream_ != nullptr && total < length) {
-        errno = 0;
-        const int n = gzread(stream_, buffer + total, length - total);
-        if (n < 0) {
-            streamError_ = streamErrorText(stream_, errno);
-            streamFailed_ = true;
-        }
-        if (n <= 0)
-            break;
-        total += uint32_t(n);
-    }
-    return total;
+    return input_ != nullptr ? uint32_t(input_->read(buffer, length)) : 0;
 }
 
 uint32_t FlashLoaderImpl::writeData(const uint8_t* buffer, uint32_t length)
@@ -275,8 +265,6 @@ bool FlashLoaderImpl::load()
     // that can be read only once (a FIFO) is read by the load that takes it.
     openOnRead_ = true;
     openFailure_.clear();
-    streamFailed_ = false;
-    streamError_.clear();
     uint32_t total = 0;
     for (FlashLoaderPort& port : ports_)
         if (!port.loadFlashFile.isUnbound())
@@ -290,31 +278,29 @@ bool FlashLoaderImpl::load()
                  zv::echoText(fname_).c_str(), openFailure_.c_str());
         return false;
     }
-    if (stream_ == nullptr)
+    if (input_ == nullptr)
         return false;
     // One byte more tells an image longer than the arrays from one that
-    // fits; a truncated gzip stream shows only in the stream's error state.
+    // fits, and a gzip stream cut short from one that ends there.
     bool longer = false;
-    if (total != 0 && !streamFailed_) {
+    if (total != 0 && input_->failure().empty()) {
         uint8_t extra = 0;
         longer = readData(&extra, 1) == 1;
     }
-    int error = Z_OK;
-    gzerror(stream_, &error);
-    if (error != Z_OK && !streamFailed_) {
-        streamError_ = streamErrorText(stream_, 0);
-        streamFailed_ = true;
-    }
-    gzclose(stream_);
-    stream_ = nullptr;
-    if (streamFailed_) {
+    const std::unique_ptr<FlashImageInput> input = std::move(input_);
+    if (!input->failure().empty()) {
         // A stream that breaks part way is a read that failed: what lies
         // past the break was never seen, so the file is not saved over.
-        loadUse_.noteLoadFailure(streamError_, &opened_);
+        loadUse_.noteLoadFailure(input->failure(), &opened_);
         messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
                  zv::echoText(fname_).c_str());
         return false;
     }
+    // The user ended the run while the image's writer wrote nothing more:
+    // no fault of the image, which ends there.
+    if (input->cutByTheRunsEnd())
+        messagef(Info, "%s: FlashLoader: The run is ending: file '%s' was read up to what its writer had written\n",
+                 name.c_str(), zv::echoText(fname_).c_str());
     if (total == 0)
         return false;
     if (longer)
@@ -346,12 +332,7 @@ void FlashLoaderImpl::openImage()
     }
     opened_ = {};
     ::fstat(fd, &opened_);
-    stream_ = gzdopen(fd, "rb");
-    if (stream_ == nullptr) {
-        ::close(fd);
-        openFailure_ = zv::systemErrorText(uint32_t(ENOMEM));
-        loadUse_.noteLoadFailure(openFailure_, &opened_);
-    }
+    input_ = std::make_unique<FlashImageInput>(fd);
 }
 
 void FlashLoaderImpl::save()
