@@ -513,10 +513,12 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
             [&] { return (writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, k_limit_ms));
         run.send_signal(c.signal);
         EXPECT_TRUE(run.wait_for_error_output(name + c.said, k_limit_ms));
-        // A reader that is gone fails the write instead of ending the test.
+        // The program does not wait for it: the write may find its reader
+        // gone, which fails it instead of ending the test.
         void (*const before)(int) = std::signal(SIGPIPE, SIG_IGN);
         const char settings[] = "# everything is on the command line\n";
-        EXPECT_EQ(ssize_t(sizeof settings - 1), ::write(writer, settings, sizeof settings - 1));
+        const ssize_t written = ::write(writer, settings, sizeof settings - 1);
+        EXPECT_TRUE(written == ssize_t(sizeof settings - 1) || (written < 0 && errno == EPIPE)) << errno;
         ::close(writer);
         std::signal(SIGPIPE, before);
         break;
@@ -733,10 +735,11 @@ TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
 
 // Every input the program reads by a user's name, on a FIFO (or a pipe,
 // as <(...) gives) whose writer has written a part and then writes
-// nothing, holding it open: one SIGTERM ends the program. A text cut short
-// is refused naming the file; a flash image ends where its writer stopped
-// and the run saves what it loaded. The FastRAM configuration ends the
-// program itself on any failed read (exit code 1).
+// nothing, holding it open: one end signal ends the program. A text cut
+// short is not used, naming the file (a configuration file's as no error:
+// the run does not start); a flash image ends where its writer stopped and
+// the run saves what it loaded. The FastRAM configuration ends the program
+// itself on any failed read (exit code 1).
 TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
 {
     flashimages::Folder folder;
@@ -754,9 +757,15 @@ TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
         bool flash_image; // the part written is image_part, else text
         int exit_code;
         std::string said; // "@" stands for the input's name
+        int signal = SIGTERM;
     } cases[] = {
-        {"-f", source::fifo, {"-f", "@"}, {}, false, 143, "cannot read configuration file '@': " + cut},
-        {"-f <(...)", source::pipe, {"-f", "@"}, {}, false, 143, "cannot read configuration file '@': " + cut},
+        {"-f", source::fifo, {"-f", "@"}, {}, false, 143, "INFO: option '-f': cannot read configuration file '@': " + cut},
+        {"-f <(...)", source::pipe, {"-f", "@"}, {}, false, 143,
+         "INFO: option '-f': cannot read configuration file '@': " + cut},
+        {"-f, SIGINT", source::fifo, {"-f", "@"}, {}, false, 0,
+         "INFO: option '-f': cannot read configuration file '@': " + cut, SIGINT},
+        {"-f <(...), SIGINT", source::pipe, {"-f", "@"}, {}, false, 0,
+         "INFO: option '-f': cannot read configuration file '@': " + cut, SIGINT},
         {"ZOLVAR_FASTRAM", source::fifo, {}, {"ZOLVAR_FASTRAM=@"}, false, 1, "FastRAM: ERROR - Could not open '@': " + cut},
         {"the region file", source::region_file, {}, {}, false, 143, "Velmora_FW.json: unable to read file: " + cut},
         {"the recorder's playbackFileName", source::fifo, {"-C", "vis_dashboard.recorder.playbackFileName=@"}, {},
@@ -813,7 +822,7 @@ TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
         EXPECT_EQ(size, ::write(writer, c.flash_image ? static_cast<const void*>(image_part.data()) : text.data(),
                                 size_t(size)));
         EXPECT_TRUE(run.wait_until([&] { return fifo_is_empty(writer); }, k_limit_ms));
-        run.send_signal(SIGTERM);
+        run.send_signal(c.signal);
         const programtest::program_result r = run.finish(k_limit_ms);
         ::close(writer);
         EXPECT_EQ(r.signal, 0);
