@@ -3,6 +3,7 @@
 #include "host/library_loader.h"
 #include "host/output_in_hand.h"
 #include "host/run_ending.h"
+#include "host/standard_streams.h"
 #include "host/text_utils.h"
 
 #include <algorithm>
@@ -176,6 +177,35 @@ int readHeldLink(int link, std::string& held)
 
 const int maxLinks = 40; // as the kernel follows
 
+// The standard stream (1 or 2) that writes the file `target` found, -1 for
+// none. The name's own descriptor first (/dev/stderr, /dev/fd/2), so that
+// where both streams are one file each name keeps its stream.
+int standardStreamOf(const NamedFileTarget& target)
+{
+    if (!target.exists)
+        return -1;
+    const bool second = target.followedByTheKernel && target.leaf == "2";
+    for (const int fd : {second ? STDERR_FILENO : STDOUT_FILENO, second ? STDOUT_FILENO : STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == target.status.st_dev &&
+            stream.st_ino == target.status.st_ino)
+            return fd;
+    }
+    return -1;
+}
+
+std::FILE* standardStreamFile(int fd)
+{
+    return fd == STDOUT_FILENO ? stdout : fd == STDERR_FILENO ? stderr : nullptr;
+}
+
+// A write to standard output or error that the system refused after an end
+// signal released the stream is dropped, as the stream's own writes are.
+bool droppedAtTheEnd(int fd)
+{
+    return isStandardStreamOutput(fd) && standardStreamReleased(fd);
+}
+
 const char changedDetail[] = " (the file changed while it was opened)";
 const char endedDetail[] = " (the run is ending, and nobody has opened the FIFO to write)";
 const char readEndedDetail[] = " (the run is ending, and the input has given nothing more to read)";
@@ -247,6 +277,7 @@ bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::
     target.followedByTheKernel = false;
     target.exists = false;
     target.status = {};
+    target.standardStream = -1;
     target.path = name;
     if (name.empty())
         return walkRefused(ENOENT, reason);
@@ -336,6 +367,7 @@ bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::
         at = end;
     }
     target.folder = folder.release();
+    target.standardStream = standardStreamOf(target);
     return true;
 }
 
@@ -366,6 +398,15 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
         // has gone, which is then refused as changed.
     } else if (create) {
         how |= O_EXCL; // what is made here is known to be the caller's
+    }
+    if ((flags & O_ACCMODE) == O_WRONLY && target.standardStream >= 0) {
+        // The stream itself: a new open would be a second offset over the
+        // shell's, and O_TRUNC would empty what the stream wrote.
+        struct stat stream {};
+        if (::fstat(target.standardStream, &stream) == 0 && stream.st_dev == target.status.st_dev &&
+            stream.st_ino == target.status.st_ino)
+            return target.standardStream;
+        return refused(EAGAIN, reason, changedDetail);
     }
     const char* const leaf = target.leaf.c_str();
     const int fd = ::openat(target.folder, leaf, how, mode);
@@ -482,6 +523,19 @@ std::string readFailureText(int error)
     return systemErrorText(uint32_t(error)) + (error == ECANCELED ? readEndedDetail : "");
 }
 
+int closeNamedFile(int fd)
+{
+    if (!isStandardStreamOutput(fd))
+        return ::close(fd);
+    std::fflush(standardStreamFile(fd)); // its failure is the stream's, checked at the end
+    return 0;
+}
+
+bool isStandardStreamOutput(int fd)
+{
+    return fd == STDOUT_FILENO || fd == STDERR_FILENO;
+}
+
 std::FILE* openNamedStream(const std::string& name, const char* mode, std::string& reason)
 {
     const bool both = mode[0] != '\0' && (mode[1] == '+' || (mode[1] != '\0' && mode[2] == '+'));
@@ -492,9 +546,12 @@ std::FILE* openNamedStream(const std::string& name, const char* mode, std::strin
     case 'a': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
     default: refused(EINVAL, reason); return nullptr;
     }
-    const int fd = openNamedFile(name, flags, reason);
+    NamedFileTarget target;
+    const int fd = openNamedFile(name, flags, reason, 0666, &target);
     if (fd < 0)
         return nullptr;
+    if (fd == target.standardStream)
+        return standardStreamFile(fd);
     std::FILE* stream = nullptr;
     if (flags == O_RDONLY && readsMayWait(fd)) {
         const cookie_io_functions_t reading = {readCookie, nullptr, nullptr, closeCookie};
@@ -512,10 +569,17 @@ std::FILE* openNamedStream(const std::string& name, const char* mode, std::strin
 
 namespace {
 
+bool isStandardStreamFile(std::FILE* stream)
+{
+    return stream == stdout || stream == stderr;
+}
+
 // A stream's call failed: the system's reason, or a plain I/O error when the
 // call left none.
-bool streamFailed(std::string& reason)
+bool streamFailed(std::FILE* stream, std::string& reason)
 {
+    if (isStandardStreamFile(stream) && droppedAtTheEnd(::fileno(stream)))
+        return true;
     refused(errno != 0 ? errno : EIO, reason);
     return false;
 }
@@ -525,19 +589,21 @@ bool streamFailed(std::string& reason)
 bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason)
 {
     errno = 0;
-    return std::fwrite(data, 1, size, stream) == size || streamFailed(reason);
+    return std::fwrite(data, 1, size, stream) == size || streamFailed(stream, reason);
 }
 
 bool flushNamedStream(std::FILE* stream, std::string& reason)
 {
     errno = 0;
-    return std::fflush(stream) == 0 || streamFailed(reason);
+    return std::fflush(stream) == 0 || streamFailed(stream, reason);
 }
 
 bool closeNamedStream(std::FILE* stream, std::string& reason)
 {
     errno = 0;
-    return std::fclose(stream) == 0 || streamFailed(reason);
+    if (isStandardStreamFile(stream))
+        return std::fflush(stream) == 0 || streamFailed(stream, reason);
+    return std::fclose(stream) == 0 || streamFailed(nullptr, reason);
 }
 
 bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,
@@ -552,16 +618,17 @@ bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, 
 namespace {
 
 // Goes on after an interrupted or partial write; `step(done)` writes what
-// is left after the first `done` bytes.
+// is left after the first `done` bytes. What a released standard stream
+// refuses (`fd`) is dropped.
 template <class Step>
-int writeWhole(size_t size, Step step)
+int writeWhole(int fd, size_t size, Step step)
 {
     for (size_t done = 0; done < size;) {
         const ssize_t n = step(done);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR && !droppedAtTheEnd(fd))
             continue;
         if (n <= 0)
-            return n < 0 && errno != 0 ? errno : EIO;
+            return droppedAtTheEnd(fd) ? 0 : n < 0 && errno != 0 ? errno : EIO;
         done += size_t(n);
     }
     return 0;
@@ -571,14 +638,16 @@ int writeWhole(size_t size, Step step)
 
 int writeNamedFile(int fd, const void* data, size_t size)
 {
+    if (isStandardStreamOutput(fd))
+        std::fflush(standardStreamFile(fd)); // its failure is the stream's, checked at the end
     const char* bytes = static_cast<const char*>(data);
-    return writeWhole(size, [&](size_t done) { return ::write(fd, bytes + done, size - done); });
+    return writeWhole(fd, size, [&](size_t done) { return ::write(fd, bytes + done, size - done); });
 }
 
 int writeNamedFileAt(int fd, const void* data, size_t size, uint64_t offset)
 {
     const char* bytes = static_cast<const char*>(data);
-    return writeWhole(size, [&](size_t done) {
+    return writeWhole(fd, size, [&](size_t done) {
         return ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
     });
 }

@@ -34,6 +34,15 @@
 //   read) give up as its open does: a read that would wait (a FIFO or pipe
 //   whose writer writes nothing, a terminal) waits in poll and ends once
 //   the run is ending (ECANCELED); one that has data reads it.
+// - A name of the program's own standard output or error (/dev/stdout,
+//   /dev/fd/2, the file the shell's `>>` opened, by any name: the same
+//   device and inode as descriptor 1 or 2) opened to write only is that
+//   stream, written through descriptor 1 or 2 itself (or stdout and stderr
+//   for a stream): nothing is opened, nothing truncated, its one offset and
+//   its append are the shell's, and closing it flushes and never closes
+//   it. What holds at an end signal is the standard streams' own rule
+//   (host/standard_streams.h): a write it refuses once the stream is
+//   released is dropped, as the stream's own would be, not failed.
 // A failure answers -1, null or false, leaves errno set and puts the
 // system's reason, with what it leaves unsaid, in `reason`.
 
@@ -74,6 +83,11 @@ struct NamedFileTarget {
     // cannot be given to another file while the target lives: a file put
     // in its place is always told from it.
     int file = -1;
+    // 1 or 2 when that file is the one the program's standard output or
+    // error writes (the same device and inode), -1 otherwise. An open to
+    // write only answers that descriptor; no rename or second use of the
+    // name may take its place.
+    int standardStream = -1;
 };
 
 // Follows `name` part by part as above; false on failure (a link refused
@@ -114,11 +128,19 @@ int openNamedFile(const std::string& name, int flags, std::string& reason, mode_
 // no descriptor (fileno) and does not seek.
 std::FILE* openNamedStream(const std::string& name, const char* mode, std::string& reason);
 
+// Closes a descriptor opened here, as close does; standard output or
+// error (answered for a name of either) stays open.
+int closeNamedFile(int fd);
+// `fd`, as an open here answered it, is standard output or error: it is
+// written at its own offset and is never cut or made room in as a file
+// of the caller's own is.
+bool isStandardStreamOutput(int fd);
+
 // Writing and closing a stream opened here: false when the system refused
 // the data (a full disk, a file at its size limit), with its reason in
 // `reason`. A stream buffers what it is given, so a refusal may show only
 // at a later write, at the flush or at the close; the close closes the
-// stream either way.
+// stream either way (stdout and stderr are flushed and stay open).
 bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason);
 bool flushNamedStream(std::FILE* stream, std::string& reason);
 bool closeNamedStream(std::FILE* stream, std::string& reason);
@@ -131,7 +153,8 @@ bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, 
 
 // Writes all `size` bytes to a descriptor, going on after an interrupted or
 // partial write: 0, or the errno value of the refusal (EIO for a write that
-// took nothing).
+// took nothing). On standard output, what stdout holds is written first,
+// so the lines keep the order they were written in.
 int writeNamedFile(int fd, const void* data, size_t size);
 // The same at `offset` of the file (pwrite), leaving the file position.
 int writeNamedFileAt(int fd, const void* data, size_t size, uint64_t offset);

@@ -61,7 +61,9 @@ Identity identify(const std::string& name)
     if (!findNamedFileTarget(name, target, reason))
         return identity;
     if (target.exists) {
-        if (!S_ISREG(target.status.st_mode))
+        // The program's own standard stream is written through it, as "-"
+        // is: nothing of it is replaced or emptied.
+        if (!S_ISREG(target.status.st_mode) || target.standardStream >= 0)
             return identity;
         identity.device = target.status.st_dev;
         identity.inode = target.status.st_ino;

@@ -11,7 +11,9 @@
 //   another's). The same file by any name: its device and inode where it
 //   exists, the folder the walk found and the last part's name where it
 //   does not. Only regular files are compared: /dev/null, a terminal, a
-//   FIFO or a pipe may be named for several uses.
+//   FIFO or a pipe may be named for several uses, and so may the file the
+//   program's standard output or error writes (an output named so writes
+//   through the stream, host/named_file_open.h).
 // - failedLoadOf, at every save: a file whose load failed (for any reason
 //   but its absence) is the user's image that was never read, and no save
 //   of the run replaces it, whichever loader failed to read it.

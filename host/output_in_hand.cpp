@@ -76,6 +76,11 @@ void settle()
 
 int claimSlot(int fd, const std::string& name)
 {
+    // An output named as standard output or error is that stream, written
+    // through it: the standard streams' own rule holds for it
+    // (host/standard_streams.h), not a writer's.
+    if (fd == STDOUT_FILENO || fd == STDERR_FILENO)
+        return -1;
     struct stat status {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     const std::string shown = echoText(name, shownNameLimit);

@@ -28,7 +28,9 @@ namespace zv {
 constexpr std::size_t outputInHandNameSize = 1024;
 
 // Marks `fd` (or `stream`'s descriptor) as written under `name`, the name
-// the user gave, for its lifetime. At most a few at once (several threads,
+// the user gave, for its lifetime. Standard output and error (an output
+// named as either is written through it) are never in hand: the standard
+// streams have their own rule at an end signal (host/standard_streams.h). At most a few at once (several threads,
 // or one writer inside another); one past them is not recorded and so only
 // held. A stream put in hand after a cut was asked for (requestOutputCut)
 // with no regular file in hand raises that signal again here, so the

@@ -93,7 +93,7 @@ size_t FlashImageInput::inflateInto(uint8_t* buffer, size_t length)
         if (z.avail_in == 0 && !fill()) {
             // The run's end is no fault of the image: it ends there.
             if (failure_.empty() && !cut_)
-                failed("unexpected end of file");
+                failed("the gzip stream is cut short");
             step_ = Step::end;
             break;
         }
@@ -107,7 +107,13 @@ size_t FlashImageInput::inflateInto(uint8_t* buffer, size_t length)
             break;
         }
         if (result == Z_DATA_ERROR) {
-            failed(z.msg != nullptr ? z.msg : "compressed data error");
+            const std::string zlib = z.msg != nullptr ? z.msg : "compressed data error";
+            if (zlib == "incorrect data check")
+                failed("the CRC in the gzip trailer does not match the data");
+            else if (zlib == "incorrect length check")
+                failed("the size in the gzip trailer does not match the data");
+            else
+                failed("the gzip stream is corrupt: " + zlib);
             break;
         }
         if (result != Z_OK && result != Z_BUF_ERROR) {

@@ -20,8 +20,10 @@ public:
     FlashImageInput& operator=(const FlashImageInput&) = delete;
 
     // Up to `length` bytes: fewer only at the end of the image or where it
-    // broke (failure() then says why: a read the system refused, a gzip
-    // stream corrupt or cut short, "unexpected end of file").
+    // broke. failure() then says why in the image's terms: the system's
+    // reason for a read it refused, "the gzip stream is cut short" (also in
+    // its trailer), the CRC or the size in the trailer that does not match
+    // the data, "the gzip stream is corrupt: <zlib's reason>".
     size_t read(uint8_t* buffer, size_t length);
     const std::string& failure() const { return failure_; }
     bool cutByTheRunsEnd() const { return cut_; }

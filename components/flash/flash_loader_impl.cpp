@@ -115,11 +115,13 @@ FlashSaveFailure openFailure(int error, const std::string& reason, const zv::Nam
 
 // A rename puts a new plain file of ours in the old one's place: that keeps
 // what the file is only for a plain file of one link that we own.
-// One of /proc's links is no name a file can be renamed over.
+// One of /proc's links is no name a file can be renamed over, and the file
+// the program's standard output writes (the shell's `>> run.txt`) is
+// written through the stream, at its offset.
 bool renameKeepsTheFile(const zv::NamedFileTarget& target)
 {
     const struct stat& status = target.status;
-    return !target.followedByTheKernel &&
+    return !target.followedByTheKernel && target.standardStream < 0 &&
            (!target.exists || (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid()));
 }
 
@@ -166,14 +168,15 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
 // Replaces what the open file `fd` holds by the complete image in `image`.
 // A plain file is checked against the file-size limit and gets its space
 // reserved first, so a full disk is found before the old image is touched;
-// then it is overwritten and cut to the new length.
+// then it is overwritten and cut to the new length. Standard output, even
+// on a plain file, takes the image where it stands, as any stream does.
 bool overwrite(int fd, int image, FlashSaveFailure& failure)
 {
     struct stat file {}, built {};
     if (::fstat(fd, &file) != 0 || ::fstat(image, &built) != 0)
         return because(failure, errno);
     const off_t length = built.st_size;
-    const bool plain = S_ISREG(file.st_mode);
+    const bool plain = S_ISREG(file.st_mode) && !zv::isStandardStreamOutput(fd);
     if (plain) {
         struct rlimit limit {};
         if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -272,10 +275,7 @@ bool FlashLoaderImpl::load()
     openOnRead_ = false;
     if (!openFailure_.empty()) {
         printOpenFailure(fname_);
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
-                 zv::echoText(fname_).c_str());
-        messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(),
-                 zv::echoText(fname_).c_str(), openFailure_.c_str());
+        reportLoadFailure(openFailure_);
         return false;
     }
     if (input_ == nullptr)
@@ -292,8 +292,7 @@ bool FlashLoaderImpl::load()
         // A stream that breaks part way is a read that failed: what lies
         // past the break was never seen, so the file is not saved over.
         loadUse_.noteLoadFailure(input->failure(), &opened_);
-        messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(),
-                 zv::echoText(fname_).c_str());
+        reportLoadFailure(input->failure());
         return false;
     }
     // The user ended the run while the image's writer wrote nothing more:
@@ -309,6 +308,15 @@ bool FlashLoaderImpl::load()
     messagef(Info, "%s: FlashLoader: Loaded %s from file '%s'\n", name.c_str(), sizeText(total).c_str(),
              zv::echoText(fname_).c_str());
     return true;
+}
+
+void FlashLoaderImpl::reportLoadFailure(const std::string& reason)
+{
+    // The same reason a save over the file names when it is refused.
+    const std::string name = getHierarchicalName();
+    const std::string file = zv::echoText(fname_);
+    messagef(Warning, "%s: FlashLoader: Error while reading file '%s'!\n", name.c_str(), file.c_str());
+    messagef(Warning, "%s: FlashLoader: Couldn't read file '%s': %s\n", name.c_str(), file.c_str(), reason.c_str());
 }
 
 void FlashLoaderImpl::openImage()
@@ -437,7 +445,7 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& t
     }
     struct stat opened {};
     const bool known = ::fstat(fd, &opened) == 0;
-    if (::close(fd) != 0 && saved)
+    if (zv::closeNamedFile(fd) != 0 && saved)
         saved = because(failure, errno);
     if (!saved && !target.exists && known)
         zv::removeNamedFileTarget(target, opened);

@@ -81,6 +81,9 @@ private:
     SaveOutcome saveByRename(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
     bool saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
+    // The load's warnings for a file it could not open or read whole, with
+    // the reason; the load goes on as a load that found nothing.
+    void reportLoadFailure(const std::string& reason);
     // Opens the load file for the first read of a load; a failure leaves
     // its reason in openFailure_.
     void openImage();

@@ -73,8 +73,9 @@ void start(report_log& log)
         return;
     log.started = true;
     struct stat status {};
-    if (::fstat(log.fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size != 0 &&
-        ::ftruncate(log.fd, 0) != 0)
+    // A log on standard output or error is the shell's file: never emptied.
+    if (!zv::isStandardStreamOutput(log.fd) && ::fstat(log.fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size != 0 && ::ftruncate(log.fd, 0) != 0)
         record_failure(log, errno);
     if (!log.held.empty())
         write_all(log, log.held);
@@ -92,7 +93,7 @@ void close_log(report_log& log)
         start(log);
     if (!log.started)
         remove_if_made(log);
-    if (::close(log.fd) != 0 && log.started)
+    if (zv::closeNamedFile(log.fd) != 0 && log.started)
         record_failure(log, errno);
     log.fd = -1;
 }
@@ -104,7 +105,7 @@ void remove_unstarted_log_at_exit()
     std::lock_guard<std::mutex> lock(g_log_mutex);
     if (g_log.fd >= 0 && !g_log.started) {
         remove_if_made(g_log);
-        ::close(g_log.fd);
+        zv::closeNamedFile(g_log.fd);
         g_log.fd = -1;
     }
 }

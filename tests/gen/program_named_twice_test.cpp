@@ -178,6 +178,26 @@ TEST(ProgramNamedTwice, AnOutputOnTheFileOfAnotherUseIsRefusedAndNothingIsWritte
     }
 }
 
+// The region file the host's firewall finds by its fixed name in the
+// working folder, named for an output: the refusal names the firewall, not
+// a parameter no user may set or list.
+TEST(ProgramNamedTwice, TheFirewallsRegionFileIsNamedAsTheFirewallsOwn)
+{
+    flashimages::Folder folder;
+    const std::string regions = "{\"FirewallComponents\": []}\n";
+    folder.plain("Velmora_FW.json", flashimages::Bytes(regions.begin(), regions.end()));
+    const std::map<std::string, std::string> before = twice_snapshot(folder.path());
+    const program_result r = run_program(
+        "/usr/bin/env",
+        {"--chdir=" + folder.path(), k_twice_program, "-C", "host.uart0.out_file=Velmora_FW.json", "--simlimit", "0.001"},
+        k_twice_headless);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_EQ(r.err, "ERROR: parameter 'host.uart0.out_file' writes 'Velmora_FW.json', the file that the firewall "
+                     "'host.firewall', for its region file, reads as 'Velmora_FW.json" +
+                         k_twice_refused);
+    EXPECT_TRUE(twice_snapshot(folder.path()) == before) << "a file changed, or one was made";
+}
+
 // What may share a file runs as before: the same image loaded and saved
 // back by its loader (a persistent flash), two inputs on one file, and
 // devices and pipes named for several outputs. The recorder's own pair

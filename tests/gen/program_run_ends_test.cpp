@@ -3,7 +3,8 @@
 // it and during the save (in place and by rename), SIGQUIT during the save,
 // two end signals while the save waits on a FIFO whose reader stalls, one
 // while a message waits on a standard output whose reader stopped (during
-// the save, at the end of the simulation, in the parameter log), its
+// the save, at the end of the simulation, in the parameter log, in the log
+// named as standard output), its
 // output or its log closed early, a full disk and a file-size limit during
 // the save, a save into a folder that does not exist, the UART's input a
 // FIFO whose writer the reset waits for. The board's 64 MiB flash is loaded
@@ -72,6 +73,9 @@ enum class way {
     output_stalled_in_the_simulation,
     // Nobody reads a one-page standard output: the parameter log waits.
     parameter_log_stalled,
+    // The log is standard output (--log /dev/stdout), whose reader stops
+    // during the save by rename: the log's next report waits.
+    log_on_stalled_output,
     // Run as uid 65534 on a pipe of root's, which that user cannot open
     // again: its reader stops after the signal, during the save.
     output_stalls_after_the_signal_as_another_user,
@@ -163,6 +167,8 @@ const run_end k_run_ends[] = {
     {"SIGINT while the report that the run stops waits for its reader", way::output_stalled_in_the_simulation, SIGINT,
      0, image::new_one, k_ending_output_cut},
     {"SIGINT while the parameter log waits on a standard output nobody reads", way::parameter_log_stalled, SIGINT, 0,
+     image::new_one, k_finishing_output_cut},
+    {"SIGINT while the log on standard output waits for its reader", way::log_on_stalled_output, SIGINT, 0,
      image::new_one, k_finishing_output_cut},
     {"SIGINT, then another user's standard output stalls during the save",
      way::output_stalls_after_the_signal_as_another_user, SIGINT, 0, image::new_one, k_finishing},
@@ -488,6 +494,10 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     }
     if (c.how == way::parameter_log_stalled)
         environment.push_back("ZOLVAR_LOGPARAMS=1");
+    if (c.how == way::log_on_stalled_output) {
+        arguments.insert(arguments.end(), {"--log", "/dev/stdout"});
+        environment.push_back("ZM_VYT_VERBOSITY_LEVEL=500");
+    }
     if (c.how == way::file_size_limit) {
         arguments.insert(arguments.begin(), {"--default-signal=XFSZ", "prlimit", "--fsize=" + std::to_string(16u << 20),
                                              k_program});
@@ -572,6 +582,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         break;
     case way::output_stalled:
     case way::output_and_error_stalled:
+    case way::log_on_stalled_output:
         // The reader stops while the image is saved; the message that says
         // it was saved would wait, after the whole image is in place.
         ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
@@ -637,7 +648,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     const bool waits_on_a_stream = c.how == way::save_into_stalled_fifo || c.how == way::output_stalled ||
                                    c.how == way::output_and_error_stalled ||
                                    c.how == way::output_stalled_in_the_simulation ||
-                                   c.how == way::parameter_log_stalled ||
+                                   c.how == way::parameter_log_stalled || c.how == way::log_on_stalled_output ||
                                    c.how == way::output_stalls_after_the_signal_as_another_user;
     const programtest::program_result r = run.finish(waits_on_a_stream ? 10000 : k_limit_ms);
     if (stalled_reader >= 0)

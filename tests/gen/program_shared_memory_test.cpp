@@ -179,7 +179,8 @@ TEST(ProgramSharedMemory, NoCaseLeavesAPerUserTableBehind)
         {"the program without the registry library", self, "ProgramMessages.AUsersTextIsShownEscaped", false},
         {"uid 65534 from a private home", VELMORA_BOARD_TESTS, "MMCInit.ReadOnlyImageIsAWriteProtectedCard", true},
     };
-    const std::string scratch = ::testing::TempDir();
+    // Outside /dev/shm also where the temporary folder lies in it.
+    const std::string scratch = hosttest::scratchBase(true);
     const hosttest::SmallFileSystemRun run = hosttest::inAPrivateSharedMemoryFolder(
         [&] {
             // The scratch folders as outside: this one's is the /dev/shm.

@@ -1,5 +1,6 @@
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
+#include "host/output_in_hand.h"
 #include "host/run_ending.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/file_size_limit.h"
@@ -822,6 +823,63 @@ TEST(NamedFileOpen, DescriptorsNamedThroughProcAreOpened)
     EXPECT_TRUE(zv::closeNamedStream(out, reason)) << reason;
     ::close(held);
     EXPECT_EQ("through", namedFileContent(file));
+}
+
+// A name of the process's own standard output or error, by any name (the
+// file's own path, /dev/stdout, /dev/fd/1, /proc/self/fd/1, /dev/stderr),
+// opened to write only, is that stream itself: the descriptor or stdio
+// stream answered is 1 or 2 (stdout, stderr), nothing is truncated, the
+// append stays, closing leaves it open, what stdout held is written first,
+// and it is never an output in hand. Opened to read and write it is
+// opened anew, as any file.
+TEST(NamedFileOpen, ANameOfTheOwnStandardStreamIsThatStream)
+{
+    imagefiles::Folder folder;
+    const std::string out = folder.make("out.txt", 0);
+    const std::string err = folder.make("err.txt", 0);
+    writeNamedFileText(out, "earlier\n");
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&]() {
+            const int to = ::open(out.c_str(), O_WRONLY | O_APPEND);
+            const int errors = ::open(err.c_str(), O_WRONLY | O_TRUNC);
+            if (to < 0 || errors < 0 || ::dup2(to, 1) < 0 || ::dup2(errors, 2) < 0)
+                ::_exit(120);
+            ::close(to);
+            ::close(errors);
+            std::string reason;
+            for (const std::string& name : {out, std::string("/dev/stdout"), std::string("/dev/fd/1"),
+                                            std::string("/proc/self/fd/1")}) {
+                std::fputs("buffered\n", stdout);
+                if (zv::openNamedFile(name, O_WRONLY | O_CREAT | O_TRUNC, reason) != STDOUT_FILENO)
+                    ::_exit(2);
+                if (zv::writeNamedFile(STDOUT_FILENO, "written\n", 8) != 0 || zv::closeNamedFile(STDOUT_FILENO) != 0 ||
+                    ::fcntl(STDOUT_FILENO, F_GETFD) < 0)
+                    ::_exit(3);
+            }
+            std::FILE* stream = zv::openNamedStream("/dev/stdout", "wb", reason);
+            if (stream != stdout || !zv::writeNamedStream(stream, "stream\n", 7, reason) ||
+                !zv::closeNamedStream(stream, reason) || std::fputs("after\n", stdout) < 0 || std::fflush(stdout) != 0)
+                ::_exit(4);
+            stream = zv::openNamedStream("/dev/stderr", "ab", reason);
+            if (stream != stderr || !zv::writeAndCloseNamedStream(stream, "error\n", 6, "/dev/stderr", reason))
+                ::_exit(5);
+            {
+                const zv::OutputInHand inHand(STDOUT_FILENO, "/dev/stdout");
+                bool regular = false;
+                char name[64];
+                if (zv::outputInHand(0, regular, name, sizeof name))
+                    ::_exit(6);
+            }
+            const int both = zv::openNamedFile(out, O_RDWR, reason);
+            if (both <= STDERR_FILENO)
+                ::_exit(7);
+            ::close(both);
+        },
+        10);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(namedFileContent(out), "earlier\n" + std::string("buffered\nwritten\n") + "buffered\nwritten\n" +
+                                         "buffered\nwritten\n" + "buffered\nwritten\n" + "stream\nafter\n");
+    EXPECT_EQ(namedFileContent(err), "error\n");
 }
 
 // What the search found is what is opened: a change between the two (a

@@ -2,11 +2,15 @@
 // Names for scratch files and folders in the shared temporary folder
 // (testing::TempDir()): other build trees, developers and CI run the same
 // cases at the same time, so each name carries the process's id, or comes
-// from mkdtemp. What a case makes goes at its end, also when it fails.
+// from mkdtemp. What a case makes goes at its end, also when it fails. What
+// a child of the case in a /dev/shm of its own reads or writes is made
+// with otherUsersReach (scratchBase), so TMPDIR under /dev/shm holds too.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <ftw.h>
 #include <string>
 #include <sys/stat.h>
@@ -34,15 +38,31 @@ inline std::string closedFolderOnTheWay(const std::string& path)
     return "";
 }
 
-// The temporary folder, with its trailing slash; for what another user
-// must reach (a case run as uid 65534), /tmp/ instead where the temporary
-// folder is a private one (TMPDIR of mode 0700).
+// Whether `folder` lies in /dev/shm (or is it), which a case's /dev/shm of
+// its own (tests/host/small_file_system.h) covers.
+inline bool inSharedMemoryFolder(const std::string& folder)
+{
+    char real[PATH_MAX];
+    char shared[PATH_MAX];
+    if (::realpath(folder.c_str(), real) == nullptr || ::realpath("/dev/shm", shared) == nullptr)
+        return false;
+    const std::string path = real;
+    const std::string top = shared;
+    return path.compare(0, top.size(), top) == 0 && (path.size() == top.size() || path[top.size()] == '/');
+}
+
+// The temporary folder, with its trailing slash. For what another process
+// of the case must reach, /tmp/ instead where that process could not: one
+// of another user (a case run as uid 65534) where the temporary folder is
+// a private one (TMPDIR of mode 0700), and one with a /dev/shm of its own
+// where the temporary folder lies in /dev/shm (TMPDIR=/dev/shm, as some CI
+// runners set it), since that /dev/shm covers it.
 inline std::string scratchBase(bool otherUsersReach = false)
 {
     std::string base = ::testing::TempDir();
     if (base.empty() || base.back() != '/')
         base += '/';
-    if (otherUsersReach && !closedFolderOnTheWay(base + "x").empty())
+    if (otherUsersReach && (!closedFolderOnTheWay(base + "x").empty() || inSharedMemoryFolder(base)))
         base = "/tmp/";
     return base;
 }

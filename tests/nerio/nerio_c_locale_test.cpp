@@ -1,7 +1,7 @@
 // Number texts of the Nerio library under a decimal-comma locale, set for
 // this thread alone and, as SDL2 does, for the whole process from another
 // thread: every writer still writes a '.' and every reader reads one.
-#include "decimal_comma_locale.h"
+#include "tests/host/decimal_comma_locale.h"
 
 #include "nerio/codec/nerio_json_text_parser.h"
 #include "nerio/codec/nerio_u64json_writer.h"
@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         std::string whyNone;
-        name = nerio_test::decimalCommaLocaleName(whyNone);
+        name = hosttest::decimalCommaLocaleName(whyNone);
         if (name.empty())
             GTEST_SKIP() << "skipped: " << whyNone;
     }

@@ -5,6 +5,9 @@
 // further SIGINT is only noted. Also run under ThreadSanitizer (test.sh).
 // SIGINT starts at its default whatever the binary inherited, so that the
 // guard takes it; SIGTERM ends the binary, also mid-round.
+// VELMORA_STRESS_ROUNDS sets the rounds of a repetition (4000 unset): the
+// cases that run the binary again under other signal states need the
+// rounds' behaviour there, not the full count.
 
 #include "vyt/vyt_run_guard.h"
 
@@ -16,6 +19,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <thread>
@@ -30,6 +34,13 @@ std::atomic<int> g_round{0};
 // A second SIGINT the taker raises on itself (taken before raise returns).
 std::atomic<int> g_second_asked{0};
 std::atomic<int> g_second_taken{0};
+
+int round_count()
+{
+    const char* given = std::getenv("VELMORA_STRESS_ROUNDS");
+    const int n = given != nullptr ? std::atoi(given) : 0;
+    return n > 0 ? n : 4000;
+}
 
 // Spins with SIGINT open, so a signal sent to it lands while it runs.
 void take_signals()
@@ -128,7 +139,7 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
     sigaddset(&interrupt, SIGINT);
     ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &interrupt, &before));
     std::thread taker(take_signals);
-    const int rounds = 4000;
+    const int rounds = round_count();
     int unguarded = 0;
     {
         const quiet_errors quiet;

@@ -39,6 +39,17 @@ void SocketIO::pause(int64_t ns)
     stopSignal_.wait_for(lock, std::chrono::nanoseconds(ns), [this] { return stopRequested(); });
 }
 
+int SocketIO::waitForClient(int socket, int64_t ns)
+{
+    if (stopRequested())
+        return 0;
+    pollfd fds[2] = {{socket, POLLIN, 0}, {wake_.get(), POLLIN, 0}};
+    const int ready = zv::pollWait(fds, wake_.valid() ? 2 : 1, ns);
+    if (ready <= 0)
+        return ready;
+    return socket >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ? 1 : 0;
+}
+
 void SocketIO::run()
 {
     while (!stopRequested()) {

@@ -54,6 +54,10 @@ public:
     // The bound port, 0 until the listener is bound.
     uint16_t port() const { return static_cast<uint16_t>(boundPort_.load(std::memory_order_acquire)); }
     bool isConnected() const { return connected_.load(std::memory_order_acquire); }
+    // Network thread, for a handler that waits on its client (`socket`, or
+    // -1 to wait on nothing but the time): 1 once the socket is readable, 0
+    // when `ns` passed or a stop was asked for, -1 when the wait failed.
+    int waitForClient(int socket, int64_t ns);
 
     // One search of the port range, on the thread that builds the terminal
     // before the network thread starts: terminals built one after another

@@ -13,8 +13,8 @@
 #include "components/security/firewall/firewall_tuvo.h"
 #include "framework/component_factory.h"
 #include "framework/node.h"
-#include "framework/parameter_file_use.h"
 #include "framework/params.h"
+#include "host/text_utils.h"
 
 namespace Firewall_ns {
 
@@ -102,9 +102,13 @@ Firewall::Firewall(const std::string& name, ke::SimulationContext* context, cons
         mapperChild->findPort("control")->connect(components_[n]->controlPort());
     }
 
+    // Named as the firewall, not as its CONFIG_FILE: the parent composing it
+    // gives that name (the host's is fixed, "Velmora_FW.json"), and no user
+    // sets or sees that parameter.
     if (regionFile_.foundFile())
-        regionFileUse_ =
-            ke::parameterFileUse(*this, "CONFIG_FILE", regionFile_.openedPath(), zv::NamedFileRole::Input);
+        regionFileUse_ = zv::NamedFileUse(regionFile_.openedPath(), zv::NamedFileRole::Input, [this] {
+            return "the firewall '" + zv::echoText(ke::getRelativeHierarchicalName(*this)) + "', for its region file,";
+        });
     debug_.reset(new Firewall_TUVO(*this, context));
     addTUVOInterface("", debug_->ObtainInterface("eslapi.TUVO2", 0, nullptr));
     getControlPort().populateTUVOMap.bind<&Firewall::populateDebugMap>(this);

@@ -88,7 +88,9 @@ TEST(FlashLoaderFailedLoad, TheImageIsNotSavedOver)
             flashrig::error("Couldn't write file '" + file + "': its load failed (" + failure +
                             "), so the image is kept as it was")};
     };
-    const std::vector<Message> readError = {flashrig::warning("Error while reading file '" + img + "'!")};
+    const std::vector<Message> readError = {flashrig::warning("Error while reading file '" + img + "'!"),
+                                            flashrig::warning("Couldn't read file '" + img +
+                                                              "': the gzip stream is cut short")};
     const auto openError = [&](const std::string& file, const std::string& reason) {
         return std::vector<Message>{flashrig::warning("Error while reading file '" + file + "'!"),
                                     flashrig::warning("Couldn't read file '" + file + "': " + reason)};
@@ -113,7 +115,7 @@ TEST(FlashLoaderFailedLoad, TheImageIsNotSavedOver)
          join(openError(img, noDescriptor), refused(link, noDescriptor)), true},
         {"no descriptor, loaded by a link to the image", compressed, link, img, true,
          join(openError(link, noDescriptor), refused(img, noDescriptor)), true},
-        {"a cut gzip stream", cut, img, img, false, join(readError, refused(img, "unexpected end of file")), true},
+        {"a cut gzip stream", cut, img, img, false, join(readError, refused(img, "the gzip stream is cut short")), true},
         {"a corrupt gzip stream", corrupt, img, img, false, {}, true},
         {"no descriptor, saved to another file", compressed, img, other, true,
          join(openError(img, noDescriptor), {flashrig::info("Saved 0MB to file '" + other + "'")}), true},
@@ -193,9 +195,9 @@ TEST(FlashLoaderFailedLoad, NoLoaderOfTheRunSavesOverIt)
     };
     const Case cases[] = {
         {"a cut image saved back, and by the other loader", cut, img, img, img, false, false,
-         refused(img, "unexpected end of file"), true},
+         refused(img, "the gzip stream is cut short"), true},
         {"a cut image, the other loader saving by a link", cut, img, "-", link, false, false,
-         refused(link, "unexpected end of file"), true},
+         refused(link, "the gzip stream is cut short"), true},
         {"no descriptor for the load, the other saving by a hard link", compressed, img, "-", hard, true, false,
          refused(hard, "Too many open files"), true},
         {"the retry at reset read it whole", compressed, img, "-", img, true, true, saved(img), false},

@@ -198,9 +198,9 @@ TEST(FlashLoader, AFifoImageIsReadByTheLoadThatTakesIt)
 }
 
 // A file that cannot be opened or read, a corrupt and a truncated gzip
-// stream: the error is warned (a failed open with the system's reason,
-// once) and the load answers false; what was read before the error stays
-// in the flash.
+// stream: the error is warned with its reason (a failed open with the
+// system's, once) and the load answers false; what was read before the
+// error stays in the flash.
 TEST(FlashLoader, UnreadableImages)
 {
     Folder folder;
@@ -211,20 +211,25 @@ TEST(FlashLoader, UnreadableImages)
     for (size_t i = compressed.size() / 2; i < compressed.size() / 2 + 16; ++i)
         corrupt[i] ^= 0x55;
     const Bytes truncated(compressed.begin(), compressed.begin() + compressed.size() / 2);
+    // All the data there, the trailer cut: the flash's last chunk ends just where the data does.
+    const std::string noTrailerFile = folder.plain("no-trailer.gz", Bytes(compressed.begin(), compressed.end() - 4));
     ::mkdir((folder / "dir").c_str(), 0755);
     ASSERT_EQ(0, ::symlink("loop.b", (folder / "loop.a").c_str()));
     ASSERT_EQ(0, ::symlink("loop.a", (folder / "loop.b").c_str()));
     struct Case {
         std::string file;
-        const char* openFailure; // the reason; null when the file opens
+        bool opens;
+        const char* reason;
     };
     const Case cases[] = {
-        {folder / "in.bin", "No such file or directory"},
-        {folder / "dir", "Is a directory"}, // refused at the open, as a missing file is
-        {folder / "loop.a", "Too many levels of symbolic links"},
-        {folder / std::string(300, 'n'), "File name too long"},
-        {folder.plain("corrupt.gz", corrupt), nullptr},
-        {folder.plain("truncated.gz", truncated), nullptr},
+        {folder / "in.bin", false, "No such file or directory"},
+        {folder / "dir", false, "Is a directory"}, // refused at the open, as a missing file is
+        {folder / "loop.a", false, "Too many levels of symbolic links"},
+        {folder / std::string(300, 'n'), false, "File name too long"},
+        // zlib reads the damaged data on to the input's end.
+        {folder.plain("corrupt.gz", corrupt), true, "the gzip stream is cut short"},
+        {folder.plain("truncated.gz", truncated), true, "the gzip stream is cut short"},
+        {noTrailerFile, true, "the gzip stream is cut short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -233,13 +238,11 @@ TEST(FlashLoader, UnreadableImages)
         testing::internal::CaptureStdout();
         r.control.interconnect();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, c.openFailure != nullptr ? " - Couldn't open file: " + c.file + "\n" : "");
-        std::vector<Message> expected = {warning("Error while reading file '" + c.file + "'!")};
-        if (c.openFailure != nullptr)
-            expected.push_back(warning("Couldn't read file '" + c.file + "': " + c.openFailure));
-        EXPECT_EQ(r.take(), expected);
+        EXPECT_EQ(out, c.opens ? "" : " - Couldn't open file: " + c.file + "\n");
+        EXPECT_EQ(r.take(), (std::vector<Message>{warning("Error while reading file '" + c.file + "'!"),
+                                                  warning("Couldn't read file '" + c.file + "': " + c.reason)}));
         EXPECT_FALSE(r.loader->isLoaded());
-        EXPECT_EQ(0x5a, flash.bytes[64 * KiB - 1]);
+        EXPECT_EQ(c.file == noTrailerFile ? image.back() : 0x5a, flash.bytes[64 * KiB - 1]);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "framework/trace/component_trace.h"
 #include "framework/trace/ke_event_field_type.h"
 #include "memory_streams.h"
-#include "tests/framework/json/decimal_comma_locale.h"
+#include "tests/host/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -424,7 +424,7 @@ namespace {
 // process's locale.
 TEST_F(BaseCheckpointTest, NumbersFollowTheCRulesUnderADecimalCommaLocale)
 {
-    testlocale::DecimalCommaLocale locale;
+    hosttest::DecimalCommaLocale locale;
     if (locale.get() == nullptr)
         GTEST_SKIP() << "no decimal-comma locale: " << locale.reason();
 

@@ -1,6 +1,6 @@
 #include "framework/checkpoint/json_serialization.h"
 
-#include "tests/framework/json/decimal_comma_locale.h"
+#include "tests/host/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +221,7 @@ TEST(JSONSerialization, CheckerPrintsValuesAsTheStreamDoes)
 
 TEST(JSONSerialization, CheckerPrintsNumbersByTheCRulesUnderADecimalCommaLocale)
 {
-    testlocale::DecimalCommaLocale locale;
+    hosttest::DecimalCommaLocale locale;
     if (locale.get() == nullptr)
         GTEST_SKIP() << "no decimal-comma locale: " << locale.reason();
     JSONSerialization<0> writer(nullptr);

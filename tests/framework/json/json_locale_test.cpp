@@ -1,7 +1,7 @@
 #include "framework/json/json_checkpoint_writer.h"
 #include "framework/json/json_stream_reader.h"
 #include "framework/json/json_stream_writer.h"
-#include "tests/framework/json/decimal_comma_locale.h"
+#include "tests/host/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
         return value;
     }
 
-    testlocale::DecimalCommaLocale locale;
+    hosttest::DecimalCommaLocale locale;
 };
 
 TEST_F(JSONUnderDecimalComma, WritersUseThePoint)

@@ -1,0 +1,151 @@
+// Real telnet clients against a terminal in telnet mode: Debian's telnet,
+// netcat-openbsd's `nc -t` and busybox's telnet (scripts/install-deps
+// installs them), each typing on a pty of the test's. The UART receives
+// exactly what the client sent as data, whatever the client negotiates and
+// whenever it types.
+#include "tests/components/network/terminal/terminal_rig.h"
+#include "tests/host/bounded_child.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace termtest;
+
+std::string hexOf(const std::string& bytes)
+{
+    std::string text;
+    char two[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof two, "%s%02x", text.empty() ? "" : " ", c);
+        text += two;
+    }
+    return text;
+}
+
+// A client program with a pty of the test's as its terminal, in a bounded
+// child on a thread of the test's; the test types through the pty, and
+// `keysWaiting` are there before the client starts. Closing the pty hangs
+// the client up.
+class ClientOnAPty {
+public:
+    ClientOnAPty(std::vector<std::string> words, const std::string& keysWaiting) : words_(std::move(words))
+    {
+        termios raw{};
+        cfmakeraw(&raw);
+        if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0)
+            return;
+        ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+        type(keysWaiting);
+        for (std::string& word : words_)
+            argv_.push_back(&word[0]);
+        argv_.push_back(nullptr);
+        thread_ = std::thread([this] {
+            exitCode_ = hosttest::exitCodeOfABoundedChild(
+                [this] {
+                    ::ioctl(slave_, TIOCSCTTY, 0);
+                    for (int fd = 0; fd < 3; ++fd)
+                        ::dup2(slave_, fd);
+                    if (slave_ > 2)
+                        ::close(slave_);
+                    ::execvp(argv_[0], argv_.data());
+                    ::_exit(127);
+                },
+                60);
+        });
+    }
+    ~ClientOnAPty() { hangUp(); }
+    ClientOnAPty(const ClientOnAPty&) = delete;
+    ClientOnAPty& operator=(const ClientOnAPty&) = delete;
+
+    bool opened() const { return master_ >= 0; }
+    void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    // Ends the client and answers its exit code.
+    int hangUp()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+        if (thread_.joinable())
+            thread_.join();
+        if (slave_ >= 0)
+            ::close(slave_);
+        slave_ = -1;
+        return exitCode_;
+    }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    int master_ = -1;
+    int slave_ = -1;
+    int exitCode_ = -1;
+    std::thread thread_;
+};
+
+// What the UART receives until `last` arrives (or 20 s pass).
+std::string uartBytesUntil(Rig& rig, char last)
+{
+    std::string got;
+    waitFor(
+        [&] {
+            for (uint16_t byte; (byte = rig.uart.dataReceive()) != RawTerminal::kNoCharacter;)
+                got += static_cast<char>(byte);
+            return !got.empty() && got.back() == last;
+        },
+        20000);
+    return got;
+}
+
+struct ClientCase {
+    const char* name;
+    std::vector<std::string> command; // "<port>" stands for the terminal's port
+    std::string typedBeforeConnecting; // waiting on the pty when the client starts: sent as it connects
+    std::string typedAfterNegotiating;
+    std::string sent; // what the client sends for those keys
+};
+
+void PrintTo(const ClientCase& c, std::ostream* os) { *os << c.name; }
+
+class TelnetRealClient : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(TelnetRealClient, TheUartReceivesExactlyWhatWasTyped)
+{
+    const ClientCase& c = GetParam();
+    ke::Params params;
+    params["mode"] = "telnet";
+    Rig rig(params);
+    std::vector<std::string> command = c.command;
+    for (std::string& word : command)
+        if (word == "<port>")
+            word = std::to_string(rig.boundPort());
+    ClientOnAPty client(command, c.typedBeforeConnecting);
+    ASSERT_TRUE(client.opened());
+    ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
+        << command[0] << " never connected (scripts/install-deps installs it)";
+    client.type(c.typedAfterNegotiating);
+    const std::string got = uartBytesUntil(rig, c.sent.back());
+    EXPECT_EQ(hexOf(got), hexOf(c.sent)) << c.name;
+    client.hangUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, TelnetRealClient,
+    ::testing::Values(ClientCase{"DebianTelnet", {"telnet", "127.0.0.1", "<port>"}, "k", "hello velmora.", "khello velmora."},
+                      ClientCase{"NetcatT", {"nc.openbsd", "-t", "127.0.0.1", "<port>"}, "k", "hello velmora.", "khello velmora."},
+                      ClientCase{"BusyboxTelnet", {"busybox", "telnet", "127.0.0.1", "<port>"}, "k", "hello velmora.",
+                                 "khello velmora."}),
+    [](const ::testing::TestParamInfo<ClientCase>& info) { return std::string(info.param.name); });
+
+} // namespace
