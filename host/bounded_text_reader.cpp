@@ -1,5 +1,7 @@
 #include "host/bounded_text_reader.h"
 
+#include "host/named_file_open.h"
+
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -62,7 +64,7 @@ bool BoundedTextReader::fill()
     end_ += got;
     if (bad) {
         failed_ = true;
-        reason_ = std::strerror(error != 0 ? error : EIO);
+        reason_ = readFailureText(error != 0 ? error : EIO);
         return false;
     }
     if (got < room)

@@ -6,7 +6,8 @@
 // (/dev/zero, /dev/urandom, a FIFO fed for ever, short lines or long)
 // costs neither the machine's memory nor a core. A FIFO is read as any
 // file, to its end. A failed read ends it with Failed and the system's
-// reason ("Is a directory" for a folder that opened).
+// reason ("Is a directory" for a folder that opened; for a read the end of
+// the run gave up, zv::readFailureText's).
 
 #include <cstddef>
 #include <cstdint>

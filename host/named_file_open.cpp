@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <istream>
 #include <linux/magic.h>
@@ -42,12 +43,9 @@ protected:
     {
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
-        ssize_t got = 0;
-        do
-            got = ::read(fd_, buffer_, sizeof buffer_);
-        while (got < 0 && errno == EINTR);
+        const ssize_t got = readNamedFile(fd_, buffer_, sizeof buffer_);
         if (got < 0)
-            throw std::ios_base::failure(systemErrorText(uint32_t(errno)));
+            throw std::ios_base::failure(readFailureText(errno));
         if (got == 0)
             return traits_type::eof();
         setg(buffer_, buffer_, buffer_ + got);
@@ -202,10 +200,12 @@ std::FILE* standardStreamFile(int fd)
 
 const char changedDetail[] = " (the file changed while it was opened)";
 const char endedDetail[] = " (the run is ending, and nobody has opened the FIFO to write)";
+const char readEndedDetail[] = " (the run is ending, and the input has given nothing more to read)";
 
-// How often a wait for a FIFO's writer looks again: the kernel tells when
-// data comes or when a writer has come and gone, but not when a writer
-// opens and writes nothing yet, nor when the run is to end.
+// How often a wait for a FIFO's writer, or for an input's data, looks
+// again: the kernel tells when data comes or when a writer has come and
+// gone, but not when a writer opens and writes nothing yet, nor when the
+// run is to end.
 constexpr int writerLookMs = 10;
 
 // Whether the FIFO `fd` reads (opened without waiting, nothing in it) has a
@@ -467,6 +467,54 @@ int openNamedFile(const std::string& name, int flags, std::string& reason, mode_
     }
 }
 
+namespace {
+
+// A stream that reads a descriptor through readNamedFile; the descriptor is
+// the cookie.
+ssize_t readCookie(void* cookie, char* data, size_t size)
+{
+    return readNamedFile(int(reinterpret_cast<intptr_t>(cookie)), data, size);
+}
+
+int closeCookie(void* cookie) { return ::close(int(reinterpret_cast<intptr_t>(cookie))); }
+
+// Whether a read of `fd` may wait for data to come: only a regular file's
+// or a block device's never does.
+bool readsMayWait(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
+} // namespace
+
+ssize_t readNamedFile(int fd, void* data, size_t size)
+{
+    for (;;) {
+        struct pollfd input = {fd, POLLIN, 0};
+        int ready = ::poll(&input, 1, 0);
+        while (ready == 0 && !runEnding())
+            ready = ::poll(&input, 1, writerLookMs);
+        if (ready == 0) {
+            errno = ECANCELED;
+            return -1;
+        }
+        if (ready < 0 && errno == EINTR)
+            continue;
+        // A poll that fails (a file that cannot be polled) leaves it to the
+        // read, which says why.
+        const ssize_t got = ::read(fd, data, size);
+        // EAGAIN: another reader took what the poll saw.
+        if (got >= 0 || (errno != EINTR && errno != EAGAIN))
+            return got;
+    }
+}
+
+std::string readFailureText(int error)
+{
+    return systemErrorText(uint32_t(error)) + (error == ECANCELED ? readEndedDetail : "");
+}
+
 int closeNamedFile(int fd)
 {
     if (!isStandardStreamOutput(fd))
@@ -496,7 +544,13 @@ std::FILE* openNamedStream(const std::string& name, const char* mode, std::strin
         return nullptr;
     if (fd == target.standardStream)
         return standardStreamFile(fd);
-    std::FILE* stream = ::fdopen(fd, mode);
+    std::FILE* stream = nullptr;
+    if (flags == O_RDONLY && readsMayWait(fd)) {
+        const cookie_io_functions_t reading = {readCookie, nullptr, nullptr, closeCookie};
+        stream = ::fopencookie(reinterpret_cast<void*>(intptr_t(fd)), "r", reading);
+    } else {
+        stream = ::fdopen(fd, mode);
+    }
     if (stream == nullptr) {
         const int error = errno;
         ::close(fd);

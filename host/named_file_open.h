@@ -29,7 +29,11 @@
 //   too. O_NONBLOCK in the flags opens without waiting.
 // - Writing never waits at the open: a FIFO nobody reads is refused at once
 //   with "No such device or address (nobody reads the FIFO)".
-// - Once open, reads and writes wait as usual (O_NONBLOCK is cleared).
+// - Once open, reads and writes wait as usual (O_NONBLOCK is cleared). An
+//   input's reads through here (readNamedFile, and the streams below that
+//   read) give up as its open does: a read that would wait (a FIFO or pipe
+//   whose writer writes nothing, a terminal) waits in poll and ends once
+//   the run is ending (ECANCELED); one that has data reads it.
 // - A name of the program's own standard output or error (/dev/stdout,
 //   /dev/fd/2, the file the shell's `>>` opened, by any name: the same
 //   device and inode as descriptor 1 or 2) opened to write only is that
@@ -49,6 +53,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace zv {
 
@@ -116,7 +121,11 @@ int openNamedFile(const std::string& name, int flags, std::string& reason, mode_
                   NamedFileTarget* target = nullptr);
 
 // The same as a stdio stream: "rb" reads, "wb" replaces (creating the
-// file), "ab" appends (creating it).
+// file), "ab" appends (creating it). A stream that only reads a file whose
+// reads may wait (no regular file nor block device) reads through
+// readNamedFile: at the end of the run it fails with ECANCELED, which a
+// reader that does not ask (ferror) takes for the end of the file; it has
+// no descriptor (fileno) and does not seek.
 std::FILE* openNamedStream(const std::string& name, const char* mode, std::string& reason);
 
 // Closes a descriptor opened here, as close does; standard output or
@@ -150,7 +159,18 @@ int writeNamedFile(int fd, const void* data, size_t size);
 // The same at `offset` of the file (pwrite), leaving the file position.
 int writeNamedFileAt(int fd, const void* data, size_t size, uint64_t offset);
 
-// A stream that reads `name` to its end; a read that fails sets badbit.
+// Reads at most `size` bytes of an input opened here: 0 at its end. A read
+// that would wait (nothing there yet) waits in poll, not in the kernel's
+// read, and gives up once the run is ending (host/run_ending.h): -1 with
+// ECANCELED; one that has data reads it even then. Goes on after an
+// interrupted read; -1 with errno on a failure.
+ssize_t readNamedFile(int fd, void* data, size_t size);
+// Why a read failed, for the user: the system's reason, and for a read the
+// end of the run ended (ECANCELED) what it leaves unsaid.
+std::string readFailureText(int error);
+
+// A stream that reads `name` to its end, through readNamedFile; a read
+// that fails sets badbit, errno telling why.
 std::unique_ptr<std::istream> openNamedInputStream(const std::string& name, std::string& reason);
 
 } // namespace zv

@@ -2,6 +2,7 @@
 
 #include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
+#include "host/run_ending.h"
 #include "host/text_utils.h"
 #include "vyt/vyt_quoted.h"
 #include "vyt/vyt_run_guard.h"
@@ -179,7 +180,8 @@ void read_config_file(const std::string& file, const std::string& origin, assign
     std::string reason;
     const std::unique_ptr<std::istream> in = zv::openNamedInputStream(file, reason);
     if (!in)
-        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason);
+        throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " + reason,
+                                     errno == ECANCELED);
     const size_t limit = budget < k_config_file_limit ? budget : k_config_file_limit;
     zv::BoundedTextReader reader(*in, limit);
     // As some editors save a file: the mark is no part of the first name.
@@ -203,7 +205,8 @@ void read_config_file(const std::string& file, const std::string& origin, assign
                                          std::to_string(zv::BoundedTextReader::lineLimit) + " bytes)");
         if (status == zv::BoundedTextReader::Status::Failed)
             throw vyt_command_line_error(origin + ": cannot read configuration file " + quoted(file) + ": " +
-                                         reader.reason());
+                                             reader.reason(),
+                                         zv::runEnding());
         const std::string text = trim(strip_comment(line));
         if (text.empty())
             continue;

@@ -52,10 +52,17 @@ struct vyt_options {
 };
 
 // A command line the layer cannot accept; what() is the message that
-// follows "ERROR: ".
+// follows "ERROR: ". One whose file (-f, -a) was left unread because the
+// run is ending (its FIFO's or pipe's writer silent) is no fault of the
+// command line: `run_ending`, said as "INFO: ", and the program ends as a
+// run that does not start.
 class vyt_command_line_error : public std::runtime_error {
 public:
-    explicit vyt_command_line_error(const std::string& message) : std::runtime_error(message) {}
+    explicit vyt_command_line_error(const std::string& message, bool run_ending = false)
+        : std::runtime_error(message), run_ending(run_ending)
+    {
+    }
+    bool run_ending;
 };
 
 // Reads argv[1..argc-1] (argv[0] is the program). Configuration files are

@@ -108,6 +108,14 @@ void vyt_system::fail(const std::string& message, bool may_exit)
     leave(1, message, may_exit);
 }
 
+void vyt_system::fail(const vyt_command_line_error& error, bool may_exit)
+{
+    if (!error.run_ending)
+        fail(error.what(), may_exit);
+    std::cerr << "INFO: " << error.what() << std::endl;
+    leave(0, error.what(), may_exit);
+}
+
 void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_text, bool may_exit)
 {
     if (phase_ != phase::created)
@@ -115,7 +123,7 @@ void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_te
     try {
         options_ = vyt_parse_command_line(argc, argv);
     } catch (const vyt_command_line_error& e) {
-        fail(e.what(), may_exit);
+        fail(e, may_exit);
     }
     if (options_.help) {
         const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : name_;
@@ -133,7 +141,7 @@ void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_te
             parameters.assign(assignment);
         check_applications(options_);
     } catch (const vyt_command_line_error& e) {
-        fail(e.what(), may_exit);
+        fail(e, may_exit);
     }
     if (options_.list_params || options_.list_instances) {
         if (options_.list_params)
@@ -166,7 +174,8 @@ void vyt_system::check_applications(const vyt_options& options)
         std::string reason;
         if (!zv::openNamedInputStream(application.file, reason))
             throw vyt_command_line_error(application.origin + ": cannot read application file " +
-                                         quoted(application.file) + ": " + reason);
+                                             quoted(application.file) + ": " + reason,
+                                         errno == ECANCELED);
     }
 }
 

@@ -55,6 +55,10 @@ private:
 
     [[noreturn]] void leave(int code, const std::string& reason, bool may_exit);
     [[noreturn]] void fail(const std::string& message, bool may_exit);
+    // An error of the command line, or a file of it the end of the run left
+    // unread: no error then, and the program ends as a run that does not
+    // start.
+    [[noreturn]] void fail(const vyt_command_line_error& error, bool may_exit);
     void check_applications(const vyt_options& options);
     // Lists the command line's files as the run's inputs, then refuses a
     // run whose outputs would destroy a file another use names.

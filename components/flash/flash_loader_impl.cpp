@@ -1,5 +1,7 @@
 #include "components/flash/flash_loader_impl.h"
 
+#include "components/flash/flash_image_input.h"
+
 #include "components/flash/flash_loader_tuvo.h"
 #include "framework/parameter_file_use.h"
 #include "framework/params.h"
@@ -46,24 +48,6 @@ std::string streamErrorText(gzFile stream, int error)
     // zlib puts the stream's name first, "<fd:N>" for a descriptor.
     const size_t named = text.compare(0, 4, "<fd:") == 0 ? text.find(": ") : std::string::npos;
     return named != std::string::npos ? text.substr(named + 2) : text;
-}
-
-// Why the load's gzip stream could not be read, in the image's terms;
-// `error` is errno right after the read.
-std::string readErrorText(gzFile stream, int error)
-{
-    int code = Z_OK;
-    gzerror(stream, &code);
-    const std::string zlib = streamErrorText(stream, error);
-    if (code == Z_BUF_ERROR) // zlib's "unexpected end of file"
-        return "the gzip stream is cut short";
-    if (code != Z_DATA_ERROR)
-        return zlib;
-    if (zlib == "incorrect data check")
-        return "the CRC in the gzip trailer does not match the data";
-    if (zlib == "incorrect length check")
-        return "the size in the gzip trailer does not match the data";
-    return "the gzip stream is corrupt: " + zlib;
 }
 
 // The size text of a load: bytes up to 4 KiB, then kB and MB rounded up.
@@ -249,21 +233,9 @@ void FlashLoaderImpl::terminate() { save(); }
 
 uint32_t FlashLoaderImpl::readData(uint8_t* buffer, uint32_t length)
 {
-    if (stream_ == nullptr && openOnRead_)
+    if (input_ == nullptr && openOnRead_)
         openImage();
-    uint32_t total = 0;
-    while (stream_ != nullptr && total < length) {
-        errno = 0;
-        const int n = gzread(stream_, buffer + total, length - total);
-        if (n < 0) {
-            streamError_ = readErrorText(stream_, errno);
-            streamFailed_ = true;
-        }
-        if (n <= 0)
-            break;
-        total += uint32_t(n);
-    }
-    return total;
+    return input_ != nullptr ? uint32_t(input_->read(buffer, length)) : 0;
 }
 
 uint32_t FlashLoaderImpl::writeData(const uint8_t* buffer, uint32_t length)
@@ -296,8 +268,6 @@ bool FlashLoaderImpl::load()
     // that can be read only once (a FIFO) is read by the load that takes it.
     openOnRead_ = true;
     openFailure_.clear();
-    streamFailed_ = false;
-    streamError_.clear();
     uint32_t total = 0;
     for (FlashLoaderPort& port : ports_)
         if (!port.loadFlashFile.isUnbound())
@@ -308,37 +278,28 @@ bool FlashLoaderImpl::load()
         reportLoadFailure(openFailure_);
         return false;
     }
-    if (stream_ == nullptr)
+    if (input_ == nullptr)
         return false;
     // One byte more tells an image longer than the arrays from one that
-    // fits; a truncated gzip stream shows only in the stream's error state.
-    // A read that ended just where the data ends, with the file read to
-    // its end, leaves zlib taking that end for the stream's: it is asked
-    // to look past it once more (an error zlib has seen already stays), so
-    // a stream cut in or before its trailer is found.
-    int error = Z_OK;
+    // fits, and a gzip stream cut short from one that ends there.
     bool longer = false;
-    if (total != 0 && !streamFailed_) {
-        gzerror(stream_, &error);
-        if (error == Z_OK)
-            gzclearerr(stream_);
+    if (total != 0 && input_->failure().empty()) {
         uint8_t extra = 0;
         longer = readData(&extra, 1) == 1;
     }
-    gzerror(stream_, &error);
-    if (error != Z_OK && !streamFailed_) {
-        streamError_ = readErrorText(stream_, 0);
-        streamFailed_ = true;
-    }
-    gzclose(stream_);
-    stream_ = nullptr;
-    if (streamFailed_) {
+    const std::unique_ptr<FlashImageInput> input = std::move(input_);
+    if (!input->failure().empty()) {
         // A stream that breaks part way is a read that failed: what lies
         // past the break was never seen, so the file is not saved over.
-        loadUse_.noteLoadFailure(streamError_, &opened_);
-        reportLoadFailure(streamError_);
+        loadUse_.noteLoadFailure(input->failure(), &opened_);
+        reportLoadFailure(input->failure());
         return false;
     }
+    // The user ended the run while the image's writer wrote nothing more:
+    // no fault of the image, which ends there.
+    if (input->cutByTheRunsEnd())
+        messagef(Info, "%s: FlashLoader: The run is ending: file '%s' was read up to what its writer had written\n",
+                 name.c_str(), zv::echoText(fname_).c_str());
     if (total == 0)
         return false;
     if (longer)
@@ -379,12 +340,7 @@ void FlashLoaderImpl::openImage()
     }
     opened_ = {};
     ::fstat(fd, &opened_);
-    stream_ = gzdopen(fd, "rb");
-    if (stream_ == nullptr) {
-        ::close(fd);
-        openFailure_ = zv::systemErrorText(uint32_t(ENOMEM));
-        loadUse_.noteLoadFailure(openFailure_, &opened_);
-    }
+    input_ = std::make_unique<FlashImageInput>(fd);
 }
 
 void FlashLoaderImpl::save()

@@ -28,6 +28,7 @@ namespace zv {
 struct NamedFileTarget;
 }
 
+class FlashImageInput;
 class FlashLoaderTUVO;
 
 class FlashLoaderImpl : public FlashLoader, public ke::Component {
@@ -94,8 +95,10 @@ private:
     FlashLoaderPort ports_[portCount];
     std::string fname_ = "(none)";
     std::string fnameWrite_ = "(none)";
+    // The image a load reads, and the stream a save writes.
+    std::unique_ptr<FlashImageInput> input_;
     gzFile_s* stream_ = nullptr;
-    // A read or write of the open stream failed; for a write, the reason.
+    // A write of the open stream failed, and the reason.
     bool streamFailed_ = false;
     std::string streamError_;
     // A load in progress opens its file at the first read.

@@ -94,6 +94,9 @@ enum class way {
     uart_input_looped,
     // Its writer comes while the reset waits, and writes a line.
     uart_input_written_later,
+    // The UART reads from the start of the run; its writer writes a line
+    // and then nothing, holding the FIFO open: the read waits.
+    uart_input_silent_writer,
 };
 
 enum class image { old_one, new_one };
@@ -189,6 +192,11 @@ const run_end k_run_ends[] = {
      image::new_one, k_ending},
     {"the UART's input FIFO gets its writer later", way::uart_input_written_later, 0, 0, image::new_one,
      "FlashLoader: Saved 64MB to file '"},
+    // Nor does a read of it: the UART's input ends there, quietly.
+    {"SIGINT while the UART reads a FIFO whose writer is silent", way::uart_input_silent_writer, SIGINT, 0,
+     image::new_one, k_ending},
+    {"SIGTERM while the UART reads a FIFO whose writer is silent", way::uart_input_silent_writer, SIGTERM, 143,
+     image::new_one, k_ending},
 };
 
 const char* signal_name(int signal)
@@ -247,12 +255,13 @@ const Bytes& random_bytes()
 
 // The image a whole save writes: the loaded bytes, then the flash's fill
 // words where nothing was loaded.
-bool is_the_whole_new_image(const Bytes& image)
+bool is_the_whole_new_image(const Bytes& image, const Bytes& loaded = random_bytes())
 {
-    if (image.size() != k_flash_size || !std::equal(random_bytes().begin(), random_bytes().end(), image.begin()))
+    if (image.size() != k_flash_size || loaded.size() > image.size() ||
+        !std::equal(loaded.begin(), loaded.end(), image.begin()))
         return false;
     const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
-    for (size_t i = k_random_size; i < image.size(); ++i)
+    for (size_t i = loaded.size(); i < image.size(); ++i)
         if (image[i] != fill[i % 8])
             return false;
     return true;
@@ -269,6 +278,13 @@ std::vector<std::string> temporaries(const std::string& folder, const std::strin
         ::closedir(dir);
     }
     return found;
+}
+
+// The pipe `fd` writes to holds nothing: its reader has taken all of it.
+bool fifo_is_empty(int fd)
+{
+    int waiting = -1;
+    return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
 // The program holds an open file whose name begins with `name` (a memory
@@ -463,11 +479,16 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     }
     const std::string uart_input = folder / "uart.fifo";
     const bool uart_fifo = c.how == way::uart_input_nobody_writes || c.how == way::uart_input_looped ||
-                           c.how == way::uart_input_written_later;
+                           c.how == way::uart_input_written_later || c.how == way::uart_input_silent_writer;
     if (uart_fifo) {
         ASSERT_EQ(0, ::mkfifo(uart_input.c_str(), 0600));
         arguments.insert(arguments.end(), {"-C", "host.uart0.in_file=" + uart_input});
     }
+    // This revision's UART is on, its FIFOs too, from the reset: it reads
+    // its input with no software to enable it.
+    if (c.how == way::uart_input_silent_writer)
+        arguments.insert(arguments.end(), {"-C", "host.uart0.revision=pelda"});
+    int uart_writer = -1;
     if (c.how == way::uart_input_looped)
         arguments.insert(arguments.end(), {"-C", "host.uart0.out_file=" + uart_input});
     if (c.how == way::during_the_simulation || c.how == way::output_stalled_in_the_simulation) {
@@ -516,10 +537,12 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
             [&] { return (writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, k_limit_ms));
         run.send_signal(c.signal);
         EXPECT_TRUE(run.wait_for_error_output(name + c.said, k_limit_ms));
-        // A reader that is gone fails the write instead of ending the test.
+        // The program does not wait for it: the write may find its reader
+        // gone, which fails it instead of ending the test.
         void (*const before)(int) = std::signal(SIGPIPE, SIG_IGN);
         const char settings[] = "# everything is on the command line\n";
-        EXPECT_EQ(ssize_t(sizeof settings - 1), ::write(writer, settings, sizeof settings - 1));
+        const ssize_t written = ::write(writer, settings, sizeof settings - 1);
+        EXPECT_TRUE(written == ssize_t(sizeof settings - 1) || (written < 0 && errno == EPIPE)) << errno;
         ::close(writer);
         std::signal(SIGPIPE, before);
         break;
@@ -611,6 +634,17 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ::close(writer);
         break;
     }
+    case way::uart_input_silent_writer: {
+        ASSERT_TRUE(run.wait_until(
+            [&] { return (uart_writer = ::open(uart_input.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+            k_limit_ms));
+        const char line[] = "typed\n";
+        EXPECT_EQ(ssize_t(sizeof line - 1), ::write(uart_writer, line, sizeof line - 1));
+        // Once the UART has taken the line, its next read waits.
+        ASSERT_TRUE(run.wait_until([&] { return fifo_is_empty(uart_writer); }, k_limit_ms));
+        run.send_signal(c.signal);
+        break;
+    }
     case way::log_reader_gone:
         ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, log); }, k_limit_ms));
         log_reader.reset();
@@ -633,6 +667,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     const programtest::program_result r = run.finish(waits_on_a_stream ? 10000 : k_limit_ms);
     if (stalled_reader >= 0)
         ::close(stalled_reader);
+    if (uart_writer >= 0)
+        ::close(uart_writer);
     if (c.how == way::write_only_image) {
         ASSERT_EQ(0, ::chmod(saved.c_str(), 0600)); // for reading it back
     }
@@ -654,8 +690,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         const std::string unopened = "INFO: uart0: could not open input file <" + uart_input +
                                      "> for reading: Operation canceled (the run is ending, and nobody has opened "
                                      "the FIFO to write)\n";
-        const bool ended_by_a_signal = c.signal != 0;
-        EXPECT_EQ(ended_by_a_signal, r.out.find(unopened) != std::string::npos) << r.out;
+        const bool left_unopened = c.signal != 0 && c.how != way::uart_input_silent_writer;
+        EXPECT_EQ(left_unopened, r.out.find(unopened) != std::string::npos) << r.out;
         EXPECT_EQ(c.how == way::uart_input_looped, r.out.find("ERROR: ") != std::string::npos) << r.out;
     }
 }
@@ -1249,6 +1285,113 @@ TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        ::unlink(link.c_str());
+        ::unlink(fifo.c_str());
+        ::unlink(saved.c_str());
+    }
+}
+
+// Every input the program reads by a user's name, on a FIFO (or a pipe,
+// as <(...) gives) whose writer has written a part and then writes
+// nothing, holding it open: one end signal ends the program. A text cut
+// short is not used, naming the file (a configuration file's as no error:
+// the run does not start); a flash image ends where its writer stopped and
+// the run saves what it loaded. The FastRAM configuration ends the program
+// itself on any failed read (exit code 1).
+TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
+{
+    flashimages::Folder folder;
+    const std::string fifo = folder / "input.fifo";
+    const std::string saved = folder / "flash.gz";
+    const std::string cut = "Operation canceled (the run is ending, and the input has given nothing more to read)";
+    const Bytes image_part(random_bytes().begin(), random_bytes().begin() + (16 << 10));
+    const std::string text = "# a comment, and no line yet\n";
+    enum class source { fifo, pipe, region_file };
+    const struct {
+        const char* what;
+        source from;
+        std::vector<std::string> arguments; // "@" stands for the input's name
+        std::vector<std::string> environment;
+        bool flash_image; // the part written is image_part, else text
+        int exit_code;
+        std::string said; // "@" stands for the input's name
+        int signal = SIGTERM;
+    } cases[] = {
+        {"-f", source::fifo, {"-f", "@"}, {}, false, 143, "INFO: option '-f': cannot read configuration file '@': " + cut},
+        {"-f <(...)", source::pipe, {"-f", "@"}, {}, false, 143,
+         "INFO: option '-f': cannot read configuration file '@': " + cut},
+        {"-f, SIGINT", source::fifo, {"-f", "@"}, {}, false, 0,
+         "INFO: option '-f': cannot read configuration file '@': " + cut, SIGINT},
+        {"-f <(...), SIGINT", source::pipe, {"-f", "@"}, {}, false, 0,
+         "INFO: option '-f': cannot read configuration file '@': " + cut, SIGINT},
+        {"ZOLVAR_FASTRAM", source::fifo, {}, {"ZOLVAR_FASTRAM=@"}, false, 1, "FastRAM: ERROR - Could not open '@': " + cut},
+        {"the region file", source::region_file, {}, {}, false, 143, "Velmora_FW.json: unable to read file: " + cut},
+        {"the recorder's playbackFileName", source::fifo, {"-C", "vis_dashboard.recorder.playbackFileName=@"}, {},
+         false, 143, "error while reading file '@': " + cut},
+        {"a flash loader's fname", source::fifo,
+         {"-C", "board.flashloader0.fname=@", "-C", "board.flashloader0.fnameWrite=" + saved}, {}, true, 143,
+         "FlashLoader: The run is ending: file '@' was read up to what its writer had written\n"},
+        {"a flash loader's fname, <(...)", source::pipe,
+         {"-C", "board.flashloader0.fname=@", "-C", "board.flashloader0.fnameWrite=" + saved}, {}, true, 143,
+         "FlashLoader: Saved 64MB to file '" + saved + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = folder / "Velmora_FW.json";
+        int writer = -1;
+        int inherited = -1; // the pipe's reading end, the program's
+        std::string name = fifo;
+        if (c.from == source::pipe) {
+            int ends[2];
+            ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+            writer = ends[1];
+            inherited = ends[0];
+            ASSERT_EQ(0, ::fcntl(inherited, F_SETFD, 0));
+            name = "/dev/fd/" + std::to_string(inherited);
+        } else {
+            ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+        }
+        if (c.from == source::region_file) {
+            ASSERT_EQ(0, ::symlink(fifo.c_str(), link.c_str()));
+        }
+        const auto named = [&](const std::string& pattern) {
+            std::string done = pattern;
+            for (size_t at; (at = done.find('@')) != std::string::npos;)
+                done.replace(at, 1, name);
+            return done;
+        };
+        std::vector<std::string> arguments = {"--chdir=" + folder.path(), k_program};
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(named(argument));
+        arguments.insert(arguments.end(), {"--simlimit", "0.001"});
+        std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+        for (const std::string& variable : c.environment)
+            environment.push_back(named(variable));
+        programtest::program_run run("/usr/bin/env", arguments, environment);
+        if (inherited >= 0)
+            ::close(inherited);
+        if (writer < 0) {
+            ASSERT_TRUE(run.wait_until(
+                [&] { return (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, k_limit_ms));
+        }
+        // A part, then nothing: once the program has taken it, its next
+        // read waits.
+        const ssize_t size = c.flash_image ? ssize_t(image_part.size()) : ssize_t(text.size());
+        EXPECT_EQ(size, ::write(writer, c.flash_image ? static_cast<const void*>(image_part.data()) : text.data(),
+                                size_t(size)));
+        EXPECT_TRUE(run.wait_until([&] { return fifo_is_empty(writer); }, k_limit_ms));
+        run.send_signal(c.signal);
+        const programtest::program_result r = run.finish(k_limit_ms);
+        ::close(writer);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(named(c.said)), std::string::npos) << named(c.said) << "\n" << r.out << r.err;
+        if (c.flash_image) {
+            EXPECT_TRUE(is_the_whole_new_image(folder.gunzip("flash.gz"), image_part))
+                << "not the part loaded, then the flash's fill\n"
+                << r.out;
+            EXPECT_EQ(std::string::npos, r.out.find("ERROR: ")) << r.out;
+        }
         ::unlink(link.c_str());
         ::unlink(fifo.c_str());
         ::unlink(saved.c_str());

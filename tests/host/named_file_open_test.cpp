@@ -1,3 +1,4 @@
+#include "host/bounded_text_reader.h"
 #include "host/named_file_open.h"
 #include "host/output_in_hand.h"
 #include "host/run_ending.h"
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -233,6 +235,136 @@ TEST(NamedFileOpen, AnInputWaitingForAFifosWriterGivesWayToTheEndOfTheRun)
             30);
         EXPECT_EQ(0, end.exitCode) << end.err;
         EXPECT_EQ(std::to_string(c.error) + "|" + c.reason + "|" + c.read, end.out);
+        ::unlink(fifo.c_str());
+    }
+}
+
+// Each way to read an input opened here, from a FIFO or a pipe (as <(...)
+// gives) whose writer has written a line and then writes nothing, holding
+// it open: the reads give up once the run is ending, what was written read
+// first, whether the run began to end before the read or while it waited.
+// A regular file never waits, so it is read whole even then.
+TEST(NamedFileOpen, AnInputsReadsGiveWayToTheEndOfTheRun)
+{
+    imagefiles::Folder folder;
+    const std::string file = folder.make("whole.txt", 0);
+    writeNamedFileText(file, "kept\nand the rest\n");
+    enum class Source { fifo, pipe, file };
+    enum class Reader { descriptor, stdioStream, inputStream, boundedText };
+    const std::string cut = "Operation canceled (the run is ending, and the input has given nothing more to read)";
+    const struct Case {
+        const char* what;
+        Source source;
+        Reader reader;
+        bool endingBefore; // the run ends before the first read, else while a read waits
+        std::string outcome;
+    } cases[] = {
+        {"a FIFO's descriptor, the run ending while the read waits", Source::fifo, Reader::descriptor, false,
+         "kept\n|" + std::to_string(ECANCELED)},
+        {"a FIFO's descriptor, the run ending before", Source::fifo, Reader::descriptor, true,
+         "kept\n|" + std::to_string(ECANCELED)},
+        {"a FIFO's stdio stream", Source::fifo, Reader::stdioStream, false, "kept\n|error " + std::to_string(ECANCELED)},
+        {"a pipe's stdio stream", Source::pipe, Reader::stdioStream, false, "kept\n|error " + std::to_string(ECANCELED)},
+        {"a FIFO's input stream", Source::fifo, Reader::inputStream, false, "kept\n|bad " + std::to_string(ECANCELED)},
+        {"a pipe's input stream, the run ending before", Source::pipe, Reader::inputStream, true,
+         "kept\n|bad " + std::to_string(ECANCELED)},
+        // A text cut short is no text: no line of it is given.
+        {"a FIFO read as text", Source::fifo, Reader::boundedText, false, "|" + cut},
+        {"a pipe read as text from a stdio stream", Source::pipe, Reader::boundedText, true, "|" + cut},
+        {"a regular file, the run ending before", Source::file, Reader::inputStream, true,
+         "kept\nand the rest\n|end"},
+        {"a regular file's stdio stream, the run ending before", Source::file, Reader::stdioStream, true,
+         "kept\nand the rest\n|end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fifo = folder.makeFifo("silent");
+        const hosttest::ChildOutput end = hosttest::outputOfABoundedChild(
+            [&]() {
+                // The writer: there before the input's open, and silent after
+                // its line, for as long as the child lives.
+                std::string name = c.source == Source::file ? file : fifo;
+                int writer = -1;
+                if (c.source == Source::fifo) {
+                    writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+                } else if (c.source == Source::pipe) {
+                    int ends[2];
+                    if (::pipe2(ends, O_CLOEXEC) != 0)
+                        std::exit(3);
+                    writer = ends[1];
+                    name = "/dev/fd/" + std::to_string(ends[0]);
+                }
+                if (writer >= 0 && ::write(writer, "kept\n", 5) != 5)
+                    std::exit(4);
+                if (c.endingBefore)
+                    zv::noteRunEnding();
+                std::thread ending;
+                if (!c.endingBefore)
+                    ending = std::thread([] {
+                        ::usleep(100000);
+                        zv::noteRunEnding();
+                    });
+                std::string text;
+                std::string outcome;
+                std::string reason;
+                if (c.reader == Reader::descriptor) {
+                    const int fd = zv::openNamedFile(name, O_RDONLY, reason);
+                    char buffer[16];
+                    ssize_t n = 0;
+                    while (fd >= 0 && (n = zv::readNamedFile(fd, buffer, sizeof buffer)) > 0)
+                        text.append(buffer, size_t(n));
+                    outcome = n < 0 ? std::to_string(errno) : "end";
+                } else if (c.reader == Reader::stdioStream) {
+                    std::FILE* stream = zv::openNamedStream(name, "rb", reason);
+                    if (stream == nullptr)
+                        std::exit(5);
+                    for (int ch; (ch = std::getc(stream)) != EOF;)
+                        text.push_back(char(ch));
+                    const int error = errno;
+                    outcome = std::ferror(stream) ? "error " + std::to_string(error) : "end";
+                    std::fclose(stream);
+                } else if (c.reader == Reader::inputStream) {
+                    const std::unique_ptr<std::istream> in = zv::openNamedInputStream(name, reason);
+                    if (!in)
+                        std::exit(5);
+                    // By the byte: a read that fails takes back nothing
+                    // given before it.
+                    for (int ch; (ch = in->get()) != std::char_traits<char>::eof();)
+                        text.push_back(char(ch));
+                    const int error = errno;
+                    outcome = in->bad() ? "bad " + std::to_string(error) : "end";
+                } else {
+                    const auto readText = [&](zv::BoundedTextReader& reader) {
+                        zv::BoundedTextReader::Status status;
+                        std::string line;
+                        while ((status = reader.readLine(line)) == zv::BoundedTextReader::Status::Text)
+                            text += line;
+                        outcome = status == zv::BoundedTextReader::Status::Failed ? reader.reason() : "end";
+                    };
+                    // A pipe's from a stdio stream, a FIFO's from an input stream.
+                    if (c.source == Source::pipe) {
+                        std::FILE* stream = zv::openNamedStream(name, "rb", reason);
+                        if (stream == nullptr)
+                            std::exit(5);
+                        zv::BoundedTextReader reader(stream, 1024);
+                        readText(reader);
+                        std::fclose(stream);
+                    } else {
+                        const std::unique_ptr<std::istream> in = zv::openNamedInputStream(name, reason);
+                        if (!in)
+                            std::exit(5);
+                        zv::BoundedTextReader reader(*in, 1024);
+                        readText(reader);
+                    }
+                }
+                if (ending.joinable())
+                    ending.join();
+                std::printf("%s|%s", text.c_str(), outcome.c_str());
+            },
+            30);
+        EXPECT_EQ(0, end.exitCode) << end.err;
+        EXPECT_FALSE(end.timedOut);
+        EXPECT_EQ(c.outcome, end.out);
         ::unlink(fifo.c_str());
     }
 }
