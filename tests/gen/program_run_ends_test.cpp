@@ -1064,14 +1064,20 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
 
     // A second signal ends the run at once before the saves; during the
     // run it may come once they have begun, and they are finished then.
-    const bool ended_at_once = c.then == pattern::second_signal &&
+    // Before the run the program waits only in the read of its settings,
+    // which gives way to the first signal: the run may have ended there,
+    // as a run that does not start, before the second signal or SIGKILL.
+    const bool ended_by_the_first = c.when == phase::before_the_run && r.signal == 0;
+    // Ended in that read, the program wrote nothing to standard output.
+    const bool read_gave_way = r.err.find("Operation canceled (the run is ending") != std::string::npos;
+    const bool ended_at_once = c.then == pattern::second_signal && !ended_by_the_first &&
                                (c.when == phase::before_the_run || (c.when == phase::during_the_run && r.signal != 0));
-    if (c.then == pattern::sigkill_after_the_first) {
+    if (c.then == pattern::sigkill_after_the_first && !ended_by_the_first) {
         EXPECT_EQ(r.signal, SIGKILL);
     } else if (ended_at_once) {
         EXPECT_EQ(r.signal, SIGINT) << r.err;
     } else {
-        EXPECT_EQ(r.exit_code, fails_its_writes(c.kind) ? 1 : 0) << r.err << seen;
+        EXPECT_EQ(r.exit_code, fails_its_writes(c.kind) && !read_gave_way ? 1 : 0) << r.err << seen;
     }
     const Bytes now = folder.raw("flash.gz");
     const bool old_one = now == old_image;
@@ -1097,7 +1103,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     if (c.then == pattern::one_signal) {
         EXPECT_EQ(received_lines(lines), 1) << lines;
     }
-    if (fails_its_writes(c.kind) && c.then != pattern::sigkill_after_the_first && !ended_at_once) {
+    if (fails_its_writes(c.kind) && c.then != pattern::sigkill_after_the_first && !ended_at_once && !read_gave_way) {
         EXPECT_NE(r.err.find("ERROR: cannot write standard output: "), std::string::npos) << r.err;
     }
     // What the program wrote reached its reader.
