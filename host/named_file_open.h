@@ -41,8 +41,7 @@
 //   for a stream): nothing is opened, nothing truncated, its one offset and
 //   its append are the shell's, and closing it flushes and never closes
 //   it. What holds at an end signal is the standard streams' own rule
-//   (host/standard_streams.h): a write it refuses once the stream is
-//   released is dropped, as the stream's own would be, not failed.
+//   (host/standard_streams.h), as for every other write to them.
 // A failure answers -1, null or false, leaves errno set and puts the
 // system's reason, with what it leaves unsaid, in `reason`.
 

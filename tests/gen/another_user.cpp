@@ -56,6 +56,14 @@ another_user::another_user(const std::string& program)
         ADD_FAILURE() << unavailable_;
 }
 
+std::string another_user::unavailable_for(const std::string& folder) const
+{
+    if (!unavailable_.empty())
+        return unavailable_;
+    const std::string closed = closed_folder_on_the_way(folder);
+    return closed.empty() ? std::string() : "uid 65534 cannot reach " + folder + " (" + closed + ")";
+}
+
 another_user::~another_user()
 {
     if (!folder_.empty()) {

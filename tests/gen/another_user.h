@@ -30,6 +30,9 @@ public:
     // Why the program cannot run so, "" when it can: only root may change
     // its user, and setpriv must be installed.
     const std::string& unavailable() const { return unavailable_; }
+    // The same for a case whose files lie in `folder`: also when uid 65534
+    // may not enter a folder on the way to it; "" when it can.
+    std::string unavailable_for(const std::string& folder) const;
     // The program to start: setpriv.
     const std::string& setpriv() const { return setpriv_; }
     // setpriv's arguments that run the copy with `arguments`.

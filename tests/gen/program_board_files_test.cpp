@@ -471,11 +471,9 @@ class ProgramFlashSaveAsNobody : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!nobody.unavailable().empty())
-            GTEST_SKIP() << nobody.unavailable();
-        const std::string closed = programtest::closed_folder_on_the_way(folder.path());
-        if (!closed.empty())
-            GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+        const std::string unavailable = nobody.unavailable_for(folder.path());
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
         ASSERT_EQ(0, ::mkdir((folder / "rw").c_str(), 0755));
         ASSERT_EQ(0, ::chown((folder / "rw").c_str(), k_nobody, k_nobody));
         ASSERT_EQ(0, ::mkdir((folder / "ro").c_str(), 0755));

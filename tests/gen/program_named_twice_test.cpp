@@ -252,12 +252,10 @@ TEST(ProgramNamedTwice, WhatMayShareAFileRunsAsBefore)
 TEST(ProgramNamedTwice, TheRefusalHoldsForAnotherUser)
 {
     const programtest::another_user nobody(k_twice_program);
-    if (!nobody.unavailable().empty())
-        GTEST_SKIP() << nobody.unavailable();
     const twice_files f;
-    const std::string closed = programtest::closed_folder_on_the_way(f.folder.path());
-    if (!closed.empty())
-        GTEST_SKIP() << "uid 65534 cannot reach " << f.folder.path() << " (" << closed << ")";
+    const std::string unavailable = nobody.unavailable_for(f.folder.path());
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const std::string card = f / "card.img";
     ASSERT_EQ(0, ::chown(f.folder.path().c_str(), 65534, 65534));
     ASSERT_EQ(0, ::chown(card.c_str(), 65534, 65534));

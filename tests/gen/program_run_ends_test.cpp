@@ -441,11 +441,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         if (::geteuid() != 0)
             GTEST_SKIP() << "only root can run the program as uid 65534 on a pipe of its own";
         nobody = std::make_unique<programtest::another_user>(k_program);
-        if (!nobody->unavailable().empty())
-            GTEST_SKIP() << nobody->unavailable();
-        const std::string closed = programtest::closed_folder_on_the_way(folder.path());
-        if (!closed.empty())
-            GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+        const std::string unavailable = nobody->unavailable_for(folder.path());
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
         // That user saves by rename in the folder and opens the card.
         for (const std::string& path : {folder.path(), saved, card_image})
             ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
@@ -454,11 +452,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_EQ(0, ::chmod(saved.c_str(), 0200));
         if (::geteuid() == 0) {
             nobody = std::make_unique<programtest::another_user>(k_program);
-            if (!nobody->unavailable().empty())
-                GTEST_SKIP() << nobody->unavailable();
-            const std::string closed = programtest::closed_folder_on_the_way(folder.path());
-            if (!closed.empty())
-                GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+            const std::string unavailable = nobody->unavailable_for(folder.path());
+            if (!unavailable.empty())
+                GTEST_SKIP() << unavailable;
             ASSERT_EQ(0, ::chown(saved.c_str(), 65534, 65534));
             ASSERT_EQ(0, ::chown(card_image.c_str(), 65534, 65534));
         }
@@ -871,11 +867,9 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         if (::geteuid() != 0)
             GTEST_SKIP() << "only root can run the program as uid 65534 on a stream of its own";
         nobody = std::make_unique<programtest::another_user>(k_program);
-        if (!nobody->unavailable().empty())
-            GTEST_SKIP() << nobody->unavailable();
-        const std::string closed = programtest::closed_folder_on_the_way(folder.path());
-        if (!closed.empty())
-            GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+        const std::string unavailable = nobody->unavailable_for(folder.path());
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
     }
     const std::string loaded = folder.plain("random.img", random_bytes());
     const Bytes card = flashimages::pattern(1u << 20, 9);
