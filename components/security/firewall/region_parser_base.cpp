@@ -18,6 +18,7 @@
 #include "host/named_file_open.h"
 #include "host/out_of_memory.h"
 #include "host/parse_integer.h"
+#include "host/run_ending.h"
 #include "host/text_utils.h"
 
 namespace RegionParser_ns {
@@ -487,7 +488,9 @@ uint32_t lineCount(const std::string& text)
 // bound is no region file (perhaps one that never ends) and is not read on.
 constexpr std::size_t regionFileLimit = 32u * 256u * 512u;
 
-enum class Read { NotOpened, Whole, Failed };
+// Cut: the run is ending and the file's FIFO or pipe has no writer yet, or
+// one that gives nothing more; the user ended the run, the file did not fail.
+enum class Read { NotOpened, Whole, Failed, Cut };
 
 // The file's text, a byte-order mark at its start read as nothing. On
 // failure `why` says what went wrong.
@@ -495,6 +498,8 @@ Read readWhole(const std::string& path, std::string& text, std::string& why)
 {
     const std::unique_ptr<std::istream> file = zv::openNamedInputStream(path, why);
     if (!file) {
+        if (errno == ECANCELED)
+            return Read::Cut;
         // Only a name that is not there is looked for beside the executable;
         // one that is there but cannot be read (a folder, no permission, a
         // loop of links) says why.
@@ -505,7 +510,7 @@ Read readWhole(const std::string& path, std::string& text, std::string& why)
     switch (reader.readRest(text, regionFileLimit)) {
     case zv::BoundedTextReader::Status::Failed:
         why = reader.reason();
-        return Read::Failed;
+        return zv::runEnding() ? Read::Cut : Read::Failed;
     case zv::BoundedTextReader::Status::TooLong:
         why = "larger than " + std::to_string(regionFileLimit >> 20) + " MiB, more than any region file holds";
         return Read::Failed;
@@ -589,8 +594,9 @@ bool RegionParserBase::read(const std::string& path)
     }
     found_ = true;
     const std::string shownPath = zv::echoText(opened_);
-    if (read == Read::Failed) {
-        report(shownPath + ": unable to read file: " + why + "\n", ke::Component::Error);
+    if (read == Read::Failed || read == Read::Cut) {
+        report(shownPath + ": unable to read file: " + why + "\n",
+               read == Read::Cut ? ke::Component::Info : ke::Component::Error);
         return false;
     }
     const uint32_t lines = lineCount(text);

@@ -9,6 +9,9 @@
 // line (from 1), and show numbers as written. Members not named here are
 // ignored. A byte-order mark at the start is read as nothing; a file past
 // 4 MiB (more than 32 components of 256 regions take) is refused unread.
+// A FIFO or pipe left unread because the user ends the run (its writer
+// not there yet, or silent) is no fault of the file: said as information,
+// not as an error, as the command line's own files are.
 // The reading holds the text, the document and a line a component, a small
 // multiple of the file; a run out of memory ends the process
 // (zv::exitOutOfMemory).

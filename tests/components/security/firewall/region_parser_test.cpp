@@ -4,6 +4,7 @@
 #include "firewall_rig.h"
 
 #include "host/library_loader.h"
+#include "host/run_ending.h"
 #include "tests/host/address_space_limit.h"
 #include "tests/host/bounded_child.h"
 
@@ -11,7 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -329,6 +333,58 @@ TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
                 ::_exit(said && out.entries.empty() ? 0 : 11);
             },
             20);
+        EXPECT_EQ(code, 0);
+    }
+}
+
+// A FIFO the user's end of the run leaves unread, its writer not there
+// yet or silent after a part, is no fault of the file: one message, as
+// information, naming the file and why. A file that fails on its own
+// while the run ends is still an error. In a bounded child: the end of the
+// run is the process's.
+TEST(RegionFile, AReadTheEndOfTheRunCutsIsNoError)
+{
+    const hosttest::ScratchFolder scratch("velmora_fw_cut");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string fifo = scratch / "regions.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* written; // by a writer that then holds the FIFO open; null for no writer
+        int severity;
+        std::string reason;
+    } cases[] = {
+        {"no writer", fifo, nullptr, ke::Component::Info,
+         "Operation canceled (the run is ending, and nobody has opened the FIFO to write)"},
+        {"a silent writer", fifo, "{\"FirewallComponents\": [", ke::Component::Info,
+         "Operation canceled (the run is ending, and the input has given nothing more to read)"},
+        {"a silent writer of nothing", fifo, "", ke::Component::Info,
+         "Operation canceled (the run is ending, and the input has given nothing more to read)"},
+        {"a folder", scratch.path(), nullptr, ke::Component::Error, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&c] {
+                int writer = -1;
+                if (c.written != nullptr) {
+                    // Read and write: the open does not wait for a reader.
+                    writer = ::open(c.path.c_str(), O_RDWR | O_CLOEXEC);
+                    const size_t size = std::strlen(c.written);
+                    if (writer < 0 || ::write(writer, c.written, size) != ssize_t(size))
+                        ::_exit(10);
+                }
+                zv::noteRunEnding();
+                const Outcome out = readFor(c.path, 1, 1);
+                const bool said = out.messages.size() == 1 && out.messages[0].severity == c.severity &&
+                                  out.messages[0].text == c.path + ": unable to read file: " + c.reason + "\n";
+                for (const Message& m : out.messages)
+                    if (!said)
+                        std::fprintf(stderr, "%d %s", m.severity, m.text.c_str());
+                ::_exit(said && out.entries.empty() ? 0 : 11);
+            },
+            60);
         EXPECT_EQ(code, 0);
     }
 }
