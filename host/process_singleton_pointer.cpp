@@ -6,6 +6,7 @@
 #include "host/object_registry.h"
 #include "host/os_utils.h"
 #include "host/platform_failure.h"
+#include "host/run_ending.h"
 #include "host/singleton_registry_library.h"
 
 #include <unistd.h>
@@ -353,8 +354,10 @@ void PointerBase::releaseFrom(ObjectRegistry& registry)
     }
 }
 
-void exitProcess(int code)
+void exitProcess(int asked)
 {
+    // After an end signal the code tells of it, as at the program's end.
+    const int code = zv::exitCodeAtRunEnd(asked);
     ObjectRegistry* const registry = constructingIn;
     if (constructionDepth == 0 || registry == nullptr)
         std::exit(code);

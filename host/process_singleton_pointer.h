@@ -87,7 +87,8 @@ private:
     size_t size_;
 };
 
-// Ends the process with `code` through std::exit. Called while an object is
+// Ends the process with `code` through std::exit, or with the code an end
+// signal that came leaves it (zv::exitCodeAtRunEnd). Called while an object is
 // being constructed, it records the request and throws out of the
 // construction: the outermost construction of the thread ends the process
 // with the code once it returns or unwinds and the registry's lock is free

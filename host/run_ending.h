@@ -16,4 +16,12 @@ bool runEnding();
 // several simulations in one process).
 void clearRunEnding();
 
+// The exit code of a process that ends now with `code` from wherever it
+// is (ProcessSingleton::exitProcess), as the owner of the end signals
+// gives it after one came (at least 128 + the signal, as from the end of
+// the program); `code` itself while that owner has set no rule.
+int exitCodeAtRunEnd(int code);
+// That owner's rule; null for none.
+void setExitCodeAtRunEnd(int (*rule)(int code));
+
 } // namespace zv

@@ -300,6 +300,9 @@ void vyt_run_guard::catch_end_signals()
     }
     g_signal_pipe = g_pipe[1];
     zv::prepareStandardStreamRelease();
+    // What ends the process from deep in the run ends it with the code the
+    // first end signal leaves too.
+    zv::setExitCodeAtRunEnd(&vyt_run_guard::exit_code_after_signal);
     // The state first: a signal the handler takes is never lost.
     start_ending();
     for (size_t i = 0; i < k_signal_count; ++i) {
@@ -342,6 +345,7 @@ void vyt_run_guard::release_end_signals()
     g_state = k_free;
     g_end_signal = 0;
     g_first_line = k_line_due;
+    zv::setExitCodeAtRunEnd(nullptr);
     zv::clearRunEnding();
     zv::clearOutputCutRequest();
     zv::restoreStandardStreams();

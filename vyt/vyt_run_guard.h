@@ -17,8 +17,9 @@
 // program, whoever writes it (host/standard_streams.h): a stream whose
 // reader has stopped is cut, so the saves still to come are made.
 // Each one says on standard error what comes next; the exit code then
-// tells which came first (exit_code_after_signal), and a signal that ends
-// the program at once ends it with that signal's own status.
+// tells which came first (exit_code_after_signal, also for an exit from
+// deep in the run, zv::exitCodeAtRunEnd), and a signal that ends the
+// program at once ends it with that signal's own status.
 //
 // SIGQUIT stays the user's "at once": it ends the program whenever it
 // comes, but first removes a save's temporary (the old file stays) and

@@ -1237,9 +1237,11 @@ namespace run_ends {
 
 // Every other input the program opens by a user's name, a FIFO nobody
 // writes, in the phase it is opened in (before the run, at init, at the
-// reset): one SIGTERM ends the program, which names the file it left
-// unopened. The FastRAM configuration ends the program itself on any
-// failed open (exit code 1).
+// reset): one end signal ends the program, which names the file it left
+// unopened. One read before the run (-f, -a, the region file) is no error:
+// said as information, the run does not start. The FastRAM configuration
+// ends the program itself on any failed open, with the code the signal
+// leaves (1 at SIGINT, as for every error).
 TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
 {
     flashimages::Folder folder;
@@ -1252,14 +1254,22 @@ TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
         std::vector<std::string> environment;
         bool region_file; // the working folder's Velmora_FW.json links to the FIFO
         int exit_code;
-        std::string said;
+        std::string said; // "INFO: ...": and no error said
+        int signal = SIGTERM;
     } cases[] = {
-        {"-f", {"-f", fifo}, {}, false, 143, "cannot read configuration file '" + fifo + "': " + unopened},
+        {"-f", {"-f", fifo}, {}, false, 143,
+         "INFO: option '-f': cannot read configuration file '" + fifo + "': " + unopened},
         {"-a", {"-a", "host.cluster0.cpu0=" + fifo}, {}, false, 143,
-         "cannot read application file '" + fifo + "': " + unopened},
-        {"ZOLVAR_FASTRAM", {}, {"ZOLVAR_FASTRAM=" + fifo}, false, 1,
+         "INFO: option '-a': cannot read application file '" + fifo + "': " + unopened},
+        {"ZOLVAR_FASTRAM", {}, {"ZOLVAR_FASTRAM=" + fifo}, false, 143,
          "FastRAM: ERROR - Could not open '" + fifo + "': " + unopened},
-        {"the region file", {}, {}, true, 143, "Velmora_FW.json: unable to read file: " + unopened},
+        {"ZOLVAR_FASTRAM, SIGHUP", {}, {"ZOLVAR_FASTRAM=" + fifo}, false, 129,
+         "FastRAM: ERROR - Could not open '" + fifo + "': " + unopened, SIGHUP},
+        {"ZOLVAR_FASTRAM, SIGINT", {}, {"ZOLVAR_FASTRAM=" + fifo}, false, 1,
+         "FastRAM: ERROR - Could not open '" + fifo + "': " + unopened, SIGINT},
+        {"the region file", {}, {}, true, 143, "INFO: Velmora_FW.json: unable to read file: " + unopened},
+        {"the region file, SIGINT", {}, {}, true, 0, "INFO: Velmora_FW.json: unable to read file: " + unopened,
+         SIGINT},
         {"the recorder's playbackFileName", {"-C", "vis_dashboard.recorder.playbackFileName=" + fifo}, {}, false,
          143, "error while opening file '" + fifo + "' for reading: " + unopened},
         {"a flash loader's fname", {"-C", "board.flashloader0.fname=" + fifo, "-C",
@@ -1280,11 +1290,14 @@ TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         programtest::program_run run("/usr/bin/env", arguments, environment);
         EXPECT_TRUE(run.wait_until([&] { return waits_for_a_writer(run.pid(), fifo); }, k_limit_ms));
-        run.send_signal(SIGTERM);
+        run.send_signal(c.signal);
         const programtest::program_result r = run.finish(k_limit_ms);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+        if (c.said.rfind("INFO: ", 0) == 0) {
+            EXPECT_EQ((r.out + r.err).find("ERROR"), std::string::npos) << r.out << r.err;
+        }
         ::unlink(link.c_str());
         ::unlink(fifo.c_str());
         ::unlink(saved.c_str());
@@ -1294,10 +1307,11 @@ TEST(ProgramInputFifos, AnInputWaitingForAWriterEndsAtOneSignal)
 // Every input the program reads by a user's name, on a FIFO (or a pipe,
 // as <(...) gives) whose writer has written a part and then writes
 // nothing, holding it open: one end signal ends the program. A text cut
-// short is not used, naming the file (a configuration file's as no error:
-// the run does not start); a flash image ends where its writer stopped and
-// the run saves what it loaded. The FastRAM configuration ends the program
-// itself on any failed read (exit code 1).
+// short is not used, naming the file (one read before the run, -f and the
+// region file, as no error: the run does not start); a flash image ends
+// where its writer stopped and the run saves what it loaded. The FastRAM
+// configuration ends the program itself on any failed read, with the code
+// the signal leaves (1 at SIGINT, as for every error).
 TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
 {
     flashimages::Folder folder;
@@ -1324,8 +1338,14 @@ TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
          "INFO: option '-f': cannot read configuration file '@': " + cut, SIGINT},
         {"-f <(...), SIGINT", source::pipe, {"-f", "@"}, {}, false, 0,
          "INFO: option '-f': cannot read configuration file '@': " + cut, SIGINT},
-        {"ZOLVAR_FASTRAM", source::fifo, {}, {"ZOLVAR_FASTRAM=@"}, false, 1, "FastRAM: ERROR - Could not open '@': " + cut},
-        {"the region file", source::region_file, {}, {}, false, 143, "Velmora_FW.json: unable to read file: " + cut},
+        {"ZOLVAR_FASTRAM", source::fifo, {}, {"ZOLVAR_FASTRAM=@"}, false, 143,
+         "FastRAM: ERROR - Could not open '@': " + cut},
+        {"ZOLVAR_FASTRAM, SIGINT", source::fifo, {}, {"ZOLVAR_FASTRAM=@"}, false, 1,
+         "FastRAM: ERROR - Could not open '@': " + cut, SIGINT},
+        {"the region file", source::region_file, {}, {}, false, 143,
+         "INFO: Velmora_FW.json: unable to read file: " + cut},
+        {"the region file, SIGINT", source::region_file, {}, {}, false, 0,
+         "INFO: Velmora_FW.json: unable to read file: " + cut, SIGINT},
         {"the recorder's playbackFileName", source::fifo, {"-C", "vis_dashboard.recorder.playbackFileName=@"}, {},
          false, 143, "error while reading file '@': " + cut},
         {"a flash loader's fname", source::fifo,
@@ -1386,6 +1406,9 @@ TEST(ProgramInputFifos, AnInputWhoseWriterIsSilentEndsAtOneSignal)
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(named(c.said)), std::string::npos) << named(c.said) << "\n" << r.out << r.err;
+        if (c.said.rfind("INFO: ", 0) == 0) {
+            EXPECT_EQ((r.out + r.err).find("ERROR"), std::string::npos) << r.out << r.err;
+        }
         if (c.flash_image) {
             EXPECT_TRUE(is_the_whole_new_image(folder.gunzip("flash.gz"), image_part))
                 << "not the part loaded, then the flash's fill\n"

@@ -1,6 +1,7 @@
 #include "host/global_pointer_table.h"
 #include "host/object_registry.h"
 #include "host/process_singleton_pointer.h"
+#include "host/run_ending.h"
 
 #include "tests/host/bounded_child.h"
 #include "tests/host/unique_table_user.h"
@@ -422,6 +423,40 @@ TEST_F(SingletonLibraryTest, ANestedConstructionAndDestructionGoThrough)
 TEST(ProcessExitTest, OutsideAnyConstructionItExitsAtOnce)
 {
     EXPECT_EXIT(ProcessSingleton::exitProcess(5), ::testing::ExitedWithCode(5), "");
+}
+
+// The rule of the owner of the end signals, as after a SIGTERM: at least 143.
+int afterATerm(int code) { return code > 143 ? code : 143; }
+
+// An exit asked for after an end signal ends the process with the code
+// the end signals' owner gives it, inside a construction (where the
+// outermost one ends the process) as outside any; without a rule, with
+// the code asked for.
+TEST_F(SharedTableSingletonDeathTest, AnExitTakesTheCodeTheEndOfTheRunGivesIt)
+{
+    const struct {
+        const char* what;
+        int (*rule)(int);
+        bool insideAConstruction;
+        int exitCode;
+    } cases[] = {
+        {"no rule, outside", nullptr, false, 3},
+        {"no rule, inside", nullptr, true, 3},
+        {"after a SIGTERM, outside", afterATerm, false, 143},
+        {"after a SIGTERM, inside", afterATerm, true, 143},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int code = hosttest::exitCodeOfABoundedChild([&c] {
+            zv::setExitCodeAtRunEnd(c.rule);
+            if (!c.insideAConstruction)
+                ProcessSingleton::exitProcess(3);
+            static ProcessSingleton::Pointer<Counted> keptToTheEnd("VelmoraCounted");
+            ProcessSingleton::Pointer<NestsAnExit> p("VelmoraNestsAnExit"); // asks for 3
+            ::_exit(99);
+        });
+        EXPECT_EQ(code, c.exitCode);
+    }
 }
 
 TEST(ObjectRegistryTest, EntriesArePackedAndLimited)
