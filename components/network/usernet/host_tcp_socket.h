@@ -26,4 +26,7 @@ public:
     // Bytes taken; `state` 1 open, -1 error.
     virtual int32_t send(const uint8_t* data, int32_t length, bool urgent, int32_t& state) = 0;
     virtual void shutdown_send() = 0;
+    // Closes at once, dropping whatever is buffered either way, so that the
+    // peer sees a reset rather than an end of stream.
+    virtual void close_with_reset() = 0;
 };

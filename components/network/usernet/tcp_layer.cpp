@@ -291,6 +291,10 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
     last_quote = quote;
     if (flags & RST) {
         if (accept_reset(flags, sequence, acknowledgement)) {
+            // The host peer is told as the target was: a plain close would
+            // end its stream cleanly and make a cut transfer look whole.
+            if (socket != nullptr)
+                socket->close_with_reset();
             delete this;
             return;
         }
@@ -473,11 +477,24 @@ bool TcpLayer::connection::failure_answer()
     case tcp_timed_out:
         break;
     default:
-        layer->send_reset(remote_address, target_address, remote_port, target_port, true, 0, rcv_base);
-        break;
+        reset_target();
+        return false;
     }
     delete this;
     return false;
+}
+
+void TcpLayer::connection::reset_target()
+{
+    // Before the handshake the target takes the reset by its acknowledgement
+    // alone. Afterwards it takes only the sequence number it expects next:
+    // the one after all we sent (our FIN's, when one went, which a target
+    // holding that FIN accepts too). A target that missed some of it answers
+    // with an acknowledgement, which finds no connection and is reset at the
+    // number it names.
+    const uint32_t sequence = established ? snd_una + sent_high : 0;
+    layer->send_reset(remote_address, target_address, remote_port, target_port, true, sequence, rcv_base);
+    delete this;
 }
 
 bool TcpLayer::connection::tcp_output(int mode)
@@ -598,8 +615,9 @@ void TcpLayer::connection::on_readable(bool urgent)
                                         static_cast<int32_t>(recv_buffer.size() - recv_fill),
                                         urgent ? &gotUrgent : nullptr, state);
     if (state < 0) {
-        // Nothing goes to the target: its next segment is reset.
-        delete this;
+        // The host peer reset the connection (or the socket failed): the
+        // target is told at once, as it may have nothing more to send.
+        reset_target();
         return;
     }
     if (state == 0)
@@ -621,9 +639,7 @@ void TcpLayer::connection::on_writable()
     int32_t state = 1;
     const int32_t written = socket->send(send_buffer.data(), static_cast<int32_t>(count), urgent, state);
     if (state < 0) {
-        // The target is reset; the connection goes with it.
-        layer->send_reset(remote_address, target_address, remote_port, target_port, true, 0, rcv_base);
-        delete this;
+        reset_target();
         return;
     }
     if (written <= 0)

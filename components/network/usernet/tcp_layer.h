@@ -127,6 +127,9 @@ public:
         // for one.
         bool output_wanted(bool afterAcknowledgement) const;
         bool failure_answer();
+        // RST+ACK to the target, with a sequence number it accepts, then
+        // the connection goes.
+        void reset_target();
         void output_connected(int mode);
         void send_segment(uint8_t flags, uint32_t sequence, uint32_t acknowledgement, const uint8_t* data,
                           int32_t length);

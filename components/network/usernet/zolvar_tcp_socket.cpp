@@ -126,3 +126,16 @@ void zolvar_tcp_socket::shutdown_send()
     if (::shutdown(handle, SHUT_WR) != 0)
         state = tcp_failed;
 }
+
+void zolvar_tcp_socket::close_with_reset()
+{
+    if (handle < 0)
+        return;
+    // A zero linger time makes the close abortive: the kernel drops the
+    // queues and sends a reset instead of a FIN.
+    const linger abortive{1, 0};
+    ::setsockopt(handle, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::close(handle);
+    handle = -1;
+    state = tcp_failed;
+}

@@ -25,6 +25,7 @@ public:
     int32_t receive(uint8_t* buffer, int32_t capacity, bool* urgent, int32_t& stateOut) override;
     int32_t send(const uint8_t* data, int32_t length, bool urgent, int32_t& stateOut) override;
     void shutdown_send() override;
+    void close_with_reset() override;
 
     // The state a connect error code stands for.
     static tcp_socket_state stateForError(int error);

@@ -4,7 +4,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/if_link.h>
 #include <linux/if_tun.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/veth.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <net/route.h>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +30,9 @@
 
 namespace endtoend {
 
-const uint32_t KernelTarget::serviceAddress = 0xC6120001u; // 198.18.0.1
+const uint32_t KernelTarget::serviceAddress = 0xC6120001u;    // 198.18.0.1
+const uint32_t KernelTarget::vethTargetAddress = 0xAC14330Fu; // 172.20.51.15
+const uint32_t KernelTarget::vethHostAddress = 0xAC143302u;   // 172.20.51.2
 
 namespace {
 
@@ -89,6 +96,83 @@ std::string configureInterface(int control, const char* name, uint32_t address, 
     return "";
 }
 
+// One rtnetlink request, attributes appended in order; nests close
+// where they were opened.
+class NetlinkRequest {
+public:
+    NetlinkRequest(uint16_t type, uint16_t flags)
+    {
+        nlmsghdr header{};
+        header.nlmsg_type = type;
+        header.nlmsg_flags = static_cast<uint16_t>(flags | NLM_F_REQUEST | NLM_F_ACK);
+        header.nlmsg_seq = 1;
+        append(&header, sizeof header);
+        const ifinfomsg link{};
+        append(&link, sizeof link);
+    }
+    void append(const void* data, size_t length)
+    {
+        const uint8_t* from = static_cast<const uint8_t*>(data);
+        bytes_.insert(bytes_.end(), from, from + length);
+        bytes_.resize(NLMSG_ALIGN(bytes_.size()), 0);
+    }
+    void attribute(uint16_t type, const void* data, size_t length)
+    {
+        const size_t at = open(type);
+        append(data, length);
+        close(at);
+    }
+    void attribute(uint16_t type, const std::string& text) { attribute(type, text.c_str(), text.size() + 1); }
+    size_t open(uint16_t type)
+    {
+        const size_t at = bytes_.size();
+        rtattr header{};
+        header.rta_type = type;
+        append(&header, sizeof header);
+        return at;
+    }
+    void close(size_t at)
+    {
+        const uint16_t length = static_cast<uint16_t>(bytes_.size() - at);
+        std::memcpy(bytes_.data() + at + offsetof(rtattr, rta_len), &length, sizeof length);
+    }
+    // Sends the request; answers 0 or the negative error of the kernel's
+    // acknowledgement.
+    int send()
+    {
+        const uint32_t length = static_cast<uint32_t>(bytes_.size());
+        std::memcpy(bytes_.data() + offsetof(nlmsghdr, nlmsg_len), &length, sizeof length);
+        const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (fd < 0)
+            return -errno;
+        sockaddr_nl kernel{};
+        kernel.nl_family = AF_NETLINK;
+        int result = -EIO;
+        if (::sendto(fd, bytes_.data(), bytes_.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) {
+            result = -errno;
+        } else {
+            std::vector<uint8_t> answer(4096);
+            const ssize_t n = ::recv(fd, answer.data(), answer.size(), 0);
+            if (n >= static_cast<ssize_t>(NLMSG_LENGTH(sizeof(nlmsgerr)))) {
+                const nlmsghdr* h = reinterpret_cast<const nlmsghdr*>(answer.data());
+                if (h->nlmsg_type == NLMSG_ERROR)
+                    result = static_cast<const nlmsgerr*>(NLMSG_DATA(h))->error;
+            }
+        }
+        ::close(fd);
+        return result;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+void disableIpv6(const std::string& device)
+{
+    // Only IPv4 on the link: no router solicitations among the frames.
+    std::ofstream("/proc/sys/net/ipv6/conf/" + device + "/disable_ipv6") << "1\n";
+}
+
 bool isIpv4Fragment(const uint8_t* frame, size_t length)
 {
     return length >= 34 && frame[12] == 0x08 && frame[13] == 0x00 && ((frame[20] << 8 | frame[21]) & 0x3FFF) != 0;
@@ -96,7 +180,7 @@ bool isIpv4Fragment(const uint8_t* frame, size_t length)
 
 } // namespace
 
-KernelTarget::KernelTarget()
+KernelTarget::KernelTarget(Link link) : link_(link)
 {
     // The services' address, on the host side's loopback.
     {
@@ -119,31 +203,79 @@ KernelTarget::KernelTarget()
     targetNamespace_ = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     if (targetNamespace_ < 0)
         failure_ = because("cannot open the target's network namespace");
-    // A TAP device opened in a namespace belongs to it.
-    if (failure_.empty()) {
-        tap_ = ::open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (tap_ < 0 && (errno == ENOENT || errno == EACCES || errno == EPERM || errno == ENODEV || errno == ENXIO))
-            skipReason_ = because("cannot open /dev/net/tun");
-        else if (tap_ < 0)
-            failure_ = because("cannot open /dev/net/tun");
-    }
-    if (tap_ >= 0) {
-        device_ = "vkt" + std::to_string(::getpid());
-        ifreq request{};
-        std::strncpy(request.ifr_name, device_.c_str(), IFNAMSIZ - 1);
-        request.ifr_flags = IFF_TAP | IFF_NO_PI;
-        if (::ioctl(tap_, TUNSETIFF, &request) != 0) {
-            if (errno == EPERM)
-                skipReason_ = because("cannot make a TAP device");
-            else
-                failure_ = because("cannot make the TAP device " + device_);
-        }
-        // Only IPv4 on the link: no router solicitations among the frames.
-        std::ofstream("/proc/sys/net/ipv6/conf/" + device_ + "/disable_ipv6") << "1\n";
-    }
+    device_ = "vkt" + std::to_string(::getpid());
+    if (failure_.empty() && link_ == Link::userNetwork)
+        makeTap();
     if (::setns(hostNamespace, CLONE_NEWNET) != 0)
         std::abort(); // the rig must not be built in the target's namespace
     ::close(hostNamespace);
+    if (failure_.empty() && link_ == Link::vethPair)
+        makeVethPair();
+}
+
+void KernelTarget::makeTap()
+{
+    // A TAP device opened in a namespace belongs to it.
+    tap_ = ::open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (tap_ < 0 && (errno == ENOENT || errno == EACCES || errno == EPERM || errno == ENODEV || errno == ENXIO))
+        skipReason_ = because("cannot open /dev/net/tun");
+    else if (tap_ < 0)
+        failure_ = because("cannot open /dev/net/tun");
+    if (tap_ < 0)
+        return;
+    ifreq request{};
+    std::strncpy(request.ifr_name, device_.c_str(), IFNAMSIZ - 1);
+    request.ifr_flags = IFF_TAP | IFF_NO_PI;
+    if (::ioctl(tap_, TUNSETIFF, &request) != 0) {
+        if (errno == EPERM)
+            skipReason_ = because("cannot make a TAP device");
+        else
+            failure_ = because("cannot make the TAP device " + device_);
+    }
+    disableIpv6(device_);
+}
+
+void KernelTarget::makeVethPair()
+{
+    // Made from the host side with its peer end put straight into the
+    // target's namespace.
+    const std::string hostEnd = "vkh" + std::to_string(::getpid());
+    NetlinkRequest request(RTM_NEWLINK, NLM_F_CREATE | NLM_F_EXCL);
+    request.attribute(IFLA_IFNAME, hostEnd);
+    const size_t info = request.open(IFLA_LINKINFO);
+    request.attribute(IFLA_INFO_KIND, std::string("veth"));
+    const size_t data = request.open(IFLA_INFO_DATA);
+    const size_t peer = request.open(VETH_INFO_PEER);
+    const ifinfomsg peerLink{};
+    request.append(&peerLink, sizeof peerLink);
+    request.attribute(IFLA_IFNAME, device_);
+    const uint32_t where = static_cast<uint32_t>(targetNamespace_);
+    request.attribute(IFLA_NET_NS_FD, &where, sizeof where);
+    request.close(peer);
+    request.close(data);
+    request.close(info);
+    const int error = request.send();
+    if (error != 0) {
+        errno = -error;
+        if (errno == EPERM || errno == EOPNOTSUPP)
+            skipReason_ = because("cannot make a veth pair");
+        else
+            failure_ = because("cannot make the veth pair " + hostEnd + ", " + device_);
+        return;
+    }
+    disableIpv6(hostEnd);
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    failure_ = configureInterface(control, hostEnd.c_str(), vethHostAddress, 0xFFFFFF00u);
+    ::close(control);
+    if (!failure_.empty())
+        return;
+    InNamespace in(targetNamespace_);
+    if (!in.entered()) {
+        failure_ = because("cannot enter the target's network namespace");
+        return;
+    }
+    disableIpv6(device_);
+    configureInTarget(vethTargetAddress, 24, vethHostAddress, nullptr);
 }
 
 KernelTarget::~KernelTarget()
@@ -164,27 +296,29 @@ bool KernelTarget::attach(NetworkRig& rig, int prefix)
         failure_ = because("cannot enter the target's network namespace");
         return false;
     }
-    return configureInTarget(rig, prefix);
+    return configureInTarget(rig.address(), prefix, rig.gateway(), rig.mac().data());
 }
 
-bool KernelTarget::configureInTarget(NetworkRig& rig, int prefix)
+bool KernelTarget::configureInTarget(uint32_t address, int prefix, uint32_t gateway, const uint8_t* mac)
 {
     const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
-    std::strncpy(request.ifr_name, device_.c_str(), IFNAMSIZ - 1);
-    request.ifr_hwaddr.sa_family = ARPHRD_ETHER;
-    std::memcpy(request.ifr_hwaddr.sa_data, rig.mac().data(), 6);
-    if (::ioctl(control, SIOCSIFHWADDR, &request) != 0)
-        failure_ = because("cannot give " + device_ + " the controller's MAC address");
+    if (mac != nullptr) {
+        ifreq request{};
+        std::strncpy(request.ifr_name, device_.c_str(), IFNAMSIZ - 1);
+        request.ifr_hwaddr.sa_family = ARPHRD_ETHER;
+        std::memcpy(request.ifr_hwaddr.sa_data, mac, 6);
+        if (::ioctl(control, SIOCSIFHWADDR, &request) != 0)
+            failure_ = because("cannot give " + device_ + " the controller's MAC address");
+    }
     if (failure_.empty())
-        failure_ = configureInterface(control, device_.c_str(), rig.address(),
+        failure_ = configureInterface(control, device_.c_str(), address,
                                       prefix <= 0 ? 0 : 0xFFFFFFFFu << (32 - prefix));
     if (failure_.empty()) {
         // No default route: the service address alone, through the gateway.
         rtentry route{};
         setAddress(route.rt_dst, serviceAddress);
         setAddress(route.rt_genmask, 0xFFFFFFFFu);
-        setAddress(route.rt_gateway, rig.gateway());
+        setAddress(route.rt_gateway, gateway);
         route.rt_flags = RTF_UP | RTF_GATEWAY | RTF_HOST;
         std::vector<char> name(device_.begin(), device_.end());
         name.push_back('\0');
@@ -283,7 +417,11 @@ bool KernelTarget::pumpUntil(const std::function<bool()>& done, std::chrono::mil
     while (!done()) {
         if (Clock::now() >= end)
             return false;
-        if (!pump())
+        if (pump())
+            continue;
+        if (link_ == Link::vethPair)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
             std::this_thread::yield();
     }
     return true;

@@ -12,6 +12,12 @@
 // gateway, and the host side has no device but its loopback, so no
 // packet can leave the machine. Both namespaces and the device end with
 // the process.
+//
+// As a yardstick the same target can instead sit on one end of a veth pair
+// whose other end is the host side's: the kernel on both sides and nothing
+// between them, the link that the user-mode network is meant to behave
+// like. The target then has `vethTargetAddress` and the same route to the
+// service address, through the host side's end.
 
 #include <chrono>
 #include <cstdint>
@@ -29,8 +35,15 @@ class KernelTarget {
 public:
     // 198.18.0.1 (host byte order), on the host side's loopback.
     static const uint32_t serviceAddress;
+    // The veth pair's addresses (host byte order), on a /24.
+    static const uint32_t vethTargetAddress;
+    static const uint32_t vethHostAddress;
 
-    KernelTarget();
+    enum class Link { userNetwork, vethPair };
+
+    // A veth pair is made and configured at once; the TAP device of the
+    // user-mode network waits for attach().
+    explicit KernelTarget(Link link = Link::userNetwork);
     ~KernelTarget();
     KernelTarget(const KernelTarget&) = delete;
     KernelTarget& operator=(const KernelTarget&) = delete;
@@ -52,7 +65,8 @@ public:
 
     // One pass: every frame the target sent to the rig's controller, the
     // simulation a step, every frame the controller received to the
-    // target. Answers whether a frame moved. Simulation thread only.
+    // target. Answers whether a frame moved. Simulation thread only. On
+    // a veth pair the kernel moves the frames: nothing to do.
     bool pump();
     // Passes until `done` holds or `bound` of host time passed; answers
     // `done()`.
@@ -76,11 +90,15 @@ public:
     const std::string& firstEarlyResend() const { return firstEarlyResend_; }
     const Counters& counters() const { return counters_; }
     const std::string& deviceName() const { return device_; }
+    Link link() const { return link_; }
 
 private:
-    bool configureInTarget(NetworkRig& rig, int prefix);
+    void makeTap();
+    void makeVethPair();
+    bool configureInTarget(uint32_t address, int prefix, uint32_t gateway, const uint8_t* mac);
     void noteSegmentToTarget(const uint8_t* frame, size_t length);
 
+    Link link_;
     NetworkRig* rig_ = nullptr;
     std::string skipReason_;
     std::string failure_;

@@ -16,6 +16,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -368,16 +369,26 @@ std::string withKernelTarget(const Scenario& scenario, const endtoend::PlatformO
     return failures.text();
 }
 
+// A child's answer as the case's checks.
+void expectNoFailures(const endtoend::NamespaceOutcome& outcome, const std::string& context = "")
+{
+    ASSERT_TRUE(outcome.ended) << outcome.text;
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.text;
+    EXPECT_EQ(outcome.text, "") << context;
+}
+
+void runKernelCase(const Scenario& scenario, const endtoend::PlatformOptions& options)
+{
+    expectNoFailures(endtoend::runInOwnNetworkNamespace([&] { return withKernelTarget(scenario, options); }, 240),
+                     options.options.empty() ? "" : "with the options " + options.options);
+}
+
 void runKernelCase(const Scenario& scenario, const std::string& networkOptions = "")
 {
     endtoend::PlatformOptions options;
     options.options = networkOptions;
-    const endtoend::NamespaceOutcome outcome =
-        endtoend::runInOwnNetworkNamespace([&] { return withKernelTarget(scenario, options); }, 240);
-    ASSERT_TRUE(outcome.ended) << outcome.text;
-    if (outcome.skipped)
-        GTEST_SKIP() << outcome.text;
-    EXPECT_EQ(outcome.text, "") << (networkOptions.empty() ? "" : "with the options " + networkOptions);
+    runKernelCase(scenario, options);
 }
 
 // As a throughput tool measures: the target's stream to the host, then the
@@ -600,6 +611,301 @@ TEST(NetworkKernelTarget, ManyShortConnections)
         std::printf("kernel target: %d short connections, %d at a time, in %.2f s\n", clients * each, clients,
                     seconds);
     });
+}
+
+// ---- How a stream ends, through the network and on a veth pair ----
+
+// How one side's stream ended: its peer's FIN, a reset, or nothing within
+// the sockets' time-out.
+enum class StreamEnd { none, end, reset, timedOut, other };
+
+const char* streamEndText(StreamEnd e)
+{
+    switch (e) {
+    case StreamEnd::none:
+        return "nothing";
+    case StreamEnd::end:
+        return "a clean end";
+    case StreamEnd::reset:
+        return "a reset";
+    case StreamEnd::timedOut:
+        return "nothing within the time-out";
+    default:
+        return "another error";
+    }
+}
+
+// The end a failed or empty recv or send stands for (errno read at once).
+StreamEnd streamEndOf(ssize_t result)
+{
+    if (result == 0)
+        return StreamEnd::end;
+    if (errno == ECONNRESET || errno == EPIPE)
+        return StreamEnd::reset;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return StreamEnd::timedOut;
+    return StreamEnd::other;
+}
+
+// A close that resets the peer, whatever is buffered.
+void closeWithReset(int fd)
+{
+    const linger abortive{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::close(fd);
+}
+
+// The port the target's servers listen on, and the host's forward to it
+// through the user-mode network (a veth pair reaches it at the target's
+// own address).
+const uint16_t targetServerPort = 7000;
+const uint16_t forwardPort = 17000;
+
+struct StreamEndCase {
+    const char* name;
+    bool targetConnects; // the target's client to a host server, else a host client through the forward
+    uint64_t length;     // the client's stream
+    enum Client { sendsShutsAndReads, sendsThenResets, sendsAndReads } client;
+    enum Server { readsToTheEnd, readsAllThenResets, readsPartThenCloses, readsPartWaitsThenCloses } server;
+    uint64_t serverPart;  // what the server reads before it closes with the rest unread
+    StreamEnd serverSees; // how the server's reading ends (readsToTheEnd only)
+    StreamEnd clientSees; // how the client's stream ends (none: it reset)
+};
+
+const StreamEndCase streamEndCases[] = {
+    {"the target resets its upload", true, 1000000, StreamEndCase::sendsThenResets, StreamEndCase::readsToTheEnd,
+     0, StreamEnd::reset, StreamEnd::none},
+    {"the target's server resets after reading all", false, 1000000, StreamEndCase::sendsAndReads,
+     StreamEndCase::readsAllThenResets, 0, StreamEnd::none, StreamEnd::reset},
+    // The target has sent everything, FIN too, and waits: nothing of its
+    // own would ever show it the host's reset.
+    {"the host's server closes with data unread after all arrived", true, 200000,
+     StreamEndCase::sendsShutsAndReads, StreamEndCase::readsPartWaitsThenCloses, 50000, StreamEnd::none,
+     StreamEnd::reset},
+    {"the host's server closes with data unread mid-stream", true, 4u << 20, StreamEndCase::sendsShutsAndReads,
+     StreamEndCase::readsPartThenCloses, 100000, StreamEnd::none, StreamEnd::reset},
+    {"the target's upload ends cleanly", true, 1000000, StreamEndCase::sendsShutsAndReads,
+     StreamEndCase::readsToTheEnd, 0, StreamEnd::end, StreamEnd::end},
+    {"the host's upload ends cleanly", false, 1000000, StreamEndCase::sendsShutsAndReads,
+     StreamEndCase::readsToTheEnd, 0, StreamEnd::end, StreamEnd::end},
+};
+
+// What a side did and saw; each written by its own thread only.
+struct SideOutcome {
+    StreamEnd seen = StreamEnd::none;
+    uint64_t bytes = 0;    // received (server) or sent (client)
+    bool inOrder = true;   // every byte received was the stream's own
+    std::string failure;   // a set-up step that failed
+    Clock::time_point acted{}; // the reset or close that ends the case
+    Clock::time_point saw{};   // when the end was seen
+};
+
+const uint8_t resetCaseSeed = 5;
+
+void runServerSide(const StreamEndCase& k, int c, SideOutcome& out)
+{
+    std::vector<uint8_t> buffer(65536);
+    const uint64_t wanted = k.server == StreamEndCase::readsToTheEnd        ? UINT64_MAX
+                            : k.server == StreamEndCase::readsAllThenResets ? k.length
+                                                                            : k.serverPart;
+    while (out.bytes < wanted) {
+        const size_t room = static_cast<size_t>(std::min<uint64_t>(buffer.size(), wanted - out.bytes));
+        const ssize_t n = ::recv(c, buffer.data(), room, 0);
+        if (n <= 0) {
+            out.seen = streamEndOf(n);
+            out.saw = Clock::now();
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i)
+            out.inOrder = out.inOrder && buffer[static_cast<size_t>(i)] == streamByte(out.bytes + i, resetCaseSeed);
+        out.bytes += static_cast<uint64_t>(n);
+    }
+    if (k.server == StreamEndCase::readsPartWaitsThenCloses) {
+        // Until the rest of the stream waits unread here.
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(socketTimeoutSeconds);
+        int queued = 0;
+        while (Clock::now() < end && ::ioctl(c, FIONREAD, &queued) == 0 &&
+               static_cast<uint64_t>(queued) < k.length - k.serverPart)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (static_cast<uint64_t>(queued) < k.length - k.serverPart)
+            out.failure = "only " + std::to_string(queued) + " bytes of the rest reached the server";
+    }
+    out.acted = Clock::now();
+    if (k.server == StreamEndCase::readsAllThenResets)
+        closeWithReset(c);
+    else
+        ::close(c);
+}
+
+void runClientSide(const StreamEndCase& k, int c, SideOutcome& out)
+{
+    for (uint64_t at = 0; at < k.length;) {
+        const Bytes chunk = streamBytes(at, static_cast<size_t>(std::min<uint64_t>(65536, k.length - at)),
+                                        resetCaseSeed);
+        const ssize_t n = ::send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        if (n <= 0) {
+            out.seen = streamEndOf(n < 0 ? n : -1);
+            out.saw = Clock::now();
+            ::close(c);
+            return;
+        }
+        at += static_cast<uint64_t>(n);
+        out.bytes = at;
+    }
+    if (k.client == StreamEndCase::sendsThenResets) {
+        out.acted = Clock::now();
+        closeWithReset(c);
+        return;
+    }
+    if (k.client == StreamEndCase::sendsShutsAndReads)
+        ::shutdown(c, SHUT_WR);
+    uint8_t byte = 0;
+    const ssize_t n = ::recv(c, &byte, 1, 0);
+    out.seen = n > 0 ? StreamEnd::other : streamEndOf(n);
+    out.saw = Clock::now();
+    ::close(c);
+}
+
+// One case: the client and the server each on a thread of its own, while
+// `wait` (the rig's pump, or a plain wait on a veth pair) runs until both
+// ended; the failures go to `failures`.
+void runStreamEndCase(const StreamEndCase& k, KernelTarget& target, Failures& failures)
+{
+    TcpListener hostListener;
+    int targetListener = -1;
+    if (!k.targetConnects) {
+        targetListener = target.socket(SOCK_STREAM);
+        const int on = 1;
+        ::setsockopt(targetListener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(targetServerPort);
+        if (!failures.check(targetListener >= 0 &&
+                                ::bind(targetListener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                                ::listen(targetListener, 4) == 0,
+                            failedBecause("cannot open the target's listener")))
+            return;
+    } else {
+        // Room for the whole stream of the waiting case, unread.
+        const int size = 1 << 20;
+        ::setsockopt(hostListener.fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        if (!failures.check(hostListener.ok, failedBecause("cannot open the host side's listener")))
+            return;
+    }
+    SideOutcome server, client;
+    std::atomic<int> ended{0};
+    std::thread serverThread([&] {
+        int c = -1;
+        if (k.targetConnects) {
+            c = hostListener.accept();
+        } else {
+            pollfd p = {targetListener, POLLIN, 0};
+            if (::poll(&p, 1, socketTimeoutSeconds * 1000) == 1)
+                c = ::accept4(targetListener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c >= 0)
+                boundTheWaits(c);
+        }
+        if (c < 0)
+            server.failure = failedBecause("the server got no connection");
+        else
+            runServerSide(k, c, server);
+        ++ended;
+    });
+    std::thread clientThread([&] {
+        int c = -1;
+        if (k.targetConnects) {
+            c = connectFromTarget(target, hostListener.port);
+        } else {
+            c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            boundTheWaits(c);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            const bool veth = target.link() == KernelTarget::Link::vethPair;
+            a.sin_addr.s_addr = htonl(veth ? KernelTarget::vethTargetAddress : INADDR_LOOPBACK);
+            a.sin_port = htons(veth ? targetServerPort : forwardPort);
+            if (::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                ::close(c);
+                c = -1;
+            }
+        }
+        if (c < 0)
+            client.failure = failedBecause("the client could not connect");
+        else
+            runClientSide(k, c, client);
+        ++ended;
+    });
+    target.pumpUntil([&] { return ended == 2; }, kernelCaseBound);
+    // A case that failed ends its threads through their time-outs.
+    target.pumpUntil([&] { return ended == 2; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+    serverThread.join();
+    clientThread.join();
+    if (targetListener >= 0)
+        ::close(targetListener);
+
+    const std::string link = target.link() == KernelTarget::Link::vethPair ? "veth pair" : "user-mode network";
+    const std::string where = std::string(k.name) + " (" + link + ")";
+    failures.check(server.failure.empty(), where + ": " + server.failure);
+    failures.check(client.failure.empty(), where + ": " + client.failure);
+    failures.check(server.inOrder, where + ": the server received bytes that are not the stream's");
+    if (k.serverSees != StreamEnd::none)
+        failures.check(server.seen == k.serverSees, where + ": the server saw " + streamEndText(server.seen) +
+                                                        " after " + std::to_string(server.bytes) +
+                                                        " bytes, not " + streamEndText(k.serverSees));
+    failures.check(client.seen == k.clientSees, where + ": the client saw " + streamEndText(client.seen) +
+                                                    " after sending " + std::to_string(client.bytes) +
+                                                    " bytes, not " + streamEndText(k.clientSees));
+    // What the server received is all the client sent wherever both
+    // ended cleanly or the server reset after reading it all.
+    const bool whole = k.server == StreamEndCase::readsAllThenResets ||
+                       (k.serverSees == StreamEnd::end && k.clientSees == StreamEnd::end);
+    if (whole)
+        failures.check(server.bytes == k.length, where + ": the server received " + std::to_string(server.bytes) +
+                                                     " of " + std::to_string(k.length) + " bytes");
+    const Clock::time_point acted = client.acted != Clock::time_point{} ? client.acted : server.acted;
+    const Clock::time_point saw = client.acted != Clock::time_point{} ? server.saw : client.saw;
+    std::printf("%s: the server read %llu bytes and saw %s; the client sent %llu and saw %s; the other end saw "
+                "it %.3f s after the close or reset\n",
+                where.c_str(), static_cast<unsigned long long>(server.bytes), streamEndText(server.seen),
+                static_cast<unsigned long long>(client.bytes), streamEndText(client.seen),
+                acted != Clock::time_point{} && saw != Clock::time_point{}
+                    ? std::chrono::duration<double>(saw - acted).count()
+                    : -1.0);
+}
+
+// The same case on a veth pair between the host side and the target, in
+// namespaces of the child's own.
+void runOnAVethPair(const std::function<void(KernelTarget&, Failures&)>& scenario)
+{
+    expectNoFailures(endtoend::runInOwnNetworkNamespace(
+        [&] {
+            KernelTarget target(KernelTarget::Link::vethPair);
+            if (!target.skipReason().empty())
+                return endtoend::skipBecause(target.skipReason());
+            if (!target.failure().empty())
+                return target.failure() + "\n";
+            Failures failures;
+            scenario(target, failures);
+            return failures.text();
+        },
+        240));
+}
+
+// A reset from either end reaches the other as a reset, within seconds,
+// also when the side it reaches has nothing more to send and only waits;
+// a clean close reaches it as a clean close with every byte before it.
+// Each case runs through the user-mode network and, as the yardstick, on a
+// veth pair.
+TEST(NetworkKernelTarget, ResetsAndCleanClosesReachTheOtherEndAsOnAVethPair)
+{
+    for (const StreamEndCase& k : streamEndCases) {
+        SCOPED_TRACE(k.name);
+        runOnAVethPair([&](KernelTarget& target, Failures& failures) { runStreamEndCase(k, target, failures); });
+        endtoend::PlatformOptions options;
+        options.ports = "127.0.0.1:" + std::to_string(forwardPort) + "=" + std::to_string(targetServerPort);
+        runKernelCase([&](KernelTarget& target, NetworkRig&,
+                          Failures& failures) { runStreamEndCase(k, target, failures); },
+                      options);
+    }
 }
 
 } // namespace

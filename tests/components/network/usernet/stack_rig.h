@@ -220,6 +220,7 @@ struct FakeWorld : UserNetProxy::real_world_interface {
     std::vector<FakeUdpSocket*> sockets; // live ones
     std::vector<FakeTcpSocket*> tcpSockets; // live ones
     int tcpClosed = 0;
+    int tcpClosedWithReset = 0; // of them, closes that reset the peer
     int opened = 0;
     // Real host sockets instead of scripted ones.
     UserNetWorld* real = nullptr;
@@ -333,6 +334,11 @@ struct FakeTcpSocket : UserNetProxy::host_tcp_socket {
         return n;
     }
     void shutdown_send() override { shutAtWritten.push_back(static_cast<int32_t>(written.size())); }
+    void close_with_reset() override
+    {
+        ++world->tcpClosedWithReset;
+        state = tcp_failed;
+    }
 
     FakeWorld* world;
     UserNetProxy::socket_callback_receiver* receiver;

@@ -248,6 +248,8 @@ TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
         rst.data = bytes(1);
         rig.in(rst);
         EXPECT_EQ(rig.conn() == nullptr, k.deletes) << k.seqDelta;
+        // The host peer learns of the reset as a reset, not as an end.
+        EXPECT_EQ(rig.world.tcpClosedWithReset, k.deletes ? 1 : 0) << k.seqDelta;
         if (!k.deletes) {
             // The rest of the segment went on: a byte out of order is answered.
             EXPECT_FALSE(rig.out().empty()) << k.seqDelta;
@@ -274,6 +276,7 @@ TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
         rst.ack = static_cast<uint32_t>(isn + k.ackDelta);
         rig.in(rst);
         EXPECT_EQ(rig.tcp().connections() == 0, k.deletes) << k.ackDelta;
+        EXPECT_EQ(rig.world.tcpClosedWithReset, k.deletes ? 1 : 0) << k.ackDelta;
     }
 }
 
@@ -581,6 +584,8 @@ TEST(TcpClose, HostEndOfStreamSendsFinAfterTheLastByteAndBothFinsArmTheCloseTime
     EXPECT_NE(rig.conn(), nullptr);
     rig.at(120500);
     EXPECT_EQ(rig.conn(), nullptr);
+    // A connection closed both ways ends its host socket cleanly.
+    EXPECT_EQ(rig.world.tcpClosedWithReset, 0);
 }
 
 // The target lost our last data segment, which carried the FIN: it
@@ -630,30 +635,69 @@ TEST(TcpClose, DataLostBeforeOurFinComesAgainFromTheTimerNotFromEachDuplicateAck
     EXPECT_TRUE(rig.conn()->fin_acked);
 }
 
-TEST(TcpClose, HostErrorsEndTheConnection)
+// A host socket that fails (the host peer reset the connection, or closed
+// it with data unread) resets the target at once, whether it is found
+// reading or writing: a target that has sent everything, FIN too, would
+// otherwise wait for ever. The reset carries the sequence number the target
+// expects next (after all we sent, acknowledged or not), or it would be
+// dropped as out of the window.
+TEST(TcpClose, HostErrorsResetTheTargetAtOnceAtItsNextSequence)
 {
-    {
+    struct Case {
+        const char* name;
+        bool whileWriting; // the error comes from a send, else from a receive
+        size_t hostBytesSent;  // our data the target had, before the error
+        size_t hostBytesAcked; // of it, acknowledged by the target
+        bool targetFin;        // the target's FIN came (and went to the host)
+    } cases[] = {
+        {"receive, nothing sent", false, 0, 0, false},
+        {"receive, after the target's FIN", false, 0, 0, true},
+        {"receive, data unacknowledged", false, 700, 0, false},
+        {"receive, data partly acknowledged", false, 700, 300, false},
+        {"send, nothing sent", true, 0, 0, false},
+        {"send, data partly acknowledged", true, 700, 300, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         TcpRig rig;
-        rig.establish();
-        rig.hostSends({}, -1);
-        EXPECT_EQ(rig.conn(), nullptr);
-        EXPECT_TRUE(rig.out().empty());
-    }
-    {
-        TcpRig rig;
-        rig.establish();
-        rig.socket()->sendError = true;
-        SegIn data;
-        data.seq = 1001;
-        data.flags = A | P;
-        data.data = bytes(3);
-        rig.in(data);
-        rig.at(0);
+        const uint32_t isn = rig.establish();
+        if (k.hostBytesSent > 0) {
+            rig.hostSends(bytes(k.hostBytesSent));
+            rig.out();
+        }
+        uint32_t targetNext = 1001;
+        if (k.hostBytesAcked > 0 || k.targetFin) {
+            SegIn ack;
+            ack.seq = targetNext;
+            ack.ack = static_cast<uint32_t>(isn + 1 + k.hostBytesAcked);
+            ack.flags = static_cast<uint8_t>(A | (k.targetFin ? F : 0));
+            rig.in(ack);
+            rig.out();
+            if (k.targetFin) {
+                EXPECT_EQ(rig.socket()->shutAtWritten.size(), 1u);
+                targetNext += 1;
+            }
+        }
+        if (k.whileWriting) {
+            rig.socket()->sendError = true;
+            SegIn data;
+            data.seq = targetNext;
+            data.ack = static_cast<uint32_t>(isn + 1 + k.hostBytesAcked);
+            data.flags = A | P;
+            data.data = bytes(3);
+            rig.in(data);
+            rig.at(0);
+        } else {
+            rig.hostSends({}, -1);
+        }
         EXPECT_EQ(rig.conn(), nullptr);
         const std::vector<SegOut> segs = rig.out();
-        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs.size(), 1u);
+        if (segs.size() != 1)
+            continue;
         EXPECT_EQ(segs[0].flags, R | A);
-        EXPECT_EQ(segs[0].ack, 1001u);
+        EXPECT_EQ(segs[0].seq, isn + 1 + k.hostBytesSent);
+        EXPECT_EQ(segs[0].ack, targetNext);
     }
 }
 

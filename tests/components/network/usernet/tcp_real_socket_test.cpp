@@ -141,4 +141,97 @@ TEST(TcpRealSockets, ARefusedConnectResetsTheTarget)
     EXPECT_EQ(rig.tcp().connections(), 0u);
 }
 
+// An established connection to a listener on 127.0.0.1 with the target's
+// bytes `sent` written to the host socket; answers our initial sequence
+// and the accepted peer (-1 when the handshake failed).
+int establishedWithBytesAtThePeer(UserNetWorld& real, TcpRig& rig, LocalListener& server, const Bytes& sent,
+                                  uint32_t& isn)
+{
+    const uint32_t loop = ip("127.0.0.1");
+    SegIn syn;
+    syn.flags = S;
+    syn.seq = 100;
+    syn.dst = loop;
+    syn.dport = server.port;
+    syn.options = mssScale(1460, 0);
+    rig.in(syn);
+    const std::vector<SegOut> synAck = segmentsUntil(real, rig, 1);
+    if (synAck.size() != 1 || synAck[0].flags != (S | A))
+        return -1;
+    isn = synAck[0].seq;
+    const int peer = server.accept();
+    SegIn data;
+    data.dst = loop;
+    data.dport = server.port;
+    data.seq = 101;
+    data.ack = isn + 1;
+    data.flags = A | P;
+    data.data = sent;
+    rig.in(data);
+    Conn* c = rig.conn(loop, server.port, 4000);
+    if (peer < 0 || c == nullptr || !roundsUntil(real, [&] { return c->send_fill == 0; }))
+        return -1;
+    return peer;
+}
+
+// A reset crosses the proxy as a reset either way: the target's reset
+// closes the host socket abortively, so the host peer reads ECONNRESET
+// rather than the end of a stream that was cut; a host peer that closes
+// with data unread (which makes its kernel reset) resets the target at
+// once, at the sequence number it expects.
+TEST(TcpRealSockets, AResetCrossesAsAResetEitherWay)
+{
+    const Bytes sent = {'a', 'b', 'c'};
+    {
+        UserNetWorld real(nullptr);
+        TcpRig rig;
+        rig.world.real = &real;
+        LocalListener server;
+        ASSERT_TRUE(server.bound);
+        uint32_t isn = 0;
+        const int peer = establishedWithBytesAtThePeer(real, rig, server, sent, isn);
+        ASSERT_GE(peer, 0);
+        SegIn rst;
+        rst.flags = R;
+        rst.seq = 104;
+        rst.dst = ip("127.0.0.1");
+        rst.dport = server.port;
+        rig.in(rst);
+        EXPECT_EQ(rig.tcp().connections(), 0u);
+        // What had reached the peer may still be read; then the reset.
+        pollfd p{peer, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        char buffer[16];
+        ssize_t n;
+        while ((n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+        }
+        EXPECT_EQ(n, -1);
+        EXPECT_EQ(errno, ECONNRESET);
+        ::close(peer);
+    }
+    {
+        UserNetWorld real(nullptr);
+        TcpRig rig;
+        rig.world.real = &real;
+        LocalListener server;
+        ASSERT_TRUE(server.bound);
+        uint32_t isn = 0;
+        const int peer = establishedWithBytesAtThePeer(real, rig, server, sent, isn);
+        ASSERT_GE(peer, 0);
+        ::close(peer); // the bytes unread: the peer's kernel resets
+        // A delayed acknowledgement of the bytes may come first.
+        std::vector<SegOut> segs;
+        roundsUntil(real, [&] {
+            for (const SegOut& s : rig.out())
+                segs.push_back(s);
+            return !segs.empty() && (segs.back().flags & R) != 0;
+        });
+        ASSERT_FALSE(segs.empty());
+        EXPECT_EQ(segs.back().flags, R | A);
+        EXPECT_EQ(segs.back().seq, isn + 1);
+        EXPECT_EQ(segs.back().ack, 104u);
+        EXPECT_EQ(rig.tcp().connections(), 0u);
+    }
+}
+
 } // namespace
