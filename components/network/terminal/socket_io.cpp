@@ -39,15 +39,31 @@ void SocketIO::pause(int64_t ns)
     stopSignal_.wait_for(lock, std::chrono::nanoseconds(ns), [this] { return stopRequested(); });
 }
 
+uint32_t SocketIO::EventHandler::onTransmit(int socket, const uint8_t* bytes, uint32_t length)
+{
+    const ssize_t sent = length ? ::send(socket, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT) : 0;
+    return sent > 0 ? static_cast<uint32_t>(sent) : 0;
+}
+
 int SocketIO::waitForClient(int socket, int64_t ns)
 {
     if (stopRequested())
         return 0;
-    pollfd fds[2] = {{socket, POLLIN, 0}, {wake_.get(), POLLIN, 0}};
-    const int ready = zv::pollWait(fds, wake_.valid() ? 2 : 1, ns);
+    pollfd fds[3] = {{socket, POLLIN, 0}, {listenSocket_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
+    const int ready = zv::pollWait(fds, wake_.valid() ? 3 : 2, ns);
     if (ready <= 0)
         return ready;
-    return socket >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ? 1 : 0;
+    int found = 0;
+    if (socket >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        found |= kClientReadable;
+    if (fds[1].revents & POLLIN)
+        found |= kNewcomerWaits;
+    return found;
+}
+
+uint32_t SocketIO::readRoom() const
+{
+    return handler_->heldOutput() >= kChunk ? 0 : receiveRing_.free();
 }
 
 void SocketIO::run()
@@ -159,10 +175,10 @@ void SocketIO::serviceConnection()
     uint8_t buffer[kChunk];
     pollfd fds[3] = {};
     fds[0].fd = connection_.get();
-    uint32_t room = receiveRing_.free();
+    uint32_t room = readRoom();
     if (room > 0)
         fds[0].events |= POLLIN;
-    if (!transmitRing_.isEmpty())
+    if (!transmitRing_.isEmpty() || handler_->heldOutput() > 0)
         fds[0].events |= POLLOUT;
     unsigned count = 1;
     if (listenSocket_.valid()) {
@@ -194,13 +210,10 @@ void SocketIO::serviceConnection()
     }
     if (conn & POLLOUT) {
         uint64_t start = 0;
-        uint32_t copied = transmitRing_.peekAt(buffer, kChunk, start);
-        uint32_t toSend = handler_->onTransmit(buffer, copied);
-        if (toSend > copied)
-            toSend = copied;
-        ssize_t sent = toSend ? ::send(connection_.get(), buffer, toSend, MSG_NOSIGNAL | MSG_DONTWAIT) : 0;
-        if (sent > 0)
-            transmitRing_.takeUntil(start + static_cast<uint64_t>(sent));
+        const uint32_t copied = transmitRing_.peekAt(buffer, kChunk, start);
+        const uint32_t done = handler_->onTransmit(connection_.get(), buffer, copied);
+        if (done > 0)
+            transmitRing_.takeUntil(start + (done < copied ? done : copied));
     }
     if (listenSocket_.valid() && (fds[1].revents & POLLIN)) {
         disconnect();

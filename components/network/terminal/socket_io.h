@@ -24,8 +24,15 @@ public:
         virtual void onDisconnect() {}
         // How many bytes from the start of `bytes` go into the receive ring.
         virtual uint32_t onReceive(uint8_t* /*bytes*/, uint32_t length) { return length; }
-        // How many bytes from the start of `bytes` are sent.
-        virtual uint32_t onTransmit(uint8_t* /*bytes*/, uint32_t length) { return length; }
+        // The socket has room: sends on it, without waiting, the bytes the
+        // handler holds of its own, then the model's `bytes` as the handler
+        // makes them (`length` may be 0); answers how many of the model's
+        // bytes are done with, to be taken from the transmit ring. The
+        // default sends them as they are.
+        virtual uint32_t onTransmit(int socket, const uint8_t* bytes, uint32_t length);
+        // Bytes of the handler's own that wait to go out ahead of the
+        // model's: the socket is watched for room while there are any.
+        virtual uint32_t heldOutput() const { return 0; }
     };
 
     static constexpr uint32_t kPortRange = 1000;
@@ -55,9 +62,16 @@ public:
     uint16_t port() const { return static_cast<uint16_t>(boundPort_.load(std::memory_order_acquire)); }
     bool isConnected() const { return connected_.load(std::memory_order_acquire); }
     // Network thread, for a handler that waits on its client (`socket`, or
-    // -1 to wait on nothing but the time): 1 once the socket is readable, 0
-    // when `ns` passed or a stop was asked for, -1 when the wait failed.
+    // -1 to wait on nothing but the time and the listener): -1 when the wait
+    // failed, else `kClientReadable` and `kNewcomerWaits` as they hold (0
+    // when `ns` passed or a stop was asked for). A client that waits on the
+    // listener replaces this one as soon as the handler returns.
+    static constexpr int kClientReadable = 1, kNewcomerWaits = 2;
     int waitForClient(int socket, int64_t ns);
+    // Network thread: how much of the client may be read now. The receive
+    // ring's free space, but nothing while the handler holds a chunk of its
+    // own bytes for a client that does not read them.
+    uint32_t readRoom() const;
 
     // One search of the port range, on the thread that builds the terminal
     // before the network thread starts: terminals built one after another

@@ -56,6 +56,9 @@ void TelnetIO::startConnection(int socket)
     socket_ = socket;
     reading_ = Reading::Data;
     command_ = 0;
+    subLength_ = 0;
+    awaitsAnswers_ = true;
+    heldStart_ = heldEnd_ = 0;
     std::memset(clientDoes_, No, sizeof clientDoes_);
     std::memset(terminalDoes_, No, sizeof terminalDoes_);
 }
@@ -64,9 +67,13 @@ void TelnetIO::onConnect(int socket)
 {
     startConnection(socket);
     if (telnetMode_) {
-        // Refused or unanswered options change nothing.
+        // Refused or unanswered options change nothing. A newcomer ends it
+        // here: the loop replaces this client at once.
         for (const auto& step : kRequests) {
-            if (stopping() || negotiateOption(socket, step[0], step[1]) == -3)
+            if (stopping())
+                break;
+            const int result = negotiateOption(socket, step[0], step[1]);
+            if (result == -3 || result == -9)
                 break;
         }
     }
@@ -89,16 +96,25 @@ int TelnetIO::negotiateOption(int socket, uint8_t command, uint8_t option)
     if (agreement == wanted)
         return 0;
     const uint8_t request[3] = {IAC, command, option};
-    if (::send(socket, request, 3, MSG_NOSIGNAL) != 3)
+    hold(request, 3);
+    bool failed = false;
+    sendHeld(socket, &failed);
+    if (failed)
         return -1;
     agreement = enable ? WantYes : WantNo;
     const int64_t deadline = nowNs() + kReplyLimitNs;
     while (agreement == WantYes || agreement == WantNo) {
         const int64_t left = deadline - nowNs();
-        if (left <= 0 || stopping())
-            return -2; // an answer that comes later is still taken as one
-        if (readWhileWaiting(socket, left) < 0)
+        // An answer that comes later is still taken as one.
+        if (left <= 0 || stopping() || !awaitsAnswers_)
+            return -2;
+        const int read = readWhileWaiting(socket, left);
+        if (read < 0)
             return -3;
+        if ((read & kTyped) && (agreement == WantYes || agreement == WantNo))
+            awaitsAnswers_ = false; // it types instead of answering
+        if (read & SocketIO::kNewcomerWaits)
+            return -9;
     }
     if (agreement == wanted)
         return 0;
@@ -107,29 +123,59 @@ int TelnetIO::negotiateOption(int socket, uint8_t command, uint8_t option)
 
 int TelnetIO::readWhileWaiting(int socket, int64_t ns)
 {
+    sendHeld(socket);
     // No more is read than the ring has room for, so no data byte is lost.
-    const uint32_t room = socketIO_ ? socketIO_->receiveRing().free() : SocketIO::kChunk;
-    int readable = 0;
+    const uint32_t room = socketIO_ ? socketIO_->readRoom() : SocketIO::kChunk;
+    int ready = 0;
     if (socketIO_) {
-        readable = socketIO_->waitForClient(room ? socket : -1, room || ns < kRoomPollNs ? ns : kRoomPollNs);
+        ready = socketIO_->waitForClient(room ? socket : -1, room || ns < kRoomPollNs ? ns : kRoomPollNs);
     } else {
         pollfd fd{socket, POLLIN, 0};
-        readable = zv::pollWait(&fd, 1, ns);
+        ready = zv::pollWait(&fd, 1, ns) > 0 ? SocketIO::kClientReadable : 0;
     }
-    if (readable < 0)
+    if (ready < 0)
         return -1;
-    if (readable == 0 || room == 0)
-        return 1;
+    const int newcomer = ready & SocketIO::kNewcomerWaits;
+    if (!(ready & SocketIO::kClientReadable) || room == 0)
+        return newcomer;
     uint8_t buffer[SocketIO::kChunk];
     const ssize_t n = ::recv(socket, buffer, room < SocketIO::kChunk ? room : SocketIO::kChunk, MSG_DONTWAIT);
     if (n == 0)
         return -1;
     if (n < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 1 : -1;
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? newcomer : -1;
     const uint32_t kept = takeData(buffer, static_cast<uint32_t>(n));
     if (socketIO_)
         socketIO_->receiveRing().write(buffer, kept);
-    return 1;
+    return newcomer | (kept ? kTyped : 0);
+}
+
+uint32_t TelnetIO::onTransmit(int socket, const uint8_t* bytes, uint32_t length)
+{
+    if (!sendHeld(socket))
+        return 0; // the model's bytes wait behind the terminal's own
+    if (!telnetMode_)
+        return SocketIO::EventHandler::onTransmit(socket, bytes, length);
+    uint32_t encodedLength = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        encoded_[encodedLength++] = bytes[i];
+        if (bytes[i] == IAC)
+            encoded_[encodedLength++] = IAC;
+    }
+    const ssize_t sent = encodedLength ? ::send(socket, encoded_, encodedLength, MSG_NOSIGNAL | MSG_DONTWAIT) : 0;
+    if (sent <= 0)
+        return 0;
+    // The model's bytes whose telnet went out, the first half of a 255's
+    // pair counting: its second goes out next, ahead of everything else.
+    uint32_t done = 0;
+    for (uint32_t at = 0; done < length && at < static_cast<uint32_t>(sent); ++done) {
+        at += bytes[done] == IAC ? 2 : 1;
+        if (at > static_cast<uint32_t>(sent)) {
+            const uint8_t second = IAC;
+            hold(&second, 1);
+        }
+    }
+    return done;
 }
 
 uint32_t TelnetIO::takeData(uint8_t* bytes, uint32_t length)
@@ -137,12 +183,24 @@ uint32_t TelnetIO::takeData(uint8_t* bytes, uint32_t length)
     uint32_t kept = 0;
     for (uint32_t i = 0; i < length; ++i) {
         const uint8_t byte = bytes[i];
+        // A subnegotiation that runs past its bound was none: from there on
+        // its bytes are read as the stream again.
+        if ((reading_ == Reading::Sub || reading_ == Reading::SubCommand) && subLength_++ == kSubnegotiationLimit)
+            reading_ = reading_ == Reading::Sub ? Reading::Data : Reading::Command;
         switch (reading_) {
+        case Reading::Cr:
+            reading_ = Reading::Data;
+            if (byte == 0)
+                break; // CR NUL from a client that does not send binary: CR
+            [[fallthrough]];
         case Reading::Data:
-            if (byte == IAC)
+            if (byte == IAC) {
                 reading_ = Reading::Command;
-            else
+            } else {
                 bytes[kept++] = byte;
+                if (byte == '\r' && clientDoes_[TRANSMIT_BINARY] != Yes)
+                    reading_ = Reading::Cr;
+            }
             break;
         case Reading::Command:
             takeCommand(byte, bytes, kept);
@@ -178,6 +236,7 @@ void TelnetIO::takeCommand(uint8_t byte, uint8_t* bytes, uint32_t& kept)
         reading_ = Reading::Option;
     } else if (byte == SB) {
         reading_ = Reading::Sub;
+        subLength_ = 0;
     }
     // Any other is a command of two bytes (NOP, GA, AYT, ...), dropped.
 }
@@ -185,11 +244,13 @@ void TelnetIO::takeCommand(uint8_t byte, uint8_t* bytes, uint32_t& kept)
 void TelnetIO::takeOption(uint8_t command, uint8_t option)
 {
     // The client's WILL and WONT are about clientDoes_, its DO and DONT about
-    // terminalDoes_. Neither an answer nor a refusal is ever answered, so no
-    // exchange loops.
+    // terminalDoes_. Neither an answer nor a refusal is ever answered, and a
+    // turn-off only once, from yes (RFC 1143), so no exchange loops.
     const bool clientSide = command == WILL || command == WONT;
     uint8_t& agreement = (clientSide ? clientDoes_ : terminalDoes_)[option];
     if (command == WONT || command == DONT) {
+        if (agreement == Yes)
+            reply(clientSide ? DONT : WONT, option);
         agreement = No;
         return;
     }
@@ -210,8 +271,39 @@ void TelnetIO::reply(uint8_t command, uint8_t option)
 {
     if (socket_ < 0)
         return;
-    // Never waits: a client that reads nothing must not hold the loop up.
+    // Never waits: a client that reads nothing must not hold the loop up;
+    // what finds no room goes out before the model's next bytes.
     const uint8_t answer[3] = {IAC, command, option};
-    ssize_t sent = ::send(socket_, answer, 3, MSG_NOSIGNAL | MSG_DONTWAIT);
-    (void)sent;
+    hold(answer, 3);
+    sendHeld(socket_);
+}
+
+void TelnetIO::hold(const uint8_t* bytes, uint32_t length)
+{
+    if (heldStart_ > 0) {
+        std::memmove(held_, held_ + heldStart_, heldEnd_ - heldStart_);
+        heldEnd_ -= heldStart_;
+        heldStart_ = 0;
+    }
+    // Reading stops while a chunk is held, so this never cuts a command.
+    if (length > sizeof held_ - heldEnd_)
+        return;
+    std::memcpy(held_ + heldEnd_, bytes, length);
+    heldEnd_ += length;
+}
+
+bool TelnetIO::sendHeld(int socket, bool* failed)
+{
+    if (heldStart_ == heldEnd_)
+        return true;
+    const ssize_t sent = ::send(socket, held_ + heldStart_, heldEnd_ - heldStart_, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0) {
+        if (failed && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            *failed = true;
+        return false;
+    }
+    heldStart_ += static_cast<uint32_t>(sent);
+    if (heldStart_ == heldEnd_)
+        heldStart_ = heldEnd_ = 0;
+    return heldStart_ == heldEnd_;
 }

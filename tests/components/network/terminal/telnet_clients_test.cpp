@@ -7,6 +7,7 @@
 #include "tests/host/bounded_child.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -71,6 +72,17 @@ public:
 
     bool opened() const { return master_ >= 0; }
     void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    // What the client has shown on its terminal since the last call,
+    // waiting at most `ms` for something.
+    std::string shown(int ms)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (master_ < 0 || ::poll(&p, 1, ms) <= 0)
+            return {};
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
     // Ends the client and answers its exit code.
     int hangUp()
     {
@@ -146,6 +158,60 @@ INSTANTIATE_TEST_SUITE_P(
                       ClientCase{"NetcatT", {"nc.openbsd", "-t", "127.0.0.1", "<port>"}, "k", "hello velmora.", "khello velmora."},
                       ClientCase{"BusyboxTelnet", {"busybox", "telnet", "127.0.0.1", "<port>"}, "k", "hello velmora.",
                                  "khello velmora."}),
+    [](const ::testing::TestParamInfo<ClientCase>& info) { return std::string(info.param.name); });
+
+// The model echoing what it receives, 255 and bytes that follow an IAC
+// among them: the client sends each of its keys once and shows each byte
+// once, in order. Netcat's -t answers options but is no telnet for data: it
+// neither doubles a 255 nor takes one out.
+class TelnetRealClientEcho : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(TelnetRealClientEcho, EveryByteOnceAndInOrderBothWays)
+{
+    const ClientCase& c = GetParam();
+    ke::Params params;
+    params["mode"] = "telnet";
+    Rig rig(params);
+    std::vector<std::string> command = c.command;
+    for (std::string& word : command)
+        if (word == "<port>")
+            word = std::to_string(rig.boundPort());
+    ClientOnAPty client(command, "");
+    ASSERT_TRUE(client.opened());
+    ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
+        << command[0] << " never connected (scripts/install-deps installs it)";
+    // One key first: once it comes through, the client sends key by key.
+    std::string received;
+    std::string shown;
+    auto echo = [&](const std::string& until) {
+        waitFor(
+            [&] {
+                for (uint16_t byte; (byte = rig.uart.dataReceive()) != RawTerminal::kNoCharacter;) {
+                    received += static_cast<char>(byte);
+                    rig.uart.dataTransmit(byte);
+                }
+                shown += client.shown(1);
+                return shown.find(until) != std::string::npos;
+            },
+            20000);
+    };
+    client.type("<");
+    echo("<");
+    client.type(c.typedAfterNegotiating);
+    echo(c.sent);
+    EXPECT_EQ(hexOf(received), hexOf("<" + c.sent)) << "what reached the UART";
+    const size_t from = shown.find('<');
+    ASSERT_NE(from, std::string::npos) << hexOf(shown);
+    EXPECT_EQ(hexOf(shown.substr(from)), hexOf("<" + c.sent)) << "what the client shows";
+    client.hangUp();
+}
+
+const std::string with255 = std::string("ab\xff" "cd\xff\xfb\x79z\xff\xff\xfa\x18\xf0.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, TelnetRealClientEcho,
+    ::testing::Values(ClientCase{"DebianTelnet", {"telnet", "-8", "127.0.0.1", "<port>"}, "", with255, with255},
+                      ClientCase{"BusyboxTelnet", {"busybox", "telnet", "127.0.0.1", "<port>"}, "", with255, with255}),
     [](const ::testing::TestParamInfo<ClientCase>& info) { return std::string(info.param.name); });
 
 } // namespace
