@@ -93,10 +93,11 @@ private:
     // Opens the load file for the first read of a load; a failure leaves
     // its reason in openFailure_.
     void openImage();
-    // How the last load that opened or tried its file ended: why the file
-    // was not read whole (empty: it was, or no load tried it), its status
-    // when known, and whether the flashes hold a whole image all the same
-    // (one that the file goes on past).
+    // How the last load that began ended: why its file was not read whole
+    // (empty: it was, it is missing, or no load began), its status when
+    // known, and whether the flashes hold a whole image all the same (one
+    // that the file goes on past). A load that no flash asked for data
+    // leaves the one before.
     struct LoadEnd {
         std::string failure;
         bool fileKnown = false;
@@ -128,11 +129,12 @@ private:
     bool loaded_ = false;
     bool loadPending_ = true;
     // The two files as the run's uses; the load's keeps why the last load
-    // that opened (or tried to open) its file could not read it, for every
-    // save of the run to see. The pair may be one file: a persistent flash.
+    // could not read its file whole (loadEnd_), for every save of the run
+    // to see. The pair may be one file: a persistent flash.
     zv::NamedFileUse loadUse_;
     zv::NamedFileUse saveUse_;
     // The file the load stream reads.
     struct stat opened_ {};
+    // The last load's end, as noteLoadEnd recorded it.
     LoadEnd loadEnd_;
 };
