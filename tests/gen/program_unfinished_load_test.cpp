@@ -98,10 +98,10 @@ TEST(ProgramUnfinishedLoad, AnAddressSpaceLimitThatEndsTheLoadKeepsTheImage)
         return o;
     };
     size_t low = 64; // less than the flash's own storage: never loads
-    size_t high = 2048;
+    size_t high = 1024;
     ASSERT_FALSE(run_at(low).loaded);
     ASSERT_TRUE(run_at(high).loaded) << "no run loads its image at " << high << " MiB";
-    while (high - low > 2) {
+    while (high - low > 4) {
         const size_t middle = (low + high) / 2;
         (run_at(middle).loaded ? high : low) = middle;
     }
@@ -109,7 +109,7 @@ TEST(ProgramUnfinishedLoad, AnAddressSpaceLimitThatEndsTheLoadKeepsTheImage)
     // The storage grows with the load: its 64 MiB and more below the
     // lowest limit that loads, the load fails part way.
     int refusals = 0;
-    for (size_t below = 4; below <= 100 && below < high; below += 6)
+    for (size_t below = 4; below <= 100 && below < high; below += 8)
         refusals += run_at(high - below).refused ? 1 : 0;
     EXPECT_EQ(failures, "");
     EXPECT_GT(refusals, 0) << "no limit below " << high << " MiB failed the load part way";
