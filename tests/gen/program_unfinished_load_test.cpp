@@ -116,9 +116,10 @@ TEST(ProgramUnfinishedLoad, AnAddressSpaceLimitThatEndsTheLoadKeepsTheImage)
 }
 
 // The FIFO's or pipe's writer has written a part of the image and then
-// writes nothing more; one SIGINT ends the run. The flash holds that part
-// and the fill: it replaces no file that exists (the refusal says why, the
-// run fails), and is written to a new one.
+// writes nothing more; one end signal ends the run. The flash holds that
+// part and the fill: it replaces no file that exists (the refusal says
+// why, the run fails), and is written to a new one. A second signal ends
+// the run at once, and the file stays as it was too.
 TEST(ProgramUnfinishedLoad, AnImageCutByOneSignalReplacesNoFile)
 {
     flashimages::Folder folder;
@@ -132,10 +133,16 @@ TEST(ProgramUnfinishedLoad, AnImageCutByOneSignalReplacesNoFile)
         const char* what;
         bool pipe; // else a FIFO
         bool existing;
+        int signal;
+        bool twice;
+        int exit_code; // for one signal
     } rows[] = {
-        {"a FIFO, an existing file", false, true},
-        {"a pipe, an existing file", true, true},
-        {"a FIFO, a new file", false, false},
+        {"a FIFO, an existing file, SIGINT", false, true, SIGINT, false, 1},
+        {"a pipe, an existing file, SIGINT", true, true, SIGINT, false, 1},
+        {"a FIFO, an existing file, SIGTERM", false, true, SIGTERM, false, 128 + SIGTERM},
+        {"a FIFO, an existing file, SIGHUP", false, true, SIGHUP, false, 128 + SIGHUP},
+        {"a FIFO, an existing file, SIGINT twice", false, true, SIGINT, true, 0},
+        {"a FIFO, a new file, SIGINT", false, false, SIGINT, false, 0},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -179,17 +186,29 @@ TEST(ProgramUnfinishedLoad, AnImageCutByOneSignalReplacesNoFile)
             ASSERT_TRUE(run.wait_until([&] { return ::ioctl(writer, FIONREAD, &waiting) == 0 && waiting == 0; },
                                        k_unfinished_limit_ms));
         }
-        run.send_signal(SIGINT);
+        run.send_signal(c.signal);
+        if (c.twice) {
+            EXPECT_TRUE(run.wait_for_error_output(" received: ", k_unfinished_limit_ms));
+            run.send_signal(c.signal);
+        }
         const programtest::program_result r = run.finish(k_unfinished_limit_ms);
         ::close(writer);
         ::unlink(fifo.c_str());
+        if (c.twice) {
+            // Ended at once, or by the first signal's end when the second
+            // came after the save: either way nothing was replaced.
+            EXPECT_TRUE(r.signal == c.signal || r.exit_code == 1) << r.signal << " " << r.exit_code;
+            EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+            EXPECT_TRUE(folder.raw("saved.gz") == old_image) << "the file changed";
+            continue;
+        }
         EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
         EXPECT_NE(r.out.find(k_board_loader + "The run is ending: file '" + name +
                              "' was read up to what its writer had written\n"),
                   std::string::npos)
             << r.out;
         if (c.existing) {
-            EXPECT_EQ(r.exit_code, 1) << r.err;
             EXPECT_NE(r.out.find(refused_save(saved, "the load of '" + name + "' failed (" + cut +
                                                          "), so the flash holds no whole image and the file is "
                                                          "kept as it was")),
@@ -198,7 +217,6 @@ TEST(ProgramUnfinishedLoad, AnImageCutByOneSignalReplacesNoFile)
             EXPECT_EQ(occurrences(r.out, "Couldn't write file"), 1u) << r.out;
             EXPECT_TRUE(folder.raw("saved.gz") == old_image) << "the file changed";
         } else {
-            EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_NE(r.out.find(k_board_loader + "Saved 64MB to file '" + saved + "'"), std::string::npos) << r.out;
             const Bytes written = folder.gunzip("saved.gz");
             EXPECT_EQ(written.size(), k_board_flash);
