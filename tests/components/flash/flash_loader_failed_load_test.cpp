@@ -258,7 +258,14 @@ struct FlashOutOfMemory {
     uint32_t failing;
 };
 
-enum class LoadEnding { whole, outOfMemoryPartWay, outOfMemoryAtTheStart, cutByTheRunsEnd, longerThanTheFlash };
+enum class LoadEnding {
+    whole,
+    outOfMemoryPartWay,
+    outOfMemoryAtTheStart,
+    cutByTheRunsEnd,
+    longerThanTheFlash,
+    noDescriptorToOpen
+};
 
 // Loads `load` (a pipe holding `piped` whose writer stays silent, when
 // `piped` is not empty) ending as `ending` says, then saves to `save`; the
@@ -281,7 +288,7 @@ void loadEndingSoAndSave(LoadEnding ending, std::string load, const std::string&
     r.loader->findPort("flash_device0")->connect(flash.port);
     bool thrown = false;
     try {
-        r.control.interconnect();
+        interconnectWithDescriptors(r, ending == LoadEnding::noDescriptorToOpen);
     } catch (const std::bad_alloc&) {
         thrown = true;
     }
@@ -296,8 +303,9 @@ void loadEndingSoAndSave(LoadEnding ending, std::string load, const std::string&
 }
 
 // A load that did not end whole, whatever ended it (an exception from the
-// flash, the run's end on a silent pipe), leaves a flash that replaces no
-// file: neither its image nor another that exists; a new file is written.
+// flash, the run's end on a silent pipe, an open that failed), leaves a
+// flash that replaces no file: neither its image nor another that exists;
+// a new file is written.
 // An image longer than the flash is not saved over, though the flash,
 // which holds a whole image, may replace another file.
 TEST(FlashLoaderFailedLoad, AFlashLoadedInPartReplacesNoFile)
@@ -336,6 +344,9 @@ TEST(FlashLoaderFailedLoad, AFlashLoadedInPartReplacesNoFile)
         {"cut by the run's end, saved to a new file", LoadEnding::cutByTheRunsEnd, aNewFile, ""},
         {"longer than the flash, saved back", LoadEnding::longerThanTheFlash, itself, larger},
         {"longer than the flash, saved over another", LoadEnding::longerThanTheFlash, another, ""},
+        {"no descriptor to open it, saved over another", LoadEnding::noDescriptorToOpen, another,
+         "Too many open files"},
+        {"no descriptor to open it, saved to a new file", LoadEnding::noDescriptorToOpen, aNewFile, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
