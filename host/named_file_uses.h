@@ -15,8 +15,9 @@
 //   program's standard output or error writes (an output named so writes
 //   through the stream, host/named_file_open.h).
 // - failedLoadOf, at every save: a file whose load failed (for any reason
-//   but its absence) is the user's image that was never read, and no save
-//   of the run replaces it, whichever loader failed to read it.
+//   but its absence), or did not end whole however it ended, is the user's
+//   image that was never read, and no save of the run replaces it,
+//   whichever loader failed to read it.
 // The list is the process's; each entry goes with the handle that listed
 // it.
 
@@ -54,7 +55,8 @@ public:
 
     // The load of this input could not open or read its file for `reason`
     // (`file`: its status, null when not known): no save may replace the
-    // file. A later load that opens it clears the record.
+    // file. A load is recorded so from its start until it has read the
+    // whole file, which clears the record (an empty `reason` does too).
     void noteLoadFailure(const std::string& reason, const struct stat* file);
     void clearLoadFailure();
 

@@ -51,16 +51,37 @@ std::string streamErrorText(gzFile stream, int error)
 }
 
 // The size text of a load: bytes up to 4 KiB, then kB and MB rounded up.
-std::string sizeText(uint32_t total)
+// In 64 bits: the flashes on the four ports may hold 4 GiB and more.
+std::string sizeText(uint64_t total)
 {
     char text[32];
     if (total <= 4096)
-        std::snprintf(text, sizeof text, "%u bytes", total);
+        std::snprintf(text, sizeof text, "%llu bytes", (unsigned long long)total);
     else if (total <= 0x400000)
-        std::snprintf(text, sizeof text, "%u kB", uint32_t((uint64_t(total) + 1023) >> 10));
+        std::snprintf(text, sizeof text, "%llu kB", (unsigned long long)((total + 1023) >> 10));
     else
-        std::snprintf(text, sizeof text, "%u MB", uint32_t((uint64_t(total) + 0xfffff) >> 20));
+        std::snprintf(text, sizeof text, "%llu MB", (unsigned long long)((total + 0xfffff) >> 20));
     return text;
+}
+
+// The failure a load is marked with from its start until it ends whole,
+// the one left by an exception or any other way out.
+const char* const unfinishedLoad = "it ended before the whole image was read";
+
+// The status of the file `name` names, without opening it (a FIFO's data
+// stays for the read); null when there is none.
+const struct stat* statusOf(const std::string& name, struct stat& status)
+{
+    return ::stat(name.c_str(), &status) == 0 ? &status : nullptr;
+}
+
+// A save to the target would replace what a file holds: a regular file
+// (but the program's standard stream, written at its offset) or a block
+// device. A FIFO, a terminal or /dev/null replaces nothing.
+bool replacesAFile(const zv::NamedFileTarget& target)
+{
+    const mode_t type = target.status.st_mode & S_IFMT;
+    return target.exists && target.standardStream < 0 && (type == S_IFREG || type == S_IFBLK);
 }
 
 void printOpenFailure(const std::string& file)
@@ -263,12 +284,27 @@ bool FlashLoaderImpl::load()
     }
     if (fname_ == "(none)")
         return true;
+    // Failed from here until the image was read whole: an exception from a
+    // flash (out of memory part way) leaves the flashes holding part of an
+    // image, and its file and every other stay as they are.
+    const LoadEnd before = loadEnd_;
+    struct stat named {};
+    noteLoadEnd(unfinishedLoad, statusOf(fname_, named));
     // The file is opened when a flash first asks for data: a load that
     // finds no flash ready leaves it unopened for the retry, so an image
     // that can be read only once (a FIFO) is read by the load that takes it.
     openOnRead_ = true;
     openFailure_.clear();
-    uint32_t total = 0;
+    struct Ending {
+        FlashLoaderImpl& loader;
+        // Whichever way the load ends, the image it read is closed.
+        ~Ending()
+        {
+            loader.openOnRead_ = false;
+            loader.input_.reset();
+        }
+    } ending{*this};
+    uint64_t total = 0;
     for (FlashLoaderPort& port : ports_)
         if (!port.loadFlashFile.isUnbound())
             total += port.loadFlashFile(this);
@@ -278,8 +314,11 @@ bool FlashLoaderImpl::load()
         reportLoadFailure(openFailure_);
         return false;
     }
-    if (input_ == nullptr)
+    if (input_ == nullptr) {
+        // No flash asked: this load read nothing and changed nothing.
+        noteLoadEnd(before);
         return false;
+    }
     // One byte more tells an image longer than the arrays from one that
     // fits, and a gzip stream cut short from one that ends there.
     bool longer = false;
@@ -291,15 +330,23 @@ bool FlashLoaderImpl::load()
     if (!input->failure().empty()) {
         // A stream that breaks part way is a read that failed: what lies
         // past the break was never seen, so the file is not saved over.
-        loadUse_.noteLoadFailure(input->failure(), &opened_);
+        noteLoadEnd(input->failure(), &opened_);
         reportLoadFailure(input->failure());
         return false;
     }
-    // The user ended the run while the image's writer wrote nothing more:
-    // no fault of the image, which ends there.
-    if (input->cutByTheRunsEnd())
+    if (input->cutByTheRunsEnd()) {
+        // The user ended the run while the image's writer wrote nothing
+        // more: no fault of the image, but the flashes hold only its start.
+        noteLoadEnd(zv::readFailureText(ECANCELED), &opened_);
         messagef(Info, "%s: FlashLoader: The run is ending: file '%s' was read up to what its writer had written\n",
                  name.c_str(), zv::echoText(fname_).c_str());
+    } else if (longer) {
+        // The flashes hold a whole image; the file holds more, which a save
+        // over it would lose.
+        noteLoadEnd("it is larger than the flash; the rest was not loaded", &opened_, true);
+    } else {
+        noteLoadEnd(LoadEnd());
+    }
     if (total == 0)
         return false;
     if (longer)
@@ -308,6 +355,23 @@ bool FlashLoaderImpl::load()
     messagef(Info, "%s: FlashLoader: Loaded %s from file '%s'\n", name.c_str(), sizeText(total).c_str(),
              zv::echoText(fname_).c_str());
     return true;
+}
+
+void FlashLoaderImpl::noteLoadEnd(const LoadEnd& end)
+{
+    loadEnd_ = end;
+    loadUse_.noteLoadFailure(end.failure, end.fileKnown ? &end.file : nullptr);
+}
+
+void FlashLoaderImpl::noteLoadEnd(const std::string& failure, const struct stat* status, bool flashesWhole)
+{
+    LoadEnd end;
+    end.failure = failure;
+    end.fileKnown = status != nullptr;
+    if (status != nullptr)
+        end.file = *status;
+    end.flashesWhole = flashesWhole;
+    noteLoadEnd(end);
 }
 
 void FlashLoaderImpl::reportLoadFailure(const std::string& reason)
@@ -322,7 +386,6 @@ void FlashLoaderImpl::reportLoadFailure(const std::string& reason)
 void FlashLoaderImpl::openImage()
 {
     openOnRead_ = false;
-    loadUse_.clearLoadFailure();
     const int fd = zv::openNamedFile(fname_, O_RDONLY, openFailure_);
     if (fd < 0) {
         const int error = errno;
@@ -332,14 +395,17 @@ void FlashLoaderImpl::openImage()
         // makes it. Any other file the load could not open stays as it is;
         // stat needs no descriptor, so it tells the file under a
         // descriptor limit too.
-        if (error != ENOENT) {
-            struct stat file {};
-            loadUse_.noteLoadFailure(openFailure_, ::stat(fname_.c_str(), &file) == 0 ? &file : nullptr);
-        }
+        struct stat file {};
+        if (error == ENOENT)
+            noteLoadEnd(LoadEnd());
+        else
+            noteLoadEnd(openFailure_, statusOf(fname_, file));
         return;
     }
     opened_ = {};
     ::fstat(fd, &opened_);
+    // Still failed until it ends whole, now known by the file opened.
+    noteLoadEnd(unfinishedLoad, &opened_);
     input_ = std::make_unique<FlashImageInput>(fd);
 }
 
@@ -354,13 +420,17 @@ void FlashLoaderImpl::save()
     }
     zv::NamedFileTarget target;
     FlashSaveFailure failure;
-    uint32_t total = 0;
+    uint64_t total = 0;
     bool saved = false;
     if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
         failure.opening = true;
     } else if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
         // Any loader's: the file holds an image the run never read.
         failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
+    } else if (!loadEnd_.failure.empty() && !loadEnd_.flashesWhole && replacesAFile(target)) {
+        // The flashes hold no whole image: no file is replaced by that.
+        failure.reason = "the load of '" + zv::echoText(fname_) + "' failed (" + loadEnd_.failure +
+                         "), so the flash holds no whole image and the file is kept as it was";
     } else {
         const SaveOutcome outcome =
             renameKeepsTheFile(target) ? saveByRename(target, total, failure) : SaveOutcome::notPossible;
@@ -371,11 +441,11 @@ void FlashLoaderImpl::save()
         reportSaveFailure(failure);
         return;
     }
-    messagef(Info, "%s: FlashLoader: Saved %dMB to file '%s'\n", name.c_str(), int(total >> 20),
+    messagef(Info, "%s: FlashLoader: Saved %lluMB to file '%s'\n", name.c_str(), (unsigned long long)(total >> 20),
              zv::echoText(fnameWrite_).c_str());
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint32_t& total,
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint64_t& total,
                                                            FlashSaveFailure& failure)
 {
     // A rename needs only the folder's permission: refuse what writing to
@@ -416,7 +486,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     return written ? SaveOutcome::saved : SaveOutcome::failed;
 }
 
-bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure)
+bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure)
 {
     // A FIFO nobody reads is refused at once; once open, writes wait for a
     // slow reader again. The file opened is the one found, or none.
@@ -464,7 +534,7 @@ void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
              zv::echoText(fnameWrite_).c_str(), failure.reason.c_str());
 }
 
-bool FlashLoaderImpl::writeImage(int fd, uint32_t& total, FlashSaveFailure& failure)
+bool FlashLoaderImpl::writeImage(int fd, uint64_t& total, FlashSaveFailure& failure)
 {
     // The stream closes its own descriptor; the caller's stays open.
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

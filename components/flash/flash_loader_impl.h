@@ -45,7 +45,11 @@ public:
 
     // True when something was loaded or nothing was asked for. The file is
     // opened at the first read a flash asks for: a load that finds no flash
-    // ready does not open it.
+    // ready does not open it. The load is failed until it ends whole: its
+    // file is marked as a failed load (zv::NamedFileUse::noteLoadFailure)
+    // from its start, and cleared only once the whole image was read, so an
+    // exception from a flash, a cut at the run's end or any other way out
+    // leaves it marked. An image longer than the flashes stays marked too.
     bool load();
     // Saves to the file that the save name finally refers to (symbolic links
     // followed, the links kept; another user's link in a sticky folder that
@@ -62,7 +66,9 @@ public:
     // reason but its absence (it could not be opened or read whole) is not
     // saved over, by its name or by another that leads to it, whichever
     // loader of the run failed to read it (zv::failedLoadOf): the save is
-    // refused naming that failure and the file stays as it was.
+    // refused naming that failure and the file stays as it was. A flash
+    // whose last load did not end whole (it opened nothing, or stopped part
+    // way) replaces no file that exists either: only a new file is written.
     void save();
 
     FlashLoaderPort& getFlashDevicePort(uint32_t index = 0) { return ports_[index]; }
@@ -78,8 +84,8 @@ private:
     enum class SaveOutcome { saved, failed, notPossible };
     // The two ways of a save; the rename answers notPossible (and leaves
     // nothing behind) when it cannot keep what the file is.
-    SaveOutcome saveByRename(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
-    bool saveInPlace(const zv::NamedFileTarget& target, uint32_t& total, FlashSaveFailure& failure);
+    SaveOutcome saveByRename(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure);
+    bool saveInPlace(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
     // The load's warnings for a file it could not open or read whole, with
     // the reason; the load goes on as a load that found nothing.
@@ -87,9 +93,25 @@ private:
     // Opens the load file for the first read of a load; a failure leaves
     // its reason in openFailure_.
     void openImage();
+    // How the last load that began ended: why its file was not read whole
+    // (empty: it was, it is missing, or no load began), its status when
+    // known, and whether the flashes hold a whole image all the same (one
+    // that the file goes on past). A load that no flash asked for data
+    // leaves the one before.
+    struct LoadEnd {
+        std::string failure;
+        bool fileKnown = false;
+        struct stat file {};
+        bool flashesWhole = false;
+    };
+    // Records it: for this loader's saves, and as the load file's failure
+    // for every save of the run.
+    void noteLoadEnd(const LoadEnd& end);
+    // The same for a failure of the file `status` shows (null: not known).
+    void noteLoadEnd(const std::string& failure, const struct stat* status, bool flashesWhole = false);
     // Writes the whole image as a gzip stream to `fd` (which stays open);
     // false when any part of it, or ending the stream, failed.
-    bool writeImage(int fd, uint32_t& total, FlashSaveFailure& failure);
+    bool writeImage(int fd, uint64_t& total, FlashSaveFailure& failure);
 
     std::unique_ptr<FlashLoaderTUVO> debug_;
     FlashLoaderPort ports_[portCount];
@@ -107,10 +129,12 @@ private:
     bool loaded_ = false;
     bool loadPending_ = true;
     // The two files as the run's uses; the load's keeps why the last load
-    // that opened (or tried to open) its file could not read it, for every
-    // save of the run to see. The pair may be one file: a persistent flash.
+    // could not read its file whole (loadEnd_), for every save of the run
+    // to see. The pair may be one file: a persistent flash.
     zv::NamedFileUse loadUse_;
     zv::NamedFileUse saveUse_;
     // The file the load stream reads.
     struct stat opened_ {};
+    // The last load's end, as noteLoadEnd recorded it.
+    LoadEnd loadEnd_;
 };

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "host/run_ending.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/components/flash/loader_rig.h"
 #include "tests/host/bounded_child.h"
@@ -222,6 +226,178 @@ TEST(FlashLoaderFailedLoad, NoLoaderOfTheRunSavesOverIt)
             EXPECT_TRUE(folder.raw("img.gz") == c.file) << "the image changed";
         else
             EXPECT_EQ(folder.gunzip("img.gz").size(), 256 * KiB);
+    }
+}
+
+// A 256 KiB flash that takes its array in 4 KiB chunks, as FakeFlash does,
+// and runs out of memory before chunk `failingChunk` (0: before the first),
+// as the board's flash may when it gets the storage for a chunk.
+struct FlashOutOfMemory {
+    explicit FlashOutOfMemory(uint32_t failingChunk) : failing(failingChunk)
+    {
+        port.loadFlashFile.bind<&FlashOutOfMemory::load>(this);
+        port.saveFlashFile.bind<&FlashOutOfMemory::save>(this);
+    }
+    uint32_t load(FlashLoader* loader)
+    {
+        uint32_t offset = 0;
+        for (uint32_t chunk = 0; offset < bytes.size(); ++chunk) {
+            if (chunk == failing)
+                throw std::bad_alloc();
+            const uint32_t n = loader->readData(&bytes[offset], 4 * KiB);
+            offset += n;
+            if (n < 4 * KiB)
+                break;
+        }
+        return offset;
+    }
+    uint32_t save(FlashLoader* loader) { return loader->writeData(bytes.data(), uint32_t(bytes.size())); }
+
+    FlashLoaderPort port;
+    Bytes bytes = Bytes(256 * KiB, 0x5a);
+    uint32_t failing;
+};
+
+enum class LoadEnding {
+    whole,
+    outOfMemoryPartWay,
+    outOfMemoryAtTheStart,
+    cutByTheRunsEnd,
+    longerThanTheFlash,
+    noDescriptorToOpen
+};
+
+// Loads `load` (a pipe holding `piped` whose writer stays silent, when
+// `piped` is not empty) ending as `ending` says, then saves to `save`; the
+// save's messages go to standard error as loadAndSaveBack prints them.
+void loadEndingSoAndSave(LoadEnding ending, std::string load, const std::string& save, const Bytes& piped)
+{
+    int writer = -1;
+    if (!piped.empty()) {
+        int ends[2];
+        if (::pipe(ends) != 0 || ::write(ends[1], piped.data(), piped.size()) != ssize_t(piped.size()))
+            std::_Exit(3);
+        writer = ends[1];
+        load = "/dev/fd/" + std::to_string(ends[0]);
+        zv::noteRunEnding();
+    }
+    const bool outOfMemory = ending == LoadEnding::outOfMemoryPartWay || ending == LoadEnding::outOfMemoryAtTheStart;
+    FlashOutOfMemory flash(ending == LoadEnding::outOfMemoryPartWay ? 8 : outOfMemory ? 0 : ~0u);
+    std::vector<FakeFlash*> none;
+    LoaderRig r(load, save, none);
+    r.loader->findPort("flash_device0")->connect(flash.port);
+    bool thrown = false;
+    try {
+        interconnectWithDescriptors(r, ending == LoadEnding::noDescriptorToOpen);
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    if (thrown != outOfMemory)
+        std::_Exit(4);
+    r.take();
+    r.control.terminate();
+    for (const Message& m : r.take())
+        std::fprintf(stderr, "%d %s", m.severity, m.text.c_str());
+    if (writer >= 0)
+        ::close(writer);
+}
+
+// A load that did not end whole, whatever ended it (an exception from the
+// flash, the run's end on a silent pipe, an open that failed), leaves a
+// flash that replaces no file: neither its image nor another that exists;
+// a new file is written.
+// An image longer than the flash is not saved over, though the flash,
+// which holds a whole image, may replace another file.
+TEST(FlashLoaderFailedLoad, AFlashLoadedInPartReplacesNoFile)
+{
+    Folder folder;
+    const Bytes image = pattern(256 * KiB, 5);
+    const Bytes longer = pattern(300 * KiB, 6);
+    const Bytes otherImage = pattern(64 * KiB, 8);
+    folder.gzip("whole.gz", image);
+    folder.gzip("longer.gz", longer);
+    const Bytes wholeFile = folder.raw("whole.gz");
+    const Bytes longerFile = folder.raw("longer.gz");
+    const std::string img = folder / "img.gz";
+    const std::string other = folder / "other.gz";
+    const std::string fresh = folder / "new.gz";
+    const std::string unfinished = "it ended before the whole image was read";
+    const std::string cut = "Operation canceled (the run is ending, and the input has given nothing more to read)";
+    const std::string larger = "it is larger than the flash; the rest was not loaded";
+    enum Target { itself, another, aNewFile };
+    struct Case {
+        const char* what;
+        LoadEnding ending;
+        Target target;
+        std::string reason; // why the save is refused; empty: it is made
+    };
+    const Case cases[] = {
+        {"whole, saved back", LoadEnding::whole, itself, ""},
+        {"whole, saved over another", LoadEnding::whole, another, ""},
+        {"out of memory part way, saved back", LoadEnding::outOfMemoryPartWay, itself, unfinished},
+        {"out of memory part way, saved over another", LoadEnding::outOfMemoryPartWay, another, unfinished},
+        {"out of memory part way, saved to a new file", LoadEnding::outOfMemoryPartWay, aNewFile, ""},
+        {"out of memory before the first read, saved back", LoadEnding::outOfMemoryAtTheStart, itself, unfinished},
+        {"out of memory before the first read, saved over another", LoadEnding::outOfMemoryAtTheStart, another,
+         unfinished},
+        {"cut by the run's end, saved over another", LoadEnding::cutByTheRunsEnd, another, cut},
+        {"cut by the run's end, saved to a new file", LoadEnding::cutByTheRunsEnd, aNewFile, ""},
+        {"longer than the flash, saved back", LoadEnding::longerThanTheFlash, itself, larger},
+        {"longer than the flash, saved over another", LoadEnding::longerThanTheFlash, another, ""},
+        {"no descriptor to open it, saved over another", LoadEnding::noDescriptorToOpen, another,
+         "Too many open files"},
+        {"no descriptor to open it, saved to a new file", LoadEnding::noDescriptorToOpen, aNewFile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(fresh.c_str());
+        const Bytes& loadedFile = c.ending == LoadEnding::longerThanTheFlash ? longerFile : wholeFile;
+        folder.plain("img.gz", loadedFile);
+        folder.gzip("other.gz", otherImage);
+        const Bytes otherFile = folder.raw("other.gz");
+        const bool piped = c.ending == LoadEnding::cutByTheRunsEnd;
+        const Bytes part(image.begin(), image.begin() + 20 * KiB);
+        const std::string save = c.target == itself ? img : c.target == another ? other : fresh;
+        const hosttest::ChildOutput child = hosttest::outputOfABoundedChild(
+            [&] { loadEndingSoAndSave(c.ending, img, save, piped ? part : Bytes()); });
+        EXPECT_EQ(child.exitCode, 0) << child.err;
+        const std::string b = "0 " + flashrig::prefix;
+        const std::string refusal =
+            c.target == itself ? "its load failed (" + c.reason + "), so the image is kept as it was"
+                               : "the load of '" + std::string(piped ? "/dev/fd/" : img) + "' failed (" + c.reason +
+                                     "), so the flash holds no whole image and the file is kept as it was";
+        if (c.reason.empty()) {
+            EXPECT_EQ(child.err, "1 " + flashrig::prefix + "Saved 0MB to file '" + save + "'\n");
+        } else if (piped) {
+            // The pipe's descriptor number is the child's.
+            EXPECT_EQ(child.err.rfind(b + "Error while writing file '" + save + "'\n-1 " + flashrig::prefix +
+                                          "Couldn't write file '" + save + "': the load of '/dev/fd/",
+                                      0),
+                      0u)
+                << child.err;
+            EXPECT_NE(child.err.find("' failed (" + c.reason + "), so the flash holds no whole image and the file "
+                                     "is kept as it was\n"),
+                      std::string::npos)
+                << child.err;
+            EXPECT_EQ(2, std::count(child.err.begin(), child.err.end(), '\n')) << child.err;
+        } else {
+            EXPECT_EQ(child.err, b + "Error while writing file '" + save + "'\n-1 " + flashrig::prefix +
+                                     "Couldn't write file '" + save + "': " + refusal + "\n");
+        }
+        // Every file that was there keeps every byte, but the one saved.
+        const bool saved = c.reason.empty();
+        EXPECT_TRUE(folder.raw("img.gz") == loadedFile || (saved && c.target == itself)) << "the image changed";
+        EXPECT_TRUE(folder.raw("other.gz") == otherFile || (saved && c.target == another))
+            << "the other file changed";
+        if (saved) {
+            const Bytes written = folder.gunzip(c.target == itself ? "img.gz" : c.target == another ? "other.gz"
+                                                                                                      : "new.gz");
+            EXPECT_EQ(written.size(), 256 * KiB);
+            if (c.ending == LoadEnding::whole || c.ending == LoadEnding::longerThanTheFlash) {
+                EXPECT_TRUE(std::equal(written.begin(), written.end(),
+                                       (c.ending == LoadEnding::whole ? image : longer).begin()));
+            }
+        }
     }
 }
 
