@@ -195,6 +195,8 @@ bool wakeOtherThreads()
     if (!waking.compare_exchange_strong(idle, true))
         return false;
     ::lseek(tasks, 0, SEEK_SET);
+    const pid_t main = mainThread.load();
+    bool mainSeen = false;
     alignas(struct dirent64) char buffer[4096];
     for (;;) {
         const ssize_t got = ::getdents64(tasks, buffer, sizeof buffer);
@@ -206,10 +208,15 @@ bool wakeOtherThreads()
             pid_t tid = 0;
             for (const char* c = entry->d_name; *c >= '0' && *c <= '9'; ++c)
                 tid = tid * 10 + (*c - '0');
+            mainSeen = mainSeen || tid == main;
             if (tid > 0 && tid != self)
                 ::syscall(SYS_tgkill, process, tid, wakeSignal);
         }
     }
+    // A folder that lists nothing (another one mounted over it): the main
+    // thread, where the program's own output is written, at least.
+    if (!mainSeen && main > 0 && main != self)
+        ::syscall(SYS_tgkill, process, main, wakeSignal);
     waking.store(false);
     return true;
 }
@@ -314,9 +321,14 @@ bool makeLooker()
 // end whose reader is gone.
 int openDiscard()
 {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0)
+    // Without waiting: what lies there in a container or a namespace need
+    // not be the device (a FIFO would wait for a reader).
+    const int null = ::open("/dev/null", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (null >= 0 && ::fstat(null, &status) == 0 && S_ISCHR(status.st_mode) && ::fcntl(null, F_SETFL, 0) == 0)
         return null;
+    if (null >= 0)
+        ::close(null);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return -1;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -108,11 +109,19 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
     for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d, e})
         put(at, end, part);
     *at++ = '\n';
+    // The checks' ticks interrupt the wait: it ends at its own time.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + k_line_wait_ms;
     struct pollfd room = {STDERR_FILENO, POLLOUT, 0};
     int ready = 0;
-    do {
-        ready = ::poll(&room, 1, k_line_wait_ms);
-    } while (ready < 0 && errno == EINTR);
+    for (;;) {
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        ready = ::poll(&room, 1, left > 0 ? int(left) : 0);
+        if (ready >= 0 || errno != EINTR || left <= 0)
+            break;
+    }
     if (ready != 0)
         (void)!::write(STDERR_FILENO, line, size_t(at - line));
 }
