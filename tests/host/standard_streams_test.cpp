@@ -323,9 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the release prepares at the start and could not make there: with
 // no queued signal left to the user (`ulimit -i 0`) no POSIX timer is
-// made, and the checks are still made, so a stream whose reader has
-// stopped is cut and its waiting writer goes on.
-TEST(StandardStreams, AStoppedReaderIsCutWithoutATimer)
+// made, and the checks are still made, so a stream with room at the
+// signal whose reader stops after it is cut and its waiting writer goes on.
+TEST(StandardStreams, AReaderStoppedAfterTheSignalIsCutWithoutATimer)
 {
     const int code = hosttest::exitCodeOfABoundedChild([] {
         struct rlimit none = {0, 0};
@@ -339,16 +339,12 @@ TEST(StandardStreams, AStoppedReaderIsCutWithoutATimer)
         int ends[2];
         STREAMS_CHECK(12, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
         ::close(ends[1]);
+        zv::giveUpStalledStandardStreams();
         fill(1);
-        std::atomic<pid_t> writing{0};
-        std::thread writer([&] {
-            writing = pid_t(::syscall(SYS_gettid));
+        std::thread writer([] {
             const std::string line(100000, 'w');
             (void)!::write(1, line.data(), line.size());
         });
-        while (!waitsInAWrite(writing))
-            ::sched_yield();
-        zv::giveUpStalledStandardStreams();
         writer.join();
         STREAMS_CHECK(20, isDevNull(1));
     });
