@@ -64,7 +64,7 @@ void prepareStandardStreamRelease();
 constexpr int tickPeriodMs = 50;
 // How long a stream has no room and nothing taken from it before its
 // reader counts as stopped.
-constexpr int stoppedAfterMs = 1000;
+constexpr int stoppedAfterMs = 3000;
 
 // Async-signal-safe. The rule above, taken once: later calls do nothing.
 void giveUpStalledStandardStreams();

@@ -6,6 +6,7 @@
 // whole output, and the program says it saved and exits 0; one that stops
 // for good holds the save, as a save to any pipe, until a second signal
 // cuts it: never "Saved", never exit 0, and the cut said.
+#include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 
@@ -20,6 +21,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -32,8 +34,11 @@ const size_t k_slow_flash_size = 64u << 20;
 const size_t k_slow_loaded_size = 2u << 20;
 const std::vector<std::string> k_slow_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 
-enum class slow_writer { flash_save, parameter_log };
-enum class slow_stream { output, error, shells_fifo };
+// The parameter log written to standard output when it names no file is
+// one of the program's own outputs, in hand for no writer: its reader is
+// cut once it has stopped, and only then.
+enum class slow_writer { flash_save, parameter_log, plain_parameter_log };
+enum class slow_stream { output, error, shells_fifo, terminal };
 enum class slow_reading { steadily_slower, in_bursts, pausing, stopped };
 
 struct slow_case {
@@ -44,8 +49,9 @@ struct slow_case {
 
 void PrintTo(const slow_case& c, std::ostream* out)
 {
-    const char* const writers[] = {"the flash save", "the parameter log"};
-    const char* const streams[] = {"on /dev/stdout", "on /dev/stderr", "on the shell's FIFO by name"};
+    const char* const writers[] = {"the flash save", "the parameter log", "the parameter log by default"};
+    const char* const streams[] = {"on /dev/stdout", "on /dev/stderr", "on the shell's FIFO by name",
+                                   "on a terminal"};
     const char* const readers[] = {"read slower than written", "read in bursts 100 ms apart", "its reader pausing 2 s",
                                    "its reader stopped for good"};
     *out << writers[int(c.who)] << " " << streams[int(c.where)] << ", " << readers[int(c.how)];
@@ -53,8 +59,8 @@ void PrintTo(const slow_case& c, std::ostream* out)
 
 std::string slow_case_name(const testing::TestParamInfo<slow_case>& info)
 {
-    const char* const writers[] = {"FlashSave", "ParameterLog"};
-    const char* const streams[] = {"OnOutput", "OnError", "OnTheShellsFifo"};
+    const char* const writers[] = {"FlashSave", "ParameterLog", "PlainParameterLog"};
+    const char* const streams[] = {"OnOutput", "OnError", "OnTheShellsFifo", "OnATerminal"};
     const char* const readers[] = {"ReadSlowly", "ReadInBursts", "ReaderPauses", "ReaderStops"};
     return std::string(writers[int(info.param.who)]) + streams[int(info.param.where)] + readers[int(info.param.how)];
 }
@@ -109,8 +115,10 @@ void slow_setting(slow_writer who, const std::string& name, const std::string& i
     if (who == slow_writer::flash_save) {
         arguments.insert(arguments.begin(), {"-C", "board.flashloader0.fname=" + image, "-C",
                                              "board.flashloader0.fnameWrite=" + name});
-    } else {
+    } else if (who == slow_writer::parameter_log) {
         environment.insert(environment.end(), {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + name});
+    } else {
+        environment.push_back("ZOLVAR_LOGPARAMS=1");
     }
 }
 
@@ -132,9 +140,9 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     const std::string image = folder.plain("loaded.img", slow_loaded());
     // The parameter log as a file of its own gets it.
     std::string reference;
-    if (c.who == slow_writer::parameter_log) {
+    if (c.who != slow_writer::flash_save) {
         std::vector<std::string> arguments, environment;
-        slow_setting(c.who, folder / "reference.txt", image, arguments, environment);
+        slow_setting(slow_writer::parameter_log, folder / "reference.txt", image, arguments, environment);
         programtest::program_run run(k_slow_program, arguments, environment);
         const programtest::program_result r = run.finish(k_slow_limit_ms);
         ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -151,12 +159,21 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
         ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
         ends[0] = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ends[1] = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    } else if (c.where == slow_stream::terminal) {
+        // Raw, so that the image and the lines reach it as written.
+        ends[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_TRUE(ends[0] >= 0 && ::grantpt(ends[0]) == 0 && ::unlockpt(ends[0]) == 0);
+        ends[1] = ::open(::ptsname(ends[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        struct termios raw {};
+        ASSERT_EQ(::tcgetattr(ends[1], &raw), 0);
+        ::cfmakeraw(&raw);
+        ASSERT_EQ(::tcsetattr(ends[1], TCSANOW, &raw), 0);
     } else {
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     }
     ASSERT_GE(ends[0], 0);
     ASSERT_GE(ends[1], 0);
-    if (c.who == slow_writer::parameter_log)
+    if (c.who != slow_writer::flash_save && c.where != slow_stream::terminal)
         ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
     ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
     programtest::given_streams given;
@@ -168,12 +185,13 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
 
     std::string seen;
     std::vector<char> buffer(64u << 10);
-    // Takes at most `most` bytes there are; 0 at the end of the stream.
+    // Takes at most `most` bytes there are; false at the end of the stream
+    // (a terminal's, once nobody holds it open, is EIO).
     const auto take = [&](size_t most) {
         const ssize_t n = ::read(ends[0], buffer.data(), std::min(most, buffer.size()));
         if (n > 0)
             seen.append(buffer.data(), size_t(n));
-        return n != 0;
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
     };
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     const std::string begins = c.who == slow_writer::flash_save ? std::string("\x1f\x8b") : reference.substr(0, 200);
@@ -186,10 +204,10 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     run.send_signal(SIGINT);
     const auto signalled = std::chrono::steady_clock::now();
     bool open = true;
-    if (c.how == slow_reading::stopped) {
+    if (c.how == slow_reading::stopped && c.who != slow_writer::plain_parameter_log) {
         // Long past the time a stream with no room and nothing taken
         // counts as stopped: the save is held, not cut.
-        pause(3000);
+        pause(zv::stoppedAfterMs + 1500);
         const std::string target = slow_target(run.pid(), c.where == slow_stream::error ? 2 : 1);
         EXPECT_FALSE(target.empty()) << "the program ended at one signal";
         EXPECT_EQ(target.find("/dev/null"), std::string::npos) << "the stream was cut at one signal";
@@ -228,7 +246,15 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     }
     const std::string& program_lines = c.where == slow_stream::error ? r.out : seen;
     const std::string saved = "FlashLoader: Saved 64MB to file '" + name + "'";
-    if (c.how != slow_reading::stopped) {
+    if (c.how == slow_reading::stopped && c.who == slow_writer::plain_parameter_log) {
+        // One signal: the program's own output is cut once its reader is
+        // found stopped, and the run ends.
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(seen.find(reference), std::string::npos) << "the stopped reader got it all";
+        EXPECT_NE(r.err.find("INFO: standard output, whose reader has stopped reading, is cut\n"), std::string::npos)
+            << r.err;
+    } else if (c.how != slow_reading::stopped) {
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         if (c.who == slow_writer::flash_save) {
@@ -251,11 +277,16 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
 std::vector<slow_case> every_slow_case()
 {
     std::vector<slow_case> cases;
+    const slow_reading readers[] = {slow_reading::steadily_slower, slow_reading::in_bursts, slow_reading::pausing,
+                                    slow_reading::stopped};
     for (const slow_writer who : {slow_writer::flash_save, slow_writer::parameter_log})
-        for (const slow_stream where : {slow_stream::output, slow_stream::error, slow_stream::shells_fifo})
-            for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::in_bursts,
-                                           slow_reading::pausing, slow_reading::stopped})
+        for (const slow_stream where :
+             {slow_stream::output, slow_stream::error, slow_stream::shells_fifo, slow_stream::terminal})
+            for (const slow_reading how : readers)
                 cases.push_back({who, where, how});
+    for (const slow_stream where : {slow_stream::output, slow_stream::terminal})
+        for (const slow_reading how : readers)
+            cases.push_back({slow_writer::plain_parameter_log, where, how});
     return cases;
 }
 

@@ -292,7 +292,7 @@ TEST_P(StandardStreamsReaders, OnlyAStoppedReaderIsCut)
                     break;
                 case reading::stopped: pause(20); break;
                 }
-                if (c.how == reading::stopped && c.inHand && since() > std::chrono::seconds(3))
+                if (c.how == reading::stopped && c.inHand && since() > std::chrono::milliseconds(zv::stoppedAfterMs + 1500))
                     break;
             }
             if (c.whole) {
@@ -315,6 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StandardStreamsReaders,
     testing::Values(Reader{"a reader slower than the writer", reading::steadily_slower, false, true},
                     Reader{"a reader in bursts 100 ms apart", reading::in_bursts, false, true},
+                    Reader{"a reader that pauses 2 s", reading::pausing, false, true},
                     Reader{"a reader that stops for good", reading::stopped, false, false},
                     Reader{"a save read slower than it writes", reading::steadily_slower, true, true},
                     Reader{"a save read in bursts 100 ms apart", reading::in_bursts, true, true},
