@@ -1,11 +1,12 @@
 // A user's output named as the real program's own standard output or
 // error (/dev/stdout, /dev/stderr, the FIFO the shell opened, by its
-// name), its reader slower than the program, and one end signal during
-// its writing: a reader that reads steadily but slowly, one that reads in
-// bursts 100 ms apart and one that pauses 2 s and goes on each get the
-// whole output, and the program says it saved and exits 0; one that stops
-// for good holds the save, as a save to any pipe, until a second signal
-// cuts it: never "Saved", never exit 0, and the cut said.
+// name, a terminal), its reader slower than the program, and one end
+// signal during its writing: a reader that reads steadily but slowly, one
+// that reads in bursts 100 ms apart and one that pauses 2 s and goes on
+// each get the whole output, and the program says it saved and exits as
+// the signal leaves it; one that stops for good holds the save, as a save
+// to any pipe, until a second signal cuts it: never "Saved", never an
+// exit, and the cut said.
 #include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
@@ -45,6 +46,7 @@ struct slow_case {
     slow_writer who;
     slow_stream where;
     slow_reading how;
+    int signal = SIGINT; // sent once, and for a stopped reader twice
 };
 
 void PrintTo(const slow_case& c, std::ostream* out)
@@ -54,7 +56,8 @@ void PrintTo(const slow_case& c, std::ostream* out)
                                    "on a terminal"};
     const char* const readers[] = {"read slower than written", "read in bursts 100 ms apart", "its reader pausing 2 s",
                                    "its reader stopped for good"};
-    *out << writers[int(c.who)] << " " << streams[int(c.where)] << ", " << readers[int(c.how)];
+    *out << writers[int(c.who)] << " " << streams[int(c.where)] << ", " << readers[int(c.how)]
+         << (c.signal == SIGTERM ? ", SIGTERM" : "");
 }
 
 std::string slow_case_name(const testing::TestParamInfo<slow_case>& info)
@@ -62,7 +65,8 @@ std::string slow_case_name(const testing::TestParamInfo<slow_case>& info)
     const char* const writers[] = {"FlashSave", "ParameterLog", "PlainParameterLog"};
     const char* const streams[] = {"OnOutput", "OnError", "OnTheShellsFifo", "OnATerminal"};
     const char* const readers[] = {"ReadSlowly", "ReadInBursts", "ReaderPauses", "ReaderStops"};
-    return std::string(writers[int(info.param.who)]) + streams[int(info.param.where)] + readers[int(info.param.how)];
+    return std::string(writers[int(info.param.who)]) + streams[int(info.param.where)] + readers[int(info.param.how)] +
+           (info.param.signal == SIGTERM ? "BySigterm" : "");
 }
 
 const flashimages::Bytes& slow_loaded()
@@ -201,7 +205,7 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(k_slow_limit_ms))
         pause(5);
     ASSERT_NE(seen.find(begins), std::string::npos) << "the writer never began";
-    run.send_signal(SIGINT);
+    run.send_signal(c.signal);
     const auto signalled = std::chrono::steady_clock::now();
     bool open = true;
     if (c.how == slow_reading::stopped && c.who != slow_writer::plain_parameter_log) {
@@ -211,7 +215,7 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
         const std::string target = slow_target(run.pid(), c.where == slow_stream::error ? 2 : 1);
         EXPECT_FALSE(target.empty()) << "the program ended at one signal";
         EXPECT_EQ(target.find("/dev/null"), std::string::npos) << "the stream was cut at one signal";
-        run.send_signal(SIGINT);
+        run.send_signal(c.signal);
     }
     while (open && c.how != slow_reading::stopped) {
         switch (c.how) {
@@ -240,23 +244,26 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     // On standard error the signal's line lies between two of the
     // writer's writes.
     if (c.where == slow_stream::error) {
-        for (size_t at = seen.find("INFO: SIGINT received: "); at != std::string::npos;
-             at = seen.find("INFO: SIGINT received: ", at))
+        const std::string line = c.signal == SIGTERM ? "INFO: SIGTERM received: " : "INFO: SIGINT received: ";
+        for (size_t at = seen.find(line); at != std::string::npos; at = seen.find(line, at))
             seen.erase(at, seen.find('\n', at) + 1 - at);
     }
     const std::string& program_lines = c.where == slow_stream::error ? r.out : seen;
     const std::string saved = "FlashLoader: Saved 64MB to file '" + name + "'";
+    // SIGINT leaves the exit code as it is; another end signal makes it
+    // 128 + the signal, as a shell shows a process it ended.
+    const int expected_exit = c.signal == SIGINT ? 0 : 128 + c.signal;
     if (c.how == slow_reading::stopped && c.who == slow_writer::plain_parameter_log) {
         // One signal: the program's own output is cut once its reader is
         // found stopped, and the run ends.
         EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.exit_code, expected_exit) << r.err;
         EXPECT_EQ(seen.find(reference), std::string::npos) << "the stopped reader got it all";
         EXPECT_NE(r.err.find("INFO: standard output, whose reader has stopped reading, is cut\n"), std::string::npos)
             << r.err;
     } else if (c.how != slow_reading::stopped) {
         EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.exit_code, expected_exit) << r.err;
         if (c.who == slow_writer::flash_save) {
             EXPECT_TRUE(slow_flash_whole(seen)) << "the image is not whole: " << seen.size() << " bytes";
             EXPECT_NE(program_lines.find(saved), std::string::npos) << program_lines.substr(0, 2000);
@@ -265,7 +272,7 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
         }
         EXPECT_EQ((r.err + seen).find("is cut"), std::string::npos) << r.err;
     } else {
-        EXPECT_EQ(r.signal, SIGINT) << "exit code " << r.exit_code << "\n" << r.err;
+        EXPECT_EQ(r.signal, c.signal) << "exit code " << r.exit_code << "\n" << r.err;
         EXPECT_EQ(program_lines.find(saved), std::string::npos);
         if (c.where != slow_stream::error) {
             EXPECT_NE(r.err.find("received: the writing of '" + name + "' is cut; the program ends"), std::string::npos)
@@ -287,6 +294,9 @@ std::vector<slow_case> every_slow_case()
     for (const slow_stream where : {slow_stream::output, slow_stream::terminal})
         for (const slow_reading how : readers)
             cases.push_back({slow_writer::plain_parameter_log, where, how});
+    // From outside, as a service manager ends it.
+    for (const slow_reading how : readers)
+        cases.push_back({slow_writer::flash_save, slow_stream::output, how, SIGTERM});
     return cases;
 }
 
