@@ -178,7 +178,8 @@ const int maxLinks = 40; // as the kernel follows
 
 // The standard stream (1 or 2) that writes the file `target` found, -1 for
 // none. The name's own descriptor first (/dev/stderr, /dev/fd/2), so that
-// where both streams are one file each name keeps its stream.
+// where both streams are one file each name keeps its stream. A descriptor
+// open only to read (`1<file`) writes nothing: the file is opened anew.
 int standardStreamOf(const NamedFileTarget& target)
 {
     if (!target.exists)
@@ -186,7 +187,9 @@ int standardStreamOf(const NamedFileTarget& target)
     const bool second = target.followedByTheKernel && target.leaf == "2";
     for (const int fd : {second ? STDERR_FILENO : STDOUT_FILENO, second ? STDOUT_FILENO : STDERR_FILENO}) {
         struct stat stream {};
-        if (::fstat(fd, &stream) == 0 && stream.st_dev == target.status.st_dev &&
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &stream) == 0 &&
+            stream.st_dev == target.status.st_dev &&
             stream.st_ino == target.status.st_ino)
             return fd;
     }

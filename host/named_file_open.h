@@ -36,12 +36,14 @@
 //   the run is ending (ECANCELED); one that has data reads it.
 // - A name of the program's own standard output or error (/dev/stdout,
 //   /dev/fd/2, the file the shell's `>>` opened, by any name: the same
-//   device and inode as descriptor 1 or 2) opened to write only is that
-//   stream, written through descriptor 1 or 2 itself (or stdout and stderr
-//   for a stream): nothing is opened, nothing truncated, its one offset and
-//   its append are the shell's, and closing it flushes and never closes
-//   it. What holds at an end signal is the standard streams' own rule
-//   (host/standard_streams.h), as for every other write to them.
+//   device and inode as descriptor 1 or 2, while that descriptor is open
+//   for writing; the file of `1<f.txt` is opened anew) opened to write
+//   only is that stream, written through descriptor 1 or 2 itself (or
+//   stdout and stderr for a stream): nothing is opened, nothing truncated,
+//   its one offset and its append are the shell's, and closing it flushes
+//   and never closes it. At an end signal its writer puts it in hand as
+//   any output (host/output_in_hand.h), which the standard streams'
+//   release (host/standard_streams.h) leaves alone.
 // A failure answers -1, null or false, leaves errno set and puts the
 // system's reason, with what it leaves unsaid, in `reason`.
 
@@ -83,7 +85,8 @@ struct NamedFileTarget {
     // in its place is always told from it.
     int file = -1;
     // 1 or 2 when that file is the one the program's standard output or
-    // error writes (the same device and inode), -1 otherwise. An open to
+    // error writes (the same device and inode, the descriptor open for
+    // writing), -1 otherwise. An open to
     // write only answers that descriptor; no rename or second use of the
     // name may take its place.
     int standardStream = -1;

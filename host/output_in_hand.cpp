@@ -52,6 +52,7 @@ enum : int { slotEmpty, slotClaimed, slotRegular, slotStream };
 struct Slot {
     std::atomic<unsigned> sequence{0};
     std::atomic<int> kind{slotEmpty};
+    std::atomic<int> fd{-1};
     std::atomic<char> name[outputInHandNameSize];
 };
 constexpr std::size_t slotCount = 8;
@@ -76,11 +77,8 @@ void settle()
 
 int claimSlot(int fd, const std::string& name)
 {
-    // An output named as standard output or error is that stream, written
-    // through it: the standard streams' own rule holds for it
-    // (host/standard_streams.h), not a writer's.
-    if (fd == STDOUT_FILENO || fd == STDERR_FILENO)
-        return -1;
+    // Standard output or error too: a save through it is a save like any
+    // other, and its release leaves it alone while it is in hand.
     struct stat status {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     const std::string shown = echoText(name, shownNameLimit);
@@ -91,6 +89,7 @@ int claimSlot(int fd, const std::string& name)
         Slot& slot = slots[i];
         slot.sequence.fetch_add(1);
         store(slot.name, outputInHandNameSize, shown.c_str());
+        slot.fd.store(fd);
         slot.kind.store(regular ? slotRegular : slotStream);
         slot.sequence.fetch_add(1);
         if (!regular)
@@ -136,6 +135,7 @@ OutputInHand::~OutputInHand()
     const bool regular = slot.kind.load() == slotRegular;
     slot.sequence.fetch_add(1);
     slot.kind.store(slotEmpty);
+    slot.fd.store(-1);
     slot.sequence.fetch_add(1);
     // A stream may have waited for this file to be whole.
     if (regular)
@@ -170,6 +170,16 @@ bool streamInHand()
     for (const Slot& slot : slots)
         if (slot.kind.load() == slotStream)
             return true;
+    return false;
+}
+
+bool descriptorInHand(int fd)
+{
+    for (const Slot& slot : slots) {
+        const int kind = slot.kind.load();
+        if ((kind == slotRegular || kind == slotStream) && slot.fd.load() == fd)
+            return true;
+    }
     return false;
 }
 

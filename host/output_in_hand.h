@@ -28,11 +28,13 @@ namespace zv {
 constexpr std::size_t outputInHandNameSize = 1024;
 
 // Marks `fd` (or `stream`'s descriptor) as written under `name`, the name
-// the user gave, for its lifetime. Standard output and error (an output
-// named as either is written through it) are never in hand: the standard
-// streams have their own rule at an end signal (host/standard_streams.h). At most a few at once (several threads,
-// or one writer inside another); one past them is not recorded and so only
-// held. A stream put in hand after a cut was asked for (requestOutputCut)
+// the user gave, for its lifetime. Standard output or error, where an
+// output named as either is written, is put in hand too: a save through
+// it is finished at a first end signal and cut only at a second, as a save
+// to any pipe, and the release of the standard streams
+// (host/standard_streams.h) leaves it alone meanwhile. At most a few at
+// once (several threads, or one writer inside another); one past them is
+// not recorded and so only held. A stream put in hand after a cut was asked for (requestOutputCut)
 // with no regular file in hand raises that signal again here, so the
 // handler cuts it before it is written; so does a regular file whose
 // writing ends while a stream is left in hand.
@@ -80,6 +82,8 @@ private:
 // false past the last one. An output that is being put in hand or
 // released at this moment is not reported.
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size);
+// `fd` is in hand: a writer of a user's output may wait on it now.
+bool descriptorInHand(int fd);
 // A stream in hand (not a regular file), and so something a cut would end.
 bool streamInHand();
 // The user has asked again for the end (`signal`): a stream in hand is to

@@ -16,17 +16,30 @@
 // terminal, a launcher's socket, a pipe), so the rule changes none of
 // them and opens nothing: it only changes which description the program's
 // own descriptor 1 or 2 leads to.
-// - A pipe, FIFO, socket or terminal without room (its reader has stopped
-//   reading) is cut: descriptor 1 or 2 is put on /dev/null, held open from
-//   the start, so its reader gets the stream cut there and every later
-//   write goes nowhere.
-// - One with room is left as it is, and checked every tickPeriodMs from
-//   then on: found without room at two checks in a row, it is cut as
-//   above.
+// - A pipe, FIFO, socket or terminal is left as it is and checked every
+//   tickPeriodMs from then on: one look tells no slow reader from one
+//   that stopped. It is cut once its reader has stopped: for
+//   stoppedAfterMs of checks in a row it had no room and nothing was taken
+//   from it (its queue did not shrink, and no write of the program
+//   returned, which a writer that waits on it does whenever its reader
+//   takes a part). Cut, descriptor 1 or 2 is put on /dev/null, held open
+//   from the start, so its reader gets the stream cut there and every
+//   later write goes nowhere; a cut of standard output is said on
+//   standard error when that has room.
+// - A stream a user's output is written to at the moment (a flash image,
+//   a log named /dev/stdout, host/output_in_hand.h) is not cut by the
+//   checks: that save is finished at the first signal, as a save to any
+//   pipe, and a second signal cuts it.
 // - After each cut every thread of the program is woken (SIGURG, handled
 //   with SA_RESTART, unblocked from the start), so that a write waiting on
 //   the old description starts again on /dev/null; the wake is repeated at
 //   the next checks, for a thread that was between the two.
+// - What the checks need is made at the start, each with a way of its own
+//   should it fail: without a POSIX timer (no queued signal left to the
+//   user) a thread made then checks; without /dev/null the stream is put
+//   on a pipe whose reader is gone, whose writes fail; without
+//   /proc/self/task the main thread alone is woken; without /proc/self/io
+//   only the queue tells what the reader took.
 // - A regular file, a device such as /dev/full, or a descriptor that was
 //   never writable (a terminal or a FIFO opened to read) is left alone: a
 //   write to it fails or succeeds as before, and a failure is the run's.
@@ -39,22 +52,22 @@ namespace zv {
 void openClosedStandardStreams();
 
 // Takes what giveUpStalledStandardStreams needs, so that the handler
-// needs nothing it may not get: /dev/null and /proc/self/task held open,
-// the wake's handler, SIGURG unblocked on the calling thread (every thread
-// made after it inherits that), the checks' timer. Not
+// needs nothing it may not get: /dev/null, /proc/self/task and
+// /proc/self/io held open, the wake's handler, SIGURG unblocked on the
+// calling thread (every thread made after it inherits that), the checks'
+// timer or thread. Not
 // async-signal-safe; call it before the handler that uses
 // giveUpStalledStandardStreams is installed, and before any thread.
 void prepareStandardStreamRelease();
 
 // The time between two checks of a stream left as it was.
 constexpr int tickPeriodMs = 50;
+// How long a stream has no room and nothing taken from it before its
+// reader counts as stopped.
+constexpr int stoppedAfterMs = 3000;
 
-// Which streams a call found without room, and so cut at once.
-enum : unsigned { standardOutputGivenUp = 1u, standardErrorGivenUp = 2u };
-
-// Async-signal-safe. The rule above, taken once: later calls do nothing
-// and answer 0.
-unsigned giveUpStalledStandardStreams();
+// Async-signal-safe. The rule above, taken once: later calls do nothing.
+void giveUpStalledStandardStreams();
 
 // For test programs that run several simulations in one process: a cut
 // keeps a copy of the stream's description (one descriptor more, which

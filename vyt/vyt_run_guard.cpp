@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -92,10 +93,14 @@ const char* name_of(int signal)
     return "signal";
 }
 
+// How long a line waits for room on standard error: a slow reader gets
+// it, one that has stopped does not hold the handler.
+constexpr int k_line_wait_ms = 200;
+
 // "INFO: <signal> received: " and the parts, in one write, so that the line
-// is not split by another thread's output. Standard error holds it for no
-// longer than its release lets it (giveUpStalledStandardStreams): without
-// room it is cut, and the line goes nowhere.
+// is not split by another thread's output. Standard error may be a stream
+// whose reader has stopped (its release cuts it only later, or not while a
+// save is written there): without room the line goes nowhere.
 void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "", const char* e = "")
 {
     char line[zv::outputInHandNameSize + 256];
@@ -104,15 +109,21 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
     for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d, e})
         put(at, end, part);
     *at++ = '\n';
-    (void)!::write(STDERR_FILENO, line, size_t(at - line));
-}
-
-// The end of the first signal's line: what the release of the standard
-// streams did (standard error given up takes the line with it).
-const char* given_up_text(unsigned given_up)
-{
-    return (given_up & zv::standardOutputGivenUp) != 0 ? "; standard output, whose reader has stopped reading, is cut"
-                                                       : "";
+    // The checks' ticks interrupt the wait: it ends at its own time.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + k_line_wait_ms;
+    struct pollfd room = {STDERR_FILENO, POLLOUT, 0};
+    int ready = 0;
+    for (;;) {
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        ready = ::poll(&room, 1, left > 0 ? int(left) : 0);
+        if (ready >= 0 || errno != EINTR || left <= 0)
+            break;
+    }
+    if (ready != 0)
+        (void)!::write(STDERR_FILENO, line, size_t(at - line));
 }
 
 // Ends the program with `signal`'s own status: a save's temporary is
@@ -141,18 +152,18 @@ const char* given_up_text(unsigned given_up)
 // An end signal while the saves run: the first is noted; a further one
 // cuts a stream in hand (its reader gets a cut stream whatever happens),
 // or one put in hand later, once no regular file is being written.
-void hold(int signal, bool first, const char* tail)
+void hold(int signal, bool first)
 {
     char name[zv::outputInHandNameSize];
     bool regular = false;
     if (first) {
         for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i) {
             if (!regular) {
-                say(signal, k_finishing, "a second signal cuts the writing of '", name, "'", tail);
+                say(signal, k_finishing, "a second signal cuts the writing of '", name, "'");
                 return;
             }
         }
-        say(signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal", tail);
+        say(signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal");
         return;
     }
     zv::requestOutputCut(signal);
@@ -166,9 +177,8 @@ void hold(int signal, bool first, const char* tail)
 }
 
 // What `signal` does in the state the run is in; `first` for the first
-// end signal, whose handler released the standard streams (`tail` says
-// what that did).
-void act(int signal, bool first, const char* tail)
+// end signal, whose handler released the standard streams.
+void act(int signal, bool first)
 {
     if (signal == SIGQUIT) {
         if (g_state.load() != k_free)
@@ -183,7 +193,7 @@ void act(int signal, bool first, const char* tail)
             const int next = state == k_before ? k_refused : k_stopping;
             if (!g_state.compare_exchange_weak(state, next))
                 continue;
-            say(signal, next == k_refused ? k_not_starting : k_ending, tail);
+            say(signal, next == k_refused ? k_not_starting : k_ending);
             const int fd = g_signal_pipe.load();
             if (fd >= 0) {
                 const char byte = k_interrupt;
@@ -199,7 +209,7 @@ void act(int signal, bool first, const char* tail)
         case k_dying:
             end_at_once(signal);
         case k_holding:
-            hold(signal, first, tail);
+            hold(signal, first);
             break;
         default:
             break;
@@ -220,17 +230,18 @@ void on_signal(int signal)
     zv::noteRunEnding();
     int none = 0;
     if (g_end_signal.compare_exchange_strong(none, signal)) {
-        act(signal, true, given_up_text(zv::giveUpStalledStandardStreams()));
+        zv::giveUpStalledStandardStreams();
+        act(signal, true);
         const int noted = g_first_line.exchange(k_line_said);
         if (noted > 0)
-            act(noted, false, "");
+            act(noted, false);
         errno = saved_errno;
         return;
     }
     int line = g_first_line.load();
     for (;;) {
         if (line == k_line_said) {
-            act(signal, false, "");
+            act(signal, false);
             break;
         }
         // One noted is enough, but SIGQUIT stays the user's "at once".

@@ -15,7 +15,9 @@
 // host/output_in_hand.h) is cut by a second one, which ends the program.
 // From the first one on, no write to standard output or error holds the
 // program, whoever writes it (host/standard_streams.h): a stream whose
-// reader has stopped is cut, so the saves still to come are made.
+// reader has stopped is cut, so the saves still to come are made; a slow
+// reader is no stopped one. A user's output named as either stream is a
+// save like any other there: finished at the first, cut by a second.
 // Each one says on standard error what comes next; the exit code then
 // tells which came first (exit_code_after_signal, also for an exit from
 // deep in the run, zv::exitCodeAtRunEnd), and a signal that ends the

@@ -243,4 +243,52 @@ TEST(ProgramOwnStreamTwice, TwoOutputsOnTheShellsFileAreOneStream)
         << text;
 }
 
+// A standard stream open only to read (`1<f.txt`, `2<f.txt`) writes
+// nothing: an output named as its file, by its path or as /dev/stdout or
+// /dev/stderr, is that file opened anew, and the writer's output is there.
+TEST(ProgramOwnStreamReadOnly, AnOutputOnTheFileAStandardStreamReadsIsWritten)
+{
+    struct read_only_case {
+        writer who;
+        const char* name; // "" for the file's own path
+        int stream;
+    };
+    const read_only_case cases[] = {
+        {writer::log, "", 1},           {writer::log, "/dev/stdout", 1},           {writer::log, "", 2},
+        {writer::flash, "", 1},         {writer::flash, "/dev/stderr", 2},         {writer::parameter_log, "", 1},
+        {writer::parameter_log, "/dev/stdout", 1},
+    };
+    for (const read_only_case& c : cases) {
+        const flashimages::Folder folder;
+        const std::string reference = own_reference(c.who, folder);
+        const std::string file = folder.plain("f.txt", flashimages::Bytes(k_own_earlier.begin(), k_own_earlier.end()));
+        const std::string name = c.name[0] != '\0' ? c.name : file;
+        std::vector<std::string> arguments, environment;
+        own_writer_setting(c.who, name, arguments, environment);
+        const std::string redirect = std::to_string(c.stream) + "<\"$f\"";
+        SCOPED_TRACE(std::string(c.who == writer::log ? "--log " : c.who == writer::flash ? "fnameWrite=" : "ZOLVAR_LOGPARAMS_FILE=") +
+                     name + " " + redirect);
+        arguments.insert(arguments.begin(), {"-c", "f=$1; shift; exec \"$@\" " + redirect, "sh", file, k_own_program});
+        programtest::program_run run("/bin/sh", arguments, environment);
+        const programtest::program_result r = run.finish(k_own_limit_ms);
+        // Only the program's own lines on a standard output open to read
+        // fail, and are said to.
+        std::istringstream said(r.out + r.err);
+        for (std::string line; std::getline(said, line);) {
+            if (line.find("Bad file descriptor") != std::string::npos) {
+                EXPECT_EQ(line, "ERROR: cannot write standard output: Bad file descriptor");
+            }
+        }
+        const std::string text = own_text(folder.raw("f.txt"));
+        if (c.who == writer::log) {
+            EXPECT_TRUE(own_lines_in_order(text, reference)) << "the log is not there:\n" << text;
+        } else if (c.who == writer::parameter_log) {
+            EXPECT_NE(text.find(reference), std::string::npos) << "the parameter log is not there";
+        } else {
+            size_t end = 0;
+            EXPECT_TRUE(own_is_the_unloaded_flash(own_gunzip(text, 0, end))) << "the image is not there";
+        }
+    }
+}
+
 } // namespace own_stream

@@ -119,12 +119,8 @@ const char k_ending[] = " received: the run ends once it is saved; a second sign
 const char k_finishing[] = " received: the saves are finishing, then the program ends; ";
 const char k_fifo_cut[] = " received: the writing of '";
 const char k_not_saved[] = "flash.gz' is not saved and keeps what it held; the program ends\n";
-const char k_ending_output_cut[] =
-    " received: the run ends once it is saved; a second signal ends it at once; standard output, whose reader "
-    "has stopped reading, is cut\n";
-const char k_finishing_output_cut[] = " received: the saves are finishing, then the program ends; a second signal "
-                                      "cuts only a save to a pipe, FIFO, socket or terminal; standard output, whose "
-                                      "reader has stopped reading, is cut\n";
+// Said once the checks after the signal found the reader stopped.
+const char k_output_cut[] = "INFO: standard output, whose reader has stopped reading, is cut\n";
 
 const run_end k_run_ends[] = {
     {"the run ends by itself", way::by_itself, 0, 0, image::new_one, "FlashLoader: Saved 64MB to file '"},
@@ -169,15 +165,15 @@ const run_end k_run_ends[] = {
     // From the first end signal on no write to a standard stream waits: one
     // ends a program that waits on a stalled reader, and the saves are made.
     {"SIGINT while standard output waits for its reader", way::output_stalled, SIGINT, 0, image::new_one,
-     k_finishing_output_cut},
+     k_output_cut},
     {"SIGTERM while standard output and error wait for their readers", way::output_and_error_stalled, SIGTERM, 143,
      image::new_one, ""},
     {"SIGINT while the report that the run stops waits for its reader", way::output_stalled_in_the_simulation, SIGINT,
-     0, image::new_one, k_ending_output_cut},
+     0, image::new_one, k_output_cut},
     {"SIGINT while the parameter log waits on a standard output nobody reads", way::parameter_log_stalled, SIGINT, 0,
-     image::new_one, k_finishing_output_cut},
+     image::new_one, k_output_cut},
     {"SIGINT while the log on standard output waits for its reader", way::log_on_stalled_output, SIGINT, 0,
-     image::new_one, k_finishing_output_cut},
+     image::new_one, k_output_cut},
     {"SIGINT, then another user's standard output stalls during the save",
      way::output_stalls_after_the_signal_as_another_user, SIGINT, 0, image::new_one, k_finishing},
     // The open of an input does not hold the end: the UART says it left the
@@ -1087,13 +1083,20 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     }
     EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
 
-    // One line for the first signal, which says "cut" of a stream only
-    // when it was cut.
+    // One line for the first signal, which cuts nothing: one look tells
+    // no slow reader from a stopped one. A stream whose reader stopped is
+    // said to be cut once the checks after it find so.
     const std::string lines = said();
     const size_t first = lines.find("INFO: SIGINT received: ");
     ASSERT_NE(first, std::string::npos) << lines;
     const std::string first_line = lines.substr(first, lines.find('\n', first) - first);
-    EXPECT_EQ(first_line.find("is cut") != std::string::npos, c.kind == stream_kind::stalled_pipe) << first_line;
+    EXPECT_EQ(first_line.find("is cut"), std::string::npos) << first_line;
+    // (Before the run the program may end writing nothing more.)
+    const bool cut_said = lines.find(k_output_cut) != std::string::npos;
+    EXPECT_TRUE(!cut_said || c.kind == stream_kind::stalled_pipe) << lines;
+    if (c.then == pattern::one_signal && c.when != phase::before_the_run) {
+        EXPECT_EQ(cut_said, c.kind == stream_kind::stalled_pipe) << lines;
+    }
     if (c.then == pattern::one_signal) {
         EXPECT_EQ(received_lines(lines), 1) << lines;
     }
@@ -1174,7 +1177,8 @@ TEST(ProgramRunEndsAtTheDescriptorLimit, OneSignalEndsAStalledRunAndTheImageIsSa
     const programtest::program_result r = run.finish(k_limit_ms);
     EXPECT_EQ(r.signal, 0) << "lowest limit " << high;
     EXPECT_EQ(r.exit_code, 0) << "lowest limit " << high << "\n" << r.err;
-    EXPECT_NE(r.err.find("SIGINT" + std::string(k_ending_output_cut)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("SIGINT" + std::string(k_ending)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(k_output_cut), std::string::npos) << r.err;
     EXPECT_TRUE(is_the_whole_new_image(folder.gunzip("flash.gz"))) << "lowest limit " << high;
     EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
 }

@@ -830,7 +830,7 @@ TEST(NamedFileOpen, DescriptorsNamedThroughProcAreOpened)
 // opened to write only, is that stream itself: the descriptor or stdio
 // stream answered is 1 or 2 (stdout, stderr), nothing is truncated, the
 // append stays, closing leaves it open, what stdout held is written first,
-// and it is never an output in hand. Opened to read and write it is
+// and it is put in hand as any output is. Opened to read and write it is
 // opened anew, as any file.
 TEST(NamedFileOpen, ANameOfTheOwnStandardStreamIsThatStream)
 {
@@ -867,8 +867,13 @@ TEST(NamedFileOpen, ANameOfTheOwnStandardStreamIsThatStream)
                 const zv::OutputInHand inHand(STDOUT_FILENO, "/dev/stdout");
                 bool regular = false;
                 char name[64];
-                if (zv::outputInHand(0, regular, name, sizeof name))
+                if (!zv::outputInHand(0, regular, name, sizeof name) || !regular ||
+                    std::string(name) != "/dev/stdout" || !zv::descriptorInHand(STDOUT_FILENO))
                     ::_exit(6);
+            }
+            if (zv::descriptorInHand(STDOUT_FILENO))
+                ::_exit(8);
+            {
             }
             const int both = zv::openNamedFile(out, O_RDWR, reason);
             if (both <= STDERR_FILENO)
@@ -880,6 +885,47 @@ TEST(NamedFileOpen, ANameOfTheOwnStandardStreamIsThatStream)
     EXPECT_EQ(namedFileContent(out), "earlier\n" + std::string("buffered\nwritten\n") + "buffered\nwritten\n" +
                                          "buffered\nwritten\n" + "buffered\nwritten\n" + "stream\nafter\n");
     EXPECT_EQ(namedFileContent(err), "error\n");
+}
+
+// A standard stream open only to read (`1<file`, `2<file`) writes nothing:
+// a name of its file, by its path or as /dev/stdout, is opened anew for
+// writing, and the descriptor stays as it was.
+TEST(NamedFileOpen, AStandardStreamOpenToReadIsNoOutputOfItsFile)
+{
+    struct read_end {
+        int fd;
+        const char* name; // "" for the file's own path
+    };
+    const read_end cases[] = {{1, ""}, {1, "/dev/stdout"}, {2, ""}, {2, "/dev/stderr"}, {1, "/dev/fd/1"}};
+    for (const read_end& c : cases) {
+        imagefiles::Folder folder;
+        const std::string file = folder.make("f.txt", 0);
+        writeNamedFileText(file, "earlier\n");
+        const std::string name = c.name[0] != '\0' ? c.name : file;
+        SCOPED_TRACE(std::to_string(c.fd) + "<f.txt, written as " + name);
+        const int code = hosttest::exitCodeOfABoundedChild(
+            [&]() {
+                const int reading = ::open(file.c_str(), O_RDONLY);
+                if (reading < 0 || ::dup2(reading, c.fd) < 0)
+                    ::_exit(120);
+                ::close(reading);
+                std::string reason;
+                const int fd = zv::openNamedFile(name, O_WRONLY | O_CREAT | O_TRUNC, reason);
+                if (fd <= STDERR_FILENO)
+                    ::_exit(2);
+                if (zv::writeNamedFile(fd, "log\n", 4) != 0 || zv::closeNamedFile(fd) != 0)
+                    ::_exit(3);
+                std::FILE* stream = zv::openNamedStream(name, "ab", reason);
+                if (stream == nullptr || stream == stdout || stream == stderr ||
+                    !zv::writeAndCloseNamedStream(stream, "more\n", 5, name, reason))
+                    ::_exit(4);
+                if ((::fcntl(c.fd, F_GETFL) & O_ACCMODE) != O_RDONLY)
+                    ::_exit(5);
+            },
+            10);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(namedFileContent(file), "log\nmore\n");
+    }
 }
 
 // What the search found is what is opened: a change between the two (a

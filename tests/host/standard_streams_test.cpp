@@ -1,11 +1,14 @@
 #include "host/standard_streams.h"
 
+#include "host/output_in_hand.h"
+
 #include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <algorithm>
 #include <csignal>
@@ -162,10 +165,13 @@ TEST_P(StandardStreamsStalled, AStalledOutputIsCutAndItsWaitingWriterGoesOn)
         while (!waitsInAWrite(writing))
             ::sched_yield();
         STREAMS_CHECK(20, !returned);
-        STREAMS_CHECK(21, zv::giveUpStalledStandardStreams() == zv::standardOutputGivenUp);
+        // One look tells no slow reader from a stopped one: the stream
+        // stays until the checks find its reader stopped.
+        zv::giveUpStalledStandardStreams();
+        STREAMS_CHECK(21, !isDevNull(1));
         writer.join();
         STREAMS_CHECK(22, isDevNull(1));
-        STREAMS_CHECK(24, zv::giveUpStalledStandardStreams() == 0);
+        zv::giveUpStalledStandardStreams();
         zv::restoreStandardStreams();
         STREAMS_CHECK(25, statusOf(1).st_ino == pipe.st_ino);
     });
@@ -205,9 +211,143 @@ TEST(StandardStreams, AStalledOutputIsCutWithNoDescriptorFree)
         while (!waitsInAWrite(writing))
             ::sched_yield();
         takeEveryDescriptor();
-        STREAMS_CHECK(20, zv::giveUpStalledStandardStreams() == zv::standardOutputGivenUp);
+        zv::giveUpStalledStandardStreams();
         writer.join();
         STREAMS_CHECK(21, isDevNull(1));
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// How the reader of standard output goes on after the signal.
+enum class reading { steadily_slower, in_bursts, pausing, stopped };
+
+struct Reader {
+    const char* what;
+    reading how;
+    bool inHand;  // a user's output is written to the stream (a save through it)
+    bool whole;   // everything written reaches the reader
+};
+
+void PrintTo(const Reader& c, std::ostream* out) { *out << c.what; }
+
+class StandardStreamsReaders : public testing::TestWithParam<Reader> {};
+
+// A pipe on standard output, full at the signal, its writer writing 4 KiB
+// at a time as stdio does: a reader that takes from it, however slowly
+// or in bursts, gets all of it; one that stops is cut within a few
+// seconds and the writer goes on. While a user's output is written there
+// (in hand) nothing cuts it, whether its reader pauses or stops: that is a
+// second signal's to cut.
+TEST_P(StandardStreamsReaders, OnlyAStoppedReaderIsCut)
+{
+    const Reader& c = GetParam();
+    const size_t total = 512u << 10;
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&] {
+            zv::prepareStandardStreamRelease();
+            int ends[2];
+            STREAMS_CHECK(10, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
+            ::close(ends[1]);
+            fill(1);
+            const size_t filled = size_t(::fcntl(1, F_GETPIPE_SZ));
+            std::atomic<bool> done{false};
+            std::thread writer([&] {
+                const zv::OutputInHand inHand(c.inHand ? STDOUT_FILENO : -1, "/dev/stdout");
+                const std::string page(4096, 'w');
+                for (size_t sent = 0; sent < total;) {
+                    const ssize_t n = ::write(1, page.data(), page.size());
+                    if (n > 0)
+                        sent += size_t(n);
+                    else if (errno != EINTR)
+                        ::_exit(11);
+                }
+                done = true;
+            });
+            zv::giveUpStalledStandardStreams();
+            size_t got = 0;
+            std::vector<char> buffer(64u << 10);
+            const auto start = std::chrono::steady_clock::now();
+            const auto since = [&] { return std::chrono::steady_clock::now() - start; };
+            // Never waits: the writer may be done, or cut.
+            STREAMS_CHECK(13, ::fcntl(ends[0], F_SETFL, O_NONBLOCK) == 0);
+            auto take = [&](size_t most) {
+                const ssize_t n = ::read(ends[0], buffer.data(), std::min(most, buffer.size()));
+                STREAMS_CHECK(12, n > 0 || errno == EINTR || errno == EAGAIN);
+                got += n > 0 ? size_t(n) : 0;
+            };
+            const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+            while (got < filled + total && !isDevNull(1)) {
+                switch (c.how) {
+                case reading::steadily_slower: take(8192); pause(20); break;
+                case reading::in_bursts:
+                    for (int i = 0; i < 16; ++i)
+                        take(buffer.size());
+                    pause(100);
+                    break;
+                case reading::pausing:
+                    take(8192);
+                    pause(20);
+                    if (since() > std::chrono::milliseconds(200) && since() < std::chrono::milliseconds(400))
+                        pause(2000);
+                    break;
+                case reading::stopped: pause(20); break;
+                }
+                if (c.how == reading::stopped && c.inHand && since() > std::chrono::milliseconds(zv::stoppedAfterMs + 1500))
+                    break;
+            }
+            if (c.whole) {
+                writer.join();
+                STREAMS_CHECK(20, got == filled + total && !isDevNull(1));
+            } else if (c.inHand) {
+                // Held, not cut: the writer still waits on its reader.
+                STREAMS_CHECK(21, !isDevNull(1) && !done);
+                ::_exit(0);
+            } else {
+                writer.join();
+                STREAMS_CHECK(22, isDevNull(1) && got < filled + total);
+            }
+        },
+        60);
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StandardStreamsReaders,
+    testing::Values(Reader{"a reader slower than the writer", reading::steadily_slower, false, true},
+                    Reader{"a reader in bursts 100 ms apart", reading::in_bursts, false, true},
+                    Reader{"a reader that pauses 2 s", reading::pausing, false, true},
+                    Reader{"a reader that stops for good", reading::stopped, false, false},
+                    Reader{"a save read slower than it writes", reading::steadily_slower, true, true},
+                    Reader{"a save read in bursts 100 ms apart", reading::in_bursts, true, true},
+                    Reader{"a save whose reader pauses 2 s", reading::pausing, true, true},
+                    Reader{"a save whose reader stops for good", reading::stopped, true, false}));
+
+// What the release prepares at the start and could not make there: with
+// no queued signal left to the user (`ulimit -i 0`) no POSIX timer is
+// made, and the checks are still made, so a stream with room at the
+// signal whose reader stops after it is cut and its waiting writer goes on.
+TEST(StandardStreams, AReaderStoppedAfterTheSignalIsCutWithoutATimer)
+{
+    const int code = hosttest::exitCodeOfABoundedChild([] {
+        struct rlimit none = {0, 0};
+        STREAMS_CHECK(10, ::setrlimit(RLIMIT_SIGPENDING, &none) == 0);
+        timer_t probe;
+        struct sigevent event = {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGURG;
+        STREAMS_CHECK(11, ::timer_create(CLOCK_MONOTONIC, &event, &probe) != 0);
+        zv::prepareStandardStreamRelease();
+        int ends[2];
+        STREAMS_CHECK(12, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
+        ::close(ends[1]);
+        zv::giveUpStalledStandardStreams();
+        fill(1);
+        std::thread writer([] {
+            const std::string line(100000, 'w');
+            (void)!::write(1, line.data(), line.size());
+        });
+        writer.join();
+        STREAMS_CHECK(20, isDevNull(1));
     });
     EXPECT_EQ(code, 0);
 }
@@ -284,7 +424,7 @@ TEST_P(StandardStreamsWithRoom, AreLeftAsTheyAreAndCutOnceTheyStall)
         STREAMS_CHECK(12, stream >= 0 && ::dup2(stream, 1) == 1);
         const struct stat before = statusOf(1);
         const int flags = ::fcntl(stream, F_GETFL);
-        STREAMS_CHECK(20, zv::giveUpStalledStandardStreams() == 0);
+        zv::giveUpStalledStandardStreams();
         STREAMS_CHECK(21, statusOf(1).st_ino == before.st_ino && statusOf(1).st_rdev == before.st_rdev);
         STREAMS_CHECK(22, ::fcntl(stream, F_GETFL) == flags);
         // What a stream with room takes is written whole, as before.
