@@ -97,6 +97,9 @@ UserNetProxy::socket_callback_receiver* TcpLayer::connect_forwarded(uint32_t tar
                                                                    host_tcp_socket* socket)
 {
     if (connections_.size() >= maxConnections) {
+        // Refused: a plain close would read as a service that answered
+        // nothing and ended.
+        socket->close_with_reset();
         delete socket;
         return nullptr;
     }

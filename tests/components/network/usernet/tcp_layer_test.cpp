@@ -228,6 +228,8 @@ TEST(TcpLimits, The257thConnectionIsRefused)
     const int closed = rig.world.tcpClosed;
     EXPECT_EQ(rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 1, socket), nullptr);
     EXPECT_EQ(rig.world.tcpClosed, closed + 1);
+    // Refused, not served and ended: the host client reads a reset.
+    EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
 }
 
 TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
