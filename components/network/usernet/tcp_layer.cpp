@@ -97,6 +97,9 @@ UserNetProxy::socket_callback_receiver* TcpLayer::connect_forwarded(uint32_t tar
                                                                    host_tcp_socket* socket)
 {
     if (connections_.size() >= maxConnections) {
+        // Refused: a plain close would read as a service that answered
+        // nothing and ended.
+        socket->close_with_reset();
         delete socket;
         return nullptr;
     }
@@ -244,6 +247,13 @@ TcpLayer::connection::~connection()
     auto found = layer->connections_.find(key());
     if (found != layer->connections_.end() && found->second == this)
         layer->connections_.erase(found);
+    // Every way a connection goes passes here: a reset from the target,
+    // a time-out, abort_flow, the end of the network. Only one closed both
+    // ways with every byte across ended cleanly, and its host socket's
+    // last bytes may still be on their way to a slow peer; any other end
+    // cut the stream, and a plain close would tell the host peer it ended.
+    if (socket != nullptr && !closed_both_ways())
+        socket->close_with_reset();
     delete socket;
 }
 
@@ -291,10 +301,7 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
     last_quote = quote;
     if (flags & RST) {
         if (accept_reset(flags, sequence, acknowledgement)) {
-            // The host peer is told as the target was: a plain close would
-            // end its stream cleanly and make a cut transfer look whole.
-            if (socket != nullptr)
-                socket->close_with_reset();
+            // The host peer is told as the target was (the destructor).
             delete this;
             return;
         }
@@ -443,9 +450,11 @@ void TcpLayer::connection::shut_host_send()
     fin_forwarded = true;
 }
 
+bool TcpLayer::connection::closed_both_ways() const { return fin_received && fin_forwarded && host_eof && fin_acked; }
+
 void TcpLayer::connection::start_close_timer()
 {
-    if (fin_received && fin_forwarded && host_eof && fin_acked && !close_armed) {
+    if (closed_both_ways() && !close_armed) {
         close_armed = true;
         close_deadline = now() + closeWait;
     }

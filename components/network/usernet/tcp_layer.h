@@ -121,6 +121,9 @@ public:
         bool take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload);
         bool take_fin();
         void shut_host_send();
+        // Both FINs crossed and acknowledged, every byte written or
+        // acknowledged: the only clean end.
+        bool closed_both_ways() const;
         void start_close_timer();
         // Whether data or our FIN is to be sent; after an acknowledgement
         // the FIN goes again only once no data of ours before it waits

@@ -219,8 +219,15 @@ struct FakeWorld : UserNetProxy::real_world_interface {
     std::vector<std::string> dumps;
     std::vector<FakeUdpSocket*> sockets; // live ones
     std::vector<FakeTcpSocket*> tcpSockets; // live ones
-    int tcpClosed = 0;
-    int tcpClosedWithReset = 0; // of them, closes that reset the peer
+    // How the host TCP sockets were closed; shared, so that a case which
+    // ends the rig (and the network with it) can still read it.
+    struct TcpCloses {
+        int closed = 0;
+        int withReset = 0; // of them, closes that reset the peer
+    };
+    std::shared_ptr<TcpCloses> tcpCloses = std::make_shared<TcpCloses>();
+    int& tcpClosed = tcpCloses->closed;
+    int& tcpClosedWithReset = tcpCloses->withReset;
     int opened = 0;
     // Real host sockets instead of scripted ones.
     UserNetWorld* real = nullptr;

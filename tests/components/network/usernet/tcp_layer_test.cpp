@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using namespace tcptest;
@@ -226,6 +228,8 @@ TEST(TcpLimits, The257thConnectionIsRefused)
     const int closed = rig.world.tcpClosed;
     EXPECT_EQ(rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 1, socket), nullptr);
     EXPECT_EQ(rig.world.tcpClosed, closed + 1);
+    // Refused, not served and ended: the host client reads a reset.
+    EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
 }
 
 TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
@@ -701,6 +705,119 @@ TEST(TcpClose, HostErrorsResetTheTargetAtOnceAtItsNextSequence)
     }
 }
 
+// However a connection goes, its host socket is closed cleanly only when
+// both sides had closed and every byte had crossed (the close timer's
+// case). Any other end cuts the stream, and the host peer is told so by a
+// reset rather than a FIN that would make a cut stream look whole: a
+// reset from the target, the seventh retransmission time-out, `abort_flow`
+// and the end of the network alike. None of these sends the target
+// anything: it reset, it does not answer, or it said it cannot be reached.
+TEST(TcpClose, OnlyAConnectionClosedBothWaysEndsItsHostSocketCleanly)
+{
+    enum class Stage {
+        open,            // established, our data unacknowledged
+        hostClosed,      // the host's end of stream and our FIN acknowledged; the target's side open
+        targetClosed,    // the target's FIN forwarded; the host's side open
+        targetFinQueued, // the target's FIN behind data the host socket has not taken
+        finsCrossed,     // both FINs, ours (with data) not yet acknowledged
+        closedBothWays,  // both FINs, each acknowledged, every byte across
+        forwardSynSent,  // a forward accepted, the target never answered our SYN
+    };
+    enum class End { targetReset, seventhTimeOut, abortFlow, networkDestroyed, closeTimer };
+    struct Case {
+        const char* name;
+        Stage stage;
+        End end;
+        bool reset; // the host socket closed abortively
+    } cases[] = {
+        {"open, the target resets", Stage::open, End::targetReset, true},
+        {"closed both ways, the target resets", Stage::closedBothWays, End::targetReset, false},
+        {"open, the seventh time-out", Stage::open, End::seventhTimeOut, true},
+        {"FINs crossed, the seventh time-out", Stage::finsCrossed, End::seventhTimeOut, true},
+        {"forward's SYN, the seventh time-out", Stage::forwardSynSent, End::seventhTimeOut, true},
+        {"open, abort_flow", Stage::open, End::abortFlow, true},
+        {"closed both ways, abort_flow", Stage::closedBothWays, End::abortFlow, false},
+        {"open, the network goes", Stage::open, End::networkDestroyed, true},
+        {"host closed, the network goes", Stage::hostClosed, End::networkDestroyed, true},
+        {"target closed, the network goes", Stage::targetClosed, End::networkDestroyed, true},
+        {"target's FIN queued, the network goes", Stage::targetFinQueued, End::networkDestroyed, true},
+        {"FINs crossed, the network goes", Stage::finsCrossed, End::networkDestroyed, true},
+        {"forward's SYN, the network goes", Stage::forwardSynSent, End::networkDestroyed, true},
+        {"closed both ways, the network goes", Stage::closedBothWays, End::networkDestroyed, false},
+        {"closed both ways, the close timer", Stage::closedBothWays, End::closeTimer, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<TcpRig> rig(new TcpRig);
+        const std::shared_ptr<FakeWorld::TcpCloses> closes = rig->world.tcpCloses;
+        Tcp::connection_key key{target, remote, 4000, 80};
+        if (k.stage == Stage::forwardSynSent) {
+            FakeTcpSocket* socket = new FakeTcpSocket(&rig->world, nullptr, 0, 0, 0);
+            rig->world.tcpSockets.push_back(socket);
+            socket->state = tcp_connected;
+            socket->receiver = rig->tcp().connect_forwarded(target, 22, remote, 80, socket);
+            key = {target, remote, 22, 80};
+        } else {
+            const uint32_t isn = rig->establish();
+            const bool hostEnds = k.stage == Stage::hostClosed || k.stage == Stage::finsCrossed ||
+                                  k.stage == Stage::closedBothWays;
+            rig->hostSends(bytes(5), hostEnds ? 0 : 1);
+            SegIn in;
+            in.seq = 1001;
+            in.ack = isn + 1;
+            if (k.stage == Stage::hostClosed || k.stage == Stage::closedBothWays)
+                in.ack = isn + 1 + 6; // the data and our FIN
+            if (k.stage != Stage::open && k.stage != Stage::hostClosed)
+                in.flags = A | F;
+            if (k.stage == Stage::targetFinQueued) {
+                rig->socket()->sendCapacity = 0;
+                in.data = bytes(20);
+            }
+            rig->in(in);
+        }
+        rig->out();
+        Conn* c = rig->tcp().find(key);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->close_armed, k.stage == Stage::closedBothWays);
+        ASSERT_EQ(closes->closed, 0);
+        std::vector<SegOut> segs;
+        switch (k.end) {
+        case End::targetReset: {
+            SegIn rst;
+            rst.flags = R;
+            rst.seq = c->rcv_base;
+            rig->in(rst);
+            break;
+        }
+        case End::seventhTimeOut:
+            for (uint64_t t = 1000; rig->tcp().find(key) != nullptr && t <= 400000; t += 1000) {
+                rig->at(t);
+                for (const SegOut& s : rig->out())
+                    segs.push_back(s);
+            }
+            break;
+        case End::abortFlow:
+            rig->tcp().abort_flow(key);
+            break;
+        case End::networkDestroyed:
+            rig.reset();
+            break;
+        case End::closeTimer:
+            rig->at(rig->world.clock + 120000);
+            break;
+        }
+        if (rig != nullptr) {
+            EXPECT_EQ(rig->tcp().find(key), nullptr);
+            for (const SegOut& s : rig->out())
+                segs.push_back(s);
+            for (const SegOut& s : segs)
+                EXPECT_EQ(s.flags & R, 0) << "a reset to the target";
+        }
+        EXPECT_EQ(closes->closed, 1);
+        EXPECT_EQ(closes->withReset, k.reset ? 1 : 0);
+    }
+}
+
 TEST(TcpClose, UrgentDataBothWays)
 {
     TcpRig rig;
@@ -830,6 +947,8 @@ TEST(TcpAbort, AbortFlowDeletesTheConnection)
     rig.tcp().abort_flow({target, remote, 4000, 80});
     EXPECT_EQ(rig.tcp().connections(), 0u);
     EXPECT_EQ(rig.world.tcpClosed, 1);
+    // The flow was cut: its host peer sees a reset.
+    EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
     rig.tcp().abort_flow({target, remote, 4000, 80});
     EXPECT_TRUE(rig.out().empty());
 }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 namespace {
 
 using namespace tcptest;
@@ -231,6 +236,125 @@ TEST(TcpRealSockets, AResetCrossesAsAResetEitherWay)
         EXPECT_EQ(segs.back().seq, isn + 1);
         EXPECT_EQ(segs.back().ack, 104u);
         EXPECT_EQ(rig.tcp().connections(), 0u);
+    }
+}
+
+// Reads `fd` until its stream ends, within 10 s; answers 0 for a clean
+// end, else the error (ETIMEDOUT when nothing ended it).
+int readToTheEnd(int fd, Bytes& got)
+{
+    for (int waits = 0; waits < 1000; ++waits) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 10);
+        uint8_t buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            got.insert(got.end(), buffer, buffer + n);
+        if (n == 0)
+            return 0;
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return errno;
+    }
+    return ETIMEDOUT;
+}
+
+// However the proxy lets a connection go, the host peer reads a reset
+// unless both sides had closed and every byte had crossed. The peer reads
+// slowly: the target's bytes still wait in the proxy's host socket when
+// the connection goes, so a clean end must deliver every one of them
+// (an abortive close would drop them), and a cut one must not pass for
+// whole.
+TEST(TcpRealSockets, ACutStreamResetsTheHostPeerAClosedOneEndsCleanly)
+{
+    enum class End { seventhTimeOut, abortFlow, networkDestroyed, closeTimer };
+    struct Case {
+        const char* name;
+        bool closedBothWays;
+        End end;
+    } cases[] = {
+        {"open, the seventh time-out", false, End::seventhTimeOut},
+        {"open, abort_flow", false, End::abortFlow},
+        {"open, the network goes", false, End::networkDestroyed},
+        {"closed both ways, the network goes", true, End::networkDestroyed},
+        {"closed both ways, the close timer", true, End::closeTimer},
+    };
+    const Bytes sent = bytes(30000, 9);
+    const uint32_t loop = ip("127.0.0.1");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        UserNetWorld real(nullptr);
+        std::unique_ptr<TcpRig> rig(new TcpRig);
+        rig->world.real = &real;
+        LocalListener server;
+        ASSERT_TRUE(server.bound);
+        // The accepted peer's receive buffer: far less than the stream.
+        const int small = 1024;
+        ::setsockopt(server.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        uint32_t isn = 0;
+        const int peer = establishedWithBytesAtThePeer(real, *rig, server, sent, isn);
+        ASSERT_GE(peer, 0);
+        Conn* c = rig->conn(loop, server.port, 4000);
+        ASSERT_NE(c, nullptr);
+        const Tcp::connection_key key = c->key();
+        std::vector<SegOut> segs;
+        auto collect = [&](uint8_t flag) {
+            return roundsUntil(real, [&] {
+                for (const SegOut& s : rig->out())
+                    segs.push_back(s);
+                for (const SegOut& s : segs)
+                    if ((s.flags & flag) != 0)
+                        return true;
+                return false;
+            });
+        };
+        if (k.closedBothWays) {
+            ::shutdown(peer, SHUT_WR);
+            ASSERT_TRUE(collect(F));
+            SegIn fin;
+            fin.dst = loop;
+            fin.dport = server.port;
+            fin.seq = static_cast<uint32_t>(101 + sent.size());
+            fin.ack = isn + 1 + 1;
+            fin.flags = A | F;
+            rig->in(fin);
+            ASSERT_TRUE(c->close_armed);
+        } else {
+            // The peer's bytes go to the target, which never acknowledges.
+            ASSERT_EQ(::send(peer, "xyz", 3, 0), 3);
+            ASSERT_TRUE(collect(P));
+        }
+        switch (k.end) {
+        case End::seventhTimeOut:
+            for (int step = 0; step < 400 && rig->tcp().find(key) != nullptr; ++step) {
+                rig->world.clock += 1000;
+                c->on_timer();
+            }
+            break;
+        case End::abortFlow:
+            rig->tcp().abort_flow(key);
+            break;
+        case End::networkDestroyed:
+            rig.reset();
+            break;
+        case End::closeTimer:
+            rig->world.clock += 120000;
+            c->on_timer();
+            break;
+        }
+        if (rig != nullptr) {
+            ASSERT_EQ(rig->tcp().find(key), nullptr);
+        }
+        Bytes got;
+        const int end = readToTheEnd(peer, got);
+        ::close(peer);
+        ASSERT_LE(got.size(), sent.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), sent.begin()));
+        if (k.closedBothWays) {
+            EXPECT_EQ(end, 0) << std::strerror(end);
+            EXPECT_EQ(got.size(), sent.size());
+        } else {
+            EXPECT_EQ(end, ECONNRESET) << std::strerror(end) << " after " << got.size() << " bytes";
+        }
     }
 }
 

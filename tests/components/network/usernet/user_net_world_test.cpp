@@ -10,8 +10,11 @@
 #include <ifaddrs.h>
 #include <sys/eventfd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 #include "components/network/usernet/ethernet_layer.h"
@@ -228,31 +231,73 @@ TEST(UserNetPorts, AForwardWithoutAHostAddressIsOpenToThisHostAlone)
     EXPECT_TRUE(connectsTo(other, wide));
 }
 
+using ForwardKey = UserNetProxy::TCP<UserNetProxy::IPv4>::connection_key;
+
+// A client connected from loopback to the forward on `port` (to port 22 of
+// 10.0.2.1) and the world's rounds run until the stack holds its
+// connection; answers the connection's key.
+ForwardKey forwardedClient(NetRig& rig, uint16_t port, zv::SocketHandle& client)
+{
+    client = zv::connectTcp(loopback(), port);
+    if (!client.valid())
+        return {};
+    sockaddr_in local;
+    socklen_t size = sizeof local;
+    if (::getsockname(client.get(), reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return {};
+    const ForwardKey key{0x0A000201u, 0x0A0002FDu, 22, ntohs(local.sin_port)};
+    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    UserNetProxy::layer_stack* stack = rig.net->stack();
+    for (int i = 0; i < 20 && stack->tcp().find(key) == nullptr; ++i) {
+        const uint64_t one = 1;
+        if (::write(wake, &one, sizeof one) != 8) // bounds the round
+            break;
+        rig.net->world()->poll(wake, stack, stack->ipv4().host_alias());
+    }
+    ::close(wake);
+    return key;
+}
+
 TEST(UserNetPorts, AConnectionFromLoopbackReachesTheStackFromTheHostAlias)
 {
     const uint16_t port = closedPort();
     NetRig rig(std::to_string(port) + "=22," + std::to_string(closedPort()) + "=10.0.2.9:80");
     rig.configure();
-    zv::SocketHandle client = zv::connectTcp(loopback(), port);
+    zv::SocketHandle client;
+    const ForwardKey key = forwardedClient(rig, port, client);
     ASSERT_TRUE(client.valid());
-    sockaddr_in local;
-    socklen_t size = sizeof local;
-    ASSERT_EQ(::getsockname(client.get(), reinterpret_cast<sockaddr*>(&local), &size), 0);
-    const UserNetProxy::TCP<UserNetProxy::IPv4>::connection_key key{0x0A000201u, 0x0A0002FDu, 22,
-                                                                    ntohs(local.sin_port)};
-    const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    UserNetProxy::layer_stack* stack = rig.net->stack();
-    for (int i = 0; i < 20 && stack->tcp().find(key) == nullptr; ++i) {
-        const uint64_t one = 1;
-        ASSERT_EQ(::write(wake, &one, sizeof one), 8); // bounds the round
-        rig.net->world()->poll(wake, stack, stack->ipv4().host_alias());
-    }
-    ::close(wake);
     // The accepted client is now a connection towards the target, whose
     // SYN went out at once.
+    UserNetProxy::layer_stack* stack = rig.net->stack();
     EXPECT_EQ(stack->tcp().connections(), 1u);
     ASSERT_NE(stack->tcp().find(key), nullptr);
     EXPECT_FALSE(stack->tcp().find(key)->established);
+}
+
+// A rebuild of the network, or its end with the run, cuts the connections
+// it carried: a forwarded host client reads a reset, not the clean end of
+// a stream that never ended.
+TEST(UserNetPorts, AClientOfAForwardCutByARebuildOrTheEndOfTheNetworkReadsAReset)
+{
+    for (const bool rebuild : {true, false}) {
+        SCOPED_TRACE(rebuild ? "rebuilt" : "destroyed");
+        const uint16_t port = closedPort();
+        std::unique_ptr<NetRig> rig(new NetRig(std::to_string(port) + "=22"));
+        rig->configure();
+        zv::SocketHandle client;
+        const ForwardKey key = forwardedClient(*rig, port, client);
+        ASSERT_TRUE(client.valid());
+        ASSERT_NE(rig->net->stack()->tcp().find(key), nullptr);
+        if (rebuild)
+            rig->configure();
+        else
+            rig.reset();
+        pollfd p{client.get(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1);
+        char byte = 0;
+        EXPECT_EQ(::recv(client.get(), &byte, 1, MSG_DONTWAIT), -1);
+        EXPECT_EQ(errno, ECONNRESET) << std::strerror(errno);
+    }
 }
 
 std::string dumpOf(const std::string& filter, const std::vector<uint8_t>& bytes, const char* label)
