@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 #include <ostream>
 #include <sstream>
@@ -86,29 +85,6 @@ std::string own_reference(writer who, const flashimages::Folder& folder)
     const std::string text = own_text(folder.raw("reference.txt"));
     EXPECT_FALSE(text.empty()) << "the writer wrote nothing to a file of its own";
     return text;
-}
-
-// The first gzip member of `text` from `at`: its uncompressed bytes, and
-// in `end` where it ends. Empty when there is none.
-std::string own_gunzip(const std::string& text, size_t at, size_t& end)
-{
-    std::string out;
-    z_stream z {};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
-    z.avail_in = uInt(text.size() - at);
-    std::vector<char> buffer(1 << 20);
-    int status = Z_OK;
-    while (status == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        z.avail_out = uInt(buffer.size());
-        status = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer.data(), buffer.size() - z.avail_out);
-    }
-    end = text.size() - z.avail_in;
-    inflateEnd(&z);
-    return status == Z_STREAM_END ? out : std::string();
 }
 
 // The board's flash saved unloaded: its fill words throughout.
@@ -189,7 +165,7 @@ TEST_P(ProgramOwnStream, TheOutputWritesThroughTheStreamAndKeepsWhatItHolds)
                 continue;
             }
             size_t end = 0;
-            EXPECT_TRUE(own_is_the_unloaded_flash(own_gunzip(lines, at, end))) << "the image is not whole";
+            EXPECT_TRUE(own_is_the_unloaded_flash(flashimages::gunzipMember(lines, at, end))) << "the image is not whole";
             // Said once it is written.
             const std::string saved = "FlashLoader: Saved 64MB to file '" + name + "'\n";
             const size_t said = n.stream == 1 ? lines.find(saved, end) : r.out.find(saved);
@@ -286,7 +262,7 @@ TEST(ProgramOwnStreamReadOnly, AnOutputOnTheFileAStandardStreamReadsIsWritten)
             EXPECT_NE(text.find(reference), std::string::npos) << "the parameter log is not there";
         } else {
             size_t end = 0;
-            EXPECT_TRUE(own_is_the_unloaded_flash(own_gunzip(text, 0, end))) << "the image is not there";
+            EXPECT_TRUE(own_is_the_unloaded_flash(flashimages::gunzipMember(text, 0, end))) << "the image is not there";
         }
     }
 }

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 #include <chrono>
 #include <csignal>
@@ -81,31 +80,11 @@ const flashimages::Bytes& slow_loaded()
     return bytes;
 }
 
-// The first gzip member in `text`, uncompressed; empty when it is not whole.
-std::string slow_gunzip(const std::string& text)
-{
-    const size_t at = text.find("\x1f\x8b");
-    std::string out;
-    z_stream z {};
-    if (at == std::string::npos || inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
-    z.avail_in = uInt(text.size() - at);
-    std::vector<char> buffer(1 << 20);
-    int status = Z_OK;
-    while (status == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        z.avail_out = uInt(buffer.size());
-        status = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer.data(), buffer.size() - z.avail_out);
-    }
-    inflateEnd(&z);
-    return status == Z_STREAM_END ? out : std::string();
-}
-
 bool slow_flash_whole(const std::string& text)
 {
-    const std::string image = slow_gunzip(text);
+    const size_t at = text.find("\x1f\x8b");
+    size_t end = 0;
+    const std::string image = at == std::string::npos ? std::string() : flashimages::gunzipMember(text, at, end);
     const flashimages::Bytes& loaded = slow_loaded();
     return image.size() == k_slow_flash_size && image.compare(0, loaded.size(), std::string(loaded.begin(), loaded.end())) == 0;
 }

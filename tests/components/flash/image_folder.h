@@ -75,6 +75,29 @@ private:
     hosttest::ScratchFolder folder_{"flashloader", true};
 };
 
+// The first gzip member of `text` from `at`: its uncompressed bytes, and
+// in `end` where it ends. Empty when there is none, or it is cut short.
+inline std::string gunzipMember(const std::string& text, size_t at, size_t& end)
+{
+    std::string out;
+    z_stream z {};
+    if (at > text.size() || inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data() + at));
+    z.avail_in = uInt(text.size() - at);
+    std::vector<char> buffer(1 << 20);
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = uInt(buffer.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(buffer.data(), buffer.size() - z.avail_out);
+    }
+    end = text.size() - z.avail_in;
+    inflateEnd(&z);
+    return status == Z_STREAM_END ? out : std::string();
+}
+
 // The files directly in a folder.
 inline size_t countFiles(const std::string& path)
 {

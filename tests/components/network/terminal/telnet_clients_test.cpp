@@ -130,6 +130,15 @@ struct ClientCase {
 
 void PrintTo(const ClientCase& c, std::ostream* os) { *os << c.name; }
 
+// A client's command line with the terminal's port for "<port>".
+std::vector<std::string> commandOnPort(std::vector<std::string> command, uint32_t port)
+{
+    for (std::string& word : command)
+        if (word == "<port>")
+            word = std::to_string(port);
+    return command;
+}
+
 class TelnetRealClient : public ::testing::TestWithParam<ClientCase> {};
 
 TEST_P(TelnetRealClient, TheUartReceivesExactlyWhatWasTyped)
@@ -138,10 +147,7 @@ TEST_P(TelnetRealClient, TheUartReceivesExactlyWhatWasTyped)
     ke::Params params;
     params["mode"] = "telnet";
     Rig rig(params);
-    std::vector<std::string> command = c.command;
-    for (std::string& word : command)
-        if (word == "<port>")
-            word = std::to_string(rig.boundPort());
+    const std::vector<std::string> command = commandOnPort(c.command, rig.boundPort());
     ClientOnAPty client(command, c.typedBeforeConnecting);
     ASSERT_TRUE(client.opened());
     ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
@@ -172,10 +178,7 @@ TEST_P(TelnetRealClientEcho, EveryByteOnceAndInOrderBothWays)
     ke::Params params;
     params["mode"] = "telnet";
     Rig rig(params);
-    std::vector<std::string> command = c.command;
-    for (std::string& word : command)
-        if (word == "<port>")
-            word = std::to_string(rig.boundPort());
+    const std::vector<std::string> command = commandOnPort(c.command, rig.boundPort());
     ClientOnAPty client(command, "");
     ASSERT_TRUE(client.opened());
     ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
