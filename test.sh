@@ -56,10 +56,21 @@ start_folder() {
   local niceness="$1" dir="$2" target="$3"
   shift 3
   mkdir -p "$dir"
+  # Where Linux groups the processes of each session (autogroup), a nice
+  # value counts only within its group, and the new session's group would
+  # take as much as the tests': the group gets the niceness too (a change
+  # can be refused for a moment when another was just made; then the next
+  # try).
   setsid --wait nice -n "$niceness" bash -c \
-    'dir="$1" target="$2" jobs="$3"; shift 3
+    'dir="$1" target="$2" jobs="$3" niceness="$4"; shift 4
+     if [ -e /proc/self/autogroup ]; then
+       for try in 1 2 3 4 5; do
+         { echo "$niceness" >/proc/self/autogroup; } 2>/dev/null && break
+         sleep 0.2
+       done
+     fi
      scripts/configure "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs" --target "$target"' \
-    start_folder "$dir" "$target" "$jobs" "$@" >"$dir/test-sh-build.log" 2>&1 </dev/null &
+    start_folder "$dir" "$target" "$jobs" "$niceness" "$@" >"$dir/test-sh-build.log" 2>&1 </dev/null &
   background+=("$!")
 }
 wait_for_folder() {
