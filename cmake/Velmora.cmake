@@ -42,7 +42,7 @@ endfunction()
 # (and, for the tests, GoogleTest's), compiled once per build folder for
 # the static libraries and once for the test and fuzz binaries, which reuse
 # them instead of parsing them in every unit (a fifth to a third of a
-# sanitizer folder's compile at -O0, a tenth of a test unit). Each is
+# library source's compile at -O0, a tenth of a test unit at -O2). Each is
 # compiled by a target of its own of the same flags as its users (GCC
 # refuses one of other code flags: -fPIC for the libraries, -fPIE for the
 # binaries) and included before the first line of each source. A folder
