@@ -64,7 +64,7 @@ start_folder() {
   setsid --wait nice -n "$niceness" bash -c \
     'dir="$1" target="$2" jobs="$3" niceness="$4"; shift 4
      if [ -e /proc/self/autogroup ]; then
-       for try in 1 2 3 4 5; do
+       for try in 1 2 3 4 5 6 7 8 9 10; do
          { echo "$niceness" >/proc/self/autogroup; } 2>/dev/null && break
          sleep 0.2
        done

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace testscripttest {
@@ -84,6 +85,8 @@ protected:
                             "dir=$2\n"
                             "[ \"$dir\" = build ] && exit 0\n"
                             "echo \"compiling $dir\"\n"
+                            "nice >\"$MARKS/$dir.nice\"\n"
+                            "if [ -e /proc/self/autogroup ]; then cat /proc/self/autogroup >\"$MARKS/$dir.group\"; fi\n"
                             "echo $$ >\"$MARKS/$dir.pid\"\n"
                             "touch \"$MARKS/$dir.started\"\n"
                             "wait_for \"$MARKS/release\" || exit 8\n"
@@ -139,6 +142,18 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
             << "the build's output is shown\n" << r.out;
     }
     EXPECT_TRUE(marked(mark("build.checked")));
+    // Each build at its niceness, which where Linux schedules sessions as
+    // groups (autogroup) holds for the build's session group too. The
+    // kernel lets a user other than root change a group's only every tenth
+    // of a second, whoever changed one last, so only root's is sure.
+    for (const auto& [folder, niceness] : {std::pair<std::string, std::string>{"build-asan", "10"},
+                                           std::pair<std::string, std::string>{"build-tsan", "19"}}) {
+        EXPECT_EQ(textOf(mark(folder + ".nice")), niceness + "\n") << folder;
+        if (marked("/proc/self/autogroup") && ::geteuid() == 0) {
+            EXPECT_NE(textOf(mark(folder + ".group")).find(" nice " + niceness + "\n"), std::string::npos)
+                << folder << ": " << textOf(mark(folder + ".group"));
+        }
+    }
     for (const char* stage : {"build", "tests", "asan-build", "asan-tests", "tsan-build", "tsan-tests", "total"})
         EXPECT_NE(r.out.find(std::string("test.sh: ") + stage + " "), std::string::npos) << stage << "\n" << r.out;
 }
