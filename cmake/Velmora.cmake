@@ -38,6 +38,42 @@ function(velmora_add_folders)
   endforeach()
 endfunction()
 
+# Precompiled headers: the standard headers nearly every source includes
+# (and, for the tests, GoogleTest's), compiled once per build folder for
+# the static libraries and once for the test and fuzz binaries, which reuse
+# them instead of parsing them in every unit (a fifth to a third of a
+# library source's compile at -O0, a tenth of a test unit at -O2). Each is
+# compiled by a target of its own of the same flags as its users (GCC
+# refuses one of other code flags: -fPIC for the libraries, -fPIE for the
+# binaries) and included before the first line of each source. A folder
+# configured with -DVELMORA_PRECOMPILED_HEADERS=OFF, or with
+# VELMORA_UNITY_TESTS=OFF for the tests, includes nothing before a
+# source's own includes, which checks that it includes what it uses.
+option(VELMORA_PRECOMPILED_HEADERS "Compile the headers most sources include once per build folder" ON)
+set(VELMORA_PCH_STANDARD_HEADERS <algorithm> <array> <atomic> <cstdint> <cstdio> <cstdlib> <cstring>
+  <functional> <map> <memory> <mutex> <ostream> <sstream> <string> <utility> <vector>)
+function(velmora_precompiled_headers name anchor kind)
+  if(NOT VELMORA_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(kind STREQUAL "TEST" AND NOT VELMORA_UNITY_TESTS)
+    return()
+  endif()
+  if(NOT TARGET ${anchor})
+    if(kind STREQUAL "TEST")
+      add_executable(${anchor} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+      target_link_libraries(${anchor} PRIVATE GTest::gtest Threads::Threads)
+      target_precompile_headers(${anchor} PRIVATE <gtest/gtest.h> ${VELMORA_PCH_STANDARD_HEADERS}
+        <chrono> <fstream> <thread>)
+    else()
+      add_library(${anchor} STATIC EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+      target_precompile_headers(${anchor} PRIVATE ${VELMORA_PCH_STANDARD_HEADERS})
+    endif()
+    target_compile_options(${anchor} PRIVATE ${VELMORA_WARNINGS})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${anchor})
+endfunction()
+
 # velmora_add_library(<name> [SHARED] [GLOB] [SOURCES ...] [DEPS ...])
 # GLOB takes every .cpp of the calling folder. A folder that holds only
 # headers so far becomes an interface library, so its dependants link
@@ -62,6 +98,7 @@ function(velmora_add_library name)
     add_library(${name} SHARED ${srcs})
   else()
     add_library(${name} STATIC ${srcs})
+    velmora_precompiled_headers(${name} velmora_library_pch LIBRARY)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
@@ -141,6 +178,12 @@ function(velmora_unity_test_target name)
   endif()
 endfunction()
 
+# The test binaries share one precompiled header of GoogleTest's header and
+# the standard headers most test sources include (velmora_precompiled_headers).
+function(velmora_test_pch name)
+  velmora_precompiled_headers(${name} velmora_test_pch TEST)
+endfunction()
+
 # velmora_separate_test_sources(<source>...): sources of the calling folder's
 # test binaries that keep a translation unit of their own, because names at
 # their file scope clash with those of another source of the same binary.
@@ -163,6 +206,7 @@ function(velmora_add_gtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   velmora_unity_test_target(${name})
+  velmora_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests splits list-valued properties into separate words,
   # so the environment and labels are set by a script that ctest includes
@@ -190,6 +234,7 @@ function(velmora_add_fuzz name)
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  velmora_test_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
   add_dependencies(velmora_fuzz ${name})
