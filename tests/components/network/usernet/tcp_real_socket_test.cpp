@@ -28,6 +28,19 @@ std::vector<SegOut> segmentsUntil(UserNetWorld& real, TcpRig& rig, size_t count)
     return got;
 }
 
+// The target's SYN (sequence 100, MSS 1460, no scaling) to `port` on
+// 127.0.0.1.
+SegIn synToLoopback(uint16_t port)
+{
+    SegIn syn;
+    syn.flags = S;
+    syn.seq = 100;
+    syn.dst = ip("127.0.0.1");
+    syn.dport = port;
+    syn.options = mssScale(1460, 0);
+    return syn;
+}
+
 TEST(TcpRealSockets, DataAndUrgentBytesBothWaysThenCloseFromTheHost)
 {
     UserNetWorld real(nullptr);
@@ -37,13 +50,7 @@ TEST(TcpRealSockets, DataAndUrgentBytesBothWaysThenCloseFromTheHost)
     ASSERT_TRUE(server.bound);
     const uint32_t loop = ip("127.0.0.1");
 
-    SegIn syn;
-    syn.flags = S;
-    syn.seq = 100;
-    syn.dst = loop;
-    syn.dport = server.port;
-    syn.options = mssScale(1460, 0);
-    rig.in(syn);
+    rig.in(synToLoopback(server.port));
     std::vector<SegOut> segs = segmentsUntil(real, rig, 1);
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_EQ(segs[0].flags, S | A);
@@ -153,13 +160,7 @@ int establishedWithBytesAtThePeer(UserNetWorld& real, TcpRig& rig, LocalListener
                                   uint32_t& isn)
 {
     const uint32_t loop = ip("127.0.0.1");
-    SegIn syn;
-    syn.flags = S;
-    syn.seq = 100;
-    syn.dst = loop;
-    syn.dport = server.port;
-    syn.options = mssScale(1460, 0);
-    rig.in(syn);
+    rig.in(synToLoopback(server.port));
     const std::vector<SegOut> synAck = segmentsUntil(real, rig, 1);
     if (synAck.size() != 1 || synAck[0].flags != (S | A))
         return -1;
