@@ -30,8 +30,8 @@
 struct FlashSaveFailure {
     // Nothing was written: the file could not be opened for the save.
     bool opening = false;
-    // Nothing was tried: the save was refused before the file was touched,
-    // and the reason says so.
+    // Nothing was written: the save was refused before a byte of the file
+    // changed, and the reason says why.
     bool refused = false;
     // The system's reason, for the user.
     std::string reason;
