@@ -3,6 +3,7 @@
 // grow, so a save whose compressed image is larger than it is refused
 // before a byte is written; one that fits is written at its start, and the
 // next run loads it from there.
+#include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/real_tools.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -82,6 +84,29 @@ private:
     std::string unavailable_;
 };
 
+// The device's node given to uid 65534 while the object lives, and given
+// back then: the node outlives the device's detaching.
+class DeviceLent {
+public:
+    explicit DeviceLent(const std::string& device) : device_(device)
+    {
+        lent_ = ::stat(device.c_str(), &owner_) == 0 && ::chown(device.c_str(), 65534, 65534) == 0;
+    }
+    ~DeviceLent()
+    {
+        if (lent_ && ::chown(device_.c_str(), owner_.st_uid, owner_.st_gid) != 0)
+            ADD_FAILURE() << "cannot give " << device_ << " back: " << std::strerror(errno);
+    }
+    DeviceLent(const DeviceLent&) = delete;
+    DeviceLent& operator=(const DeviceLent&) = delete;
+    bool lent() const { return lent_; }
+
+private:
+    std::string device_;
+    struct stat owner_ {};
+    bool lent_ = false;
+};
+
 // Bytes that do not compress, as compressed or encrypted firmware.
 Bytes randomBytes(size_t size)
 {
@@ -129,8 +154,10 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
         bool fromDevice;  // the flash loads the device, else random.img
         Bytes image;      // the flash's image the save writes
         bool fits;
+        bool asNobody = false; // run by uid 65534, who owns the device
     } rows[] = {
         {"random bytes loaded from the device and saved back", random, true, random, false},
+        {"the same, by another user who owns the device", random, true, random, false, true},
         {"random bytes loaded from a file and saved over the device", flashimages::pattern(k_flash, 3), false,
          random, false},
         {"a device smaller than the flash", randomBytes(k_flash / 2), true, flashImage(randomBytes(k_flash / 2)),
@@ -146,9 +173,18 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
         const std::string dev = device.path();
         const Bytes before = device.bytes();
         ASSERT_TRUE(before == c.device);
-        const programtest::program_result r = programtest::run_program(
-            k_program, {"-C", k_loader + ".fname=" + (c.fromDevice ? dev : randomFile), "-C",
-                        k_loader + ".fnameWrite=" + dev, "--simlimit", "0.001"});
+        const std::vector<std::string> arguments = {"-C", k_loader + ".fname=" + (c.fromDevice ? dev : randomFile),
+                                                    "-C", k_loader + ".fnameWrite=" + dev, "--simlimit", "0.001"};
+        programtest::program_result r;
+        if (c.asNobody) {
+            const programtest::another_user nobody{k_program};
+            ASSERT_EQ(nobody.unavailable(), "");
+            const DeviceLent lent(dev);
+            ASSERT_TRUE(lent.lent()) << std::strerror(errno);
+            r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments));
+        } else {
+            r = programtest::run_program(k_program, arguments);
+        }
         const Bytes after = device.bytes();
         // The compressed image the save builds, as zlib writes it.
         folder.gzip("expected.gz", c.image);
