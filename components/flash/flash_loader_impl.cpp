@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -28,6 +30,9 @@
 struct FlashSaveFailure {
     // Nothing was written: the file could not be opened for the save.
     bool opening = false;
+    // Nothing was written: the save was refused before a byte of the file
+    // changed, and the reason says why.
+    bool refused = false;
     // The system's reason, for the user.
     std::string reason;
 };
@@ -189,14 +194,28 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
 // Replaces what the open file `fd` holds by the complete image in `image`.
 // A plain file is checked against the file-size limit and gets its space
 // reserved first, so a full disk is found before the old image is touched;
-// then it is overwritten and cut to the new length. Standard output, even
-// on a plain file, takes the image where it stands, as any stream does.
+// then it is overwritten and cut to the new length. A block device cannot
+// grow: an image larger than it is refused before it is touched, and one
+// that fits leaves the device's bytes past it as they were. Standard
+// output, even on a plain file, takes the image where it stands, as any
+// stream does.
 bool overwrite(int fd, int image, FlashSaveFailure& failure)
 {
     struct stat file {}, built {};
     if (::fstat(fd, &file) != 0 || ::fstat(image, &built) != 0)
         return because(failure, errno);
     const off_t length = built.st_size;
+    if (S_ISBLK(file.st_mode)) {
+        uint64_t room = 0;
+        if (::ioctl(fd, BLKGETSIZE64, &room) != 0)
+            return because(failure, errno);
+        if (uint64_t(length) > room) {
+            failure.refused = true;
+            failure.reason = "the compressed image (" + std::to_string(length) + " bytes) is larger than the device (" +
+                             std::to_string(room) + " bytes), so the device keeps its image";
+            return false;
+        }
+    }
     const bool plain = S_ISREG(file.st_mode) && !zv::isStandardStreamOutput(fd);
     if (plain) {
         struct rlimit limit {};
@@ -334,9 +353,11 @@ bool FlashLoaderImpl::load()
         reportLoadFailure(input->failure());
         return false;
     }
-    if (input->cutByTheRunsEnd()) {
+    const bool cut = input->cutByTheRunsEnd();
+    if (cut) {
         // The user ended the run while the image's writer wrote nothing
         // more: no fault of the image, but the flashes hold only its start.
+        // That line is the load's account; no "Loaded" claims more.
         noteLoadEnd(zv::readFailureText(ECANCELED), &opened_);
         messagef(Info, "%s: FlashLoader: The run is ending: file '%s' was read up to what its writer had written\n",
                  name.c_str(), zv::echoText(fname_).c_str());
@@ -349,6 +370,8 @@ bool FlashLoaderImpl::load()
     }
     if (total == 0)
         return false;
+    if (cut)
+        return true;
     if (longer)
         messagef(Warning, "%s: FlashLoader: File '%s' is larger than the flash (%llu bytes); the rest was not loaded\n",
                  name.c_str(), zv::echoText(fname_).c_str(), (unsigned long long)total);
@@ -426,9 +449,11 @@ void FlashLoaderImpl::save()
         failure.opening = true;
     } else if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
         // Any loader's: the file holds an image the run never read.
+        failure.refused = true;
         failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
     } else if (!loadEnd_.failure.empty() && !loadEnd_.flashesWhole && replacesAFile(target)) {
         // The flashes hold no whole image: no file is replaced by that.
+        failure.refused = true;
         failure.reason = "the load of '" + zv::echoText(fname_) + "' failed (" + loadEnd_.failure +
                          "), so the flash holds no whole image and the file is kept as it was";
     } else {
@@ -527,8 +552,10 @@ void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)
     const std::string name = getHierarchicalName();
     if (failure.opening)
         printOpenFailure(fnameWrite_);
-    messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(),
-             zv::echoText(fnameWrite_).c_str());
+    // A refusal wrote nothing, and its reason says why: it is said once.
+    if (!failure.refused)
+        messagef(Warning, "%s: FlashLoader: Error while writing file '%s'\n", name.c_str(),
+                 zv::echoText(fnameWrite_).c_str());
     // An error of the run, as for every output that loses data.
     messagef(Error, "%s: FlashLoader: Couldn't write file '%s': %s\n", name.c_str(),
              zv::echoText(fnameWrite_).c_str(), failure.reason.c_str());

@@ -60,7 +60,8 @@ public:
     // and group. Anything else (no temporary possible, further links,
     // another owner, a group we cannot give, a device or FIFO) is written in
     // place, but only once the whole compressed image is built and its
-    // space reserved, so a failed save keeps the old image. A file we may
+    // space reserved (a block device, which cannot grow, refuses an image
+    // larger than it), so a failed save keeps the old image. A file we may
     // not write is refused as a write to it would be; a FIFO nobody reads
     // is refused instead of waited for. A file whose load failed for any
     // reason but its absence (it could not be opened or read whole) is not

@@ -89,10 +89,11 @@ TEST(ProgramDamagedFlash, TheLoadSaysWhyWhereverTheImageIsSaved)
             EXPECT_EQ(1u, countOf(r.out, "Couldn't read file")) << r.out;
 
             if (target == itself) {
-                // Refused, with the same reason: the run fails, the image stays.
+                // Refused, with the same reason, once: the run fails, the
+                // image stays, and no write is said to have failed.
                 EXPECT_EQ(r.exit_code, 1) << r.err;
-                EXPECT_NE(r.out.find(loaderSays("WARNING", "Error while writing file '" + image + "'") +
-                                     loaderSays("ERROR", "Couldn't write file '" + image + "': its load failed (" +
+                EXPECT_EQ(r.out.find("Error while writing"), std::string::npos) << r.out;
+                EXPECT_NE(r.out.find(loaderSays("ERROR", "Couldn't write file '" + image + "': its load failed (" +
                                                              reason + "), so the image is kept as it was")),
                           std::string::npos)
                     << r.out;

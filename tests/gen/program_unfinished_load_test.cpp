@@ -51,12 +51,12 @@ std::string loader_lines(const std::string& out)
     return lines;
 }
 
-// The refusal of a save, said once, as the run's error.
+// The refusal of a save, said once, as the run's error: nothing was
+// written, so no warning of a write that failed comes with it.
 std::string refused_save(const std::string& file, const std::string& reason)
 {
     const std::string loader = "IoT_Velmora.board.flashloader0: FlashLoader: ";
-    return "WARNING: " + loader + "Error while writing file '" + file + "'\nERROR: " + loader +
-           "Couldn't write file '" + file + "': " + reason + "\n";
+    return "ERROR: " + loader + "Couldn't write file '" + file + "': " + reason + "\n";
 }
 
 // Under an address-space limit the board flash's storage runs out part way
@@ -93,6 +93,8 @@ TEST(ProgramUnfinishedLoad, AnAddressSpaceLimitThatEndsTheLoadKeepsTheImage)
                         loader_lines(r.out);
         if (occurrences(r.out, "Couldn't write file") > 1)
             failures += at + "the refusal is said more than once\n" + loader_lines(r.out);
+        if (o.refused && occurrences(r.out, "Error while writing") != 0)
+            failures += at + "a refused save is told as a write that failed\n" + loader_lines(r.out);
         if (o.refused && r.exit_code != 1)
             failures += at + "a refused save, exit code " + std::to_string(r.exit_code) + "\n";
         return o;
@@ -208,6 +210,8 @@ TEST(ProgramUnfinishedLoad, AnImageCutByOneSignalReplacesNoFile)
                              "' was read up to what its writer had written\n"),
                   std::string::npos)
             << r.out;
+        // That line is the load's one account: no "Loaded" says it ended.
+        EXPECT_EQ(occurrences(r.out, "FlashLoader: Loaded"), 0u) << r.out;
         if (c.existing) {
             EXPECT_NE(r.out.find(refused_save(saved, "the load of '" + name + "' failed (" + cut +
                                                          "), so the flash holds no whole image and the file is "
@@ -215,6 +219,7 @@ TEST(ProgramUnfinishedLoad, AnImageCutByOneSignalReplacesNoFile)
                       std::string::npos)
                 << r.out;
             EXPECT_EQ(occurrences(r.out, "Couldn't write file"), 1u) << r.out;
+            EXPECT_EQ(occurrences(r.out, "Error while writing"), 0u) << r.out;
             EXPECT_TRUE(folder.raw("saved.gz") == old_image) << "the file changed";
         } else {
             EXPECT_NE(r.out.find(k_board_loader + "Saved 64MB to file '" + saved + "'"), std::string::npos) << r.out;

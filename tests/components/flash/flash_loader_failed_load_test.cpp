@@ -87,10 +87,8 @@ TEST(FlashLoaderFailedLoad, TheImageIsNotSavedOver)
     const std::string link = folder / "link.gz";
     const std::string other = folder / "other.gz";
     const auto refused = [&](const std::string& file, const std::string& failure) {
-        return std::vector<Message>{
-            flashrig::warning("Error while writing file '" + file + "'"),
-            flashrig::error("Couldn't write file '" + file + "': its load failed (" + failure +
-                            "), so the image is kept as it was")};
+        return std::vector<Message>{flashrig::error("Couldn't write file '" + file + "': its load failed (" +
+                                                    failure + "), so the image is kept as it was")};
     };
     const std::vector<Message> readError = {flashrig::warning("Error while reading file '" + img + "'!"),
                                             flashrig::warning("Couldn't read file '" + img +
@@ -185,8 +183,8 @@ TEST(FlashLoaderFailedLoad, NoLoaderOfTheRunSavesOverIt)
     const std::string other = folder / "other.gz";
     const std::string b = "top.board.flashloader0: FlashLoader: ";
     const auto refused = [&](const std::string& file, const std::string& failure) {
-        return "0 " + b + "Error while writing file '" + file + "'\n-1 " + b + "Couldn't write file '" + file +
-               "': its load failed (" + failure + "), so the image is kept as it was\n";
+        return "-1 " + b + "Couldn't write file '" + file + "': its load failed (" + failure +
+               "), so the image is kept as it was\n";
     };
     const auto saved = [&](const std::string& file) { return "1 " + b + "Saved 0MB to file '" + file + "'\n"; };
     struct Case {
@@ -361,7 +359,6 @@ TEST(FlashLoaderFailedLoad, AFlashLoadedInPartReplacesNoFile)
         const hosttest::ChildOutput child = hosttest::outputOfABoundedChild(
             [&] { loadEndingSoAndSave(c.ending, img, save, piped ? part : Bytes()); });
         EXPECT_EQ(child.exitCode, 0) << child.err;
-        const std::string b = "0 " + flashrig::prefix;
         const std::string refusal =
             c.target == itself ? "its load failed (" + c.reason + "), so the image is kept as it was"
                                : "the load of '" + std::string(piped ? "/dev/fd/" : img) + "' failed (" + c.reason +
@@ -370,8 +367,8 @@ TEST(FlashLoaderFailedLoad, AFlashLoadedInPartReplacesNoFile)
             EXPECT_EQ(child.err, "1 " + flashrig::prefix + "Saved 0MB to file '" + save + "'\n");
         } else if (piped) {
             // The pipe's descriptor number is the child's.
-            EXPECT_EQ(child.err.rfind(b + "Error while writing file '" + save + "'\n-1 " + flashrig::prefix +
-                                          "Couldn't write file '" + save + "': the load of '/dev/fd/",
+            EXPECT_EQ(child.err.rfind("-1 " + flashrig::prefix + "Couldn't write file '" + save +
+                                          "': the load of '/dev/fd/",
                                       0),
                       0u)
                 << child.err;
@@ -379,10 +376,9 @@ TEST(FlashLoaderFailedLoad, AFlashLoadedInPartReplacesNoFile)
                                      "is kept as it was\n"),
                       std::string::npos)
                 << child.err;
-            EXPECT_EQ(2, std::count(child.err.begin(), child.err.end(), '\n')) << child.err;
+            EXPECT_EQ(1, std::count(child.err.begin(), child.err.end(), '\n')) << child.err;
         } else {
-            EXPECT_EQ(child.err, b + "Error while writing file '" + save + "'\n-1 " + flashrig::prefix +
-                                     "Couldn't write file '" + save + "': " + refusal + "\n");
+            EXPECT_EQ(child.err, "-1 " + flashrig::prefix + "Couldn't write file '" + save + "': " + refusal + "\n");
         }
         // Every file that was there keeps every byte, but the one saved.
         const bool saved = c.reason.empty();

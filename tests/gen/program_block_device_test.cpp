@@ -1,0 +1,231 @@
+// A block device as a flash loader's file, as a user names a loop device
+// or a partition: the real program over a real loop device. A device cannot
+// grow, so a save whose compressed image is larger than it is refused
+// before a byte is written; one that fits is written at its start, and the
+// next run loads it from there.
+#include "another_user.h"
+#include "program_runner.h"
+#include "tests/components/flash/image_folder.h"
+#include "tests/host/real_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// A namespace of its own: the program tests share one unity source.
+namespace blockdevicetest {
+namespace {
+
+using flashimages::Bytes;
+
+const std::string k_program = VELMORA_PROGRAM;
+const std::string k_loader = "se.trustedBootROMloader";
+const size_t k_flash = 256 * 1024; // the trusted boot flash
+
+// A loop device over `backing`, detached with the object, whatever the
+// case did. Only root sets one up; where none can be, unavailable() says
+// why, for the case to skip.
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::string& backing)
+    {
+        if (::geteuid() != 0) {
+            unavailable_ = "only root sets up a loop device";
+            return;
+        }
+        if (hosttest::realToolPath("losetup").empty()) {
+            unavailable_ = "losetup is not installed";
+            return;
+        }
+        const hosttest::ChildOutput made = hosttest::runRealTool({"losetup", "--find", "--show", backing});
+        std::string device = made.out;
+        while (!device.empty() && device.back() == '\n')
+            device.pop_back();
+        if (made.exitCode != 0 || device.empty()) {
+            unavailable_ = "losetup cannot set up a loop device here: " + made.err;
+            return;
+        }
+        device_ = device;
+    }
+    ~LoopDevice()
+    {
+        if (!device_.empty())
+            hosttest::runRealTool({"losetup", "--detach", device_});
+    }
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+
+    const std::string& unavailable() const { return unavailable_; }
+    const std::string& path() const { return device_; }
+
+    // Every byte the device holds, read through the device itself.
+    Bytes bytes() const
+    {
+        Bytes all;
+        const int fd = ::open(device_.c_str(), O_RDONLY | O_CLOEXEC);
+        uint8_t buffer[65536];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            all.insert(all.end(), buffer, buffer + n);
+        if (fd >= 0)
+            ::close(fd);
+        return all;
+    }
+
+private:
+    std::string device_;
+    std::string unavailable_;
+};
+
+// The device's node given to uid 65534 while the object lives, and given
+// back then: the node outlives the device's detaching.
+class DeviceLent {
+public:
+    explicit DeviceLent(const std::string& device) : device_(device)
+    {
+        lent_ = ::stat(device.c_str(), &owner_) == 0 && ::chown(device.c_str(), 65534, 65534) == 0;
+    }
+    ~DeviceLent()
+    {
+        if (lent_ && ::chown(device_.c_str(), owner_.st_uid, owner_.st_gid) != 0)
+            ADD_FAILURE() << "cannot give " << device_ << " back: " << std::strerror(errno);
+    }
+    DeviceLent(const DeviceLent&) = delete;
+    DeviceLent& operator=(const DeviceLent&) = delete;
+    bool lent() const { return lent_; }
+
+private:
+    std::string device_;
+    struct stat owner_ {};
+    bool lent_ = false;
+};
+
+// Bytes that do not compress, as compressed or encrypted firmware.
+Bytes randomBytes(size_t size)
+{
+    Bytes made(size);
+    uint64_t state = 0x2545f4914f6cdd1dull;
+    for (size_t i = 0; i < size; i += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy(&made[i], &state, std::min<size_t>(8, size - i));
+    }
+    return made;
+}
+
+// The image a save writes when `loaded` filled the flash's start: the rest
+// keeps the flash's fill words.
+Bytes flashImage(const Bytes& loaded)
+{
+    Bytes image(k_flash);
+    const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = i < loaded.size() ? loaded[i] : fill[i % 8];
+    return image;
+}
+
+std::string loaderSays(const char* severity, const std::string& text)
+{
+    return std::string(severity) + ": IoT_Velmora." + k_loader + ": FlashLoader: " + text + "\n";
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The save over the device: refused, the device's bytes exactly as they
+// were, when the compressed image is larger than the device (its size and
+// the device's in the refusal, the run failed); else written at its start,
+// the bytes past it as they were, and loaded back by the next run.
+TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
+{
+    flashimages::Folder folder;
+    const Bytes random = randomBytes(k_flash);
+    const std::string randomFile = folder.plain("random.img", random);
+    struct Row {
+        const char* what;
+        Bytes device;     // what the device holds before the run
+        bool fromDevice;  // the flash loads the device, else random.img
+        Bytes image;      // the flash's image the save writes
+        bool fits;
+        bool asNobody = false; // run by uid 65534, who owns the device
+    } rows[] = {
+        {"random bytes loaded from the device and saved back", random, true, random, false},
+        {"the same, by another user who owns the device", random, true, random, false, true},
+        {"random bytes loaded from a file and saved over the device", flashimages::pattern(k_flash, 3), false,
+         random, false},
+        {"a device smaller than the flash", randomBytes(k_flash / 2), true, flashImage(randomBytes(k_flash / 2)),
+         false},
+        {"an image that compresses, saved back", flashimages::pattern(k_flash, 5), true,
+         flashimages::pattern(k_flash, 5), true},
+    };
+    for (const Row& c : rows) {
+        SCOPED_TRACE(c.what);
+        const LoopDevice device(folder.plain("device.img", c.device));
+        if (!device.unavailable().empty())
+            GTEST_SKIP() << device.unavailable();
+        const std::string dev = device.path();
+        const Bytes before = device.bytes();
+        ASSERT_TRUE(before == c.device);
+        const std::vector<std::string> arguments = {"-C", k_loader + ".fname=" + (c.fromDevice ? dev : randomFile),
+                                                    "-C", k_loader + ".fnameWrite=" + dev, "--simlimit", "0.001"};
+        programtest::program_result r;
+        if (c.asNobody) {
+            const programtest::another_user nobody{k_program};
+            ASSERT_EQ(nobody.unavailable(), "");
+            const DeviceLent lent(dev);
+            ASSERT_TRUE(lent.lent()) << std::strerror(errno);
+            r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments));
+        } else {
+            r = programtest::run_program(k_program, arguments);
+        }
+        const Bytes after = device.bytes();
+        // The compressed image the save builds, as zlib writes it.
+        folder.gzip("expected.gz", c.image);
+        const size_t compressed = folder.raw("expected.gz").size();
+        if (!c.fits) {
+            ASSERT_GT(compressed, c.device.size()) << "the row's image fits the device";
+            EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+            EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+            EXPECT_EQ(r.out.find("Error while writing"), std::string::npos) << r.out;
+            EXPECT_TRUE(contains(r.out, loaderSays("ERROR", "Couldn't write file '" + dev +
+                                                                "': the compressed image (" +
+                                                                std::to_string(compressed) +
+                                                                " bytes) is larger than the device (" +
+                                                                std::to_string(c.device.size()) +
+                                                                " bytes), so the device keeps its image")))
+                << r.out;
+            EXPECT_TRUE(after == before) << "the device changed";
+            continue;
+        }
+        ASSERT_LE(compressed, c.device.size()) << "the row's image does not fit the device";
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_TRUE(contains(r.out, loaderSays("INFO", "Saved 0MB to file '" + dev + "'"))) << r.out;
+        ASSERT_EQ(after.size(), before.size());
+        const std::string held(after.begin(), after.end());
+        size_t end = 0;
+        EXPECT_TRUE(flashimages::gunzipMember(held, 0, end) == std::string(c.image.begin(), c.image.end()))
+            << "the device does not begin with the image's gzip stream";
+        EXPECT_TRUE(std::equal(after.begin() + long(end), after.end(), before.begin() + long(end)))
+            << "the bytes past the image changed";
+        // The next run loads it from the device, the old bytes past it
+        // ignored, and saves the same image elsewhere.
+        const std::string back = folder / "back.gz";
+        const programtest::program_result next = programtest::run_program(
+            k_program, {"-C", k_loader + ".fname=" + dev, "-C", k_loader + ".fnameWrite=" + back, "--simlimit",
+                        "0.001"});
+        EXPECT_EQ(next.exit_code, 0) << next.out << next.err;
+        EXPECT_TRUE(contains(next.out, loaderSays("INFO", "Loaded 256 kB from file '" + dev + "'"))) << next.out;
+        EXPECT_EQ(next.out.find("WARNING: IoT_Velmora." + k_loader), std::string::npos) << next.out;
+        EXPECT_TRUE(folder.gunzip("back.gz") == c.image) << "not the image saved";
+    }
+}
+
+} // namespace
+} // namespace blockdevicetest
