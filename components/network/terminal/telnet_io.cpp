@@ -59,6 +59,7 @@ void TelnetIO::startConnection(int socket)
     subLength_ = 0;
     awaitsAnswers_ = true;
     heldStart_ = heldEnd_ = 0;
+    crOpen_ = false;
     std::memset(clientDoes_, No, sizeof clientDoes_);
     std::memset(terminalDoes_, No, sizeof terminalDoes_);
 }
@@ -152,30 +153,50 @@ int TelnetIO::readWhileWaiting(int socket, int64_t ns)
 
 uint32_t TelnetIO::onTransmit(int socket, const uint8_t* bytes, uint32_t length)
 {
+    if (crOpen_ && length > 0)
+        closeCr(bytes[0] == '\n');
     if (!sendHeld(socket))
         return 0; // the model's bytes wait behind the terminal's own
     if (!telnetMode_)
         return SocketIO::EventHandler::onTransmit(socket, bytes, length);
+    // A client that does not read binary reads CR NUL as CR (RFC 854): a CR
+    // not followed by LF goes out as CR NUL, so the model's CR NUL arrives
+    // whole. A CR last in this batch goes out at once, alone: the model's
+    // next byte, whenever it comes, tells whether a NUL goes after it.
+    const bool nvt = terminalDoes_[TRANSMIT_BINARY] != Yes;
+    auto width = [&](uint32_t i) {
+        return bytes[i] == IAC || (nvt && bytes[i] == '\r' && i + 1 < length && bytes[i + 1] != '\n') ? 2u : 1u;
+    };
     uint32_t encodedLength = 0;
     for (uint32_t i = 0; i < length; ++i) {
         encoded_[encodedLength++] = bytes[i];
-        if (bytes[i] == IAC)
-            encoded_[encodedLength++] = IAC;
+        if (width(i) == 2)
+            encoded_[encodedLength++] = bytes[i] == IAC ? IAC : 0;
     }
     const ssize_t sent = encodedLength ? ::send(socket, encoded_, encodedLength, MSG_NOSIGNAL | MSG_DONTWAIT) : 0;
     if (sent <= 0)
         return 0;
-    // The model's bytes whose telnet went out, the first half of a 255's
-    // pair counting: its second goes out next, ahead of everything else.
+    // The model's bytes whose telnet went out, the first of a pair counting:
+    // its second goes out next, ahead of everything else.
     uint32_t done = 0;
     for (uint32_t at = 0; done < length && at < static_cast<uint32_t>(sent); ++done) {
-        at += bytes[done] == IAC ? 2 : 1;
-        if (at > static_cast<uint32_t>(sent)) {
-            const uint8_t second = IAC;
-            hold(&second, 1);
-        }
+        at += width(done);
+        if (at > static_cast<uint32_t>(sent))
+            hold(&encoded_[sent], 1);
     }
+    // A CR that went out alone waits for what completes it.
+    if (nvt && bytes[done - 1] == '\r' && width(done - 1) == 1)
+        crOpen_ = true;
     return done;
+}
+
+void TelnetIO::closeCr(bool lfFollows)
+{
+    crOpen_ = false;
+    if (!lfFollows && terminalDoes_[TRANSMIT_BINARY] != Yes) {
+        const uint8_t nul = 0;
+        hold(&nul, 1);
+    }
 }
 
 uint32_t TelnetIO::takeData(uint8_t* bytes, uint32_t length)
@@ -280,6 +301,9 @@ void TelnetIO::reply(uint8_t command, uint8_t option)
 
 void TelnetIO::hold(const uint8_t* bytes, uint32_t length)
 {
+    // Nothing of the terminal's own comes between a CR and its NUL.
+    if (crOpen_)
+        closeCr(false);
     if (heldStart_ > 0) {
         std::memmove(held_, held_ + heldStart_, heldEnd_ - heldStart_);
         heldEnd_ -= heldStart_;

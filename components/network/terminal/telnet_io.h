@@ -11,7 +11,11 @@
 // negotiation so that it replaces this client at once. Options the client
 // offers that it does not ask for are refused; a turn-off of an agreed option
 // is answered once. Its own bytes go out whole, in order, ahead of the
-// model's later ones; the model's 255 goes out as IAC IAC. In both modes it
+// model's later ones; the model's 255 goes out as IAC IAC, and while the
+// terminal does not send binary its CR goes out as CR NUL unless an LF
+// follows (RFC 854): a CR the model has nothing after yet goes out alone,
+// its NUL (if due) with the model's next byte or ahead of the terminal's
+// own next bytes. In both modes it
 // then switches the owner's CTS flow control on. In raw mode what passes
 // either way passes unchanged.
 
@@ -41,7 +45,8 @@ public:
     void onDisconnect() override;
     // Telnet mode: keeps the data bytes at the start of `bytes`.
     uint32_t onReceive(uint8_t* bytes, uint32_t length) override;
-    // Telnet mode: the held bytes first; the model's 255 as IAC IAC.
+    // Telnet mode: the held bytes first; the model's 255 as IAC IAC, its CR
+    // as CR NUL unless LF follows or the client reads binary.
     uint32_t onTransmit(int socket, const uint8_t* bytes, uint32_t length) override;
     uint32_t heldOutput() const override { return heldEnd_ - heldStart_; }
 
@@ -69,7 +74,11 @@ private:
     // WILL, WONT, DO or DONT and its option, from the client.
     void takeOption(uint8_t command, uint8_t option);
     void reply(uint8_t command, uint8_t option);
-    // Queues bytes of the terminal's own behind those held already.
+    // Completes a CR that went out alone: with nothing when an LF follows
+    // or the terminal sends binary by now, else with a NUL held to go next.
+    void closeCr(bool lfFollows);
+    // Queues bytes of the terminal's own behind those held already (a CR
+    // that went out alone gets its NUL first).
     void hold(const uint8_t* bytes, uint32_t length);
     // Sends what is held, without waiting: false when some is still held
     // (no room) or the send failed; `failed` tells the latter.
@@ -100,6 +109,9 @@ private:
     uint8_t held_[2 * SocketIO::kChunk + 64];
     uint32_t heldStart_ = 0;
     uint32_t heldEnd_ = 0;
+    // The model's last byte sent was a CR that went out alone, not in
+    // binary: an LF or a NUL is still due after it.
+    bool crOpen_ = false;
     // The model's bytes as telnet, for one send.
     uint8_t encoded_[2 * SocketIO::kChunk];
 };

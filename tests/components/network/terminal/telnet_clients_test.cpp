@@ -217,4 +217,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ClientCase{"BusyboxTelnet", {"busybox", "telnet", "127.0.0.1", "<port>"}, "", with255, with255}),
     [](const ::testing::TestParamInfo<ClientCase>& info) { return std::string(info.param.name); });
 
+// The model's CRs as a client that refuses the terminal's binary shows them:
+// it reads CR NUL as CR, so each of the model's bytes shows once only if a
+// CR goes out as CR NUL unless an LF follows. The model writes in parts,
+// each shown before the next is written: a CR LF and a CR NUL split across
+// two of them too.
+class TelnetRealClientCr : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(TelnetRealClientCr, ShowsEachOfTheModelsBytesOnce)
+{
+    const ClientCase& c = GetParam();
+    ke::Params params;
+    params["mode"] = "telnet";
+    Rig rig(params);
+    const std::vector<std::string> command = commandOnPort(c.command, rig.boundPort());
+    ClientOnAPty client(command, "");
+    ASSERT_TRUE(client.opened());
+    ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
+        << command[0] << " never connected (scripts/install-deps installs it)";
+    const std::string parts[] = {std::string("<a\r\0b\rc\r\nd\xff" "e\r", 13), "\nf\r", std::string("\0g\r", 3),
+                                 "\xff."};
+    std::string sent;
+    std::string shown;
+    for (const std::string& part : parts) {
+        for (char byte : part)
+            rig.uart.dataTransmit(static_cast<uint8_t>(byte));
+        sent += part;
+        const std::string tail = part.substr(part.size() - 2);
+        waitFor(
+            [&] {
+                shown += client.shown(1);
+                return shown.size() >= tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0;
+            },
+            20000);
+    }
+    const size_t from = shown.find('<');
+    ASSERT_NE(from, std::string::npos) << hexOf(shown);
+    EXPECT_EQ(hexOf(shown.substr(from)), hexOf(sent));
+    client.hangUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, TelnetRealClientCr,
+    ::testing::Values(ClientCase{"BusyboxTelnet", {"busybox", "telnet", "127.0.0.1", "<port>"}, "", "", ""}),
+    [](const ::testing::TestParamInfo<ClientCase>& info) { return std::string(info.param.name); });
+
 } // namespace

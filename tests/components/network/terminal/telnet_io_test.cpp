@@ -122,6 +122,84 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelBytes{"TwoInARow", {0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF}}),
     [](const ::testing::TestParamInfo<ModelBytes>& info) { return std::string(info.param.name); });
 
+// While the client does not read binary (it refused the terminal's WILL
+// BINARY) it reads CR NUL as CR, so the model's CR goes out as CR NUL unless
+// an LF follows it, and a CR last in one transmit is completed by the next
+// one; the model's bytes reach the wire in transmits, each arriving whole
+// before the next is made. Once the client agreed, nothing changes but the
+// doubled 255.
+struct CrCase {
+    const char* name;
+    std::vector<Bytes> sends;
+    std::vector<Bytes> nvtWire; // what arrives after each send
+};
+
+void PrintTo(const CrCase& c, std::ostream* os) { *os << c.name; }
+
+// A client that answers each request as it comes: yes, but no to the
+// terminal's binary unless `binary`.
+zv::SocketHandle answeringClient(Rig& rig, bool binary)
+{
+    zv::SocketHandle client = connectLocal(rig.boundPort());
+    const Bytes requests[5] = {doSga, willSga, doBinary, willBinary, willEcho};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(receiveExactly(client.get(), 3, 5000), requests[i]);
+        sendBytes(client.get(), i == 3 && !binary ? no[3] : yes[i]);
+    }
+    EXPECT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }));
+    return client;
+}
+
+class TelnetModelCr : public ::testing::TestWithParam<CrCase> {};
+
+TEST_P(TelnetModelCr, ReachesTheClientAsItReadsIt)
+{
+    const CrCase& c = GetParam();
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "the client reads binary" : "the client refused binary");
+        Rig rig(mode("telnet"));
+        zv::SocketHandle client = answeringClient(rig, binary);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        for (size_t i = 0; i < c.sends.size(); ++i) {
+            for (uint8_t byte : c.sends[i])
+                rig.uart.dataTransmit(byte);
+            const Bytes expected = binary ? iacDoubled(c.sends[i]) : c.nvtWire[i];
+            EXPECT_EQ(receiveExactly(client.get(), expected.size(), 5000), expected) << "send " << i;
+        }
+        EXPECT_TRUE(receive(client.get(), 1, 300).empty()) << "nothing more";
+    }
+}
+
+const Bytes nul = {0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelnetModelCr,
+    ::testing::Values(CrCase{"CrNul", {text("a\r") + nul + text("b")}, {text("a\r") + nul + nul + text("b")}},
+                      CrCase{"CrAlone", {text("a\rb")}, {text("a\r") + nul + text("b")}},
+                      CrCase{"CrLfThenCrAlone", {text("a\r\nb\rc")}, {text("a\r\nb\r") + nul + text("c")}},
+                      CrCase{"CrBeforeCrLf", {text("\r\r\n")}, {text("\r") + nul + text("\r\n")}},
+                      CrCase{"CrBefore255", {text("\r\xFF")}, {text("\r") + nul + Bytes{0xFF, 0xFF}}},
+                      CrCase{"CrLfSplit", {text("a\r"), text("\nb\r"), text("c")}, {text("a\r"), text("\nb\r"), nul + text("c")}},
+                      CrCase{"CrNulSplit", {text("a\r"), nul}, {text("a\r"), nul + nul}},
+                      CrCase{"CrAndThen255Split", {text("\r"), Bytes{0xFF}}, {text("\r"), nul + Bytes{0xFF, 0xFF}}}),
+    [](const ::testing::TestParamInfo<CrCase>& info) { return std::string(info.param.name); });
+
+// An answer the terminal gives while the model's CR waits for its next
+// byte goes out behind the CR's NUL, never between the two.
+TEST(TelnetIO, AnAnswerAfterAnOpenCrFollowsItsNul)
+{
+    Rig rig(mode("telnet"));
+    zv::SocketHandle client = answeringClient(rig, false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    for (uint8_t byte : text("a\r"))
+        rig.uart.dataTransmit(byte);
+    ASSERT_EQ(receiveExactly(client.get(), 2, 5000), text("a\r"));
+    sendBytes(client.get(), willNaws);
+    EXPECT_EQ(receiveExactly(client.get(), 4, 5000), Bytes{0} + dontNaws);
+    rig.uart.dataTransmit('\n');
+    EXPECT_EQ(receive(client.get(), 2, 500), text("\n"));
+}
+
 // Many of the model's bytes, with 255 among them, through a send window
 // that fills: each arrives once, in order, whatever splits the sends.
 TEST(TelnetIO, ModelBytesThroughAFullWindowArriveOnceAndInOrder)
@@ -259,25 +337,6 @@ struct Script {
 };
 
 void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
-
-// `count` bytes, no more, or fewer when `ms` passed first.
-Bytes receiveExactly(int fd, size_t count, int ms)
-{
-    Bytes got(count);
-    size_t have = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (have < count && std::chrono::steady_clock::now() < until) {
-        pollfd p{fd, POLLIN, 0};
-        if (zv::pollWait(&p, 1, 10000000) <= 0)
-            continue;
-        const ssize_t n = ::recv(fd, got.data() + have, count - have, 0);
-        if (n <= 0)
-            break;
-        have += static_cast<size_t>(n);
-    }
-    got.resize(have);
-    return got;
-}
 
 // The next command of three bytes the terminal sends, or a byte of the model's.
 Bytes nextFromTerminal(int fd, int ms)
@@ -518,7 +577,7 @@ TEST_P(TelnetRawMode, SendsNothingAndTheFirstTypedByteArrivesFirst)
     Rig rig(mode(GetParam()));
     zv::SocketHandle client = rig.client();
     // Telnet commands too pass unchanged.
-    const std::vector<uint8_t> typed = {0x31, 0xFF, 0xFB, 0x1F, 0xFF, 0xFF, 0x32};
+    const std::vector<uint8_t> typed = {0x31, 0x0D, 0x00, 0xFF, 0xFB, 0x1F, 0xFF, 0xFF, 0x32, 0x0D};
     sendBytes(client.get(), typed);
     std::vector<uint8_t> got;
     for (size_t i = 0; i < typed.size(); ++i)

@@ -54,6 +54,37 @@ inline std::vector<uint8_t> receive(int fd, size_t count, int ms = 3000)
     return got;
 }
 
+// `count` bytes, no more, or fewer when `ms` passed first.
+inline std::vector<uint8_t> receiveExactly(int fd, size_t count, int ms)
+{
+    std::vector<uint8_t> got(count);
+    size_t have = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (have < count && std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (zv::pollWait(&p, 1, 10000000) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, got.data() + have, count - have, 0);
+        if (n <= 0)
+            break;
+        have += static_cast<size_t>(n);
+    }
+    got.resize(have);
+    return got;
+}
+
+// The model's bytes as telnet in binary: each 255 doubled.
+inline std::vector<uint8_t> iacDoubled(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> wire;
+    for (uint8_t byte : bytes) {
+        wire.push_back(byte);
+        if (byte == 0xFF)
+            wire.push_back(0xFF);
+    }
+    return wire;
+}
+
 inline void sendBytes(int fd, const std::vector<uint8_t>& bytes)
 {
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
