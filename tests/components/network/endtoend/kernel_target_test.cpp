@@ -908,4 +908,76 @@ TEST(NetworkKernelTarget, ResetsAndCleanClosesReachTheOtherEndAsOnAVethPair)
     }
 }
 
+// ---- Keepalive on an idle connection ----
+
+// The target turns keepalive on (probes after 1 s of quiet, given up after
+// 2 unanswered ones 1 s apart) for a connection that then stands idle for
+// 8 s, well past the 3 s in which a peer that never answers is given up:
+// each probe is answered, so the connection stays open and a byte still
+// crosses each way after the quiet.
+void idleWithKeepalive(KernelTarget& target, Failures& failures)
+{
+    const int keepIdle = 1, keepInterval = 1, keepCount = 2;
+    const std::chrono::seconds quiet(8);
+    TcpListener listener;
+    if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+        return;
+    std::atomic<int> phase{0}; // 1: the quiet began, 2: it ended, 3: all done
+    std::string failure;
+    std::thread sides([&] {
+        const int c = connectFromTarget(target, listener.port);
+        const int h = c >= 0 ? listener.accept() : -1;
+        const int on = 1;
+        if (c < 0 || h < 0) {
+            failure = failedBecause("no connection from the target");
+        } else if (::setsockopt(c, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0 ||
+                   ::setsockopt(c, IPPROTO_TCP, TCP_KEEPIDLE, &keepIdle, sizeof keepIdle) != 0 ||
+                   ::setsockopt(c, IPPROTO_TCP, TCP_KEEPINTVL, &keepInterval, sizeof keepInterval) != 0 ||
+                   ::setsockopt(c, IPPROTO_TCP, TCP_KEEPCNT, &keepCount, sizeof keepCount) != 0) {
+            failure = failedBecause("cannot turn keepalive on");
+        } else {
+            phase = 1;
+            std::this_thread::sleep_for(quiet);
+            phase = 2;
+            int error = 0;
+            socklen_t size = sizeof error;
+            ::getsockopt(c, SOL_SOCKET, SO_ERROR, &error, &size);
+            char k = 0, back = 0;
+            if (error != 0)
+                failure = std::string("the target's connection ended in the quiet: ") + std::strerror(error);
+            else if (::send(c, "k", 1, MSG_NOSIGNAL) != 1 || ::recv(h, &k, 1, 0) != 1 || k != 'k')
+                failure = failedBecause("the target's byte did not reach the host after the quiet");
+            else if (::send(h, "h", 1, MSG_NOSIGNAL) != 1 || ::recv(c, &back, 1, 0) != 1 || back != 'h')
+                failure = failedBecause("the host's byte did not reach the target after the quiet");
+        }
+        if (c >= 0)
+            ::close(c);
+        if (h >= 0)
+            ::close(h);
+        phase = 3;
+    });
+    const std::chrono::milliseconds bound = kernelCaseBound + std::chrono::seconds(socketTimeoutSeconds * 3);
+    target.pumpUntil([&] { return phase >= 1; }, bound);
+    const uint64_t before = target.counters().toNetwork;
+    target.pumpUntil([&] { return phase >= 2; }, bound);
+    const uint64_t probes = target.counters().toNetwork - before;
+    target.pumpUntil([&] { return phase == 3; }, bound);
+    sides.join();
+    const std::string link = target.link() == KernelTarget::Link::vethPair ? "veth pair" : "user-mode network";
+    failures.check(failure.empty(), link + ": " + failure);
+    // The quiet was one: nothing but the probes (and perhaps a neighbour's
+    // question) left the target, and probes did.
+    if (target.link() == KernelTarget::Link::userNetwork)
+        failures.check(probes >= 3, link + ": only " + std::to_string(probes) + " frames left the target in the quiet");
+    std::printf("%s: keepalive on, %lld s quiet, %llu frames from the target meanwhile, then a byte each way: %s\n",
+                link.c_str(), static_cast<long long>(quiet.count()), static_cast<unsigned long long>(probes),
+                failure.empty() ? "crossed" : failure.c_str());
+}
+
+TEST(NetworkKernelTarget, AnIdleConnectionWithKeepaliveStaysOpenAsOnAVethPair)
+{
+    runOnAVethPair([](KernelTarget& target, Failures& failures) { idleWithKeepalive(target, failures); });
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) { idleWithKeepalive(target, failures); });
+}
+
 } // namespace
