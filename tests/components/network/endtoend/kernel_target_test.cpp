@@ -281,13 +281,20 @@ struct TcpListener {
     uint16_t port = 0;
 };
 
-// A TCP connection of the target's to the service at `port`; -1 for none.
-int connectFromTarget(const KernelTarget& target, uint16_t port)
+// A TCP connection of the target's to the service at `port`, with socket
+// buffers of `buffers` bytes when given (the receive buffer sets the window
+// in its SYN, and the network sizes its host socket's buffers by that); -1
+// for none.
+int connectFromTarget(const KernelTarget& target, uint16_t port, int buffers = 0)
 {
     const int fd = target.socket(SOCK_STREAM);
     if (fd < 0)
         return -1;
     boundTheWaits(fd);
+    if (buffers > 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffers, sizeof buffers);
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffers, sizeof buffers);
+    }
     const sockaddr_in a = service(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         ::close(fd);
@@ -978,6 +985,95 @@ TEST(NetworkKernelTarget, AnIdleConnectionWithKeepaliveStaysOpenAsOnAVethPair)
 {
     runOnAVethPair([](KernelTarget& target, Failures& failures) { idleWithKeepalive(target, failures); });
     runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) { idleWithKeepalive(target, failures); });
+}
+
+// ---- A window update lost ----
+
+// The window field of a TCP segment in an ethernet frame; false for any
+// other frame.
+bool tcpWindowOf(const uint8_t* f, size_t length, uint16_t& window)
+{
+    if (length < 34 || f[12] != 0x08 || f[13] != 0x00 || f[23] != 6)
+        return false;
+    const size_t tcp = 14 + (f[14] & 0x0Fu) * 4u;
+    if (tcp + 20 > length)
+        return false;
+    window = static_cast<uint16_t>(f[tcp + 14] << 8 | f[tcp + 15]);
+    return true;
+}
+
+// The target uploads to a host reader that pauses until the network's
+// window towards the target has closed, then reads on; every segment to
+// the target is lost for the half second after that window opens again,
+// the window update with them. The target then learns of the open window
+// only from the answer to a zero-window probe of its own, and the stream
+// ends whole.
+TEST(NetworkKernelTarget, AnUploadGoesOnAfterTheWindowUpdateIsLost)
+{
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
+        const uint64_t length = 4u << 20;
+        const std::chrono::milliseconds pause(1000), loss(500);
+        TcpListener listener;
+        // The host's buffers fill soon, and then the network's.
+        const int small = 8192;
+        ::setsockopt(listener.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+            return;
+        std::atomic<bool> closed{false};
+        bool opened = false;
+        Clock::time_point lostUntil{};
+        target.loseToTarget = [&](const uint8_t* frame, size_t size) {
+            uint16_t window = 0;
+            if (!tcpWindowOf(frame, size, window))
+                return false;
+            if (!closed) {
+                closed = window == 0;
+            } else if (!opened && window != 0) {
+                opened = true;
+                lostUntil = Clock::now() + loss;
+            }
+            return opened && Clock::now() < lostUntil;
+        };
+        std::atomic<int> ended{0};
+        StreamHash atHost;
+        bool hostOk = false, targetOk = false;
+        std::thread host([&] {
+            const int c = listener.accept();
+            if (c >= 0) {
+                const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(socketTimeoutSeconds);
+                while (!closed && Clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(pause);
+                hostOk = receiveStream(c, atHost);
+                ::close(c);
+            }
+            ++ended;
+        });
+        std::thread client([&] {
+            // Buffers far smaller than the stream, here and in the
+            // network's host socket: most of it waits at the target.
+            const int c = connectFromTarget(target, listener.port, 65536);
+            if (c >= 0) {
+                targetOk = sendStream(c, length, 3);
+                ::close(c);
+            }
+            ++ended;
+        });
+        target.pumpUntil([&] { return ended == 2; }, kernelCaseBound + std::chrono::seconds(socketTimeoutSeconds * 3));
+        host.join();
+        client.join();
+        target.loseToTarget = nullptr;
+        failures.check(closed && opened, "the window did not close and open again");
+        failures.check(target.counters().lostToTarget > 0, "no frame to the target was lost");
+        failures.check(targetOk, "the target's upload failed");
+        failures.check(hostOk, "the host's reading failed");
+        const StreamHash sent = hashOfStream(length, 3);
+        failures.check(atHost.length == length && atHost.value == sent.value,
+                       "the host received " + std::to_string(atHost.length) + " bytes, not the target's stream");
+        std::printf("a window update lost: %llu frames to the target lost, %llu bytes arrived\n",
+                    static_cast<unsigned long long>(target.counters().lostToTarget),
+                    static_cast<unsigned long long>(atHost.length));
+    });
 }
 
 } // namespace
