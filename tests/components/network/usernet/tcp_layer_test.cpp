@@ -187,6 +187,56 @@ TEST(TcpSetup, AForwardedConnectionSendsItsSynAndTheSynAckEstablishesIt)
     EXPECT_EQ(segs[0].ack, 7001u);
 }
 
+// A handshake segment the target sends again, because our answer to it was
+// lost, lies below the window: it is answered at once, not only by our
+// retransmission timer, or (a forward whose host client waits for the
+// target's first word) never.
+TEST(TcpSetup, AHandshakeSegmentSentAgainIsAnsweredAgain)
+{
+    {
+        TcpRig rig;
+        SegIn syn;
+        syn.flags = S;
+        syn.seq = 1000;
+        syn.options = mssScale(1460, 0);
+        rig.in(syn);
+        rig.socket()->state = tcp_connected;
+        rig.socket()->receiver->on_connected();
+        const std::vector<SegOut> first = rig.out(); // lost
+        ASSERT_EQ(first.size(), 1u);
+        rig.in(syn);
+        const std::vector<SegOut> again = rig.out();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].flags, S | A);
+        EXPECT_EQ(again[0].seq, first[0].seq);
+        EXPECT_EQ(again[0].ack, 1001u);
+    }
+    {
+        TcpRig rig;
+        FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+        rig.world.tcpSockets.push_back(socket);
+        socket->state = tcp_connected;
+        socket->receiver = rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 40000, socket);
+        const uint32_t isn = rig.out().at(0).seq;
+        SegIn synAck;
+        synAck.flags = S | A;
+        synAck.seq = 7000;
+        synAck.ack = isn + 1;
+        synAck.dst = ip("172.20.51.253");
+        synAck.dport = 40000;
+        synAck.sport = 22;
+        synAck.options = mssScale(1460, 0);
+        rig.in(synAck);
+        ASSERT_EQ(rig.out().size(), 1u); // our ACK, lost
+        rig.in(synAck);
+        const std::vector<SegOut> again = rig.out();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].flags, A);
+        EXPECT_EQ(again[0].seq, isn + 1);
+        EXPECT_EQ(again[0].ack, 7001u);
+    }
+}
+
 TEST(TcpSetup, TheInitialSequenceIsTwo15BitDrawsAndLeavesRandAlone)
 {
     std::srand(42);
