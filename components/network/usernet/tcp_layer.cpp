@@ -66,7 +66,10 @@ uint32_t clamp_buffer(uint32_t size, uint32_t current)
     return std::min(size, largestBuffer);
 }
 
-bool seq_before_or_at(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) <= 0; }
+// Sequence numbers wrap at 2^32, so every comparison asks how far a number
+// lies past a start: whether `sequence` falls in the `size` numbers from
+// `start` on. Exact for any window below 2^32, at the 2^31 edge too.
+bool seq_within(uint32_t sequence, uint32_t start, uint32_t size) { return sequence - start < size; }
 
 } // namespace
 
@@ -305,7 +308,21 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
             delete this;
             return;
         }
-        flags = static_cast<uint8_t>(flags & ~RST);
+        // Any other reset is dropped; one inside the window but not at
+        // its start is answered with an acknowledgement, which a target
+        // that did reset answers with a reset at the number it names.
+        if (syn_received && seq_within(sequence, receive_next(), receive_window()))
+            tcp_output(0);
+        return;
+    }
+    const uint32_t length =
+        static_cast<uint32_t>(payload.remaining) + ((flags & SYN) ? 1u : 0u) + ((flags & FIN) ? 1u : 0u);
+    if (syn_received && !acceptable(sequence, length)) {
+        // Not for this window (a keepalive or a window probe below it,
+        // a retransmission we already have, a segment beyond it): only
+        // answered, with where we are and the window we offer.
+        tcp_output(0);
+        return;
     }
     bool output = false;
     if ((flags & SYN) && !syn_received)
@@ -314,8 +331,11 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
         output |= take_ack(acknowledgement, windowField);
     if (payload.remaining > 0)
         output |= take_payload(flags, sequence, urgentEnd, payload);
+    // A FIN counts only in order, right after all the data before it: one
+    // beyond a gap or past what was stored would end the host's stream
+    // short. The target sends it again with what it lost.
     if (flags & FIN)
-        output |= take_fin();
+        output |= sequence + length - 1 == receive_next() ? take_fin() : true;
     if (output && !tcp_output(0))
         return;
     start_close_timer();
@@ -324,9 +344,26 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
 bool TcpLayer::connection::accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement)
 {
     if (syn_received)
-        return seq_before_or_at(last_ack_sent, sequence) && seq_before_or_at(sequence, rcv_base + send_fill);
-    const uint32_t d = acknowledgement - snd_una;
-    return (flags & ACK) && d >= 1 && d <= recv_fill + 1;
+        return sequence == receive_next();
+    return (flags & ACK) && seq_within(acknowledgement, snd_una + 1, recv_fill + 1);
+}
+
+uint32_t TcpLayer::connection::receive_next() const { return rcv_base + send_fill; }
+
+uint32_t TcpLayer::connection::receive_window() const { return send_buffer_limit - send_fill; }
+
+bool TcpLayer::connection::acceptable(uint32_t sequence, uint32_t length) const
+{
+    const uint32_t next = receive_next();
+    const uint32_t window = receive_window();
+    // A closed window takes no new sequence numbers, but a segment at its
+    // edge still carries an acknowledgement and a window to be taken;
+    // its data is not stored and is answered.
+    if (window == 0)
+        return sequence == next;
+    if (length == 0)
+        return seq_within(sequence, next, window);
+    return seq_within(sequence, next, window) || seq_within(sequence + length - 1, next, window);
 }
 
 bool TcpLayer::connection::take_syn(uint32_t sequence, uint32_t mss, uint32_t windowScale)
@@ -359,7 +396,7 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
             snd_una += 1;
             rexmit_armed = false;
         }
-    } else if (d > 0 && d <= limit) {
+    } else if (seq_within(acknowledgement, snd_una + 1, limit)) {
         const uint32_t acked = std::min(d, sent_high);
         if (d > sent_high)
             fin_acked = true;
@@ -377,7 +414,7 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
         urgent_mark = urgent_mark < acked ? 0 : urgent_mark - acked;
         snd_una += d;
     }
-    if (in_recovery && d <= limit)
+    if (in_recovery && seq_within(acknowledgement, snd_una, limit + 1))
         in_recovery = false;
     if (windowField == 0 && peer_window != 0)
         probe_deadline = now() + probeInterval;
@@ -388,9 +425,10 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
 bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload)
 {
     const uint32_t n = static_cast<uint32_t>(payload.remaining);
-    const uint32_t next = rcv_base + send_fill;
-    if (seq_before_or_at(sequence + n, next) || static_cast<int32_t>(sequence - next) > 0 ||
-        send_fill >= send_buffer_limit)
+    const uint32_t next = receive_next();
+    // Only a segment holding the next byte is stored: one wholly old or
+    // beyond a gap is answered.
+    if (!seq_within(next, sequence, n) || send_fill >= send_buffer_limit)
         return true;
     const uint32_t skip = next - sequence;
     uint32_t count = n - skip;
@@ -418,11 +456,11 @@ bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32
     // With the offered window used up nothing more can come before our
     // acknowledgement, which waits for the write: waiting for a push
     // would only stall the stream for `forward_wait`.
-    if (!forward_now && static_cast<int32_t>(rcv_base + send_fill - (last_ack_sent + advertised_window)) >= 0) {
+    if (!forward_now && !seq_within(receive_next(), last_ack_sent, advertised_window)) {
         forward_now = true;
         forward_deadline = 0;
     }
-    if ((flags & URG) && urgentEnd - rcv_base < send_buffer.size())
+    if ((flags & URG) && seq_within(urgentEnd, rcv_base, static_cast<uint32_t>(send_buffer.size())))
         urgent_offset = urgentEnd - rcv_base;
     if (!dack_enabled)
         return true;
@@ -589,10 +627,9 @@ void TcpLayer::connection::send_segment(uint8_t flags, uint32_t sequence, uint32
     const uint32_t field = std::min<uint32_t>((send_buffer_limit - send_fill) >> window_scale, 0xFFFF);
     advertised_window = field << window_scale;
     uint16_t urgent = 0;
-    const uint32_t offset = sequence - snd_una;
-    if (urgent_mark != 0 && static_cast<int32_t>(offset) >= 0 && offset < urgent_mark) {
+    if (seq_within(sequence, snd_una, urgent_mark)) {
         flags = static_cast<uint8_t>(flags | URG);
-        urgent = static_cast<uint16_t>(urgent_mark - offset);
+        urgent = static_cast<uint16_t>(urgent_mark - (sequence - snd_una));
     }
     layer->tcpout(remote_address, target_address, remote_port, target_port, sequence, acknowledgement, flags,
                   static_cast<uint16_t>(field), urgent, data, length, window_scale);

@@ -114,8 +114,17 @@ public:
 
     private:
         void parse_tcp_options();
-        // segment_input's steps; each answers whether output is needed.
+        // The next sequence number expected from the target, and the room
+        // from it on that we take.
+        uint32_t receive_next() const;
+        uint32_t receive_window() const;
+        // Whether a segment of `length` sequence numbers (SYN and FIN
+        // counted) from `sequence` on touches the receive window.
+        bool acceptable(uint32_t sequence, uint32_t length) const;
+        // After the target's SYN, a reset is taken only at the next
+        // sequence number expected; before it, by its acknowledgement.
         bool accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement);
+        // segment_input's steps; each answers whether output is needed.
         bool take_syn(uint32_t sequence, uint32_t mss, uint32_t windowScale);
         bool take_ack(uint32_t acknowledgement, uint16_t windowField);
         bool take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload);

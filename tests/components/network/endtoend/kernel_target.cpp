@@ -355,9 +355,13 @@ bool KernelTarget::pump()
             ++counters_.refused;
     }
     rig_->step();
-    while (!rig_->inbox.empty()) {
+    for (; !rig_->inbox.empty(); rig_->inbox.pop_front()) {
         const Bytes& frame = rig_->inbox.front();
         moved = true;
+        if (loseToTarget && loseToTarget(frame.data(), frame.size())) {
+            ++counters_.lostToTarget;
+            continue;
+        }
         ++counters_.toTarget;
         if (isIpv4Fragment(frame.data(), frame.size()))
             ++counters_.fragmentsToTarget;
@@ -365,7 +369,6 @@ bool KernelTarget::pump()
             noteSegmentToTarget(frame.data(), frame.size());
         ssize_t written = ::write(tap_, frame.data(), frame.size());
         (void)written; // a frame the kernel drops is lost on a real link too
-        rig_->inbox.pop_front();
     }
     return moved;
 }

@@ -72,9 +72,15 @@ public:
     // `done()`.
     bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
+    // Frames to the target for which this answers true are lost on the
+    // way, as on a real link (the user-mode network's link only; called on
+    // the simulation thread).
+    std::function<bool(const uint8_t* frame, size_t length)> loseToTarget;
+
     struct Counters {
         uint64_t toNetwork = 0;          // frames the target sent
         uint64_t toTarget = 0;           // frames the target got
+        uint64_t lostToTarget = 0;       // frames to it that loseToTarget took
         uint64_t fragmentsToNetwork = 0; // of them IPv4 fragments
         uint64_t fragmentsToTarget = 0;
         uint64_t refused = 0;            // frames the controller could not take

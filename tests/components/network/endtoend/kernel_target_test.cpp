@@ -281,13 +281,20 @@ struct TcpListener {
     uint16_t port = 0;
 };
 
-// A TCP connection of the target's to the service at `port`; -1 for none.
-int connectFromTarget(const KernelTarget& target, uint16_t port)
+// A TCP connection of the target's to the service at `port`, with socket
+// buffers of `buffers` bytes when given (the receive buffer sets the window
+// in its SYN, and the network sizes its host socket's buffers by that); -1
+// for none.
+int connectFromTarget(const KernelTarget& target, uint16_t port, int buffers = 0)
 {
     const int fd = target.socket(SOCK_STREAM);
     if (fd < 0)
         return -1;
     boundTheWaits(fd);
+    if (buffers > 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffers, sizeof buffers);
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffers, sizeof buffers);
+    }
     const sockaddr_in a = service(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         ::close(fd);
@@ -906,6 +913,167 @@ TEST(NetworkKernelTarget, ResetsAndCleanClosesReachTheOtherEndAsOnAVethPair)
                           Failures& failures) { runStreamEndCase(k, target, failures); },
                       options);
     }
+}
+
+// ---- Keepalive on an idle connection ----
+
+// The target turns keepalive on (probes after 1 s of quiet, given up after
+// 2 unanswered ones 1 s apart) for a connection that then stands idle for
+// 8 s, well past the 3 s in which a peer that never answers is given up:
+// each probe is answered, so the connection stays open and a byte still
+// crosses each way after the quiet.
+void idleWithKeepalive(KernelTarget& target, Failures& failures)
+{
+    const int keepIdle = 1, keepInterval = 1, keepCount = 2;
+    const std::chrono::seconds quiet(8);
+    TcpListener listener;
+    if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+        return;
+    std::atomic<int> phase{0}; // 1: the quiet began, 2: it ended, 3: all done
+    std::string failure;
+    std::thread sides([&] {
+        const int c = connectFromTarget(target, listener.port);
+        const int h = c >= 0 ? listener.accept() : -1;
+        const int on = 1;
+        if (c < 0 || h < 0) {
+            failure = failedBecause("no connection from the target");
+        } else if (::setsockopt(c, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0 ||
+                   ::setsockopt(c, IPPROTO_TCP, TCP_KEEPIDLE, &keepIdle, sizeof keepIdle) != 0 ||
+                   ::setsockopt(c, IPPROTO_TCP, TCP_KEEPINTVL, &keepInterval, sizeof keepInterval) != 0 ||
+                   ::setsockopt(c, IPPROTO_TCP, TCP_KEEPCNT, &keepCount, sizeof keepCount) != 0) {
+            failure = failedBecause("cannot turn keepalive on");
+        } else {
+            phase = 1;
+            std::this_thread::sleep_for(quiet);
+            phase = 2;
+            int error = 0;
+            socklen_t size = sizeof error;
+            ::getsockopt(c, SOL_SOCKET, SO_ERROR, &error, &size);
+            char k = 0, back = 0;
+            if (error != 0)
+                failure = std::string("the target's connection ended in the quiet: ") + std::strerror(error);
+            else if (::send(c, "k", 1, MSG_NOSIGNAL) != 1 || ::recv(h, &k, 1, 0) != 1 || k != 'k')
+                failure = failedBecause("the target's byte did not reach the host after the quiet");
+            else if (::send(h, "h", 1, MSG_NOSIGNAL) != 1 || ::recv(c, &back, 1, 0) != 1 || back != 'h')
+                failure = failedBecause("the host's byte did not reach the target after the quiet");
+        }
+        if (c >= 0)
+            ::close(c);
+        if (h >= 0)
+            ::close(h);
+        phase = 3;
+    });
+    const std::chrono::milliseconds bound = kernelCaseBound + std::chrono::seconds(socketTimeoutSeconds * 3);
+    target.pumpUntil([&] { return phase >= 1; }, bound);
+    const uint64_t before = target.counters().toNetwork;
+    target.pumpUntil([&] { return phase >= 2; }, bound);
+    const uint64_t probes = target.counters().toNetwork - before;
+    target.pumpUntil([&] { return phase == 3; }, bound);
+    sides.join();
+    const std::string link = target.link() == KernelTarget::Link::vethPair ? "veth pair" : "user-mode network";
+    failures.check(failure.empty(), link + ": " + failure);
+    // The quiet was one: nothing but the probes (and perhaps a neighbour's
+    // question) left the target, and probes did.
+    if (target.link() == KernelTarget::Link::userNetwork)
+        failures.check(probes >= 3, link + ": only " + std::to_string(probes) + " frames left the target in the quiet");
+    std::printf("%s: keepalive on, %lld s quiet, %llu frames from the target meanwhile, then a byte each way: %s\n",
+                link.c_str(), static_cast<long long>(quiet.count()), static_cast<unsigned long long>(probes),
+                failure.empty() ? "crossed" : failure.c_str());
+}
+
+TEST(NetworkKernelTarget, AnIdleConnectionWithKeepaliveStaysOpenAsOnAVethPair)
+{
+    runOnAVethPair([](KernelTarget& target, Failures& failures) { idleWithKeepalive(target, failures); });
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) { idleWithKeepalive(target, failures); });
+}
+
+// ---- A window update lost ----
+
+// The window field of a TCP segment in an ethernet frame; false for any
+// other frame.
+bool tcpWindowOf(const uint8_t* f, size_t length, uint16_t& window)
+{
+    if (length < 34 || f[12] != 0x08 || f[13] != 0x00 || f[23] != 6)
+        return false;
+    const size_t tcp = 14 + (f[14] & 0x0Fu) * 4u;
+    if (tcp + 20 > length)
+        return false;
+    window = static_cast<uint16_t>(f[tcp + 14] << 8 | f[tcp + 15]);
+    return true;
+}
+
+// The target uploads to a host reader that pauses until the network's
+// window towards the target has closed, then reads on; every segment to
+// the target is lost for the half second after that window opens again,
+// the window update with them. The target then learns of the open window
+// only from the answer to a zero-window probe of its own, and the stream
+// ends whole.
+TEST(NetworkKernelTarget, AnUploadGoesOnAfterTheWindowUpdateIsLost)
+{
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
+        const uint64_t length = 4u << 20;
+        const std::chrono::milliseconds pause(1000), loss(500);
+        TcpListener listener;
+        // The host's buffers fill soon, and then the network's.
+        const int small = 8192;
+        ::setsockopt(listener.fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+            return;
+        std::atomic<bool> closed{false};
+        bool opened = false;
+        Clock::time_point lostUntil{};
+        target.loseToTarget = [&](const uint8_t* frame, size_t size) {
+            uint16_t window = 0;
+            if (!tcpWindowOf(frame, size, window))
+                return false;
+            if (!closed) {
+                closed = window == 0;
+            } else if (!opened && window != 0) {
+                opened = true;
+                lostUntil = Clock::now() + loss;
+            }
+            return opened && Clock::now() < lostUntil;
+        };
+        std::atomic<int> ended{0};
+        StreamHash atHost;
+        bool hostOk = false, targetOk = false;
+        std::thread host([&] {
+            const int c = listener.accept();
+            if (c >= 0) {
+                const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(socketTimeoutSeconds);
+                while (!closed && Clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(pause);
+                hostOk = receiveStream(c, atHost);
+                ::close(c);
+            }
+            ++ended;
+        });
+        std::thread client([&] {
+            // Buffers far smaller than the stream, here and in the
+            // network's host socket: most of it waits at the target.
+            const int c = connectFromTarget(target, listener.port, 65536);
+            if (c >= 0) {
+                targetOk = sendStream(c, length, 3);
+                ::close(c);
+            }
+            ++ended;
+        });
+        target.pumpUntil([&] { return ended == 2; }, kernelCaseBound + std::chrono::seconds(socketTimeoutSeconds * 3));
+        host.join();
+        client.join();
+        target.loseToTarget = nullptr;
+        failures.check(closed && opened, "the window did not close and open again");
+        failures.check(target.counters().lostToTarget > 0, "no frame to the target was lost");
+        failures.check(targetOk, "the target's upload failed");
+        failures.check(hostOk, "the host's reading failed");
+        const StreamHash sent = hashOfStream(length, 3);
+        failures.check(atHost.length == length && atHost.value == sent.value,
+                       "the host received " + std::to_string(atHost.length) + " bytes, not the target's stream");
+        std::printf("a window update lost: %llu frames to the target lost, %llu bytes arrived\n",
+                    static_cast<unsigned long long>(target.counters().lostToTarget),
+                    static_cast<unsigned long long>(atHost.length));
+    });
 }
 
 } // namespace

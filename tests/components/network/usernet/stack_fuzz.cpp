@@ -95,9 +95,13 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
         s.sport = static_cast<uint16_t>(4000 + random() % 300);
         s.dport = static_cast<uint16_t>(80 + random() % 2);
         Conn* live = rig.tcp().find({target, remote, s.sport, s.dport});
-        const uint32_t near = live != nullptr ? live->rcv_base : 1000;
+        // Half of them about the start of the receive window, which alone
+        // takes a segment; of those that acknowledge near our next number,
+        // one in four names the one that ends the handshake.
+        const uint32_t near = live != nullptr ? live->rcv_base + live->send_fill : 1000;
         s.seq = random() % 2 ? near + random() % 3000 - 1500 : static_cast<uint32_t>(random());
-        s.ack = live != nullptr && random() % 2 ? live->snd_una + random() % 3000 : static_cast<uint32_t>(random());
+        s.ack = live != nullptr && random() % 2 ? live->snd_una + (random() % 4 == 0 ? 1 : random() % 3000)
+                                                : static_cast<uint32_t>(random());
         s.window = static_cast<uint16_t>(random() % 3 == 0 ? 0 : random());
         s.urgent = static_cast<uint16_t>(random() % 4000);
         s.data = Bytes(random() % 3 == 0 ? random() % 2000 : 0, 9);

@@ -187,6 +187,56 @@ TEST(TcpSetup, AForwardedConnectionSendsItsSynAndTheSynAckEstablishesIt)
     EXPECT_EQ(segs[0].ack, 7001u);
 }
 
+// A handshake segment the target sends again, because our answer to it was
+// lost, lies below the window: it is answered at once, not only by our
+// retransmission timer, or (a forward whose host client waits for the
+// target's first word) never.
+TEST(TcpSetup, AHandshakeSegmentSentAgainIsAnsweredAgain)
+{
+    {
+        TcpRig rig;
+        SegIn syn;
+        syn.flags = S;
+        syn.seq = 1000;
+        syn.options = mssScale(1460, 0);
+        rig.in(syn);
+        rig.socket()->state = tcp_connected;
+        rig.socket()->receiver->on_connected();
+        const std::vector<SegOut> first = rig.out(); // lost
+        ASSERT_EQ(first.size(), 1u);
+        rig.in(syn);
+        const std::vector<SegOut> again = rig.out();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].flags, S | A);
+        EXPECT_EQ(again[0].seq, first[0].seq);
+        EXPECT_EQ(again[0].ack, 1001u);
+    }
+    {
+        TcpRig rig;
+        FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+        rig.world.tcpSockets.push_back(socket);
+        socket->state = tcp_connected;
+        socket->receiver = rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 40000, socket);
+        const uint32_t isn = rig.out().at(0).seq;
+        SegIn synAck;
+        synAck.flags = S | A;
+        synAck.seq = 7000;
+        synAck.ack = isn + 1;
+        synAck.dst = ip("172.20.51.253");
+        synAck.dport = 40000;
+        synAck.sport = 22;
+        synAck.options = mssScale(1460, 0);
+        rig.in(synAck);
+        ASSERT_EQ(rig.out().size(), 1u); // our ACK, lost
+        rig.in(synAck);
+        const std::vector<SegOut> again = rig.out();
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].flags, A);
+        EXPECT_EQ(again[0].seq, isn + 1);
+        EXPECT_EQ(again[0].ack, 7001u);
+    }
+}
+
 TEST(TcpSetup, TheInitialSequenceIsTwo15BitDrawsAndLeavesRandAlone)
 {
     std::srand(42);
@@ -232,33 +282,68 @@ TEST(TcpLimits, The257thConnectionIsRefused)
     EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
 }
 
+// After the target's SYN a reset is taken only at the next sequence
+// number expected, the closed window's edge included; one elsewhere in the
+// window is answered with an acknowledgement there, which a target that
+// did reset answers with a reset at that number; any other is dropped.
+// Nothing of a reset that is not taken is stored.
 TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
 {
-    // After syn_received: last_ack_sent <= seq <= rcv_base + send_fill.
+    const uint32_t limit = 300; // the window we offer, less what is buffered
     struct Case {
-        int32_t seqDelta; // from the target's next sequence (1001)
+        const char* what;
+        uint32_t buffered; // the target's bytes held for the host, not yet acknowledged
+        uint32_t seqDelta; // from the next sequence number expected (1001 + buffered)
         bool deletes;
-    } after[] = {{-1, false}, {0, true}, {3, true}, {4, false}};
+        bool answered;
+    } after[] = {
+        {"at the next number", 0, 0, true, false},
+        {"at the next number, bytes unacknowledged", 3, 0, true, false},
+        {"at the closed window's edge", limit, 0, true, false},
+        {"at the last acknowledgement sent, below the next number", 3, static_cast<uint32_t>(-3), false, false},
+        {"one below", 0, static_cast<uint32_t>(-1), false, false},
+        {"one past the next number", 0, 1, false, true},
+        {"at the window's last number", 3, limit - 3 - 1, false, true},
+        {"at the window's end", 3, limit - 3, false, false},
+        {"past a closed window", limit, 1, false, false},
+        {"half the sequence space away", 0, 0x80000000u, false, false},
+        {"half the sequence space away, bytes unacknowledged", 3, 0x80000000u, false, false},
+    };
     for (const Case& k : after) {
-        TcpRig rig;
-        rig.establish();
-        SegIn data;
-        data.seq = 1001;
-        data.data = bytes(3);
-        rig.in(data); // buffered: the window edge moves to 1004, no ACK yet
+        SCOPED_TRACE(k.what);
+        TcpRig rig(0, {"tcp.send_buffer", std::to_string(limit)});
+        const uint32_t isn = rig.establish();
+        if (k.buffered != 0) {
+            SegIn data;
+            data.seq = 1001;
+            data.ack = isn + 1;
+            data.data = bytes(k.buffered);
+            rig.in(data); // buffered, its acknowledgement delayed
+        }
+        EXPECT_TRUE(rig.out().empty());
+        const uint32_t next = 1001 + k.buffered;
         SegIn rst;
         rst.flags = R;
-        rst.seq = static_cast<uint32_t>(1001 + k.seqDelta);
+        rst.seq = next + k.seqDelta;
         rst.data = bytes(1);
         rig.in(rst);
-        EXPECT_EQ(rig.conn() == nullptr, k.deletes) << k.seqDelta;
+        EXPECT_EQ(rig.conn() == nullptr, k.deletes);
         // The host peer learns of the reset as a reset, not as an end.
-        EXPECT_EQ(rig.world.tcpClosedWithReset, k.deletes ? 1 : 0) << k.seqDelta;
-        if (!k.deletes) {
-            // The rest of the segment went on: a byte out of order is answered.
-            EXPECT_FALSE(rig.out().empty()) << k.seqDelta;
+        EXPECT_EQ(rig.world.tcpClosedWithReset, k.deletes ? 1 : 0);
+        const std::vector<SegOut> segs = rig.out();
+        if (k.answered) {
+            ASSERT_EQ(segs.size(), 1u);
+            EXPECT_EQ(segs[0].flags, A);
+            EXPECT_EQ(segs[0].seq, isn + 1);
+            EXPECT_EQ(segs[0].ack, next);
+            EXPECT_EQ(segs[0].window, limit - k.buffered);
+            EXPECT_TRUE(segs[0].data.empty());
         } else {
-            EXPECT_TRUE(rig.out().empty());
+            EXPECT_TRUE(segs.empty());
+        }
+        if (!k.deletes) {
+            ASSERT_NE(rig.conn(), nullptr);
+            EXPECT_EQ(rig.conn()->send_fill, k.buffered);
         }
     }
     // Before syn_received (a forward's SYN sent): 1 <= ack - snd_una <= recv_fill + 1.
@@ -453,6 +538,81 @@ TEST(TcpWindow, OutOfWindowSegmentsStoreNothingAndAreAcknowledged)
     rig.in(data);
     EXPECT_EQ(rig.conn()->send_fill, 300u);
     EXPECT_EQ(rig.out().size(), 1u);
+}
+
+// A segment that touches no part of the receive window (a keepalive or a
+// window probe one below it, data beyond it) is answered with an
+// acknowledgement of the next number expected at our next sequence number,
+// with the window we offer now, and is otherwise dropped: a target whose
+// last window update was lost learns from its probe that the window opened.
+// A FIN counts only right after all the data before it.
+TEST(TcpWindow, SegmentsOutsideTheWindowAreAnsweredWithWhereWeAre)
+{
+    const uint32_t limit = 300;
+    struct Case {
+        const char* what;
+        uint32_t buffered; // the target's bytes held first
+        uint32_t written;  // of them, taken by the host since (its window update lost)
+        uint32_t seqDelta; // from the next sequence number expected
+        uint32_t length;
+        uint8_t flags;
+        uint16_t window; // offered in the answer
+    } cases[] = {
+        {"a keepalive", 0, 0, static_cast<uint32_t>(-1), 0, A, limit},
+        {"a keepalive with a byte", 0, 0, static_cast<uint32_t>(-1), 1, A, limit},
+        {"a window probe into the closed window", limit, 0, static_cast<uint32_t>(-1), 0, A, 0},
+        {"a window probe after the lost window update", limit, limit, static_cast<uint32_t>(-1), 0, A, limit},
+        {"a probe with a byte at the closed window's edge", limit, 0, 0, 1, A, 0},
+        {"bytes held sent again", 10, 0, static_cast<uint32_t>(-10), 10, A | P, limit - 10},
+        {"data and a FIN beyond the window", 0, 0, limit, 10, A | P | F, limit},
+        {"a FIN beyond a gap", 0, 0, 5, 0, A | F, limit},
+        {"data half the sequence space away", 0, 0, 0x80000000u, 10, A | P, limit},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TcpRig rig(0, {"tcp.send_buffer", std::to_string(limit)});
+        const uint32_t isn = rig.establish();
+        rig.socket()->sendCapacity = static_cast<int32_t>(k.written);
+        if (k.buffered != 0) {
+            SegIn data;
+            data.seq = 1001;
+            data.ack = isn + 1;
+            data.data = bytes(k.buffered);
+            rig.in(data);
+            rig.at(1); // written when it used up the window
+        }
+        rig.out(); // its acknowledgement and window update, lost
+        Conn* c = rig.conn();
+        ASSERT_EQ(c->send_fill, k.buffered - k.written);
+        const uint32_t next = 1001 + k.buffered;
+        SegIn s;
+        s.flags = k.flags;
+        s.seq = next + k.seqDelta;
+        s.ack = isn + 1;
+        s.window = 0xFFFF;
+        s.data = bytes(k.length, 0xA0);
+        rig.in(s);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, A);
+        EXPECT_EQ(segs[0].seq, isn + 1);
+        EXPECT_EQ(segs[0].ack, next);
+        EXPECT_EQ(segs[0].window, k.window);
+        EXPECT_TRUE(segs[0].data.empty());
+        // Nothing stored, and the host's stream goes on.
+        EXPECT_EQ(c->send_fill, k.buffered - k.written);
+        EXPECT_EQ(rig.socket()->written.size(), k.written);
+        EXPECT_TRUE(rig.socket()->shutAtWritten.empty());
+        EXPECT_FALSE(c->fin_received);
+        // The connection still takes the next bytes in order.
+        SegIn more;
+        more.flags = A | P;
+        more.seq = next;
+        more.ack = isn + 1;
+        more.data = {'m'};
+        rig.in(more);
+        EXPECT_EQ(c->send_fill, k.buffered - k.written + (k.buffered == k.written + limit ? 0u : 1u));
+    }
 }
 
 TEST(TcpWindow, BuffersGrowByFourFrom256)

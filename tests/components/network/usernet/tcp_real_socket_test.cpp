@@ -240,6 +240,92 @@ TEST(TcpRealSockets, AResetCrossesAsAResetEitherWay)
     }
 }
 
+// A reset from the target anywhere but at the next sequence number it is
+// expected to send leaves the connection as it was: the host peer is not
+// reset, and a byte still crosses each way. One elsewhere inside the
+// window is answered with an acknowledgement there.
+TEST(TcpRealSockets, AResetOffTheNextSequenceNumberLeavesTheHostPeerConnected)
+{
+    const Bytes sent = {'a', 'b', 'c'};
+    const uint32_t next = 104; // after the handshake's 101 and the three bytes
+    const uint32_t loop = ip("127.0.0.1");
+    struct Case {
+        const char* name;
+        bool acknowledged; // the three bytes, before the reset
+        uint32_t seq;
+        bool answered;
+    } cases[] = {
+        {"half the sequence space away", true, next + 0x80000000u, false},
+        {"half the sequence space away, the bytes unacknowledged", false, next + 0x80000000u, false},
+        {"one below, the bytes unacknowledged", false, next - 1, false},
+        {"inside the window, past its start", true, next + 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        UserNetWorld real(nullptr);
+        TcpRig rig;
+        rig.world.real = &real;
+        LocalListener server;
+        ASSERT_TRUE(server.bound);
+        uint32_t isn = 0;
+        const int peer = establishedWithBytesAtThePeer(real, rig, server, sent, isn);
+        ASSERT_GE(peer, 0);
+        rig.out();
+        if (k.acknowledged) {
+            rig.world.clock += 1000; // the delayed acknowledgement's time
+            rig.conn(loop, server.port, 4000)->on_timer();
+            const std::vector<SegOut> ack = rig.out();
+            ASSERT_EQ(ack.size(), 1u);
+            ASSERT_EQ(ack[0].ack, next);
+        }
+        SegIn rst;
+        rst.flags = R;
+        rst.seq = k.seq;
+        rst.dst = loop;
+        rst.dport = server.port;
+        rig.in(rst);
+        ASSERT_EQ(rig.tcp().connections(), 1u);
+        const std::vector<SegOut> answer = rig.out();
+        if (k.answered) {
+            ASSERT_EQ(answer.size(), 1u);
+            EXPECT_EQ(answer[0].flags, A);
+            EXPECT_EQ(answer[0].seq, isn + 1);
+            EXPECT_EQ(answer[0].ack, next);
+        } else {
+            EXPECT_TRUE(answer.empty());
+        }
+
+        SegIn data;
+        data.dst = loop;
+        data.dport = server.port;
+        data.seq = next;
+        data.ack = isn + 1;
+        data.flags = A | P;
+        data.data = {'t'};
+        rig.in(data);
+        ASSERT_EQ(::send(peer, "h", 1, MSG_NOSIGNAL), 1);
+        Bytes toTarget;
+        Bytes atPeer;
+        int peerError = 0;
+        roundsUntil(real, [&] {
+            for (const SegOut& s : rig.out())
+                toTarget.insert(toTarget.end(), s.data.begin(), s.data.end());
+            uint8_t buffer[16];
+            const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                atPeer.insert(atPeer.end(), buffer, buffer + n);
+            else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                peerError = errno;
+            return peerError != 0 || (!toTarget.empty() && atPeer.size() >= 4);
+        });
+        EXPECT_EQ(peerError, 0) << std::strerror(peerError);
+        EXPECT_EQ(atPeer, (Bytes{'a', 'b', 'c', 't'}));
+        EXPECT_EQ(toTarget, (Bytes{'h'}));
+        EXPECT_EQ(rig.tcp().connections(), 1u);
+        ::close(peer);
+    }
+}
+
 // Reads `fd` until its stream ends, within 10 s; answers 0 for a clean
 // end, else the error (ETIMEDOUT when nothing ended it).
 int readToTheEnd(int fd, Bytes& got)
