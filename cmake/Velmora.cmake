@@ -192,6 +192,20 @@ function(velmora_separate_test_sources)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# The process singletons of the host library live in the registry library
+# found beside the executable; without it each process falls back to the
+# user's shared table in /dev/shm, which outlives it (host/ in the guide).
+# Every test, fuzz and benchmark binary is built with the library (beside it,
+# or named by ZOLVAR_SINGLETON_REGISTRY where a binary lives elsewhere), so
+# one built alone (the sanitizer stage's fuzz binaries, a developer's single
+# target) uses it as the program does and leaves nothing in the host's
+# /dev/shm.
+function(velmora_beside_registry_library name)
+  if(TARGET qor_singleton_registry)
+    add_dependencies(${name} qor_singleton_registry)
+  endif()
+endfunction()
+
 # velmora_add_gtest(<name> [PLUGIN_HOST] SOURCES ... [DEPS ...] [ENV VAR=VALUE ...])
 # Each test case runs in its own process (gtest_discover_tests), which also
 # gives every SystemC scenario a fresh kernel. PLUGIN_HOST links the binary
@@ -205,6 +219,7 @@ function(velmora_add_gtest name)
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  velmora_beside_registry_library(${name})
   velmora_unity_test_target(${name})
   velmora_test_pch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
@@ -234,9 +249,12 @@ function(velmora_add_fuzz name)
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  velmora_beside_registry_library(${name})
   velmora_test_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  # A fuzz binary that cannot load the registry library says so and fails.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz
+    FAIL_REGULAR_EXPRESSION "Continuing without the shared object registry library")
   add_dependencies(velmora_fuzz ${name})
 endfunction()
 
@@ -248,6 +266,7 @@ function(velmora_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${VELMORA_GENERATED_DIR})
+  velmora_beside_registry_library(${name})
   if(ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   else()

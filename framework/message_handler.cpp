@@ -4,11 +4,14 @@
 #include "framework/call_set.h"
 #include "framework/connector_base.h"
 
+#include <atomic>
 #include <iostream>
 
 namespace ke {
 
 namespace {
+
+std::atomic<uint64_t> printedErrors{0};
 
 const char* messagePrefix(int severity)
 {
@@ -50,7 +53,15 @@ bool hasMessageHandler(ConnectorBase& connector)
 
 void printMessage(const std::string& text, int severity)
 {
+    if (severity == -1 || severity == -2)
+        countPrintedError();
     std::cout << messagePrefix(severity) << text << std::endl;
 }
+
+void countPrintedError() { ++printedErrors; }
+
+uint64_t printedErrorCount() { return printedErrors; }
+
+void forgetPrintedErrors() { printedErrors = 0; }
 
 } // namespace ke

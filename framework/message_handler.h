@@ -5,6 +5,7 @@
 // reaches a handler only through a binding of the parent chain or of the
 // environment; without one, the component prints it itself (printMessage).
 
+#include <cstdint>
 #include <string>
 
 namespace ke {
@@ -21,6 +22,17 @@ bool hasMessageHandler(ConnectorBase& connector);
 // A message on standard output, as a component prints one that no handler
 // takes: the severity's prefix ("FATAL ERROR: ", "ERROR: ", "WARNING: ",
 // "INFO: ", "DEBUG: "; none for another severity), the text, an end of line.
+// An error or fatal error is counted (countPrintedError).
 void printMessage(const std::string& text, int severity);
+
+// The error and fatal error lines the process printed, whoever printed them
+// (this printer, the export layer's, a line a layer writes itself) and in
+// whatever phase (a tree's construction and destruction included), counted
+// once for the process: the program's exit code is at least 1 when the
+// count is not 0. Thread-safe.
+void countPrintedError();
+uint64_t printedErrorCount();
+// Back to none: for test programs that run several scenarios in one process.
+void forgetPrintedErrors();
 
 } // namespace ke

@@ -1,5 +1,6 @@
 #include "vyt/vyt_api.h"
 
+#include "framework/message_handler.h"
 #include "framework/scheduler_interface.h"
 #include "host/env_vars.h"
 #include "vyt/vyt_banner.h"
@@ -28,7 +29,6 @@ namespace {
 std::atomic<vyt_simcontrol_if*> g_controller{nullptr};
 std::atomic<vyt_report_handler_if*> g_report_handler{nullptr};
 std::atomic<ke::v1_scheduler::SchedulerInterfaceForComponents*> g_scheduler{nullptr};
-std::atomic<uint64_t> g_error_count{0};
 std::atomic<std::thread::id> g_simulation_thread{std::this_thread::get_id()};
 std::string g_system_name;
 bool g_single_evs = false;
@@ -51,7 +51,7 @@ const std::string& vyt_layer::system_name()
 
 void vyt_layer::count_error()
 {
-    ++g_error_count;
+    ke::countPrintedError();
 }
 
 void vyt_layer::add_exitcode(int32_t exitcode)
@@ -95,7 +95,7 @@ void vyt_layer::reset()
     g_controller = nullptr;
     g_report_handler = nullptr;
     g_scheduler = nullptr;
-    g_error_count = 0;
+    ke::forgetPrintedErrors();
     g_simulation_thread = std::this_thread::get_id();
     g_system_name.clear();
     g_single_evs = false;
@@ -159,7 +159,7 @@ void vyt_set_min_sync_latency(double seconds)
 
 uint64_t vyt_get_error_count()
 {
-    return g_error_count;
+    return ke::printedErrorCount();
 }
 
 vyt_report_handler_if* vyt_get_curr_report_handler()

@@ -57,8 +57,9 @@ void vyt_parse_and_configure(int argc, char* argv[], const char* help_text, bool
 
 void vyt_set_min_sync_latency(double seconds);
 
-// Errors and fatal errors the layer saw (messages of the tree, requests of
-// the simulation engine).
+// The error and fatal error lines printed so far, in any phase: the tree's
+// messages (through the layer or printed by a component no handler takes),
+// the simulation engine's, the layer's own (ke::printedErrorCount).
 uint64_t vyt_get_error_count();
 
 // Never null once vyt_initialize has run with a controller.

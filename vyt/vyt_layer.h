@@ -17,7 +17,7 @@ public:
     static vyt_simcontrol_if* controller();
     static const std::string& system_name();
 
-    // Counts one error or fatal error for vyt_get_error_count.
+    // Counts one error or fatal error line printed, for vyt_get_error_count.
     static void count_error();
     static void add_exitcode(int32_t exitcode);
 

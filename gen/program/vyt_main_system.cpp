@@ -240,5 +240,8 @@ int main(int argc, char* argv[])
         vyt::vyt_report_outputs_at_end(exitcode, g_information_only && g_program_bounds.pipe_ends_program());
     if (outputs.reader_gone)
         g_program_bounds.end_as_reader_gone();
-    return vyt::vyt_exit_status_for_os(vyt::vyt_run_guard::exit_code_after_signal(outputs.exitcode));
+    // An error printed in any phase, the tree's destruction after a run
+    // that did not start included, leaves the exit code at least 1.
+    const int printed = vyt::vyt_get_error_count() != 0 && outputs.exitcode < 1 ? 1 : outputs.exitcode;
+    return vyt::vyt_exit_status_for_os(vyt::vyt_run_guard::exit_code_after_signal(printed));
 }

@@ -60,9 +60,9 @@ private:
     void setLockdown(ke::Signal::State state);
     void populateDebugMap(TUVOMap& map, const std::string& prefix) { populateTUVOMap(map, prefix); }
     // The errors of construction (the region file's, the parameters') wait
-    // for init: only then do they reach the system's handler, which counts
-    // them. Any still held at destruction are printed. Warnings, which
-    // nothing counts, are sent at once.
+    // for init: only then do they reach the system's handler. Any still held
+    // at destruction (a run that never started) are printed, and counted
+    // there as well (ke::printMessage). Warnings are sent at once.
     void init();
     void sendHeldMessages();
 
