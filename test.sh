@@ -34,8 +34,8 @@ report_timings() {
 # setsid makes the process the leader of a new session before it starts
 # anything (it forks first only when the process already leads a group, which
 # a background process of a script does not), so $! is the session's group.
-# SIGINT and SIGQUIT go back to their defaults, which bash changes for a
-# simple command in the background; the command reads test.sh's input.
+# SIGINT and SIGQUIT as test.sh got them (bash may have a command in the
+# background ignore them), and the command reads test.sh's input.
 start_session() {
   local dir="$1"
   shift
@@ -47,12 +47,13 @@ in_session() {
   wait "$!"
 }
 
-# At the end of the run, what test.sh started and is still running (in
-# bash's table: a process that has ended is taken from there at once, and
-# its pid may soon be another's) is ended. One that leads its session is
-# ended with its group. One that does not lead it yet has started nothing,
-# and until it has reset the shell's handlers it can lose a signal it could
-# catch, so it is killed. A second end signal does not cut this short.
+# At the end of the run, what test.sh started and still runs is ended, as
+# bash's table of jobs tells it: bash reaps a child as soon as it ends,
+# waited for or not, and the kernel may then give its pid to any process.
+# One that leads its session is ended with its group. One that does not
+# lead it yet has started nothing, and until it has reset the script's
+# handlers it can lose a signal it may catch, so it is killed. A second end
+# signal does not cut this short.
 end_started() {
   trap '' INT TERM HUP QUIT
   local pid stat x pgid
