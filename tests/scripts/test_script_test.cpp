@@ -139,11 +139,7 @@ protected:
     }
 
     // A case that went wrong leaves nothing running.
-    void TearDown() override
-    {
-        for (const pid_t pid : processesOfTheCase())
-            ::kill(pid, SIGKILL);
-    }
+    void TearDown() override { endWhatOfTheCaseRuns(); }
 
     std::vector<std::string> environment(const std::vector<std::string>& more) const
     {
@@ -178,8 +174,8 @@ protected:
             const pid_t pid = std::atoi(item->d_name);
             if (pid <= 0 || pid == ::getpid())
                 continue;
-            const std::string environ = '\0' + textOf("/proc/" + std::string(item->d_name) + "/environ");
-            if (environ.find('\0' + entry) != std::string::npos && !gone(pid))
+            const std::string variables = '\0' + textOf("/proc/" + std::string(item->d_name) + "/environ");
+            if (variables.find('\0' + entry) != std::string::npos && !gone(pid))
                 found.push_back(pid);
         }
         ::closedir(proc);
@@ -196,6 +192,12 @@ protected:
             ::usleep(50000);
         }
         return false;
+    }
+
+    void endWhatOfTheCaseRuns() const
+    {
+        for (const pid_t pid : processesOfTheCase())
+            ::kill(pid, SIGKILL);
     }
 
     // The command lines of the case's processes still running, for a
@@ -329,7 +331,7 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
         const program_result result = run.finish(60000);
         EXPECT_EQ(result.exit_code, r.exit_code) << "signal " << result.signal << "\n" << result.out << result.err;
         EXPECT_TRUE(nothingOfTheCaseRuns()) << whatOfTheCaseRuns();
-        TearDown();
+        endWhatOfTheCaseRuns();
     }
 }
 
