@@ -9,6 +9,8 @@
 # A warning in our code fails the run, though it stops no build.
 set -euo pipefail
 cd "$(dirname "$0")"
+# In the foreground, as the user's own command: sudo may ask for a password
+# on the terminal, and a package install is not to be cut short.
 scripts/install-deps
 jobs="$(nproc)"
 
@@ -23,6 +25,53 @@ report_timings() {
   printf 'test.sh: %s\n' "${timings[@]}" "$(printf '%-12s %4d s' total "$SECONDS")"
 }
 
+# Each command of a stage runs in a session of its own, in the background,
+# and test.sh waits for it: bash takes a trapped signal only once a command
+# in the foreground has returned, but at once during a wait, so an end signal
+# ends the run at once, and the EXIT trap ends the command with everything it
+# started (its session's group).
+#
+# setsid makes the process the leader of a new session before it starts
+# anything (it forks first only when the process already leads a group, which
+# a background process of a script does not), so $! is the session's group.
+# SIGINT and SIGQUIT as test.sh got them (bash may have a command in the
+# background ignore them), and the command reads test.sh's input.
+start_session() {
+  local dir="$1"
+  shift
+  ( cd "$dir" && trap - INT QUIT && exec setsid --wait "$@" ) <&0 &
+}
+# A stage's command: the run fails as it does.
+in_session() {
+  start_session "$@"
+  wait "$!"
+}
+
+# At the end of the run, what test.sh started and still runs is ended, as
+# bash's table of jobs tells it: bash reaps a child as soon as it ends,
+# waited for or not, and the kernel may then give its pid to any process.
+# One that leads its session is ended with its group. One that does not
+# lead it yet has started nothing, and until it has reset the script's
+# handlers it can lose a signal it may catch, so it is killed. A second end
+# signal does not cut this short.
+end_started() {
+  trap '' INT TERM HUP QUIT
+  local pid stat x pgid
+  for pid in $(jobs -rp; jobs -sp); do
+    read -r stat 2>/dev/null </proc/"$pid"/stat || continue
+    read -r x x pgid x <<<"${stat##*) }"
+    if [ "$pgid" != "$pid" ]; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+    kill -TERM -- "-$pid" 2>/dev/null || true
+  done
+}
+trap 'end_started; report_timings' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 131' QUIT
+trap 'exit 143' TERM
+
 # The main build is the folder run.sh builds the program in, configured the
 # same way (scripts/configure): after ./run.sh only the tests and benchmarks
 # are left to compile, and nothing run.sh compiled is compiled again. Warnings
@@ -31,27 +80,15 @@ report_timings() {
 build_folder() {
   local dir="$1" target="$2"
   shift 2
-  scripts/configure "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs" --target "$target"
-  scripts/check-build-warnings "$dir"
+  in_session . scripts/configure "$dir" "$@" >/dev/null
+  in_session . cmake --build "$dir" -j"$jobs" --target "$target"
+  in_session . scripts/check-build-warnings "$dir"
 }
 
-# The sanitizer builds, each in a session of its own, so a run that ends
-# early ends each build with every compile it started.
-background=()
-end_background() {
-  local pid
-  for pid in "${background[@]}"; do
-    kill -TERM -- "-$pid" 2>/dev/null || true
-  done
-}
-trap 'end_background; report_timings' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-# The build of a sanitizer folder at a lower priority than the tests (nice
-# 10 for the first to be run, 19 for the second), its output in the folder's
-# test-sh-build.log; wait_for_folder prints it once the build has ended,
-# and fails as the build did.
+# The sanitizer builds, each in a session of its own at a lower priority
+# than the tests (nice 10 for the first to be run, 19 for the second), its
+# output in the folder's test-sh-build.log; wait_for_folder prints it once
+# the build has ended, and fails as the build did.
 start_folder() {
   local niceness="$1" dir="$2" target="$3"
   shift 3
@@ -61,7 +98,7 @@ start_folder() {
   # take as much as the tests': the group gets the niceness too (a change
   # can be refused for a moment when another was just made; then the next
   # try).
-  setsid --wait nice -n "$niceness" bash -c \
+  start_session . nice -n "$niceness" bash -c \
     'dir="$1" target="$2" jobs="$3" niceness="$4"; shift 4
      if [ -e /proc/self/autogroup ]; then
        for try in 1 2 3 4 5 6 7 8 9 10; do
@@ -70,8 +107,7 @@ start_folder() {
        done
      fi
      scripts/configure "$dir" "$@" >/dev/null && cmake --build "$dir" -j"$jobs" --target "$target"' \
-    start_folder "$dir" "$target" "$jobs" "$niceness" "$@" >"$dir/test-sh-build.log" 2>&1 </dev/null &
-  background+=("$!")
+    start_folder "$dir" "$target" "$jobs" "$niceness" "$@" >"$dir/test-sh-build.log" 2>&1 </dev/null
 }
 wait_for_folder() {
   local pid="$1" dir="$2" status=0
@@ -81,24 +117,26 @@ wait_for_folder() {
     echo "test.sh: the build of $dir failed (status $status)" >&2
     exit "$status"
   fi
-  scripts/check-build-warnings "$dir"
+  in_session . scripts/check-build-warnings "$dir"
 }
 
 build_folder build all
 stage_done build
 start_folder 10 build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
+asan_build=$!
 start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
-(cd build && ctest --output-on-failure -j"$jobs")
+tsan_build=$!
+in_session build ctest --output-on-failure -j"$jobs"
 stage_done tests
 
 # What is left of each sanitizer build after the stage before it.
-wait_for_folder "${background[0]}" build-asan
+wait_for_folder "$asan_build" build-asan
 stage_done asan-build
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
-   ctest -L fuzz --output-on-failure -j"$jobs")
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  in_session build-asan ctest -L fuzz --output-on-failure -j"$jobs"
 stage_done asan-tests
 
-wait_for_folder "${background[1]}" build-tsan
+wait_for_folder "$tsan_build" build-tsan
 stage_done tsan-build
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L tsan --output-on-failure -j"$jobs")
+TSAN_OPTIONS=halt_on_error=1 in_session build-tsan ctest -L tsan --output-on-failure -j"$jobs"
 stage_done tsan-tests

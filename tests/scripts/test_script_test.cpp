@@ -1,11 +1,13 @@
 // How ./test.sh orders its stages: the two sanitizer builds compile while
 // the main folder's tests run, each folder's tests start only once its
 // build has ended, a build that fails fails the run, and a run that ends
-// early (its tests failed, a signal) ends the builds it started. The
-// script runs from a copy beside stand-ins for the dependency, configure,
-// warning check, cmake and ctest steps, which leave marks in a folder of
-// the case's own.
+// early (its tests failed, a signal) ends the builds it started, an end
+// signal ends the run at once with everything it started, and what has
+// ended is signalled no more. The script runs from a copy beside stand-ins
+// for the dependency, configure, warning check, cmake and ctest steps,
+// which leave marks in a folder of the case's own.
 #include "tests/gen/program_runner.h"
+#include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/scripts/script_tree.h"
 
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -62,12 +65,23 @@ bool ended(pid_t pid)
 constexpr const char* k_wait_for = "wait_for() { n=0; while [ ! -e \"$1\" ]; do "
                                    "n=$((n + 1)); [ $n -le 1200 ] || return 1; sleep 0.05; done; }\n";
 
+// A stand-in that HOLD names ("<command> <folder>") writes its process id
+// in mark held.pid, that of a child it started in held-child.pid, and runs
+// for ten minutes, far longer than any case waits: it can only end early by
+// a signal.
+constexpr const char* k_hold = "hold() { echo $$ >\"$MARKS/held.pid\"; sleep 600 & "
+                               "echo $! >\"$MARKS/held-child.pid\"; wait; exit 6; }\n";
+
 // The copy of test.sh with its stand-ins; MARKS is where they leave what
-// they saw. The sanitizer builds' cmake writes its process id and waits
+// they saw. The sanitizer builds' cmake writes its process id and its
+// process group's (the session test.sh made for the build) and waits
 // until the main tests have seen both builds start (mark "release");
 // FAIL_BUILD names a folder whose build fails; MAIN_TESTS=fail makes the
-// main tests fail once both builds have started, MAIN_TESTS=hold keeps them
-// running until the case signals the script.
+// main tests fail once both builds have started, MAIN_TESTS=now at once,
+// MAIN_TESTS=hold keeps them running until the case signals the script;
+// ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
+// asan-testing and wait for mark "taken", ASAN_TESTS=fail the same, then
+// fail.
 class TestScript : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,26 +91,37 @@ protected:
             ASSERT_EQ(0, ::mkdir((tree_ / sub).c_str(), 0755));
         writeExecutable(tree_ / "test.sh", textOf(k_sources + "/test.sh"));
         writeExecutable(tree_ / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
-        writeExecutable(tree_ / "scripts/configure", "#!/bin/sh\nmkdir -p \"$1\"\n");
-        writeExecutable(tree_ / "scripts/check-build-warnings", "#!/bin/sh\ntouch \"$MARKS/$1.checked\"\n");
+        writeExecutable(tree_ / "scripts/configure", std::string("#!/bin/sh\n") + k_hold +
+                                                         "[ \"$HOLD\" = \"configure $1\" ] && hold\n"
+                                                         "mkdir -p \"$1\"\n");
+        writeExecutable(tree_ / "scripts/check-build-warnings",
+                        std::string("#!/bin/sh\n") + k_hold +
+                            "[ \"$HOLD\" = \"check-build-warnings $1\" ] && hold\n"
+                            "touch \"$MARKS/$1.checked\"\n");
         writeExecutable(tree_ / "tools/cmake",
-                        std::string("#!/bin/sh\n") + k_wait_for +
+                        std::string("#!/bin/sh\n") + k_wait_for + k_hold +
                             "[ \"$1\" = --build ] || exit 9\n"
                             "dir=$2\n"
+                            "[ \"$HOLD\" = \"cmake $dir\" ] && [ \"$dir\" = build ] && hold\n"
                             "[ \"$dir\" = build ] && exit 0\n"
                             "echo \"compiling $dir\"\n"
                             "nice >\"$MARKS/$dir.nice\"\n"
                             "if [ -e /proc/self/autogroup ]; then cat /proc/self/autogroup >\"$MARKS/$dir.group\"; fi\n"
+                            "read -r stat </proc/$$/stat; stat=${stat##*\") \"}; set -- $stat\n"
+                            "echo \"$3\" >\"$MARKS/$dir.session\"\n"
                             "echo $$ >\"$MARKS/$dir.pid\"\n"
                             "touch \"$MARKS/$dir.started\"\n"
+                            "[ \"$HOLD\" = \"cmake $dir\" ] && hold\n"
                             "wait_for \"$MARKS/release\" || exit 8\n"
                             "if [ \"$FAIL_BUILD\" = \"$dir\" ]; then echo \"$dir: error in a compile\"; exit 1; fi\n"
                             "touch \"$MARKS/$dir.built\"\n");
         writeExecutable(tree_ / "tools/ctest",
-                        std::string("#!/bin/sh\n") + k_wait_for +
+                        std::string("#!/bin/sh\n") + k_wait_for + k_hold +
                             "dir=$(basename \"$PWD\")\n"
+                            "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
+                            "  [ \"$MAIN_TESTS\" = now ] && exit 1\n"
                             "  if [ \"$MAIN_TESTS\" = hold ]; then wait_for \"$MARKS/never\"; exit 7; fi\n"
                             "  if ! wait_for \"$MARKS/build-asan.started\" || ! wait_for \"$MARKS/build-tsan.started\"; then\n"
                             "    echo 'the sanitizer builds did not start while the tests ran'; exit 1\n"
@@ -105,8 +130,16 @@ protected:
                             "  touch \"$MARKS/release\"; exit 0\n"
                             "fi\n"
                             "[ -e \"$MARKS/$dir.built\" ] || { echo \"$dir tests before their build ended\"; exit 1; }\n"
+                            "if [ \"$dir\" = build-asan ] && [ -n \"$ASAN_TESTS\" ]; then\n"
+                            "  touch \"$MARKS/asan-testing\"\n"
+                            "  wait_for \"$MARKS/taken\" || exit 8\n"
+                            "  [ \"$ASAN_TESTS\" = fail ] && exit 1\n"
+                            "fi\n"
                             "touch \"$MARKS/$dir.tested\"\n");
     }
+
+    // A case that went wrong leaves nothing running.
+    void TearDown() override { endWhatOfTheCaseRuns(); }
 
     std::vector<std::string> environment(const std::vector<std::string>& more) const
     {
@@ -127,6 +160,60 @@ protected:
         return text.empty() || text.back() != '\n' ? 0 : std::atoi(text.c_str());
     }
     pid_t pidOf(const std::string& folder) const { return pidIn(folder + ".pid"); }
+
+    // The processes, this one's aside, whose environment holds the case's
+    // MARKS: the script and whatever it and its stand-ins started.
+    std::vector<pid_t> processesOfTheCase() const
+    {
+        const std::string entry = "MARKS=" + (tree_ / "marks") + '\0';
+        std::vector<pid_t> found;
+        DIR* proc = ::opendir("/proc");
+        if (proc == nullptr)
+            return found;
+        while (const dirent* item = ::readdir(proc)) {
+            const pid_t pid = std::atoi(item->d_name);
+            if (pid <= 0 || pid == ::getpid())
+                continue;
+            const std::string variables = '\0' + textOf("/proc/" + std::string(item->d_name) + "/environ");
+            if (variables.find('\0' + entry) != std::string::npos && !gone(pid))
+                found.push_back(pid);
+        }
+        ::closedir(proc);
+        return found;
+    }
+
+    // Nothing of the case runs any more, within a bound far above what
+    // signalled processes need to end.
+    bool nothingOfTheCaseRuns() const
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (processesOfTheCase().empty())
+                return true;
+            ::usleep(50000);
+        }
+        return false;
+    }
+
+    void endWhatOfTheCaseRuns() const
+    {
+        for (const pid_t pid : processesOfTheCase())
+            ::kill(pid, SIGKILL);
+    }
+
+    // The command lines of the case's processes still running, for a
+    // failure's message.
+    std::string whatOfTheCaseRuns() const
+    {
+        std::string text;
+        for (const pid_t pid : processesOfTheCase()) {
+            std::string line = textOf("/proc/" + std::to_string(pid) + "/cmdline");
+            for (char& c : line)
+                if (c == '\0')
+                    c = ' ';
+            text += std::to_string(pid) + ": " + line + "\n";
+        }
+        return text;
+    }
 
     hosttest::ScratchFolder tree_{"test_script"};
 };
@@ -201,6 +288,142 @@ TEST_F(TestScript, ASignalDuringTheMainTestsEndsTheRunAndTheBuildsItStarted)
         for (const char* folder : {"build-asan", "build-tsan"})
             EXPECT_TRUE(ended(pidOf(folder))) << folder << "'s build still runs";
         EXPECT_FALSE(marked(mark("build-asan.tested")));
+    }
+}
+
+// An end signal to the script alone, as `kill` and `timeout` send it, ends
+// the run at once whatever stage's command runs, and that command with what
+// it started (the held stand-in and its child) and the builds: nothing of
+// the case runs once the script has ended. A second signal of the same
+// kind does not cut that end short. The held stand-in would run for ten
+// minutes, so a script that waited for it would still run at the bound.
+TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce)
+{
+    struct row {
+        const char* hold;
+        std::vector<int> signals;
+        int exit_code;
+    };
+    const std::vector<row> rows = {
+        {"configure build", {SIGTERM}, 143},
+        {"cmake build", {SIGTERM}, 143},
+        {"check-build-warnings build", {SIGINT}, 130},
+        {"ctest build", {SIGTERM}, 143},
+        {"ctest build", {SIGINT}, 130},
+        {"ctest build", {SIGHUP}, 129},
+        {"ctest build", {SIGQUIT}, 131},
+        {"ctest build", {SIGTERM, SIGTERM}, 143},
+        {"ctest build", {SIGINT, SIGINT}, 130},
+        {"cmake build-asan", {SIGTERM}, 143},
+        {"ctest build-asan", {SIGTERM}, 143},
+        {"check-build-warnings build-tsan", {SIGTERM}, 143},
+        {"ctest build-tsan", {SIGINT, SIGINT}, 130},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.hold) + ", " + std::to_string(r.signals.size()) + " signal(s) " +
+                     std::to_string(r.signals.front()));
+        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        program_run run(tree_ / "test.sh", {}, environment({std::string("HOLD=") + r.hold}));
+        ASSERT_TRUE(run.wait_until([&] { return pidIn("held.pid") > 0 && pidIn("held-child.pid") > 0; }, 60000))
+            << run.error_output();
+        for (const int signal : r.signals)
+            run.send_signal(signal);
+        const program_result result = run.finish(60000);
+        EXPECT_EQ(result.exit_code, r.exit_code) << "signal " << result.signal << "\n" << result.out << result.err;
+        EXPECT_TRUE(nothingOfTheCaseRuns()) << whatOfTheCaseRuns();
+        endWhatOfTheCaseRuns();
+    }
+}
+
+// A run that ends right after it started the builds, before a build has
+// made its session, leaves nothing of them running. The builds' setsid is
+// a stand-in that waits a while before it runs the real one, and catches
+// an end signal in that while and goes on, as the shell's own child can
+// before it has reset the script's handlers.
+TEST_F(TestScript, ARunThatEndsAsTheBuildsStartLeavesNothingOfThemRunning)
+{
+    const std::string setsid = hosttest::realToolPath("setsid");
+    ASSERT_FALSE(setsid.empty());
+    ASSERT_EQ(0, ::mkfifo(mark("pause").c_str(), 0600));
+    writeExecutable(tree_ / "tools/setsid", "#!/usr/bin/env bash\n"
+                                            "case \" $* \" in *\" nice \"*)\n"
+                                            "  trap : TERM INT HUP QUIT; read -t 5 <>\"$MARKS/pause\";;\n"
+                                            "esac\n"
+                                            "exec " + setsid + " \"$@\"\n");
+    const program_result r = programtest::run_program(tree_ / "test.sh", {}, environment({"MAIN_TESTS=now"}));
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_TRUE(nothingOfTheCaseRuns()) << whatOfTheCaseRuns();
+    EXPECT_FALSE(marked(mark("build-asan.started")));
+    EXPECT_FALSE(marked(mark("build-tsan.started")));
+}
+
+// pid 1 of a pid namespace of its own: runs test.sh and, once test.sh is
+// past the build named in $1 (its process gone, so its pid is free), has
+// a process that leads a session of its own take that pid (the namespace's
+// next pid is set to it). That process notes each SIGTERM it gets; SIGWINCH
+// after the script has ended asks for its notes, and a lower signal sent
+// before it is taken first. Exit 77: the next pid cannot be set.
+constexpr const char* k_reuse_driver = R"(#!/usr/bin/env bash
+m=$MARKS
+wait_for() { n=0; while [ ! -e "$1" ]; do n=$((n + 1)); [ $n -le 1200 ] || return 1; sleep 0.05; done; }
+"$(dirname "$0")/test.sh" >"$m/test.sh.out" 2>&1 &
+script=$!
+wait_for "$m/$1.session" && wait_for "$m/asan-testing" || exit 20
+read -r pid <"$m/$1.session"
+n=0; while [ -e "/proc/$pid" ]; do n=$((n + 1)); [ $n -le 1200 ] || exit 21; sleep 0.05; done
+[ -w /proc/sys/kernel/ns_last_pid ] || exit 77
+for try in $(seq 1 200); do
+  echo $((pid - 1)) >/proc/sys/kernel/ns_last_pid || exit 77
+  setsid "$(dirname "$0")/taker" &
+  [ "$!" = "$pid" ] && break
+  kill -KILL "$!"; wait "$!"; rm -f "$m/taker.ready"
+done
+[ "$!" = "$pid" ] || exit 22
+taker=$!
+wait_for "$m/taker.ready" || exit 23
+touch "$m/taken"
+wait "$script"; echo $? >"$m/test.sh.status"
+kill -WINCH "$taker"
+n=0; until grep -q asked "$m/taker.notes" 2>/dev/null; do n=$((n + 1)); [ $n -le 1200 ] || exit 24; sleep 0.05; done
+kill -KILL "$taker"
+)";
+constexpr const char* k_taker = R"(#!/usr/bin/env bash
+trap 'echo TERM >>"$MARKS/taker.notes"' TERM
+trap 'echo asked >>"$MARKS/taker.notes"' WINCH
+touch "$MARKS/taker.ready"
+while :; do sleep 600 & wait $!; done
+)";
+
+// The kernel gives a pid again once its process has ended and been reaped
+// (bash reaps a child in the background as soon as it ends, waited for or
+// not). A process that has taken a sanitizer build's pid since, leading a
+// group of its own, gets no signal from the script: neither after the
+// build was waited for and the run ends well, nor after a build that
+// ended unwaited for when the run ends by failing tests.
+TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
+{
+    const std::string unshare = hosttest::realToolPath("unshare");
+    if (::geteuid() != 0 || unshare.empty() ||
+        programtest::run_program(unshare, {"--pid", "--fork", "--mount-proc", "true"}).exit_code != 0)
+        GTEST_SKIP() << "a pid namespace of the case's own needs root and unshare(1)";
+    writeExecutable(tree_ / "driver", k_reuse_driver);
+    writeExecutable(tree_ / "taker", k_taker);
+    struct row {
+        const char* build;
+        const char* asan_tests;
+        std::string status;
+    };
+    for (const row& r : {row{"build-asan", "wait", "0\n"}, row{"build-tsan", "fail", "1\n"}}) {
+        SCOPED_TRACE(r.build);
+        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        const program_result result = programtest::run_program(
+            unshare, {"--pid", "--fork", "--mount-proc", tree_ / "driver", r.build},
+            environment({std::string("ASAN_TESTS=") + r.asan_tests}));
+        if (result.exit_code == 77)
+            GTEST_SKIP() << "the namespace's next pid cannot be set";
+        EXPECT_EQ(result.exit_code, 0) << result.out << result.err << textOf(mark("test.sh.out"));
+        EXPECT_EQ(textOf(mark("test.sh.status")), r.status) << textOf(mark("test.sh.out"));
+        EXPECT_EQ(textOf(mark("taker.notes")), "asked\n");
     }
 }
 
