@@ -299,9 +299,13 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     } else {
         EXPECT_EQ(r.signal, c.signal) << "exit code " << r.exit_code << "\n" << r.err;
         EXPECT_EQ(program_lines.find(saved), std::string::npos);
-        if (c.where != slow_stream::error) {
-            EXPECT_NE(r.err.find("received: the writing of '" + name + "' is cut; the program ends"), std::string::npos)
-                << r.err;
+        // Said on the other stream; with both on the stopped one, nowhere.
+        const std::string cut_line = "received: the writing of '" + name + "' is cut; the program ends";
+        if (c.where == slow_stream::error_beside_log) {
+            EXPECT_NE(program_lines.find(cut_line), std::string::npos) << program_lines;
+        } else if (c.where != slow_stream::error && c.where != slow_stream::both &&
+                   c.where != slow_stream::terminal_both) {
+            EXPECT_NE(r.err.find(cut_line), std::string::npos) << r.err;
         }
     }
 }
@@ -325,7 +329,7 @@ std::vector<slow_case> every_slow_case()
     // The save's stream carries the program's own lines too, or standard
     // error alone carries it: the signal's line stays out of the image.
     for (const slow_stream where : {slow_stream::error_beside_log, slow_stream::both, slow_stream::terminal_both})
-        for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::in_bursts})
+        for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::in_bursts, slow_reading::stopped})
             for (const int signal : {SIGINT, SIGTERM})
                 cases.push_back({slow_writer::flash_save, where, how, signal});
     for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::pausing})
