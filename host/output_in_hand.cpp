@@ -250,7 +250,7 @@ OutputInHand::~OutputInHand()
     const int free = standardStreamBesideOutputs();
     if (free >= 0)
         writeHeldLines(free, -1);
-    // The end asked for again may have waited for this file to be whole.
+    // A stream may have waited for this file to be whole.
     if (regular)
         settle();
 }
@@ -301,10 +301,12 @@ bool descriptorInHand(int fd)
 
 int standardStreamBesideOutputs()
 {
-    for (const int fd : {STDERR_FILENO, STDOUT_FILENO}) {
-        if (!descriptorInHand(fd))
-            return fd;
-    }
+    if (!descriptorInHand(STDERR_FILENO))
+        return STDERR_FILENO;
+    // Standard output only where it takes a write (not one opened to read).
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && !descriptorInHand(STDOUT_FILENO))
+        return STDOUT_FILENO;
     return -1;
 }
 
@@ -358,9 +360,14 @@ void requestOutputCut(int signal)
 int outputCutDue()
 {
     const int signal = cutSignal.load();
-    if (signal == 0 || regularInHand())
+    if (signal == 0 || !streamInHand() || regularInHand())
         return 0;
     return signal;
+}
+
+bool regularFileInHand()
+{
+    return regularInHand();
 }
 
 void clearOutputCutRequest()

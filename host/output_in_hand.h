@@ -37,8 +37,7 @@ constexpr std::size_t outputInHandNameSize = 1024;
 // not recorded and so only held. A stream put in hand after a cut was
 // asked for (requestOutputCut) with no regular file in hand raises that
 // signal again here, so the handler cuts it before it is written; so does
-// the last regular file in hand once its writing ends: the end asked for
-// waited only for it. The release of an output writes the program's own
+// a regular file whose writing ends while a stream is left in hand. The release of an output writes the program's own
 // lines held while it was in hand (sayBesideOutputs), after it.
 class OutputInHand {
 public:
@@ -106,13 +105,16 @@ void sayBesideOutputs(const char* line, std::size_t size, int waitMs, bool cutti
 void sayHeldLines(int waitMs);
 // A stream in hand (not a regular file), and so something a cut would end.
 bool streamInHand();
-// The user has asked again for the end (`signal`): the program is to end
-// once no regular file is in hand, cutting a stream in hand and the
-// program's own lines alike.
+// The user has asked again for the end (`signal`): a stream in hand is to
+// be cut once no regular file is in hand.
 void requestOutputCut(int signal);
-// The signal of requestOutputCut when the end is due: one was asked for
-// and no regular file is in hand; 0 otherwise.
+// The signal of requestOutputCut when a cut is due: one was asked for, a
+// stream is in hand and no regular file is; 0 otherwise.
 int outputCutDue();
+// A regular file is being written: the one thing a later end signal
+// waits for (with none, it ends the program at once, cutting a stream in
+// hand or the program's own lines pending alike).
+bool regularFileInHand();
 // Forgets the request (a new run in the same process).
 void clearOutputCutRequest();
 // Removes the temporary in hand, if one was made, and copies the name of

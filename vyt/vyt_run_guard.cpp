@@ -145,7 +145,8 @@ void say(bool cutting, int signal, const char* a, const char* b = "", const char
 // An end signal while the saves run: the first is noted; a further one
 // ends the program at once, cutting a stream in hand (its reader gets a
 // cut stream whatever happens) and the program's own lines still to be
-// written, unless a regular file is being written: then once it is whole.
+// written, unless a regular file is being written: a stream in hand then,
+// or one put in hand later, is cut once no regular file is.
 void hold(int signal, bool first)
 {
     char name[zv::outputInHandNameSize];
@@ -161,7 +162,9 @@ void hold(int signal, bool first)
         return;
     }
     zv::requestOutputCut(signal);
-    if (zv::outputCutDue() != 0) {
+    // Nothing but a regular file holds it: not a stream, nor the
+    // program's own lines waiting on a slow reader.
+    if (!zv::regularFileInHand()) {
         int state = k_holding;
         if (g_state.compare_exchange_strong(state, k_dying) || state == k_dying)
             end_at_once(signal);

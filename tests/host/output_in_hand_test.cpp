@@ -127,8 +127,7 @@ std::atomic<int> g_raised{0};
 void note_raised(int signal) { g_raised = signal; }
 
 // A stream put in hand after a cut was asked for is cut before it is
-// written, and the end waits for a regular file only until it is whole:
-// the record raises the signal again for the handler.
+// written: the record raises the signal again for the handler.
 TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
 {
     struct sigaction noting {}, before {};
@@ -147,9 +146,7 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
         const zv::OutputInHand image(file, "image.gz");
         EXPECT_EQ(g_raised.load(), 0) << "a regular file is no cut";
     }
-    // The end asked for waited only for the file to be whole.
-    EXPECT_EQ(g_raised.load(), SIGUSR2) << "the end of the regular file did not raise the end";
-    g_raised = 0;
+    EXPECT_EQ(g_raised.load(), 0) << "nothing to cut";
     {
         const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
         EXPECT_EQ(g_raised.load(), SIGUSR2);
