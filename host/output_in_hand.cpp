@@ -367,7 +367,9 @@ int outputCutDue()
 
 bool regularFileInHand()
 {
-    return regularInHand();
+    // A save's temporary is a regular file being written until its rename.
+    const int temporary = temporaryState.load();
+    return regularInHand() || temporary == temporaryMaking || temporary == temporaryMade;
 }
 
 void clearOutputCutRequest()

@@ -111,9 +111,10 @@ void requestOutputCut(int signal);
 // The signal of requestOutputCut when a cut is due: one was asked for, a
 // stream is in hand and no regular file is; 0 otherwise.
 int outputCutDue();
-// A regular file is being written: the one thing a later end signal
-// waits for (with none, it ends the program at once, cutting a stream in
-// hand or the program's own lines pending alike).
+// A regular file is being written (one in hand, or the temporary in hand
+// before its rename): the one thing a later end signal waits for (with
+// none, it ends the program at once, cutting a stream in hand or the
+// program's own lines pending alike).
 bool regularFileInHand();
 // Forgets the request (a new run in the same process).
 void clearOutputCutRequest();
