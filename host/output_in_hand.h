@@ -37,8 +37,9 @@ constexpr std::size_t outputInHandNameSize = 1024;
 // not recorded and so only held. A stream put in hand after a cut was
 // asked for (requestOutputCut) with no regular file in hand raises that
 // signal again here, so the handler cuts it before it is written; so does
-// a regular file whose writing ends while a stream is left in hand. The release of an output writes the program's own
-// lines held while it was in hand (sayBesideOutputs), after it.
+// a regular file whose writing ends while a stream is left in hand. The
+// release of an output writes the program's own lines held while it was
+// in hand (sayBesideOutputs), after it.
 class OutputInHand {
 public:
     OutputInHand(int fd, const std::string& name);

@@ -151,7 +151,8 @@ long long writtenSoFar()
 }
 
 // Says on standard error that standard output is cut, when standard error
-// has room: the line never waits, and never lands inside a save there.
+// has room: the line never waits, and never lands inside a save there (it
+// goes nowhere then).
 void sayOutputCut()
 {
     static const char line[] = "INFO: standard output, whose reader has stopped reading, is cut\n";
