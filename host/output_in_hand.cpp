@@ -2,10 +2,14 @@
 
 #include "host/text_utils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -49,16 +53,115 @@ void load(const std::atomic<char>* from, std::size_t room, char* to, std::size_t
 // An output in hand. `sequence` is odd while the slot changes, so the
 // handler keeps only what it read between two equal even values.
 enum : int { slotEmpty, slotClaimed, slotRegular, slotStream };
+// What the descriptor leads to, as fstat tells it when the slot is taken:
+// another descriptor on the same pipe, FIFO, socket or terminal is the
+// same stream.
 struct Slot {
     std::atomic<unsigned> sequence{0};
     std::atomic<int> kind{slotEmpty};
     std::atomic<int> fd{-1};
+    std::atomic<unsigned> type{0};
+    std::atomic<std::uint64_t> device{0};
+    std::atomic<std::uint64_t> inode{0};
+    std::atomic<std::uint64_t> special{0};
     std::atomic<char> name[outputInHandNameSize];
 };
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "a signal handler reads them");
 constexpr std::size_t slotCount = 8;
 Slot slots[slotCount];
 
 std::atomic<int> cutSignal{0};
+
+// Where `status` and the slot's descriptor lead to the same open object:
+// a character device (a terminal, whatever its name) by its device
+// number, anything else by its file system and inode (a pipe's or a
+// socket's own too).
+bool sameObject(const Slot& slot, const struct stat& status)
+{
+    const unsigned type = unsigned(status.st_mode & S_IFMT);
+    if (type == 0 || slot.type.load() != type)
+        return false;
+    if (type == S_IFCHR)
+        return slot.special.load() == std::uint64_t(status.st_rdev);
+    return slot.device.load() == std::uint64_t(status.st_dev) && slot.inode.load() == std::uint64_t(status.st_ino);
+}
+
+bool inHand(int kind)
+{
+    return kind == slotRegular || kind == slotStream;
+}
+
+// The program's own lines held while every standard stream leads to an
+// output in hand: a few, each whole.
+enum : int { lineFree, lineFilling, lineHeld, lineTaken };
+constexpr std::size_t heldLineSize = outputInHandNameSize + 256;
+struct HeldLine {
+    std::atomic<int> state{lineFree};
+    std::atomic<unsigned> order{0};
+    std::atomic<std::size_t> size{0};
+    std::atomic<char> text[heldLineSize];
+};
+constexpr std::size_t heldLineCount = 4;
+HeldLine heldLines[heldLineCount];
+std::atomic<unsigned> heldOrder{0};
+
+// Writes all of `line` on `fd`; with `waitMs` >= 0 only once it has room
+// within that time (a handler is never held by a stopped reader), else as
+// any write of the program.
+void writeLine(int fd, const char* line, std::size_t size, int waitMs)
+{
+    if (waitMs >= 0) {
+        // The checks' ticks interrupt the wait: it ends at its own time.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + waitMs;
+        struct pollfd room = {fd, POLLOUT, 0};
+        int ready = 0;
+        for (;;) {
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+            ready = ::poll(&room, 1, left > 0 ? int(left) : 0);
+            if (ready >= 0 || errno != EINTR || left <= 0)
+                break;
+        }
+        if (ready == 0)
+            return;
+        (void)!::write(fd, line, size);
+        return;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(fd, line, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        line += n;
+        size -= std::size_t(n);
+    }
+}
+
+// Writes the held lines, oldest first, on `fd`.
+void writeHeldLines(int fd, int waitMs)
+{
+    for (;;) {
+        HeldLine* oldest = nullptr;
+        for (HeldLine& line : heldLines) {
+            if (line.state.load() == lineHeld && (oldest == nullptr || line.order.load() < oldest->order.load()))
+                oldest = &line;
+        }
+        if (oldest == nullptr)
+            return;
+        int held = lineHeld;
+        if (!oldest->state.compare_exchange_strong(held, lineTaken))
+            continue;
+        char text[heldLineSize];
+        const std::size_t size = std::min(oldest->size.load(), sizeof text);
+        for (std::size_t i = 0; i < size; ++i)
+            text[i] = oldest->text[i].load();
+        oldest->state.store(lineFree);
+        writeLine(fd, text, size, waitMs);
+    }
+}
 
 bool regularInHand()
 {
@@ -80,7 +183,8 @@ int claimSlot(int fd, const std::string& name)
     // Standard output or error too: a save through it is a save like any
     // other, and its release leaves it alone while it is in hand.
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool known = ::fstat(fd, &status) == 0;
+    const bool regular = known && S_ISREG(status.st_mode);
     const std::string shown = echoText(name, shownNameLimit);
     for (std::size_t i = 0; i < slotCount; ++i) {
         int empty = slotEmpty;
@@ -90,6 +194,10 @@ int claimSlot(int fd, const std::string& name)
         slot.sequence.fetch_add(1);
         store(slot.name, outputInHandNameSize, shown.c_str());
         slot.fd.store(fd);
+        slot.type.store(known ? unsigned(status.st_mode & S_IFMT) : 0);
+        slot.device.store(std::uint64_t(status.st_dev));
+        slot.inode.store(std::uint64_t(status.st_ino));
+        slot.special.store(std::uint64_t(status.st_rdev));
         slot.kind.store(regular ? slotRegular : slotStream);
         slot.sequence.fetch_add(1);
         if (!regular)
@@ -136,7 +244,12 @@ OutputInHand::~OutputInHand()
     slot.sequence.fetch_add(1);
     slot.kind.store(slotEmpty);
     slot.fd.store(-1);
+    slot.type.store(0);
     slot.sequence.fetch_add(1);
+    // A line held from the stream this was may go out now, after it.
+    const int free = standardStreamBesideOutputs();
+    if (free >= 0)
+        writeHeldLines(free, -1);
     // A stream may have waited for this file to be whole.
     if (regular)
         settle();
@@ -175,12 +288,67 @@ bool streamInHand()
 
 bool descriptorInHand(int fd)
 {
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
     for (const Slot& slot : slots) {
-        const int kind = slot.kind.load();
-        if ((kind == slotRegular || kind == slotStream) && slot.fd.load() == fd)
+        if (!inHand(slot.kind.load()))
+            continue;
+        if (slot.fd.load() == fd || (known && sameObject(slot, status)))
             return true;
     }
     return false;
+}
+
+int standardStreamBesideOutputs()
+{
+    if (!descriptorInHand(STDERR_FILENO))
+        return STDERR_FILENO;
+    // Standard output only where it takes a write (not one opened to read).
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && !descriptorInHand(STDOUT_FILENO))
+        return STDOUT_FILENO;
+    return -1;
+}
+
+void sayBesideOutputs(const char* line, std::size_t size, int waitMs, bool cutting)
+{
+    int fd = standardStreamBesideOutputs();
+    if (fd < 0 && cutting)
+        fd = STDERR_FILENO;
+    if (fd >= 0) {
+        // What was held comes first, where it can go now.
+        writeHeldLines(fd, waitMs);
+        writeLine(fd, line, size, waitMs);
+        return;
+    }
+    HeldLine* room = nullptr;
+    for (HeldLine& held : heldLines) {
+        int free = lineFree;
+        if (held.state.compare_exchange_strong(free, lineFilling)) {
+            room = &held;
+            break;
+        }
+    }
+    // More than a few held: this one goes nowhere, as a line with no room.
+    if (room == nullptr)
+        return;
+    const std::size_t kept = std::min(size, heldLineSize);
+    for (std::size_t i = 0; i < kept; ++i)
+        room->text[i].store(line[i]);
+    room->size.store(kept);
+    room->order.store(heldOrder.fetch_add(1));
+    room->state.store(lineHeld);
+    // The last output in hand may have been released meanwhile, its
+    // writer not seeing this line: whoever finds a stream free writes it.
+    fd = standardStreamBesideOutputs();
+    if (fd >= 0)
+        writeHeldLines(fd, waitMs);
+}
+
+void sayHeldLines(int waitMs)
+{
+    const int fd = standardStreamBesideOutputs();
+    writeHeldLines(fd >= 0 ? fd : STDERR_FILENO, waitMs);
 }
 
 void requestOutputCut(int signal)
@@ -195,6 +363,13 @@ int outputCutDue()
     if (signal == 0 || !streamInHand() || regularInHand())
         return 0;
     return signal;
+}
+
+bool regularFileInHand()
+{
+    // A save's temporary is a regular file being written until its rename.
+    const int temporary = temporaryState.load();
+    return regularInHand() || temporary == temporaryMaking || temporary == temporaryMade;
 }
 
 void clearOutputCutRequest()

@@ -34,10 +34,12 @@ constexpr std::size_t outputInHandNameSize = 1024;
 // to any pipe, and the release of the standard streams
 // (host/standard_streams.h) leaves it alone meanwhile. At most a few at
 // once (several threads, or one writer inside another); one past them is
-// not recorded and so only held. A stream put in hand after a cut was asked for (requestOutputCut)
-// with no regular file in hand raises that signal again here, so the
-// handler cuts it before it is written; so does a regular file whose
-// writing ends while a stream is left in hand.
+// not recorded and so only held. A stream put in hand after a cut was
+// asked for (requestOutputCut) with no regular file in hand raises that
+// signal again here, so the handler cuts it before it is written; so does
+// a regular file whose writing ends while a stream is left in hand. The
+// release of an output writes the program's own lines held while it was
+// in hand (sayBesideOutputs), after it.
 class OutputInHand {
 public:
     OutputInHand(int fd, const std::string& name);
@@ -82,8 +84,26 @@ private:
 // false past the last one. An output that is being put in hand or
 // released at this moment is not reported.
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size);
-// `fd` is in hand: a writer of a user's output may wait on it now.
+// `fd` leads to an output in hand: it is one, or another descriptor on the
+// same open object (the same pipe, FIFO or socket by its inode, the same
+// terminal by its device number): a writer of a user's output may wait on
+// it now, and a byte written there lands inside that output.
 bool descriptorInHand(int fd);
+// Where a line of the program's own may go without landing inside an
+// output in hand: standard error, else standard output; -1 when both lead
+// to an output in hand.
+int standardStreamBesideOutputs();
+// Says one of the program's own lines (a signal handler's), whole: on the
+// stream standardStreamBesideOutputs names, once it has room within
+// `waitMs` (without, it goes nowhere); where both lead to outputs in hand,
+// it is held and written after the outputs, by the release of the one that
+// leaves a stream free (at most a few are held). With `cutting` (the
+// program ends now and cuts what is in hand), on standard error even then.
+// Lines held before are written first.
+void sayBesideOutputs(const char* line, std::size_t size, int waitMs, bool cutting);
+// Writes the lines still held, where sayBesideOutputs would with
+// `cutting`: for a handler that ends the program.
+void sayHeldLines(int waitMs);
 // A stream in hand (not a regular file), and so something a cut would end.
 bool streamInHand();
 // The user has asked again for the end (`signal`): a stream in hand is to
@@ -92,6 +112,11 @@ void requestOutputCut(int signal);
 // The signal of requestOutputCut when a cut is due: one was asked for, a
 // stream is in hand and no regular file is; 0 otherwise.
 int outputCutDue();
+// A regular file is being written (one in hand, or the temporary in hand
+// before its rename): the one thing a later end signal waits for (with
+// none, it ends the program at once, cutting a stream in hand or the
+// program's own lines pending alike).
+bool regularFileInHand();
 // Forgets the request (a new run in the same process).
 void clearOutputCutRequest();
 // Removes the temporary in hand, if one was made, and copies the name of

@@ -151,12 +151,12 @@ long long writtenSoFar()
 }
 
 // Says on standard error that standard output is cut, when standard error
-// has room: the line never waits.
+// has room: the line never waits, and never lands inside a save there (it
+// goes nowhere then).
 void sayOutputCut()
 {
     static const char line[] = "INFO: standard output, whose reader has stopped reading, is cut\n";
-    if (hasRoom(STDERR_FILENO))
-        (void)!::write(STDERR_FILENO, line, sizeof line - 1);
+    sayBesideOutputs(line, sizeof line - 1, 0, false);
 }
 
 // Puts `fd` on the /dev/null held from the start: dup2 needs no free

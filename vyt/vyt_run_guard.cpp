@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -100,8 +99,12 @@ constexpr int k_line_wait_ms = 200;
 // "INFO: <signal> received: " and the parts, in one write, so that the line
 // is not split by another thread's output. Standard error may be a stream
 // whose reader has stopped (its release cuts it only later, or not while a
-// save is written there): without room the line goes nowhere.
-void say(int signal, const char* a, const char* b = "", const char* c = "", const char* d = "", const char* e = "")
+// save is written there): without room the line goes nowhere. Never inside
+// a user's output in hand (a save on /dev/stderr, or on standard output
+// that is standard error's stream too): on the other stream then, or after
+// the output; with `cutting`, the program ends now and cuts it.
+void say(bool cutting, int signal, const char* a, const char* b = "", const char* c = "", const char* d = "",
+         const char* e = "")
 {
     char line[zv::outputInHandNameSize + 256];
     char* at = line;
@@ -109,21 +112,7 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
     for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d, e})
         put(at, end, part);
     *at++ = '\n';
-    // The checks' ticks interrupt the wait: it ends at its own time.
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + k_line_wait_ms;
-    struct pollfd room = {STDERR_FILENO, POLLOUT, 0};
-    int ready = 0;
-    for (;;) {
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
-        ready = ::poll(&room, 1, left > 0 ? int(left) : 0);
-        if (ready >= 0 || errno != EINTR || left <= 0)
-            break;
-    }
-    if (ready != 0)
-        (void)!::write(STDERR_FILENO, line, size_t(at - line));
+    zv::sayBesideOutputs(line, size_t(at - line), k_line_wait_ms, cutting);
 }
 
 // Ends the program with `signal`'s own status: a save's temporary is
@@ -131,12 +120,15 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
 // is named.
 [[noreturn]] void end_at_once(int signal)
 {
+    // The first signal's line, held while its stream carried a save, is
+    // not lost with the program.
+    zv::sayHeldLines(k_line_wait_ms);
     char name[zv::outputInHandNameSize];
     if (zv::removeTemporaryInHand(name, sizeof name))
-        say(signal, "'", name, "' is not saved and keeps what it held; the program ends");
+        say(true, signal, "'", name, "' is not saved and keeps what it held; the program ends");
     bool regular = false;
     for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
-        say(signal, "the writing of '", name, "' is cut; the program ends");
+        say(true, signal, "the writing of '", name, "' is cut; the program ends");
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -150,8 +142,10 @@ void say(int signal, const char* a, const char* b = "", const char* c = "", cons
 }
 
 // An end signal while the saves run: the first is noted; a further one
-// cuts a stream in hand (its reader gets a cut stream whatever happens),
-// or one put in hand later, once no regular file is being written.
+// ends the program at once, cutting a stream in hand (its reader gets a
+// cut stream whatever happens) and the program's own lines still to be
+// written, unless a regular file is being written: a stream in hand then,
+// or one put in hand later, is cut once no regular file is.
 void hold(int signal, bool first)
 {
     char name[zv::outputInHandNameSize];
@@ -159,21 +153,23 @@ void hold(int signal, bool first)
     if (first) {
         for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i) {
             if (!regular) {
-                say(signal, k_finishing, "a second signal cuts the writing of '", name, "'");
+                say(false, signal, k_finishing, "a second signal cuts the writing of '", name, "'");
                 return;
             }
         }
-        say(signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal");
+        say(false, signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal");
         return;
     }
     zv::requestOutputCut(signal);
-    if (zv::outputCutDue() != 0) {
+    // Nothing but a regular file holds it: not a stream, nor the
+    // program's own lines waiting on a slow reader.
+    if (!zv::regularFileInHand()) {
         int state = k_holding;
         if (g_state.compare_exchange_strong(state, k_dying) || state == k_dying)
             end_at_once(signal);
         return;
     }
-    say(signal, k_finishing, "a file being written is finished whole first");
+    say(false, signal, k_finishing, "a file being written is finished whole first");
 }
 
 // What `signal` does in the state the run is in; `first` for the first
@@ -193,7 +189,7 @@ void act(int signal, bool first)
             const int next = state == k_before ? k_refused : k_stopping;
             if (!g_state.compare_exchange_weak(state, next))
                 continue;
-            say(signal, next == k_refused ? k_not_starting : k_ending);
+            say(false, signal, next == k_refused ? k_not_starting : k_ending);
             const int fd = g_signal_pipe.load();
             if (fd >= 0) {
                 const char byte = k_interrupt;

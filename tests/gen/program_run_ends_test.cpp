@@ -16,6 +16,7 @@
 // the program does (a FIFO opened, a thread started, a file appearing),
 // not for time.
 #include "another_user.h"
+#include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/small_file_system.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -1234,6 +1237,85 @@ TEST(ProgramRunEndsInASignalStorm, OneLineForTheFirstSignal)
         EXPECT_TRUE(r.err.rfind("INFO: SIG", 0) == 0 && r.err.find(k_ending) != std::string::npos) << r.err;
     }
 }
+
+// Only the program's own lines pending at the end of the run (the
+// parameter log and --stat on standard output, a one-page pipe), no
+// user's output in hand, its reader slow but reading (never counted as
+// stopped) or stopped: the first end signal says its line, and a second
+// ends the program at once by that signal, as the first line promised,
+// cutting the lines still to come.
+struct own_lines_end {
+    const char* what;
+    int first;
+    int second;
+    bool reading; // 16 bytes every 125 ms, or nothing
+};
+
+void PrintTo(const own_lines_end& c, std::ostream* out) { *out << c.what; }
+
+class ProgramRunEndsWithOwnLinesPending : public testing::TestWithParam<own_lines_end> {};
+
+TEST_P(ProgramRunEndsWithOwnLinesPending, ASecondSignalEndsItAtOnce)
+{
+    const own_lines_end& c = GetParam();
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+    ASSERT_GT(::fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
+    programtest::given_streams given;
+    given.output = ends[1];
+    std::vector<std::string> environment = k_headless;
+    environment.push_back("ZOLVAR_LOGPARAMS=1");
+    programtest::program_run run(k_program, {"--stat", "--simlimit", "0.001"}, environment, given);
+    ::close(ends[1]);
+    std::atomic<bool> slow{true};
+    std::thread reader([&] {
+        char buffer[4096];
+        for (;;) {
+            if (!c.reading && slow.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            const ssize_t n = ::read(ends[0], buffer, slow.load() ? 16 : sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+            if (slow.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(125));
+        }
+    });
+    const auto stop_reading = [&] {
+        slow.store(false);
+        reader.join();
+        ::close(ends[0]);
+    };
+    if (!run.wait_until([&] { return run.waits_on_output(); }, k_limit_ms)) {
+        stop_reading();
+        FAIL() << "the run never waited on its standard output";
+    }
+    const std::string first = signal_name(c.first);
+    run.send_signal(c.first);
+    if (!run.wait_for_error_output(first + " received: ", k_limit_ms)) {
+        stop_reading();
+        FAIL() << "no line for the first signal: " << run.error_output();
+    }
+    run.send_signal(c.second);
+    // Long enough for a handler's few lines on a busy machine, far below
+    // what the lines still pending need at this reader's pace (minutes),
+    // and below the time a stopped reader is found stopped.
+    const programtest::program_result r = run.finish(zv::stoppedAfterMs - 500);
+    stop_reading();
+    EXPECT_EQ(r.signal, c.second) << "exit code " << r.exit_code << " (-1: still running, killed)\n" << r.err;
+    EXPECT_EQ(r.err.find("a file being written is finished whole first"), std::string::npos) << r.err;
+}
+
+const own_lines_end k_own_lines_ends[] = {
+    {"SIGINT twice, the reader slow", SIGINT, SIGINT, true},
+    {"SIGTERM twice, the reader slow", SIGTERM, SIGTERM, true},
+    {"SIGINT, then SIGTERM, the reader slow", SIGINT, SIGTERM, true},
+    {"SIGINT twice, the pipe full and not read", SIGINT, SIGINT, false},
+    {"SIGHUP twice, the pipe full and not read", SIGHUP, SIGHUP, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachSecondSignal, ProgramRunEndsWithOwnLinesPending, testing::ValuesIn(k_own_lines_ends));
 
 } // namespace run_ends
 

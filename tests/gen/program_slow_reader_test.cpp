@@ -6,7 +6,11 @@
 // each get the whole output, and the program says it saved and exits as
 // the signal leaves it; one that stops for good holds the save, as a save
 // to any pipe, until a second signal cuts it: never "Saved", never an
-// exit, and the cut said.
+// exit, and the cut said. The reader's bytes are taken exactly as it got
+// them: where the save's stream carries the program's own lines too
+// (standard output and error one pipe or one terminal), the signal's line
+// comes after the image, never inside it; where only standard error
+// carries the save, the line is on standard output.
 #include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
@@ -38,7 +42,15 @@ const std::vector<std::string> k_slow_headless = {"DISPLAY=", "WAYLAND_DISPLAY="
 // one of the program's own outputs, in hand for no writer: its reader is
 // cut once it has stopped, and only then.
 enum class slow_writer { flash_save, parameter_log, plain_parameter_log };
-enum class slow_stream { output, error, shells_fifo, terminal };
+enum class slow_stream {
+    output,
+    error,
+    shells_fifo,
+    terminal,
+    error_beside_log, // standard error the reader's pipe, standard output a log file: `2>&1 >log | reader`
+    both,             // standard output and error one pipe: `2>&1 | reader`
+    terminal_both,    // a terminal carrying both, as an interactive shell gives them
+};
 enum class slow_reading { steadily_slower, in_bursts, pausing, stopped };
 
 struct slow_case {
@@ -51,8 +63,13 @@ struct slow_case {
 void PrintTo(const slow_case& c, std::ostream* out)
 {
     const char* const writers[] = {"the flash save", "the parameter log", "the parameter log by default"};
-    const char* const streams[] = {"on /dev/stdout", "on /dev/stderr", "on the shell's FIFO by name",
-                                   "on a terminal"};
+    const char* const streams[] = {"on /dev/stdout",
+                                   "on /dev/stderr",
+                                   "on the shell's FIFO by name",
+                                   "on a terminal",
+                                   "on /dev/stderr, standard output a log file",
+                                   "on /dev/stdout, standard error the same pipe",
+                                   "on /dev/stdout, standard error the same terminal"};
     const char* const readers[] = {"read slower than written", "read in bursts 100 ms apart", "its reader pausing 2 s",
                                    "its reader stopped for good"};
     *out << writers[int(c.who)] << " " << streams[int(c.where)] << ", " << readers[int(c.how)]
@@ -62,7 +79,8 @@ void PrintTo(const slow_case& c, std::ostream* out)
 std::string slow_case_name(const testing::TestParamInfo<slow_case>& info)
 {
     const char* const writers[] = {"FlashSave", "ParameterLog", "PlainParameterLog"};
-    const char* const streams[] = {"OnOutput", "OnError", "OnTheShellsFifo", "OnATerminal"};
+    const char* const streams[] = {"OnOutput",          "OnError",           "OnTheShellsFifo",     "OnATerminal",
+                                   "OnErrorBesideALog", "OnOutputWithError", "OnATerminalWithError"};
     const char* const readers[] = {"ReadSlowly", "ReadInBursts", "ReaderPauses", "ReaderStops"};
     return std::string(writers[int(info.param.who)]) + streams[int(info.param.where)] + readers[int(info.param.how)] +
            (info.param.signal == SIGTERM ? "BySigterm" : "");
@@ -80,13 +98,22 @@ const flashimages::Bytes& slow_loaded()
     return bytes;
 }
 
-bool slow_flash_whole(const std::string& text)
+// The image in what the reader got, as it got it, is whole: one gzip
+// member, after lines of the program's own only, to `end`, followed by
+// lines only.
+bool slow_flash_whole(const std::string& text, size_t& end)
 {
     const size_t at = text.find("\x1f\x8b");
-    size_t end = 0;
+    end = 0;
     const std::string image = at == std::string::npos ? std::string() : flashimages::gunzipMember(text, at, end);
     const flashimages::Bytes& loaded = slow_loaded();
-    return image.size() == k_slow_flash_size && image.compare(0, loaded.size(), std::string(loaded.begin(), loaded.end())) == 0;
+    const auto lines_only = [](const std::string& part) {
+        return part.empty() || (part.back() == '\n' && part.find('\0') == std::string::npos &&
+                                part.find("\x1f\x8b") == std::string::npos);
+    };
+    return image.size() == k_slow_flash_size &&
+           image.compare(0, loaded.size(), std::string(loaded.begin(), loaded.end())) == 0 &&
+           lines_only(text.substr(0, at)) && lines_only(text.substr(end));
 }
 
 // The writer's arguments and environment for the output `name`.
@@ -136,13 +163,14 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     // The stream: a pipe (a page for the parameter log, so that it waits on
     // its reader from its first pages on); the FIFO's name is the output's.
     int ends[2] = {-1, -1};
-    std::string name = c.where == slow_stream::error ? "/dev/stderr" : "/dev/stdout";
+    const bool on_error = c.where == slow_stream::error || c.where == slow_stream::error_beside_log;
+    std::string name = on_error ? "/dev/stderr" : "/dev/stdout";
     if (c.where == slow_stream::shells_fifo) {
         name = folder / "stream.fifo";
         ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
         ends[0] = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ends[1] = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    } else if (c.where == slow_stream::terminal) {
+    } else if (c.where == slow_stream::terminal || c.where == slow_stream::terminal_both) {
         // Raw, so that the image and the lines reach it as written.
         ends[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_TRUE(ends[0] >= 0 && ::grantpt(ends[0]) == 0 && ::unlockpt(ends[0]) == 0);
@@ -156,15 +184,25 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     }
     ASSERT_GE(ends[0], 0);
     ASSERT_GE(ends[1], 0);
-    if (c.who != slow_writer::flash_save && c.where != slow_stream::terminal)
+    const bool on_a_terminal = c.where == slow_stream::terminal || c.where == slow_stream::terminal_both;
+    if (c.who != slow_writer::flash_save && !on_a_terminal)
         ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
     ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
     programtest::given_streams given;
-    (c.where == slow_stream::error ? given.error : given.output) = ends[1];
+    (on_error ? given.error : given.output) = ends[1];
+    if (c.where == slow_stream::both || c.where == slow_stream::terminal_both)
+        given.error = ends[1];
+    const std::string log_name = folder / "log.txt";
+    if (c.where == slow_stream::error_beside_log) {
+        given.output = ::open(log_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(given.output, 0);
+    }
     std::vector<std::string> arguments, environment;
     slow_setting(c.who, name, image, arguments, environment);
     programtest::program_run run(k_slow_program, arguments, environment, given);
     ::close(ends[1]);
+    if (c.where == slow_stream::error_beside_log)
+        ::close(given.output);
 
     std::string seen;
     std::vector<char> buffer(64u << 10);
@@ -191,7 +229,7 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
         // Long past the time a stream with no room and nothing taken
         // counts as stopped: the save is held, not cut.
         pause(zv::stoppedAfterMs + 1500);
-        const std::string target = slow_target(run.pid(), c.where == slow_stream::error ? 2 : 1);
+        const std::string target = slow_target(run.pid(), on_error ? 2 : 1);
         EXPECT_FALSE(target.empty()) << "the program ended at one signal";
         EXPECT_EQ(target.find("/dev/null"), std::string::npos) << "the stream was cut at one signal";
         run.send_signal(c.signal);
@@ -220,14 +258,12 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     }
     const programtest::program_result r = run.finish(k_slow_limit_ms);
     ::close(ends[0]);
-    // On standard error the signal's line lies between two of the
-    // writer's writes.
-    if (c.where == slow_stream::error) {
-        const std::string line = c.signal == SIGTERM ? "INFO: SIGTERM received: " : "INFO: SIGINT received: ";
-        for (size_t at = seen.find(line); at != std::string::npos; at = seen.find(line, at))
-            seen.erase(at, seen.find('\n', at) + 1 - at);
+    std::string program_lines = c.where == slow_stream::error ? r.out : seen;
+    if (c.where == slow_stream::error_beside_log) {
+        const flashimages::Bytes log = folder.raw("log.txt");
+        program_lines.assign(log.begin(), log.end());
     }
-    const std::string& program_lines = c.where == slow_stream::error ? r.out : seen;
+    const std::string signal_line = c.signal == SIGTERM ? "INFO: SIGTERM received: " : "INFO: SIGINT received: ";
     const std::string saved = "FlashLoader: Saved 64MB to file '" + name + "'";
     // SIGINT leaves the exit code as it is; another end signal makes it
     // 128 + the signal, as a shell shows a process it ended.
@@ -244,8 +280,18 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exit_code, expected_exit) << r.err;
         if (c.who == slow_writer::flash_save) {
-            EXPECT_TRUE(slow_flash_whole(seen)) << "the image is not whole: " << seen.size() << " bytes";
+            size_t end = 0;
+            EXPECT_TRUE(slow_flash_whole(seen, end))
+                << "the image is not whole: " << seen.size() << " bytes, the signal's line at "
+                << static_cast<long long>(seen.find(signal_line));
             EXPECT_NE(program_lines.find(saved), std::string::npos) << program_lines.substr(0, 2000);
+            // On the other stream, or on the save's own after the image.
+            if (on_error) {
+                EXPECT_NE(program_lines.find(signal_line), std::string::npos) << "the signal's line is lost";
+            }
+            if (c.where == slow_stream::both || c.where == slow_stream::terminal_both) {
+                EXPECT_NE(seen.find(signal_line, end), std::string::npos) << "no signal's line after the image";
+            }
         } else {
             EXPECT_NE(seen.find(reference), std::string::npos) << "the parameter log is not whole: " << seen.size();
         }
@@ -253,9 +299,13 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     } else {
         EXPECT_EQ(r.signal, c.signal) << "exit code " << r.exit_code << "\n" << r.err;
         EXPECT_EQ(program_lines.find(saved), std::string::npos);
-        if (c.where != slow_stream::error) {
-            EXPECT_NE(r.err.find("received: the writing of '" + name + "' is cut; the program ends"), std::string::npos)
-                << r.err;
+        // Said on the other stream; with both on the stopped one, nowhere.
+        const std::string cut_line = "received: the writing of '" + name + "' is cut; the program ends";
+        if (c.where == slow_stream::error_beside_log) {
+            EXPECT_NE(program_lines.find(cut_line), std::string::npos) << program_lines;
+        } else if (c.where != slow_stream::error && c.where != slow_stream::both &&
+                   c.where != slow_stream::terminal_both) {
+            EXPECT_NE(r.err.find(cut_line), std::string::npos) << r.err;
         }
     }
 }
@@ -276,6 +326,14 @@ std::vector<slow_case> every_slow_case()
     // From outside, as a service manager ends it.
     for (const slow_reading how : readers)
         cases.push_back({slow_writer::flash_save, slow_stream::output, how, SIGTERM});
+    // The save's stream carries the program's own lines too, or standard
+    // error alone carries it: the signal's line stays out of the image.
+    for (const slow_stream where : {slow_stream::error_beside_log, slow_stream::both, slow_stream::terminal_both})
+        for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::in_bursts, slow_reading::stopped})
+            for (const int signal : {SIGINT, SIGTERM})
+                cases.push_back({slow_writer::flash_save, where, how, signal});
+    for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::pausing})
+        cases.push_back({slow_writer::flash_save, slow_stream::error, how, SIGTERM});
     return cases;
 }
 

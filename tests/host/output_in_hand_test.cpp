@@ -1,5 +1,6 @@
 #include "host/output_in_hand.h"
 
+#include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -150,6 +153,98 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
     }
     ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     ::sigaction(SIGUSR2, &before, nullptr);
+}
+
+// "The same stream" is the same open object, whatever the descriptor: a
+// copy of the one in hand, the FIFO opened again by its name, the same
+// terminal opened again; another pipe or terminal is not.
+TEST_F(OutputInHand, AnotherDescriptorOnTheSameStreamIsInHandToo)
+{
+    const std::string fifo_name = hosttest::scratchPath("output_in_hand.fifo");
+    ASSERT_EQ(0, ::mkfifo(fifo_name.c_str(), 0600));
+    const int fifo_reader = ::open(fifo_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fifo = ::open(fifo_name.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fifo_again = ::open(fifo_name.c_str(), O_WRONLY | O_CLOEXEC);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_TRUE(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    const std::string terminal_name = ::ptsname(terminal);
+    const int terminal_side = ::open(terminal_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int terminal_again = ::open(terminal_name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int other_terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int other_pipe[2] = {-1, -1};
+    ASSERT_EQ(0, ::pipe2(other_pipe, O_CLOEXEC));
+    const int pipe_copy = ::fcntl(pipe_ends[1], F_DUPFD_CLOEXEC, 3);
+    for (const int fd : {fifo_reader, fifo, fifo_again, terminal_side, terminal_again, other_terminal, pipe_copy})
+        ASSERT_GE(fd, 0);
+    struct {
+        const char* what;
+        int in_hand;
+        int asked;
+        bool same;
+    } const cases[] = {
+        {"the descriptor itself", pipe_ends[1], pipe_ends[1], true},
+        {"a copy of the pipe's descriptor", pipe_ends[1], pipe_copy, true},
+        {"another pipe", pipe_ends[1], other_pipe[1], false},
+        {"the FIFO opened again by its name", fifo, fifo_again, true},
+        {"a pipe beside the FIFO", fifo, pipe_copy, false},
+        {"the terminal opened again", terminal_side, terminal_again, true},
+        {"another terminal", terminal_side, other_terminal, false},
+        {"the regular file's own descriptor", file, file, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(zv::descriptorInHand(c.asked)) << "nothing is in hand yet";
+        const zv::OutputInHand hand(c.in_hand, "save");
+        EXPECT_EQ(zv::descriptorInHand(c.asked), c.same);
+    }
+    for (const int fd : {fifo_reader, fifo, fifo_again, terminal, terminal_side, terminal_again, other_terminal,
+                         other_pipe[0], other_pipe[1], pipe_copy})
+        ::close(fd);
+    std::remove(fifo_name.c_str());
+}
+
+// A line of the program's own (a handler's) never lands inside an output
+// in hand: on the other standard stream when that one is free, else after
+// the output, written by the release that frees its stream.
+TEST(OwnLinesBesideOutputs, GoOnTheOtherStreamOrAfterTheOutput)
+{
+    enum class where { nothing_in_hand, error_in_hand, output_in_hand_and_error_the_same };
+    struct {
+        const char* what;
+        where how;
+        const char* out;
+        const char* err;
+    } const cases[] = {
+        {"nothing in hand: on standard error at once", where::nothing_in_hand, "", "image-INFO: line\nimage-"},
+        {"a save on standard error: on standard output at once", where::error_in_hand, "INFO: line\n",
+         "image-image-"},
+        {"a save on standard output, standard error the same file: after the save",
+         where::output_in_hand_and_error_the_same, "image-image-INFO: line\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const hosttest::ChildOutput got = hosttest::outputOfABoundedChild([&c] {
+            int save = STDERR_FILENO;
+            if (c.how == where::output_in_hand_and_error_the_same) {
+                ::dup2(STDOUT_FILENO, STDERR_FILENO);
+                save = STDOUT_FILENO;
+            }
+            const auto part = [save] { (void)!::write(save, "image-", 6); };
+            {
+                std::unique_ptr<zv::OutputInHand> hand;
+                if (c.how != where::nothing_in_hand)
+                    hand = std::make_unique<zv::OutputInHand>(save, "/dev/stderr");
+                part();
+                static const char line[] = "INFO: line\n";
+                zv::sayBesideOutputs(line, sizeof line - 1, 200, false);
+                part();
+            }
+            std::_Exit(0);
+        });
+        EXPECT_EQ(got.exitCode, 0);
+        EXPECT_EQ(got.out, c.out);
+        EXPECT_EQ(got.err, c.err);
+    }
 }
 
 // The temporary a save makes is removed by the handler until it is
