@@ -157,7 +157,8 @@ void hold(int signal, bool first)
                 return;
             }
         }
-        say(false, signal, k_finishing, "a second signal cuts only a save to a pipe, FIFO, socket or terminal");
+        say(false, signal, k_finishing,
+            "a second signal ends it at once, but a file being written is finished whole first");
         return;
     }
     zv::requestOutputCut(signal);

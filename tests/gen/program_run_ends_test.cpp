@@ -16,7 +16,6 @@
 // the program does (a FIFO opened, a thread started, a file appearing),
 // not for time.
 #include "another_user.h"
-#include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/small_file_system.h"
@@ -668,8 +667,16 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         ASSERT_EQ(0, ::chmod(saved.c_str(), 0600)); // for reading it back
     }
 
-    EXPECT_EQ(r.signal, c.ended_by) << "ended by another signal, or by none";
-    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    // The second signal during a save may come once the image is in place,
+    // with nothing being written any more: it ends the program at once then,
+    // by that signal, the image whole.
+    const bool ended_after_the_save = (c.how == way::during_the_save_in_place ||
+                                       c.how == way::during_the_save_by_rename) &&
+                                      c.signal != SIGQUIT && c.ended_by == 0 && r.signal == c.signal;
+    if (!ended_after_the_save) {
+        EXPECT_EQ(r.signal, c.ended_by) << "ended by another signal, or by none";
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    }
     const Bytes now = folder.raw(saved.substr(folder.path().size() + 1));
     if (c.saved == image::old_one)
         EXPECT_TRUE(now == old_image) << "the old image changed (" << now.size() << " bytes)";
@@ -1065,9 +1072,13 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     const bool read_gave_way = r.err.find("Operation canceled (the run is ending") != std::string::npos;
     const bool ended_at_once = c.then == pattern::second_signal && !ended_by_the_first &&
                                (c.when == phase::before_the_run || (c.when == phase::during_the_run && r.signal != 0));
+    // During the saves it ends the program at once unless the image is
+    // being written then: it may come once the image is in place.
+    const bool ended_after_the_save =
+        c.then == pattern::second_signal && c.when == phase::during_the_saves && r.signal != 0;
     if (c.then == pattern::sigkill_after_the_first && !ended_by_the_first) {
         EXPECT_EQ(r.signal, SIGKILL);
-    } else if (ended_at_once) {
+    } else if (ended_at_once || ended_after_the_save) {
         EXPECT_EQ(r.signal, SIGINT) << r.err;
     } else {
         EXPECT_EQ(r.exit_code, fails_its_writes(c.kind) && !read_gave_way ? 1 : 0) << r.err << seen;
@@ -1103,7 +1114,8 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     if (c.then == pattern::one_signal) {
         EXPECT_EQ(received_lines(lines), 1) << lines;
     }
-    if (fails_its_writes(c.kind) && c.then != pattern::sigkill_after_the_first && !ended_at_once && !read_gave_way) {
+    if (fails_its_writes(c.kind) && c.then != pattern::sigkill_after_the_first && !ended_at_once &&
+        !ended_after_the_save && !read_gave_way) {
         EXPECT_NE(r.err.find("ERROR: cannot write standard output: "), std::string::npos) << r.err;
     }
     // What the program wrote reached its reader.
@@ -1298,13 +1310,14 @@ TEST_P(ProgramRunEndsWithOwnLinesPending, ASecondSignalEndsItAtOnce)
         FAIL() << "no line for the first signal: " << run.error_output();
     }
     run.send_signal(c.second);
-    // Long enough for a handler's few lines on a busy machine, far below
-    // what the lines still pending need at this reader's pace (minutes),
-    // and below the time a stopped reader is found stopped.
-    const programtest::program_result r = run.finish(zv::stoppedAfterMs - 500);
+    // Far above what a handler's few lines need on a busy machine, far below
+    // what the lines still pending need at this reader's pace (minutes). A
+    // stopped reader's cut would end it by no signal.
+    const programtest::program_result r = run.finish(20000);
     stop_reading();
     EXPECT_EQ(r.signal, c.second) << "exit code " << r.exit_code << " (-1: still running, killed)\n" << r.err;
-    EXPECT_EQ(r.err.find("a file being written is finished whole first"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(std::string(k_finishing) + "a file being written is finished whole first"), std::string::npos)
+        << r.err;
 }
 
 const own_lines_end k_own_lines_ends[] = {
