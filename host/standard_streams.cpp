@@ -292,7 +292,9 @@ void onWake(int, siginfo_t* info, void*)
 
 // The ticks without a timer: waits until they are on, then checks every
 // tickPeriodMs while they stay on. Every signal blocked: it takes none of
-// the program's.
+// the program's. While a terminal is watched it interrupts the main thread
+// as the timer's signal does: a write waiting on a terminal tries again,
+// and finds the room its reader made, only when interrupted.
 void* look(void*)
 {
     for (;;) {
@@ -301,8 +303,12 @@ void* look(void*)
         struct timespec period = {0, long(tickPeriodMs) * 1000000L};
         while (::nanosleep(&period, &period) != 0 && errno == EINTR) {
         }
-        if (looking.load() != 0)
+        if (looking.load() != 0) {
             check();
+            const pid_t main = mainThread.load();
+            if ((watched.load() & terminals.load()) != 0 && main > 0)
+                ::syscall(SYS_tgkill, ::getpid(), main, wakeSignal);
+        }
     }
     return nullptr;
 }

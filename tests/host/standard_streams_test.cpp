@@ -382,11 +382,19 @@ TEST(StandardStreams, AReaderTakingWhileOneLongWriteWaitsIsKept)
 // it, its reader on the other side taking 100 bytes a second: the kernel
 // frees its room only in steps of two of its buffers, longer apart than
 // stoppedAfterMs, and the stream is kept all the same; everything written
-// arrives, in order.
-TEST(StandardStreams, ATerminalReadAtAHundredBytesASecondIsKept)
+// arrives, in order. Without a POSIX timer (no queued signal left to the
+// user) the thread that checks interrupts the writer as the timer does.
+class StandardStreamsSlowTerminal : public testing::TestWithParam<bool> {};
+
+TEST_P(StandardStreamsSlowTerminal, AReaderAtAHundredBytesASecondIsKept)
 {
+    const bool timer = GetParam();
     const int code = hosttest::exitCodeOfABoundedChild(
         [&] {
+            if (!timer) {
+                struct rlimit none = {0, 0};
+                STREAMS_CHECK(14, ::setrlimit(RLIMIT_SIGPENDING, &none) == 0);
+            }
             zv::prepareStandardStreamRelease();
             const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
             STREAMS_CHECK(10, master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
@@ -450,6 +458,11 @@ TEST(StandardStreams, ATerminalReadAtAHundredBytesASecondIsKept)
         90);
     EXPECT_EQ(code, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutATimer, StandardStreamsSlowTerminal, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithATimer" : "WithoutATimer";
+                         });
 
 // What the release prepares at the start and could not make there: with
 // no queued signal left to the user (`ulimit -i 0`) no POSIX timer is
