@@ -4,7 +4,8 @@
 // during their writing: a reader that takes 100 bytes a second keeps the
 // stream past the time a pipe's stopped reader is cut, gets every line and
 // the program exits as the signal leaves it; one that stops is cut, and
-// the program ends at that one signal.
+// the program ends at that one signal. Without a POSIX timer for the
+// checks the same.
 #include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
@@ -35,6 +36,7 @@ struct terminal_case {
     const char* what;
     int signal;
     bool reads; // at 100 bytes a second, else not at all
+    bool timer; // without one (no queued signal left to the user) a thread checks
 };
 
 void PrintTo(const terminal_case& c, std::ostream* out) { *out << c.what; }
@@ -76,7 +78,13 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
     ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
     environment = k_terminal_headless;
     environment.push_back("ZOLVAR_LOGPARAMS=1");
-    programtest::program_run run(k_terminal_program, k_terminal_arguments, environment, {slave, slave});
+    std::vector<std::string> words = k_terminal_arguments;
+    words.insert(words.begin(), k_terminal_program);
+    if (!c.timer)
+        words.insert(words.begin(), {"/usr/bin/prlimit", "--sigpending=0"});
+    const std::string runner = words.front();
+    words.erase(words.begin());
+    programtest::program_run run(runner, words, environment, {slave, slave});
     ::close(slave);
 
     std::string seen;
@@ -138,8 +146,9 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignalAndReader, ProgramSlowTerminal,
-                         testing::Values(terminal_case{"read at 100 B/s, SIGINT", SIGINT, true},
-                                         terminal_case{"read at 100 B/s, SIGTERM", SIGTERM, true},
-                                         terminal_case{"its reader stopped, SIGINT", SIGINT, false}));
+                         testing::Values(terminal_case{"read at 100 B/s, SIGINT", SIGINT, true, true},
+                                         terminal_case{"read at 100 B/s, SIGTERM", SIGTERM, true, true},
+                                         terminal_case{"read at 100 B/s, no timer", SIGINT, true, false},
+                                         terminal_case{"its reader stopped, SIGINT", SIGINT, false, true}));
 
 } // namespace slowterminal
