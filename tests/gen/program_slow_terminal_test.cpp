@@ -16,11 +16,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <ostream>
 #include <string>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -50,6 +48,33 @@ std::string terminal_target(pid_t pid, int fd)
     return n > 0 ? std::string(target, size_t(n)) : std::string();
 }
 
+// `seen` holds the log `reference` whole, where the signal's line, which
+// the terminal carries too, may lie between two of its lines, as written.
+bool log_whole(const std::string& seen, const std::string& reference, int signal)
+{
+    const size_t at = seen.find(reference.substr(0, 200));
+    if (at == std::string::npos)
+        return false;
+    const std::string said = signal == SIGTERM ? "INFO: SIGTERM received: " : "INFO: SIGINT received: ";
+    std::string expected = reference;
+    const size_t line = seen.find(said, at);
+    const size_t end = line == std::string::npos ? line : seen.find('\n', line);
+    if (end != std::string::npos && line > at && line - at < reference.size() && reference[line - at - 1] == '\n')
+        expected.insert(line - at, seen, line, end + 1 - line);
+    return seen.compare(at, expected.size(), expected) == 0;
+}
+
+// Where `seen` and `reference` part, and what each holds there.
+std::string first_difference(const std::string& seen, const std::string& reference)
+{
+    const size_t at = std::min(seen.find(reference.substr(0, 200)), seen.size());
+    size_t i = 0;
+    while (at + i < seen.size() && i < reference.size() && seen[at + i] == reference[i])
+        ++i;
+    return "parted " + std::to_string(i) + " bytes into the log: got \"" + seen.substr(at + i, 120) +
+           "\", the log has \"" + reference.substr(i, 120) + "\"";
+}
+
 class ProgramSlowTerminal : public testing::TestWithParam<terminal_case> {};
 
 TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
@@ -67,14 +92,8 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
     ASSERT_GT(reference.size(), 8192u);
 
     // Raw, so that the lines reach it as written.
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_TRUE(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
-    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave, 0);
-    struct termios raw {};
-    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+    int master = -1, slave = -1;
+    ASSERT_TRUE(programtest::open_raw_pty(master, slave, O_RDWR));
     ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
     environment = k_terminal_headless;
     environment.push_back("ZOLVAR_LOGPARAMS=1");
@@ -138,10 +157,11 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
     // 128 + the signal.
     EXPECT_EQ(r.exit_code, c.signal == SIGINT ? 0 : 128 + c.signal) << seen.substr(0, 2000);
     if (c.reads) {
-        EXPECT_NE(seen.find(reference), std::string::npos) << "the log is not whole: " << seen.size() << " bytes";
+        EXPECT_TRUE(log_whole(seen, reference, c.signal)) << "the log is not whole: " << seen.size() << " bytes, "
+                                                     << first_difference(seen, reference);
         EXPECT_EQ(seen.find("is cut"), std::string::npos) << seen.substr(0, 2000);
     } else {
-        EXPECT_EQ(seen.find(reference), std::string::npos) << "the stopped reader got it all";
+        EXPECT_FALSE(log_whole(seen, reference, c.signal)) << "the stopped reader got it all";
     }
 }
 
