@@ -32,12 +32,15 @@ const std::vector<std::string> k_terminal_headless = {"DISPLAY=", "WAYLAND_DISPL
 
 struct terminal_case {
     const char* what;
+    const char* name;
     int signal;
     bool reads; // at 100 bytes a second, else not at all
     bool timer; // without one (no queued signal left to the user) a thread checks
 };
 
 void PrintTo(const terminal_case& c, std::ostream* out) { *out << c.what; }
+
+std::string terminal_case_name(const testing::TestParamInfo<terminal_case>& info) { return info.param.name; }
 
 // Where descriptor `fd` of `pid` leads.
 std::string terminal_target(pid_t pid, int fd)
@@ -166,9 +169,13 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignalAndReader, ProgramSlowTerminal,
-                         testing::Values(terminal_case{"read at 100 B/s, SIGINT", SIGINT, true, true},
-                                         terminal_case{"read at 100 B/s, SIGTERM", SIGTERM, true, true},
-                                         terminal_case{"read at 100 B/s, no timer", SIGINT, true, false},
-                                         terminal_case{"its reader stopped, SIGINT", SIGINT, false, true}));
+                         testing::Values(terminal_case{"read at 100 B/s, SIGINT", "ReadSlowly", SIGINT, true, true},
+                                         terminal_case{"read at 100 B/s, SIGTERM", "ReadSlowlyBySigterm", SIGTERM,
+                                                       true, true},
+                                         terminal_case{"read at 100 B/s, no timer", "ReadSlowlyWithoutATimer", SIGINT,
+                                                       true, false},
+                                         terminal_case{"its reader stopped, SIGINT", "ReaderStops", SIGINT, false,
+                                                       true}),
+                         terminal_case_name);
 
 } // namespace slowterminal
