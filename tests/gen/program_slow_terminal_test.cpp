@@ -51,8 +51,9 @@ std::string terminal_target(pid_t pid, int fd)
     return n > 0 ? std::string(target, size_t(n)) : std::string();
 }
 
-// `seen` holds the log `reference` whole, where the signal's line, which
-// the terminal carries too, may lie between two of its lines, as written.
+// `seen` holds the log `reference` whole, in order, where the signal's
+// line, which the terminal carries too, may lie between two of its writes
+// (a write the checks' signal interrupts returns with a part of a line).
 bool log_whole(const std::string& seen, const std::string& reference, int signal)
 {
     const size_t at = seen.find(reference.substr(0, 200));
@@ -62,7 +63,7 @@ bool log_whole(const std::string& seen, const std::string& reference, int signal
     std::string expected = reference;
     const size_t line = seen.find(said, at);
     const size_t end = line == std::string::npos ? line : seen.find('\n', line);
-    if (end != std::string::npos && line > at && line - at < reference.size() && reference[line - at - 1] == '\n')
+    if (end != std::string::npos && line - at < reference.size())
         expected.insert(line - at, seen, line, end + 1 - line);
     return seen.compare(at, expected.size(), expected) == 0;
 }
