@@ -63,6 +63,9 @@ std::atomic<int> before[3] = {{-1}, {-1}, {-1}};
 // its queue at the last check and how many checks in a row found it
 // without room and nothing taken from it.
 std::atomic<unsigned> watched{0};
+// Those of them that are terminals, whose readers are given
+// terminalStoppedAfterMs.
+std::atomic<unsigned> terminals{0};
 std::atomic<long> queueLastTick[3] = {{-1}, {-1}, {-1}};
 std::atomic<int> stalledTicks[3] = {{0}, {0}, {0}};
 // The process's written bytes at the last check, -1 where unknown.
@@ -105,7 +108,8 @@ bool hasRoom(int fd)
 
 // What the kernel holds of `fd`'s stream for its reader: FIONREAD on a
 // pipe or FIFO, TIOCOUTQ on a terminal and SIOCOUTQ (the same request) on
-// a socket; -1 where it does not say.
+// a socket; -1 where it does not say. A pseudo-terminal's is always 0: what
+// its reader has not taken is held on the other side.
 long queued(int fd)
 {
     struct stat status {};
@@ -236,11 +240,12 @@ void setTicks(bool on)
 }
 
 // A tick: a stream left as it was is cut once its reader has stopped:
-// for stoppedAfterMs of checks in a row it had no room, its queue did not
-// shrink and no write of the process returned. One with room, one its
-// reader takes from and one a user's output is being written to (a save
-// through it is finished at a first signal, host/output_in_hand.h) is
-// left. After a cut the threads are woken at this tick and the next.
+// for stoppedAfterMs of checks in a row (terminalStoppedAfterMs on a
+// terminal) it had no room, its queue did not shrink and no write of the
+// process returned. One with room, one its reader takes from and one a
+// user's output is being written to (a save through it is finished at a
+// first signal, host/output_in_hand.h) is left. After a cut the threads
+// are woken at this tick and the next.
 void check()
 {
     bool idle = false;
@@ -259,7 +264,8 @@ void check()
             stalledTicks[fd].store(0);
             continue;
         }
-        if (stalledTicks[fd].fetch_add(1) + 1 < stoppedAfterMs / tickPeriodMs)
+        const int stoppedAfter = (terminals.load() & bit) != 0 ? terminalStoppedAfterMs : stoppedAfterMs;
+        if (stalledTicks[fd].fetch_add(1) + 1 < stoppedAfter / tickPeriodMs)
             continue;
         if (cut(fd)) {
             watched.fetch_and(~bit);
@@ -286,7 +292,9 @@ void onWake(int, siginfo_t* info, void*)
 
 // The ticks without a timer: waits until they are on, then checks every
 // tickPeriodMs while they stay on. Every signal blocked: it takes none of
-// the program's.
+// the program's. While a terminal is watched it interrupts the main thread
+// as the timer's signal does: a write waiting on a terminal tries again,
+// and finds the room its reader made, only when interrupted.
 void* look(void*)
 {
     for (;;) {
@@ -295,8 +303,12 @@ void* look(void*)
         struct timespec period = {0, long(tickPeriodMs) * 1000000L};
         while (::nanosleep(&period, &period) != 0 && errno == EINTR) {
         }
-        if (looking.load() != 0)
+        if (looking.load() != 0) {
             check();
+            const pid_t main = mainThread.load();
+            if ((watched.load() & terminals.load()) != 0 && main > 0)
+                ::syscall(SYS_tgkill, ::getpid(), main, wakeSignal);
+        }
     }
     return nullptr;
 }
@@ -397,6 +409,7 @@ void giveUpStalledStandardStreams()
         return;
     const int savedErrno = errno;
     unsigned left = 0;
+    unsigned terminal = 0;
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat status {};
         const int flags = ::fcntl(fd, F_GETFL);
@@ -407,7 +420,10 @@ void giveUpStalledStandardStreams()
         queueLastTick[fd].store(queued(fd));
         stalledTicks[fd].store(0);
         left |= 1u << fd;
+        if (S_ISCHR(status.st_mode))
+            terminal |= 1u << fd;
     }
+    terminals.store(terminal);
     writtenLastTick.store(writtenSoFar());
     if (wakeHandlerOwn.load()) {
         watched.store(left);
@@ -425,6 +441,7 @@ void keepStandardStreamsRestorable()
 void restoreStandardStreams()
 {
     watched.store(0);
+    terminals.store(0);
     wakesDue.store(0);
     setTicks(false);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {

@@ -22,7 +22,18 @@
 //   stoppedAfterMs of checks in a row it had no room and nothing was taken
 //   from it (its queue did not shrink, and no write of the program
 //   returned, which a writer that waits on it does whenever its reader
-//   takes a part). Cut, descriptor 1 or 2 is put on /dev/null, held open
+//   takes a part). A pseudo-terminal tells its writer less: its queue
+//   always reads 0 (what its reader has not taken waits on the other
+//   side), and its reader's taking makes room only once it has taken two
+//   of the kernel's buffers (512 bytes for writes of up to 256 bytes, as
+//   the program's lines are, 1 KiB up to 512); a write waiting on it tries
+//   again only when a signal interrupts it: the checks' signal, which goes
+//   to the main thread, where the program's own lines are written (the
+//   thread that checks without a timer interrupts it). So a terminal
+//   counts as stopped after terminalStoppedAfterMs, in which a reader that
+//   takes 100 bytes a second makes room at least once for writes of up to
+//   512 bytes.
+//   Cut, descriptor 1 or 2 is put on /dev/null, held open
 //   from the start, so its reader gets the stream cut there and every
 //   later write goes nowhere; a cut of standard output is said on
 //   standard error when that has room.
@@ -65,6 +76,10 @@ constexpr int tickPeriodMs = 50;
 // How long a stream has no room and nothing taken from it before its
 // reader counts as stopped.
 constexpr int stoppedAfterMs = 3000;
+// The same for a terminal, whose reader is seen taking only two of the
+// kernel's buffers at a time (above): over twice the 5.1 s a reader at 100
+// bytes a second needs for the 512 bytes of the program's lines.
+constexpr int terminalStoppedAfterMs = 12000;
 
 // Async-signal-safe. The rule above, taken once: later calls do nothing.
 void giveUpStalledStandardStreams();

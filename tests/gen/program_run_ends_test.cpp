@@ -766,27 +766,6 @@ bool fails_its_writes(stream_kind k)
     return k == stream_kind::dev_full || k == stream_kind::fifo_read_end || k == stream_kind::read_only_terminal;
 }
 
-// A pty whose slave reads and writes raw bytes (no echo, no line ends
-// changed): {master, slave}.
-bool open_raw_pty(int& master, int& slave, int slave_mode)
-{
-    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-        return false;
-    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    struct termios raw {};
-    if (slave < 0 || ::tcgetattr(slave, &raw) != 0)
-        return false;
-    ::cfmakeraw(&raw);
-    if (::tcsetattr(slave, TCSANOW, &raw) != 0)
-        return false;
-    if (slave_mode != O_RDWR) {
-        ::close(slave);
-        slave = ::open(::ptsname(master), slave_mode | O_NOCTTY | O_CLOEXEC);
-    }
-    return slave >= 0;
-}
-
 // Watches the flags of a description from the test's own descriptor, from
 // before the program starts to after it has ended.
 class flags_watch {
@@ -926,7 +905,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     case stream_kind::read_only_terminal: {
         int master = -1;
         int slave = -1;
-        ASSERT_TRUE(open_raw_pty(master, slave, c.kind == stream_kind::read_only_terminal ? O_RDONLY : O_RDWR));
+        ASSERT_TRUE(programtest::open_raw_pty(master, slave, c.kind == stream_kind::read_only_terminal ? O_RDONLY : O_RDWR));
         reader = keep(master);
         parent = keep(slave);
         given.output = parent;
@@ -937,7 +916,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     case stream_kind::pty_master: {
         int master = -1;
         int slave = -1;
-        ASSERT_TRUE(open_raw_pty(master, slave, O_RDWR));
+        ASSERT_TRUE(programtest::open_raw_pty(master, slave, O_RDWR));
         reader = keep(slave);
         parent = keep(master);
         given.output = given.error = parent;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -284,6 +286,25 @@ program_result run_program(const std::string& program, const std::vector<std::st
 {
     program_run run(program, arguments, environment);
     return run.finish();
+}
+
+bool open_raw_pty(int& master, int& slave, int slave_mode)
+{
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return false;
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios raw {};
+    if (slave < 0 || ::tcgetattr(slave, &raw) != 0)
+        return false;
+    ::cfmakeraw(&raw);
+    if (::tcsetattr(slave, TCSANOW, &raw) != 0)
+        return false;
+    if (slave_mode != O_RDWR) {
+        ::close(slave);
+        slave = ::open(::ptsname(master), slave_mode | O_NOCTTY | O_CLOEXEC);
+    }
+    return slave >= 0;
 }
 
 } // namespace programtest

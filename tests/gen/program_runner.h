@@ -90,4 +90,9 @@ private:
 program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
 
+// A pty whose slave reads and writes raw bytes (no echo, no line ends
+// changed), both ends closed on exec; the slave opened with `slave_mode`
+// (O_RDWR, O_RDONLY, O_WRONLY). False when one cannot be made so.
+bool open_raw_pty(int& master, int& slave, int slave_mode);
+
 } // namespace programtest

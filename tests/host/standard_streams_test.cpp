@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -322,6 +323,147 @@ INSTANTIATE_TEST_SUITE_P(
                     Reader{"a save whose reader pauses 2 s", reading::pausing, true, true},
                     Reader{"a save whose reader stops for good", reading::stopped, true, false}));
 
+// A reader that takes a few bytes at a time from a full pipe frees none
+// of its pages, so a writer that waits on it in one long write neither
+// returns nor finds room: only the queue shrinking tells that its reader
+// is alive, and the stream is kept. The writer has the checks' signal
+// blocked, so nothing makes its write return early.
+TEST(StandardStreams, AReaderTakingWhileOneLongWriteWaitsIsKept)
+{
+    const size_t line = 1u << 20;
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&] {
+            zv::prepareStandardStreamRelease();
+            int ends[2];
+            STREAMS_CHECK(10, ::pipe(ends) == 0 && ::dup2(ends[1], 1) == 1);
+            ::close(ends[1]);
+            fill(1);
+            const size_t filled = size_t(::fcntl(1, F_GETPIPE_SZ));
+            std::atomic<bool> returned{false};
+            std::atomic<pid_t> writing{0};
+            std::thread writer([&] {
+                sigset_t wake;
+                sigemptyset(&wake);
+                sigaddset(&wake, SIGURG);
+                ::pthread_sigmask(SIG_BLOCK, &wake, nullptr);
+                writing = pid_t(::syscall(SYS_gettid));
+                const std::string text(line, 'w');
+                STREAMS_CHECK(11, ::write(1, text.data(), text.size()) == ssize_t(text.size()));
+                returned = true;
+            });
+            while (!waitsInAWrite(writing))
+                ::sched_yield();
+            zv::giveUpStalledStandardStreams();
+            // 16 bytes every 50 ms, past the time a stream with nothing
+            // taken counts as stopped, and less than a page.
+            std::vector<char> buffer(line + filled);
+            size_t got = 0;
+            for (int i = 0; i < (zv::stoppedAfterMs + 2000) / 50; ++i) {
+                const ssize_t n = ::read(ends[0], buffer.data() + got, 16);
+                STREAMS_CHECK(12, n == 16);
+                got += size_t(n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            STREAMS_CHECK(13, got < 4096 && !returned);
+            STREAMS_CHECK(20, !isDevNull(1));
+            while (got < buffer.size()) {
+                const ssize_t n = ::read(ends[0], buffer.data() + got, buffer.size() - got);
+                STREAMS_CHECK(14, n > 0 || errno == EINTR);
+                got += n > 0 ? size_t(n) : 0;
+            }
+            writer.join();
+            STREAMS_CHECK(21, !isDevNull(1) && std::string(buffer.data() + filled, line) == std::string(line, 'w'));
+        },
+        60);
+    EXPECT_EQ(code, 0);
+}
+
+// A pseudo-terminal on standard output, its main thread writing lines to
+// it, its reader on the other side taking 100 bytes a second: the kernel
+// frees its room only in steps of two of its buffers, longer apart than
+// stoppedAfterMs, and the stream is kept all the same; everything written
+// arrives, in order. Without a POSIX timer (no queued signal left to the
+// user) the thread that checks interrupts the writer as the timer does.
+class StandardStreamsSlowTerminal : public testing::TestWithParam<bool> {};
+
+TEST_P(StandardStreamsSlowTerminal, AReaderAtAHundredBytesASecondIsKept)
+{
+    const bool timer = GetParam();
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [&] {
+            if (!timer) {
+                struct rlimit none = {0, 0};
+                STREAMS_CHECK(14, ::setrlimit(RLIMIT_SIGPENDING, &none) == 0);
+            }
+            zv::prepareStandardStreamRelease();
+            const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            STREAMS_CHECK(10, master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+            const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+            struct termios raw {};
+            STREAMS_CHECK(11, slave >= 0 && ::tcgetattr(slave, &raw) == 0);
+            ::cfmakeraw(&raw);
+            STREAMS_CHECK(12, ::tcsetattr(slave, TCSANOW, &raw) == 0 && ::dup2(slave, 1) == 1);
+            std::string expected;
+            for (int i = 0; i < 400; ++i) {
+                std::string text = "line " + std::to_string(i) + " ";
+                text.resize(99, '.');
+                expected += text + "\n";
+            }
+            std::string got;
+            std::atomic<bool> written{false};
+            std::atomic<bool> cutWhileSlow{false};
+            std::thread reader([&] {
+                char buffer[4096];
+                const auto start = std::chrono::steady_clock::now();
+                // 100 bytes a second on average, a few at a time, past the
+                // time a terminal with nothing taken counts as stopped.
+                for (int i = 0; i < (zv::terminalStoppedAfterMs + 3000) / 50; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    const size_t due = size_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - start)
+                                                  .count() /
+                                              10);
+                    const ssize_t n = ::read(master, buffer, std::min(due - got.size(), sizeof buffer));
+                    got.append(buffer, n > 0 ? size_t(n) : 0);
+                }
+                cutWhileSlow = isDevNull(1);
+                // The rest at once, until the writer is done and nothing is
+                // left.
+                ::fcntl(master, F_SETFL, O_NONBLOCK);
+                for (bool done = false;;) {
+                    const ssize_t n = ::read(master, buffer, sizeof buffer);
+                    if (n > 0) {
+                        got.append(buffer, size_t(n));
+                    } else if (done) {
+                        break;
+                    } else {
+                        done = written;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+            });
+            zv::giveUpStalledStandardStreams();
+            for (size_t at = 0; at < expected.size(); at += 100) {
+                for (size_t done = 0; done < 100;) {
+                    const ssize_t n = ::write(1, expected.data() + at + done, 100 - done);
+                    STREAMS_CHECK(13, n > 0 || errno == EINTR);
+                    done += n > 0 ? size_t(n) : 0;
+                }
+            }
+            written = true;
+            reader.join();
+            STREAMS_CHECK(20, !cutWhileSlow && !isDevNull(1));
+            STREAMS_CHECK(21, got == expected);
+        },
+        90);
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutATimer, StandardStreamsSlowTerminal, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithATimer" : "WithoutATimer";
+                         });
+
 // What the release prepares at the start and could not make there: with
 // no queued signal left to the user (`ulimit -i 0`) no POSIX timer is
 // made, and the checks are still made, so a stream with room at the
@@ -456,7 +598,7 @@ TEST_P(StandardStreamsWithRoom, AreLeftAsTheyAreAndCutOnceTheyStall)
         STREAMS_CHECK(26, ::fcntl(stream, F_GETFL) == flags);
         ::unlink(scratch.c_str());
         (void)reader;
-    });
+    }, 60);
     EXPECT_EQ(code, 0);
 }
 

@@ -1,0 +1,182 @@
+// The real program's own end-of-run lines (--stat and the parameter log,
+// about 40 KB) on a terminal that carries both its standard streams, as a
+// slow remote terminal or a low-speed serial line does, and one end signal
+// during their writing: a reader that takes 100 bytes a second keeps the
+// stream past the time a pipe's stopped reader is cut, gets every line and
+// the program exits as the signal leaves it; one that stops is cut, and
+// the program ends at that one signal. Without a POSIX timer for the
+// checks the same.
+#include "host/standard_streams.h"
+#include "program_runner.h"
+#include "tests/components/flash/image_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace slowterminal {
+
+const std::string k_terminal_program = VELMORA_PROGRAM;
+const int k_terminal_limit_ms = 180000; // for one run on a busy machine
+const std::vector<std::string> k_terminal_arguments = {"--stat", "--simlimit", "0.001"};
+const std::vector<std::string> k_terminal_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+
+struct terminal_case {
+    const char* what;
+    const char* name;
+    int signal;
+    bool reads; // at 100 bytes a second, else not at all
+    bool timer; // without one (no queued signal left to the user) a thread checks
+};
+
+void PrintTo(const terminal_case& c, std::ostream* out) { *out << c.what; }
+
+std::string terminal_case_name(const testing::TestParamInfo<terminal_case>& info) { return info.param.name; }
+
+// Where descriptor `fd` of `pid` leads.
+std::string terminal_target(pid_t pid, int fd)
+{
+    char target[256];
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
+
+// `seen` holds the log `reference` whole, in order, where the signal's
+// line, which the terminal carries too, may lie between two of its writes
+// (a write the checks' signal interrupts returns with a part of a line).
+bool log_whole(const std::string& seen, const std::string& reference, int signal)
+{
+    const size_t at = seen.find(reference.substr(0, 200));
+    if (at == std::string::npos)
+        return false;
+    const std::string said = signal == SIGTERM ? "INFO: SIGTERM received: " : "INFO: SIGINT received: ";
+    std::string expected = reference;
+    const size_t line = seen.find(said, at);
+    const size_t end = line == std::string::npos ? line : seen.find('\n', line);
+    if (end != std::string::npos && line - at < reference.size())
+        expected.insert(line - at, seen, line, end + 1 - line);
+    return seen.compare(at, expected.size(), expected) == 0;
+}
+
+// Where `seen` and `reference` part, and what each holds there.
+std::string first_difference(const std::string& seen, const std::string& reference)
+{
+    const size_t at = std::min(seen.find(reference.substr(0, 200)), seen.size());
+    size_t i = 0;
+    while (at + i < seen.size() && i < reference.size() && seen[at + i] == reference[i])
+        ++i;
+    return "parted " + std::to_string(i) + " bytes into the log: got \"" + seen.substr(at + i, 120) +
+           "\", the log has \"" + reference.substr(i, 120) + "\"";
+}
+
+class ProgramSlowTerminal : public testing::TestWithParam<terminal_case> {};
+
+TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
+{
+    const terminal_case& c = GetParam();
+    const flashimages::Folder folder;
+    // The parameter log as a file of its own gets it.
+    std::vector<std::string> environment = k_terminal_headless;
+    environment.insert(environment.end(), {"ZOLVAR_LOGPARAMS=1", "ZOLVAR_LOGPARAMS_FILE=" + folder / "reference.txt"});
+    programtest::program_run reference_run(k_terminal_program, k_terminal_arguments, environment);
+    const programtest::program_result first = reference_run.finish(k_terminal_limit_ms);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const flashimages::Bytes bytes = folder.raw("reference.txt");
+    const std::string reference(bytes.begin(), bytes.end());
+    ASSERT_GT(reference.size(), 8192u);
+
+    // Raw, so that the lines reach it as written.
+    int master = -1, slave = -1;
+    ASSERT_TRUE(programtest::open_raw_pty(master, slave, O_RDWR));
+    ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
+    environment = k_terminal_headless;
+    environment.push_back("ZOLVAR_LOGPARAMS=1");
+    std::vector<std::string> words = k_terminal_arguments;
+    words.insert(words.begin(), k_terminal_program);
+    if (!c.timer)
+        words.insert(words.begin(), {"/usr/bin/prlimit", "--sigpending=0"});
+    const std::string runner = words.front();
+    words.erase(words.begin());
+    programtest::program_run run(runner, words, environment, {slave, slave});
+    ::close(slave);
+
+    std::string seen;
+    std::vector<char> buffer(64u << 10);
+    // Takes at most `most` bytes there are; false at the end of the stream
+    // (EIO once nobody holds the terminal open).
+    const auto take = [&](size_t most) {
+        const ssize_t n = ::read(master, buffer.data(), std::min(most, buffer.size()));
+        if (n > 0)
+            seen.append(buffer.data(), size_t(n));
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR));
+    };
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // Slowly until the log has begun: the signal comes during its writing,
+    // the terminal full.
+    const std::string begins = reference.substr(0, 200);
+    const auto start = std::chrono::steady_clock::now();
+    while (seen.find(begins) == std::string::npos && take(512) &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(k_terminal_limit_ms))
+        pause(5);
+    ASSERT_NE(seen.find(begins), std::string::npos) << "the log never began";
+    run.send_signal(c.signal);
+    if (c.reads) {
+        // 100 bytes a second on average, a few at a time, past the time a
+        // terminal with nothing taken counts as stopped.
+        const auto signalled = std::chrono::steady_clock::now();
+        size_t taken = 0;
+        for (int i = 0; i < (zv::terminalStoppedAfterMs + 3000) / 50; ++i) {
+            pause(50);
+            const size_t due = size_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - signalled)
+                                          .count() /
+                                      10);
+            const size_t before = seen.size();
+            ASSERT_TRUE(take(due - taken)) << "the program ended while read slowly";
+            taken += seen.size() - before;
+        }
+        for (const int fd : {1, 2})
+            EXPECT_EQ(terminal_target(run.pid(), fd).find("/dev/null"), std::string::npos) << "descriptor " << fd;
+        // The rest at once.
+        while (take(buffer.size()) &&
+               std::chrono::steady_clock::now() - start < std::chrono::milliseconds(k_terminal_limit_ms))
+            pause(1);
+    }
+    const programtest::program_result r = run.finish(k_terminal_limit_ms);
+    while (take(buffer.size()) && seen.size() < (16u << 20)) {
+    }
+    ::close(master);
+    EXPECT_EQ(r.signal, 0);
+    // SIGINT leaves the exit code as it is; another end signal makes it
+    // 128 + the signal.
+    EXPECT_EQ(r.exit_code, c.signal == SIGINT ? 0 : 128 + c.signal) << seen.substr(0, 2000);
+    if (c.reads) {
+        EXPECT_TRUE(log_whole(seen, reference, c.signal)) << "the log is not whole: " << seen.size() << " bytes, "
+                                                     << first_difference(seen, reference);
+        EXPECT_EQ(seen.find("is cut"), std::string::npos) << seen.substr(0, 2000);
+    } else {
+        EXPECT_FALSE(log_whole(seen, reference, c.signal)) << "the stopped reader got it all";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignalAndReader, ProgramSlowTerminal,
+                         testing::Values(terminal_case{"read at 100 B/s, SIGINT", "ReadSlowly", SIGINT, true, true},
+                                         terminal_case{"read at 100 B/s, SIGTERM", "ReadSlowlyBySigterm", SIGTERM,
+                                                       true, true},
+                                         terminal_case{"read at 100 B/s, no timer", "ReadSlowlyWithoutATimer", SIGINT,
+                                                       true, false},
+                                         terminal_case{"its reader stopped, SIGINT", "ReaderStops", SIGINT, false,
+                                                       true}),
+                         terminal_case_name);
+
+} // namespace slowterminal
