@@ -227,8 +227,9 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     bool open = true;
     if (c.how == slow_reading::stopped && c.who != slow_writer::plain_parameter_log) {
         // Long past the time a stream with no room and nothing taken
-        // counts as stopped: the save is held, not cut.
-        pause(zv::stoppedAfterMs + 1500);
+        // counts as stopped (a terminal's own, longer): the save is held,
+        // not cut.
+        pause((on_a_terminal ? zv::terminalStoppedAfterMs : zv::stoppedAfterMs) + 1500);
         const std::string target = slow_target(run.pid(), on_error ? 2 : 1);
         EXPECT_FALSE(target.empty()) << "the program ended at one signal";
         EXPECT_EQ(target.find("/dev/null"), std::string::npos) << "the stream was cut at one signal";
