@@ -2,7 +2,7 @@
 // the main thread (SIGINT blocked) destroys the run guard while a second
 // thread takes a SIGINT sent to it alone. Whichever decides first, the
 // saves that follow are held: SIGINT keeps the program's handler, and a
-// further SIGINT is only noted. Also run under ThreadSanitizer (test.sh).
+// further SIGINT while a regular file is being written is only noted. Also run under ThreadSanitizer (test.sh).
 // SIGINT starts at its default whatever the binary inherited, so that the
 // guard takes it; SIGTERM ends the binary, also mid-round.
 // VELMORA_STRESS_ROUNDS sets the rounds of a repetition (4000 unset): the
@@ -12,6 +12,7 @@
 #include "vyt/vyt_run_guard.h"
 
 #include "fake_controller.h"
+#include "host/output_in_hand.h"
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_layer.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -138,6 +140,9 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
     ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &interrupt, &before));
+    // A regular file (as fstat tells it) the rounds' saves write.
+    const int saved = ::memfd_create("saved image", MFD_CLOEXEC);
+    ASSERT_GE(saved, 0);
     std::thread taker(take_signals);
     const int rounds = round_count();
     int unguarded = 0;
@@ -157,7 +162,9 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
             if (now.sa_handler == SIG_DFL) {
                 ++unguarded;
             } else {
-                // Held: a second one is noted and the program goes on.
+                // Held: a second one while a file is being written is
+                // noted and the program goes on.
+                const zv::OutputInHand writing(saved, "saved.img");
                 g_second_asked.store(round);
                 while (g_second_taken.load() != round)
                     std::this_thread::yield();
@@ -168,6 +175,7 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
     g_stop.store(true);
     taker.join();
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::close(saved);
     EXPECT_EQ(unguarded, 0) << "SIGINT was at its default during the saves";
     vyt::vyt_layer::reset();
 }

@@ -1,6 +1,7 @@
 #include "vyt/vyt_run_guard.h"
 
 #include "fake_controller.h"
+#include "host/output_in_hand.h"
 #include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 #include "vyt/vyt_api.h"
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,11 +56,12 @@ TEST(VytRunGuard, ADeadlinePastTheClocksLastInstantIsThatInstant)
 // What the end signals do, in a child of the test with its standard error
 // in a file: the first one while the run goes on shuts the simulation down
 // (one that came before the run began keeps it from starting, and says
-// so); once the guard is gone (the end of the simulation) they are only
-// noted while no stream is written, so the saves go on; the exit code
-// tells which came first. A second one while the run goes on ends the
-// process at once, for a run that does not stop. One ignored or handled
-// from the start (nohup, a profiler) stays so.
+// so); once the guard is gone (the end of the simulation) a first one is
+// only noted, so the saves go on, and a further one is only noted while a
+// regular file is being written, which is finished whole; the exit code
+// tells which came first. A second one while the run goes on, or during
+// the saves with no file being written, ends the process at once. One
+// ignored or handled from the start (nohup, a profiler) stays so.
 enum class at_start { by_default, ignored, handled };
 
 struct guarded_signal_case {
@@ -71,6 +74,7 @@ struct guarded_signal_case {
     int exit_status;   // of the child; -1 when the signal ended it
     int ended_by;      // the signal that ended it, 0 for none
     const char* said;  // on standard error, after "INFO: <signal> received: "; null for nothing
+    bool writing = false; // a regular file is being written while the saves' signals come
 };
 
 const char k_guard_ends[] = "the run ends once it is saved; a second signal ends it at once\n";
@@ -115,23 +119,27 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
 {
     const at_start by_default = at_start::by_default;
     const guarded_signal_case cases[] = {
-        {"SIGINT, then two during the saves", SIGINT, by_default, false, 1, 2, 0, 0, k_guard_finishes},
-        {"SIGTERM, then two during the saves", SIGTERM, by_default, false, 1, 2, 143, 0, k_guard_finishes},
-        {"SIGHUP, then two during the saves", SIGHUP, by_default, false, 1, 2, 129, 0, k_guard_finishes},
+        {"SIGINT, then two during the saves", SIGINT, by_default, false, 1, 2, 0, 0, k_guard_finishes, true},
+        {"SIGTERM, then two during the saves", SIGTERM, by_default, false, 1, 2, 143, 0, k_guard_finishes, true},
+        {"SIGHUP, then two during the saves", SIGHUP, by_default, false, 1, 2, 129, 0, k_guard_finishes, true},
         {"SIGTERM before the run", SIGTERM, by_default, true, 0, 0, 143, 0, k_guard_refuses},
         {"SIGTERM only during the saves", SIGTERM, by_default, false, 0, 1, 143, 0, k_guard_finishes},
+        // Nothing being written holds a second one during the saves.
+        {"SIGINT, then one during the saves", SIGINT, by_default, false, 1, 1, -1, SIGINT, k_guard_ends},
+        {"SIGTERM twice during the saves", SIGTERM, by_default, false, 0, 2, -1, SIGTERM, k_guard_finishes},
         {"SIGINT twice during the run", SIGINT, by_default, false, 2, 0, -1, SIGINT, k_guard_ends},
         {"SIGHUP twice during the run", SIGHUP, by_default, false, 2, 0, -1, SIGHUP, k_guard_ends},
         {"SIGHUP ignored from the start", SIGHUP, at_start::ignored, false, 2, 2, 0, 0, nullptr},
         // The other signals whose default ends a process are held as SIGTERM is.
-        {"SIGUSR1, then two during the saves", SIGUSR1, by_default, false, 1, 2, 138, 0, k_guard_finishes},
-        {"SIGUSR2, then two during the saves", SIGUSR2, by_default, false, 1, 2, 140, 0, k_guard_finishes},
-        {"SIGALRM, then two during the saves", SIGALRM, by_default, false, 1, 2, 142, 0, k_guard_finishes},
-        {"SIGVTALRM only during the saves", SIGVTALRM, by_default, false, 0, 2, 154, 0, k_guard_finishes},
+        {"SIGUSR1, then two during the saves", SIGUSR1, by_default, false, 1, 2, 138, 0, k_guard_finishes, true},
+        {"SIGUSR2, then two during the saves", SIGUSR2, by_default, false, 1, 2, 140, 0, k_guard_finishes, true},
+        {"SIGALRM, then two during the saves", SIGALRM, by_default, false, 1, 2, 142, 0, k_guard_finishes, true},
+        {"SIGVTALRM only during the saves", SIGVTALRM, by_default, false, 0, 2, 154, 0, k_guard_finishes, true},
         {"SIGPROF twice during the run", SIGPROF, by_default, false, 2, 0, -1, SIGPROF, k_guard_ends},
         {"SIGPROF handled from the start", SIGPROF, at_start::handled, false, 2, 2, 0, 0, nullptr},
     };
     const std::string error_file = hosttest::scratchPath("run_guard_stderr.txt");
+    const std::string saved_file = hosttest::scratchPath("run_guard_saved.img");
     ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
     for (const guarded_signal_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,8 +176,17 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
                 if (controller.shutdowns.load() != (asked ? 1 : 0))
                     ::_exit(101);
             }
-            for (int i = 0; i < c.sent_during_the_saves; ++i)
-                ::kill(::getpid(), c.signal);
+            {
+                std::optional<zv::OutputInHand> writing;
+                if (c.writing) {
+                    const int saved = ::open(saved_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                    if (saved < 0)
+                        ::_exit(106);
+                    writing.emplace(saved, saved_file);
+                }
+                for (int i = 0; i < c.sent_during_the_saves; ++i)
+                    ::kill(::getpid(), c.signal);
+            }
             if (vyt::vyt_run_guard::end_signal() != (taken ? c.signal : 0))
                 ::_exit(102);
             // Its own handler was left in place (the guard's thread may
@@ -193,6 +210,7 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
             EXPECT_NE(said.find("INFO: " + name + " received: " + c.said), std::string::npos) << said;
     }
     std::remove(error_file.c_str());
+    std::remove(saved_file.c_str());
 }
 
 // Released, the end signals have the actions they had before.
