@@ -414,7 +414,7 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
         urgent_mark = urgent_mark < acked ? 0 : urgent_mark - acked;
         snd_una += d;
     }
-    if (in_recovery && seq_within(acknowledgement, snd_una, limit + 1))
+    if (in_recovery && d <= limit)
         in_recovery = false;
     if (windowField == 0 && peer_window != 0)
         probe_deadline = now() + probeInterval;

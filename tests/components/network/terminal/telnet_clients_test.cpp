@@ -139,19 +139,44 @@ std::vector<std::string> commandOnPort(std::vector<std::string> command, uint32_
     return command;
 }
 
+// A terminal in telnet mode and a real client on a pty started on its
+// port, `typed` waiting on the pty as it starts.
+struct TelnetSession {
+    TelnetSession(const ClientCase& c, const std::string& typed)
+        : rig(telnetMode()), command(commandOnPort(c.command, rig.boundPort())), client(command, typed)
+    {
+    }
+    // The client runs and has connected: the terminal switched its CTS
+    // flow control on.
+    ::testing::AssertionResult connected()
+    {
+        if (!client.opened())
+            return ::testing::AssertionFailure() << command[0] << " did not start on a pty";
+        if (!waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
+            return ::testing::AssertionFailure() << command[0] << " never connected (scripts/install-deps installs it)";
+        return ::testing::AssertionSuccess();
+    }
+    static ke::Params telnetMode()
+    {
+        ke::Params params;
+        params["mode"] = "telnet";
+        return params;
+    }
+
+    Rig rig;
+    const std::vector<std::string> command;
+    ClientOnAPty client;
+};
+
 class TelnetRealClient : public ::testing::TestWithParam<ClientCase> {};
 
 TEST_P(TelnetRealClient, TheUartReceivesExactlyWhatWasTyped)
 {
     const ClientCase& c = GetParam();
-    ke::Params params;
-    params["mode"] = "telnet";
-    Rig rig(params);
-    const std::vector<std::string> command = commandOnPort(c.command, rig.boundPort());
-    ClientOnAPty client(command, c.typedBeforeConnecting);
-    ASSERT_TRUE(client.opened());
-    ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
-        << command[0] << " never connected (scripts/install-deps installs it)";
+    TelnetSession session(c, c.typedBeforeConnecting);
+    ASSERT_TRUE(session.connected());
+    Rig& rig = session.rig;
+    ClientOnAPty& client = session.client;
     client.type(c.typedAfterNegotiating);
     const std::string got = uartBytesUntil(rig, c.sent.back());
     EXPECT_EQ(hexOf(got), hexOf(c.sent)) << c.name;
@@ -175,14 +200,10 @@ class TelnetRealClientEcho : public ::testing::TestWithParam<ClientCase> {};
 TEST_P(TelnetRealClientEcho, EveryByteOnceAndInOrderBothWays)
 {
     const ClientCase& c = GetParam();
-    ke::Params params;
-    params["mode"] = "telnet";
-    Rig rig(params);
-    const std::vector<std::string> command = commandOnPort(c.command, rig.boundPort());
-    ClientOnAPty client(command, "");
-    ASSERT_TRUE(client.opened());
-    ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
-        << command[0] << " never connected (scripts/install-deps installs it)";
+    TelnetSession session(c, "");
+    ASSERT_TRUE(session.connected());
+    Rig& rig = session.rig;
+    ClientOnAPty& client = session.client;
     // One key first: once it comes through, the client sends key by key.
     std::string received;
     std::string shown;
@@ -227,14 +248,10 @@ class TelnetRealClientCr : public ::testing::TestWithParam<ClientCase> {};
 TEST_P(TelnetRealClientCr, ShowsEachOfTheModelsBytesOnce)
 {
     const ClientCase& c = GetParam();
-    ke::Params params;
-    params["mode"] = "telnet";
-    Rig rig(params);
-    const std::vector<std::string> command = commandOnPort(c.command, rig.boundPort());
-    ClientOnAPty client(command, "");
-    ASSERT_TRUE(client.opened());
-    ASSERT_TRUE(waitFor([&] { return rig.terminal().ctsFlowControlOn(); }, 30000))
-        << command[0] << " never connected (scripts/install-deps installs it)";
+    TelnetSession session(c, "");
+    ASSERT_TRUE(session.connected());
+    Rig& rig = session.rig;
+    ClientOnAPty& client = session.client;
     const std::string parts[] = {std::string("<a\r\0b\rc\r\nd\xff" "e\r", 13), "\nf\r", std::string("\0g\r", 3),
                                  "\xff."};
     std::string sent;
