@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,17 +73,28 @@ Slot slots[slotCount];
 
 std::atomic<int> cutSignal{0};
 
-// Where `status` and the slot's descriptor lead to the same open object:
-// a character device (a terminal, whatever its name) by its device
+// The device number `fd` leads to: for a terminal the one behind it, so
+// that /dev/tty and /dev/console are the terminal they stand for, not a
+// device of their own.
+std::uint64_t deviceBehind(int fd, const struct stat& status)
+{
+    unsigned int device = 0;
+    if (S_ISCHR(status.st_mode) && ::ioctl(fd, TIOCGDEV, &device) == 0)
+        return device;
+    return std::uint64_t(status.st_rdev);
+}
+
+// Where `status` (of `fd`) and the slot's descriptor lead to the same open
+// object: a character device (a terminal, whatever its name) by its device
 // number, anything else by its file system and inode (a pipe's or a
 // socket's own too).
-bool sameObject(const Slot& slot, const struct stat& status)
+bool sameObject(const Slot& slot, int fd, const struct stat& status)
 {
     const unsigned type = unsigned(status.st_mode & S_IFMT);
     if (type == 0 || slot.type.load() != type)
         return false;
     if (type == S_IFCHR)
-        return slot.special.load() == std::uint64_t(status.st_rdev);
+        return slot.special.load() == deviceBehind(fd, status);
     return slot.device.load() == std::uint64_t(status.st_dev) && slot.inode.load() == std::uint64_t(status.st_ino);
 }
 
@@ -171,10 +183,34 @@ bool regularInHand()
     return false;
 }
 
-// A cut that was asked for and is due now is made by the handler.
+// The file whose writing ended once a second end signal had come, which
+// the handler that then ends the program names.
+std::atomic<bool> finishedKnown{false};
+std::atomic<char> finishedName[outputInHandNameSize];
+
+void noteFinished(const std::atomic<char>* name)
+{
+    if (cutSignal.load() == 0)
+        return;
+    char text[outputInHandNameSize];
+    load(name, outputInHandNameSize, text, sizeof text);
+    finishedKnown.store(false);
+    store(finishedName, outputInHandNameSize, text);
+    finishedKnown.store(true);
+}
+
+// An end that was asked for and is due now is made by the handler: on
+// this thread at once, or, where this thread blocks the signal, on one
+// that takes it.
 void settle()
 {
-    if (const int signal = outputCutDue())
+    const int signal = outputCutDue();
+    if (signal == 0)
+        return;
+    sigset_t mask;
+    if (::pthread_sigmask(SIG_SETMASK, nullptr, &mask) == 0 && sigismember(&mask, signal) == 1)
+        ::kill(::getpid(), signal);
+    else
         ::raise(signal);
 }
 
@@ -184,7 +220,8 @@ int claimSlot(int fd, const std::string& name)
     // other, and its release leaves it alone while it is in hand.
     struct stat status {};
     const bool known = ::fstat(fd, &status) == 0;
-    const bool regular = known && S_ISREG(status.st_mode);
+    // A block device holds an image as a file does: cut, it holds neither.
+    const bool regular = known && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
     const std::string shown = echoText(name, shownNameLimit);
     for (std::size_t i = 0; i < slotCount; ++i) {
         int empty = slotEmpty;
@@ -197,7 +234,7 @@ int claimSlot(int fd, const std::string& name)
         slot.type.store(known ? unsigned(status.st_mode & S_IFMT) : 0);
         slot.device.store(std::uint64_t(status.st_dev));
         slot.inode.store(std::uint64_t(status.st_ino));
-        slot.special.store(std::uint64_t(status.st_rdev));
+        slot.special.store(known ? deviceBehind(fd, status) : 0);
         slot.kind.store(regular ? slotRegular : slotStream);
         slot.sequence.fetch_add(1);
         if (!regular)
@@ -241,18 +278,22 @@ OutputInHand::~OutputInHand()
         return;
     Slot& slot = slots[slot_];
     const bool regular = slot.kind.load() == slotRegular;
+    if (regular)
+        noteFinished(slot.name);
     slot.sequence.fetch_add(1);
     slot.kind.store(slotEmpty);
     slot.fd.store(-1);
     slot.type.store(0);
     slot.sequence.fetch_add(1);
+    // An end asked for while this file was written is due once no file is:
+    // the handler ends the program here, before any line of its own waits
+    // on a slow reader.
+    if (regular)
+        settle();
     // A line held from the stream this was may go out now, after it.
     const int free = standardStreamBesideOutputs();
     if (free >= 0)
         writeHeldLines(free, -1);
-    // A stream may have waited for this file to be whole.
-    if (regular)
-        settle();
 }
 
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size)
@@ -293,7 +334,7 @@ bool descriptorInHand(int fd)
     for (const Slot& slot : slots) {
         if (!inHand(slot.kind.load()))
             continue;
-        if (slot.fd.load() == fd || (known && sameObject(slot, status)))
+        if (slot.fd.load() == fd || (known && sameObject(slot, fd, status)))
             return true;
     }
     return false;
@@ -360,9 +401,17 @@ void requestOutputCut(int signal)
 int outputCutDue()
 {
     const int signal = cutSignal.load();
-    if (signal == 0 || !streamInHand() || regularInHand())
+    if (signal == 0 || regularFileInHand())
         return 0;
     return signal;
+}
+
+bool fileFinishedAtTheEnd(char* name, std::size_t size)
+{
+    if (!finishedKnown.load())
+        return false;
+    load(finishedName, outputInHandNameSize, name, size);
+    return true;
 }
 
 bool regularFileInHand()
@@ -375,6 +424,7 @@ bool regularFileInHand()
 void clearOutputCutRequest()
 {
     cutSignal.store(0);
+    finishedKnown.store(false);
 }
 
 TemporaryInHand::TemporaryInHand(int folder, const std::string& name) : folder_(folder)
@@ -425,8 +475,12 @@ void TemporaryInHand::release()
         return;
     for (;;) {
         int state = temporaryState.load();
-        if (state == temporaryMade && temporaryState.compare_exchange_weak(state, temporaryReserved))
+        if (state == temporaryMade && temporaryState.compare_exchange_weak(state, temporaryReserved)) {
+            // Renamed or removed: an end asked for meanwhile is due now.
+            noteFinished(temporaryTarget);
+            settle();
             return;
+        }
         if (state != temporaryTaken && state != temporaryMade)
             return;
         // A handler is removing it; the folder stays open till it is done.

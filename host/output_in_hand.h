@@ -4,9 +4,11 @@
 // file it should keep whole and leaves no temporary behind.
 //
 // - An output in hand (OutputInHand, for the time a writer may wait on
-//   it): a regular file is finished whole; anything else (a FIFO, pipe,
-//   socket or terminal, whose reader gets a cut stream whatever the program
-//   does) may be cut once the user has asked twice for the end.
+//   it, or prepares what it writes there): a file (a regular file, or a
+//   block device, which holds an image as one does) is finished whole;
+//   anything else (a FIFO, pipe, socket or terminal, whose reader gets a
+//   cut stream whatever the program does) may be cut once the user has
+//   asked twice for the end.
 // - A temporary in hand (TemporaryInHand): a file made beside one it is to
 //   replace, removed by a handler that ends the program before the rename.
 //
@@ -34,12 +36,13 @@ constexpr std::size_t outputInHandNameSize = 1024;
 // to any pipe, and the release of the standard streams
 // (host/standard_streams.h) leaves it alone meanwhile. At most a few at
 // once (several threads, or one writer inside another); one past them is
-// not recorded and so only held. A stream put in hand after a cut was
-// asked for (requestOutputCut) with no regular file in hand raises that
-// signal again here, so the handler cuts it before it is written; so does
-// a regular file whose writing ends while a stream is left in hand. The
-// release of an output writes the program's own lines held while it was
-// in hand (sayBesideOutputs), after it.
+// not recorded and so only held. A stream put in hand after the end was
+// asked for again (requestOutputCut) with no file being written raises
+// that signal again here, so the handler cuts it before it is written; so
+// does the end of the last file being written (here, or a temporary's
+// release), so the program ends as soon as that file is whole. The release
+// of an output writes the program's own lines held while it was in hand
+// (sayBesideOutputs), after it.
 class OutputInHand {
 public:
     OutputInHand(int fd, const std::string& name);
@@ -69,7 +72,8 @@ public:
     // another temporary holds it, this one is made unrecorded.
     int create(const char* leaf, int flags, mode_t mode);
     // The temporary is gone (renamed over the file, or removed): no
-    // handler touches that name from here on.
+    // handler touches that name from here on, and an end asked for while
+    // it was written is due (see OutputInHand).
     void release();
 
 private:
@@ -80,8 +84,9 @@ private:
 // For the signal handler, all async-signal-safe.
 
 // Copies the shown name of the `index`-th output in hand into `name`
-// (zero-terminated, cut to `size`) and tells whether it is a regular file;
-// false past the last one. An output that is being put in hand or
+// (zero-terminated, cut to `size`) and tells whether it is a file finished
+// whole (`regular`: a regular file or a block device); false past the last
+// one. An output that is being put in hand or
 // released at this moment is not reported.
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size);
 // `fd` leads to an output in hand: it is one, or another descriptor on the
@@ -106,17 +111,21 @@ void sayBesideOutputs(const char* line, std::size_t size, int waitMs, bool cutti
 void sayHeldLines(int waitMs);
 // A stream in hand (not a regular file), and so something a cut would end.
 bool streamInHand();
-// The user has asked again for the end (`signal`): a stream in hand is to
-// be cut once no regular file is in hand.
+// The user has asked again for the end (`signal`): the program is to end,
+// cutting a stream in hand and its own lines still pending, once no file
+// is being written.
 void requestOutputCut(int signal);
-// The signal of requestOutputCut when a cut is due: one was asked for, a
-// stream is in hand and no regular file is; 0 otherwise.
+// The signal of requestOutputCut when that end is due: one was asked for
+// and no file is being written; 0 otherwise.
 int outputCutDue();
-// A regular file is being written (one in hand, or the temporary in hand
-// before its rename): the one thing a later end signal waits for (with
-// none, it ends the program at once, cutting a stream in hand or the
-// program's own lines pending alike).
+// A file is being written (a regular file or block device in hand, or the
+// temporary in hand before its rename): the one thing a later end signal
+// waits for (with none, it ends the program at once, cutting a stream in
+// hand or the program's own lines pending alike).
 bool regularFileInHand();
+// The shown name of the last file whose writing ended after the end was
+// asked for again (zero-terminated, cut to `size`); false when none did.
+bool fileFinishedAtTheEnd(char* name, std::size_t size);
 // Forgets the request (a new run in the same process).
 void clearOutputCutRequest();
 // Removes the temporary in hand, if one was made, and copies the name of

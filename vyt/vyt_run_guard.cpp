@@ -129,6 +129,9 @@ void say(bool cutting, int signal, const char* a, const char* b = "", const char
     bool regular = false;
     for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
         say(true, signal, "the writing of '", name, "' is cut; the program ends");
+    // The file a second signal waited for, whose own lines do not follow.
+    if (zv::fileFinishedAtTheEnd(name, sizeof name))
+        say(true, signal, "the writing of '", name, "' is finished; the program ends");
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -144,8 +147,10 @@ void say(bool cutting, int signal, const char* a, const char* b = "", const char
 // An end signal while the saves run: the first is noted; a further one
 // ends the program at once, cutting a stream in hand (its reader gets a
 // cut stream whatever happens) and the program's own lines still to be
-// written, unless a regular file is being written: a stream in hand then,
-// or one put in hand later, is cut once no regular file is.
+// written, unless a file is being written (a save from its first step to
+// its last, whichever way it writes): the program then ends as soon as no
+// file is, the saves after it not begun (output_in_hand raises the signal
+// again at that file's end).
 void hold(int signal, bool first)
 {
     char name[zv::outputInHandNameSize];

@@ -524,19 +524,20 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& t
         failure = openFailure(errno, reason, target);
         return false;
     }
-    // The whole image first, in memory: the file is touched only once it
-    // is complete.
-    const int image = ::memfd_create("flash image", MFD_CLOEXEC);
-    bool saved = image >= 0 || because(failure, errno);
-    if (saved) {
-        saved = writeImage(image, total, failure);
+    bool saved = false;
+    {
+        // In hand from here, while the image is built too: a second end
+        // signal finishes a file whole, and cuts a stream (a FIFO's stalled
+        // reader holds the copy into it).
+        const zv::OutputInHand inHand(fd, fnameWrite_);
+        // The whole image first, in memory: the file is touched only once
+        // it is complete.
+        const int image = ::memfd_create("flash image", MFD_CLOEXEC);
+        saved = image >= 0 || because(failure, errno);
         if (saved) {
-            // The file itself is written from here: a FIFO's stalled reader
-            // holds it here, and a second end signal may cut it.
-            zv::OutputInHand inHand(fd, fnameWrite_);
-            saved = overwrite(fd, image, failure);
+            saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
+            ::close(image);
         }
-        ::close(image);
     }
     struct stat opened {};
     const bool known = ::fstat(fd, &opened) == 0;

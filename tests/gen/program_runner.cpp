@@ -79,10 +79,20 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, given.error >= 0 ? given.error : err_pipe[1], 2);
     posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
     posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // The session is made before the file actions: the terminal, opened
+    // without O_NOCTTY by the session's leader, becomes its own.
+    if (given.terminal.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, given.terminal.c_str(), O_RDWR, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     hosttest::putSignalsToDefault(attributes);
+    if (!given.terminal.empty()) {
+        short flags = 0;
+        posix_spawnattr_getflags(&attributes, &flags);
+        posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSID));
+    }
     const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);

@@ -27,6 +27,10 @@ struct program_result {
 struct given_streams {
     int output = -1;
     int error = -1;
+    // A terminal (its path) the program gets as standard input and as its
+    // controlling terminal, in a session of its own, as a login shell's
+    // command has one: its /dev/tty. Empty: /dev/null, no terminal.
+    std::string terminal;
 };
 
 class program_run {

@@ -1,6 +1,7 @@
 // A user's output named as the real program's own standard output or
 // error (/dev/stdout, /dev/stderr, the FIFO the shell opened, by its
-// name, a terminal), its reader slower than the program, and one end
+// name, a terminal, /dev/tty for the terminal that is the program's
+// own), its reader slower than the program, and one end
 // signal during its writing: a reader that reads steadily but slowly, one
 // that reads in bursts 100 ms apart and one that pauses 2 s and goes on
 // each get the whole output, and the program says it saved and exits as
@@ -50,6 +51,7 @@ enum class slow_stream {
     error_beside_log, // standard error the reader's pipe, standard output a log file: `2>&1 >log | reader`
     both,             // standard output and error one pipe: `2>&1 | reader`
     terminal_both,    // a terminal carrying both, as an interactive shell gives them
+    own_terminal,     // the same, the save on /dev/tty: the program's controlling terminal
 };
 enum class slow_reading { steadily_slower, in_bursts, pausing, stopped };
 
@@ -69,7 +71,8 @@ void PrintTo(const slow_case& c, std::ostream* out)
                                    "on a terminal",
                                    "on /dev/stderr, standard output a log file",
                                    "on /dev/stdout, standard error the same pipe",
-                                   "on /dev/stdout, standard error the same terminal"};
+                                   "on /dev/stdout, standard error the same terminal",
+                                   "on /dev/tty, the terminal carrying standard output and error"};
     const char* const readers[] = {"read slower than written", "read in bursts 100 ms apart", "its reader pausing 2 s",
                                    "its reader stopped for good"};
     *out << writers[int(c.who)] << " " << streams[int(c.where)] << ", " << readers[int(c.how)]
@@ -80,7 +83,8 @@ std::string slow_case_name(const testing::TestParamInfo<slow_case>& info)
 {
     const char* const writers[] = {"FlashSave", "ParameterLog", "PlainParameterLog"};
     const char* const streams[] = {"OnOutput",          "OnError",           "OnTheShellsFifo",     "OnATerminal",
-                                   "OnErrorBesideALog", "OnOutputWithError", "OnATerminalWithError"};
+                                   "OnErrorBesideALog", "OnOutputWithError", "OnATerminalWithError",
+                                   "OnItsOwnTerminal"};
     const char* const readers[] = {"ReadSlowly", "ReadInBursts", "ReaderPauses", "ReaderStops"};
     return std::string(writers[int(info.param.who)]) + streams[int(info.param.where)] + readers[int(info.param.how)] +
            (info.param.signal == SIGTERM ? "BySigterm" : "");
@@ -164,13 +168,15 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     // its reader from its first pages on); the FIFO's name is the output's.
     int ends[2] = {-1, -1};
     const bool on_error = c.where == slow_stream::error || c.where == slow_stream::error_beside_log;
-    std::string name = on_error ? "/dev/stderr" : "/dev/stdout";
+    const bool on_a_terminal = c.where == slow_stream::terminal || c.where == slow_stream::terminal_both ||
+                               c.where == slow_stream::own_terminal;
+    std::string name = on_error ? "/dev/stderr" : c.where == slow_stream::own_terminal ? "/dev/tty" : "/dev/stdout";
     if (c.where == slow_stream::shells_fifo) {
         name = folder / "stream.fifo";
         ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
         ends[0] = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ends[1] = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    } else if (c.where == slow_stream::terminal || c.where == slow_stream::terminal_both) {
+    } else if (on_a_terminal) {
         // Raw, so that the image and the lines reach it as written.
         ends[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_TRUE(ends[0] >= 0 && ::grantpt(ends[0]) == 0 && ::unlockpt(ends[0]) == 0);
@@ -184,14 +190,18 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
     }
     ASSERT_GE(ends[0], 0);
     ASSERT_GE(ends[1], 0);
-    const bool on_a_terminal = c.where == slow_stream::terminal || c.where == slow_stream::terminal_both;
     if (c.who != slow_writer::flash_save && !on_a_terminal)
         ::fcntl(ends[1], F_SETPIPE_SZ, 4096);
     ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
     programtest::given_streams given;
     (on_error ? given.error : given.output) = ends[1];
-    if (c.where == slow_stream::both || c.where == slow_stream::terminal_both)
+    const bool both_on_it =
+        c.where == slow_stream::both || c.where == slow_stream::terminal_both || c.where == slow_stream::own_terminal;
+    if (both_on_it)
         given.error = ends[1];
+    // /dev/tty names it only where it is the program's controlling terminal.
+    if (c.where == slow_stream::own_terminal)
+        given.terminal = ::ptsname(ends[0]);
     const std::string log_name = folder / "log.txt";
     if (c.where == slow_stream::error_beside_log) {
         given.output = ::open(log_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -290,7 +300,7 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
             if (on_error) {
                 EXPECT_NE(program_lines.find(signal_line), std::string::npos) << "the signal's line is lost";
             }
-            if (c.where == slow_stream::both || c.where == slow_stream::terminal_both) {
+            if (both_on_it) {
                 EXPECT_NE(seen.find(signal_line, end), std::string::npos) << "no signal's line after the image";
             }
         } else {
@@ -304,8 +314,7 @@ TEST_P(ProgramSlowReader, OneSignalFinishesTheOutputAndOnlyASecondCutsIt)
         const std::string cut_line = "received: the writing of '" + name + "' is cut; the program ends";
         if (c.where == slow_stream::error_beside_log) {
             EXPECT_NE(program_lines.find(cut_line), std::string::npos) << program_lines;
-        } else if (c.where != slow_stream::error && c.where != slow_stream::both &&
-                   c.where != slow_stream::terminal_both) {
+        } else if (c.where != slow_stream::error && !both_on_it) {
             EXPECT_NE(r.err.find(cut_line), std::string::npos) << r.err;
         }
     }
@@ -335,6 +344,9 @@ std::vector<slow_case> every_slow_case()
                 cases.push_back({slow_writer::flash_save, where, how, signal});
     for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::pausing})
         cases.push_back({slow_writer::flash_save, slow_stream::error, how, SIGTERM});
+    for (const slow_reading how : {slow_reading::steadily_slower, slow_reading::in_bursts, slow_reading::stopped})
+        cases.push_back({slow_writer::flash_save, slow_stream::own_terminal, how});
+    cases.push_back({slow_writer::flash_save, slow_stream::own_terminal, slow_reading::steadily_slower, SIGTERM});
     return cases;
 }
 

@@ -107,7 +107,9 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
         words.insert(words.begin(), {"/usr/bin/prlimit", "--sigpending=0"});
     const std::string runner = words.front();
     words.erase(words.begin());
-    programtest::program_run run(runner, words, environment, {slave, slave});
+    programtest::given_streams given;
+    given.output = given.error = slave;
+    programtest::program_run run(runner, words, environment, given);
     ::close(slave);
 
     std::string seen;

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <cstdlib>
+#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,9 +94,9 @@ TEST_F(OutputInHand, EachOutputIsInHandWhileItIsWrittenAndTellsWhatItIs)
     EXPECT_EQ(cut[0].name.compare(cut[0].name.size() - 3, 3, "..."), 0);
 }
 
-// A cut asked for is due only while a stream is in hand and no regular
-// file is: a file being written is finished whole first.
-TEST_F(OutputInHand, ACutIsDueOnlyForAStreamWithNoRegularFileInHand)
+// An end asked for again is due only while no regular file is in hand: a
+// file being written is finished whole first, and its end raises it.
+TEST_F(OutputInHand, ACutIsDueOnlyWithNoRegularFileInHand)
 {
     EXPECT_EQ(zv::outputCutDue(), 0);
     const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
@@ -143,16 +144,136 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
     g_raised = 0;
     zv::requestOutputCut(SIGUSR2);
     {
-        const zv::OutputInHand image(file, "image.gz");
-        EXPECT_EQ(g_raised.load(), 0) << "a regular file is no cut";
-    }
-    EXPECT_EQ(g_raised.load(), 0) << "nothing to cut";
-    {
         const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
         EXPECT_EQ(g_raised.load(), SIGUSR2);
     }
     ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     ::sigaction(SIGUSR2, &before, nullptr);
+}
+
+// The end asked for again while a file is written (in hand, or a save's
+// temporary before its rename) is raised again as soon as no file is:
+// not before, not while another file is still written, and the handler
+// then learns which file it waited for.
+TEST_F(OutputInHand, AnEndAskedForWhileAFileIsWrittenIsRaisedOnceNoFileIs)
+{
+    struct sigaction noting {}, before {};
+    noting.sa_handler = &note_raised;
+    sigemptyset(&noting.sa_mask);
+    ASSERT_EQ(0, ::sigaction(SIGUSR2, &noting, &before));
+    sigset_t usr2, mask;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_UNBLOCK, &usr2, &mask));
+    const std::string folder_name = hosttest::scratchPath("output_in_hand_end");
+    ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
+    const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    char name[zv::outputInHandNameSize];
+
+    g_raised = 0;
+    EXPECT_FALSE(zv::fileFinishedAtTheEnd(name, sizeof name));
+    {
+        const zv::OutputInHand image(file, "image.gz");
+        {
+            const zv::OutputInHand other(file, "other.gz");
+            zv::requestOutputCut(SIGUSR2);
+        }
+        EXPECT_EQ(g_raised.load(), 0) << "another file is still being written";
+        EXPECT_EQ(zv::outputCutDue(), 0);
+    }
+    EXPECT_EQ(g_raised.load(), SIGUSR2) << "the last file's end did not raise the end";
+    ASSERT_TRUE(zv::fileFinishedAtTheEnd(name, sizeof name));
+    EXPECT_STREQ(name, "image.gz");
+
+    zv::clearOutputCutRequest();
+    EXPECT_FALSE(zv::fileFinishedAtTheEnd(name, sizeof name)) << "a new run forgets it";
+    g_raised = 0;
+    {
+        zv::TemporaryInHand hand(folder, "saved.gz");
+        const int fd = hand.create("saved.gz.ABCDEF", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        zv::requestOutputCut(SIGUSR2);
+        EXPECT_TRUE(zv::regularFileInHand());
+        EXPECT_EQ(zv::outputCutDue(), 0) << "the temporary is being written";
+        ASSERT_EQ(0, ::renameat(folder, "saved.gz.ABCDEF", folder, "saved.gz"));
+        hand.release();
+        EXPECT_EQ(g_raised.load(), SIGUSR2) << "the rename did not raise the end";
+        ASSERT_TRUE(zv::fileFinishedAtTheEnd(name, sizeof name));
+        EXPECT_STREQ(name, "saved.gz");
+    }
+    ::unlinkat(folder, "saved.gz", 0);
+    ::close(folder);
+    ::rmdir(folder_name.c_str());
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    ::sigaction(SIGUSR2, &before, nullptr);
+}
+
+// A block device holds an image as a regular file does: in hand it is a
+// file finished whole, never a stream a second signal cuts.
+TEST(OutputInHandDevice, ABlockDeviceIsAFileFinishedWhole)
+{
+    int device = -1;
+    if (DIR* dir = ::opendir("/dev")) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            const std::string path = std::string("/dev/") + entry->d_name;
+            struct stat status {};
+            if (::stat(path.c_str(), &status) != 0 || !S_ISBLK(status.st_mode))
+                continue;
+            device = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (device >= 0)
+                break;
+        }
+        ::closedir(dir);
+    }
+    if (device < 0)
+        GTEST_SKIP() << "no block device this user may open";
+    {
+        const zv::OutputInHand hand(device, "/dev/loop0");
+        char name[zv::outputInHandNameSize];
+        bool regular = false;
+        ASSERT_TRUE(zv::outputInHand(0, regular, name, sizeof name));
+        EXPECT_TRUE(regular);
+        EXPECT_TRUE(zv::regularFileInHand());
+        EXPECT_FALSE(zv::streamInHand());
+    }
+    ::close(device);
+}
+
+// /dev/tty is the controlling terminal behind it: a save there and the
+// standard streams on that terminal are one output in hand, by either
+// name, and another terminal is not.
+TEST(OutputInHandTerminal, TheControllingTerminalIsInHandByEitherName)
+{
+    const hosttest::ChildOutput got = hosttest::outputOfABoundedChild([] {
+        // The child leads a session with no terminal: the first it opens
+        // without O_NOCTTY becomes its own.
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            std::_Exit(10);
+        const int terminal = ::open(::ptsname(master), O_RDWR | O_CLOEXEC);
+        const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+        const int other = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0 || tty < 0 || other < 0)
+            std::_Exit(11);
+        int code = 0;
+        {
+            const zv::OutputInHand save(tty, "/dev/tty");
+            if (!zv::descriptorInHand(terminal))
+                code |= 1;
+            if (zv::descriptorInHand(other))
+                code |= 2;
+        }
+        {
+            const zv::OutputInHand save(terminal, "/dev/pts/N");
+            if (!zv::descriptorInHand(tty))
+                code |= 4;
+        }
+        std::_Exit(code);
+    });
+    EXPECT_EQ(got.exitCode, 0) << "1: the terminal is not in hand under /dev/tty; 2: another terminal is; "
+                                  "4: /dev/tty is not in hand under the terminal's name; 10, 11: no terminal";
 }
 
 // "The same stream" is the same open object, whatever the descriptor: a

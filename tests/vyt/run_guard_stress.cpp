@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <thread>
@@ -159,12 +160,14 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
                 std::this_thread::yield();
             struct sigaction now {};
             ::sigaction(SIGINT, nullptr, &now);
+            // Held: a second one while a file is being written is noted
+            // and the program goes on until the file is whole; here the
+            // file outlasts the guard, which forgets that end.
+            std::optional<zv::OutputInHand> writing;
             if (now.sa_handler == SIG_DFL) {
                 ++unguarded;
             } else {
-                // Held: a second one while a file is being written is
-                // noted and the program goes on.
-                const zv::OutputInHand writing(saved, "saved.img");
+                writing.emplace(saved, "saved.img");
                 g_second_asked.store(round);
                 while (g_second_taken.load() != round)
                     std::this_thread::yield();

@@ -57,11 +57,12 @@ TEST(VytRunGuard, ADeadlinePastTheClocksLastInstantIsThatInstant)
 // in a file: the first one while the run goes on shuts the simulation down
 // (one that came before the run began keeps it from starting, and says
 // so); once the guard is gone (the end of the simulation) a first one is
-// only noted, so the saves go on, and a further one is only noted while a
-// regular file is being written, which is finished whole; the exit code
-// tells which came first. A second one while the run goes on, or during
-// the saves with no file being written, ends the process at once. One
-// ignored or handled from the start (nohup, a profiler) stays so.
+// only noted, so the saves go on, and a further one while a regular file
+// is being written waits for it to be whole, then ends the process by that
+// signal; the exit code tells which came first. A second one while the run
+// goes on, or during the saves with no file being written, ends the
+// process at once. One ignored or handled from the start (nohup, a
+// profiler) stays so.
 enum class at_start { by_default, ignored, handled };
 
 struct guarded_signal_case {
@@ -119,9 +120,10 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
 {
     const at_start by_default = at_start::by_default;
     const guarded_signal_case cases[] = {
-        {"SIGINT, then two during the saves", SIGINT, by_default, false, 1, 2, 0, 0, k_guard_finishes, true},
-        {"SIGTERM, then two during the saves", SIGTERM, by_default, false, 1, 2, 143, 0, k_guard_finishes, true},
-        {"SIGHUP, then two during the saves", SIGHUP, by_default, false, 1, 2, 129, 0, k_guard_finishes, true},
+        {"SIGINT, then two during the saves", SIGINT, by_default, false, 1, 2, -1, SIGINT, k_guard_finishes, true},
+        {"SIGTERM, then two during the saves", SIGTERM, by_default, false, 1, 2, -1, SIGTERM, k_guard_finishes,
+         true},
+        {"SIGHUP, then two during the saves", SIGHUP, by_default, false, 1, 2, -1, SIGHUP, k_guard_finishes, true},
         {"SIGTERM before the run", SIGTERM, by_default, true, 0, 0, 143, 0, k_guard_refuses},
         {"SIGTERM only during the saves", SIGTERM, by_default, false, 0, 1, 143, 0, k_guard_finishes},
         // Nothing being written holds a second one during the saves.
@@ -131,10 +133,14 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
         {"SIGHUP twice during the run", SIGHUP, by_default, false, 2, 0, -1, SIGHUP, k_guard_ends},
         {"SIGHUP ignored from the start", SIGHUP, at_start::ignored, false, 2, 2, 0, 0, nullptr},
         // The other signals whose default ends a process are held as SIGTERM is.
-        {"SIGUSR1, then two during the saves", SIGUSR1, by_default, false, 1, 2, 138, 0, k_guard_finishes, true},
-        {"SIGUSR2, then two during the saves", SIGUSR2, by_default, false, 1, 2, 140, 0, k_guard_finishes, true},
-        {"SIGALRM, then two during the saves", SIGALRM, by_default, false, 1, 2, 142, 0, k_guard_finishes, true},
-        {"SIGVTALRM only during the saves", SIGVTALRM, by_default, false, 0, 2, 154, 0, k_guard_finishes, true},
+        {"SIGUSR1, then two during the saves", SIGUSR1, by_default, false, 1, 2, -1, SIGUSR1, k_guard_finishes, true},
+        {"SIGUSR2, then two during the saves", SIGUSR2, by_default, false, 1, 2, -1, SIGUSR2, k_guard_finishes, true},
+        {"SIGALRM, then two during the saves", SIGALRM, by_default, false, 1, 2, -1, SIGALRM, k_guard_finishes, true},
+        {"SIGVTALRM only during the saves", SIGVTALRM, by_default, false, 0, 2, -1, SIGVTALRM, k_guard_finishes,
+         true},
+        // With the file noted as finished, and only then.
+        {"SIGTERM, then two while a file is written", SIGTERM, by_default, false, 1, 2, -1, SIGTERM,
+         "the writing of '", true},
         {"SIGPROF twice during the run", SIGPROF, by_default, false, 2, 0, -1, SIGPROF, k_guard_ends},
         {"SIGPROF handled from the start", SIGPROF, at_start::handled, false, 2, 2, 0, 0, nullptr},
     };
