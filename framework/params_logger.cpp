@@ -51,6 +51,12 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
     if (!GlobalData::isLoggingEnabled())
         return;
     const std::string name = fileName();
+    // Built before the file is opened, which empties it: the log is in hand
+    // from right after that, so a second end signal finds a file being
+    // written, never one emptied and not yet in hand.
+    std::ostringstream text;
+    printLog(text, log);
+    const std::string written = text.str();
     // Opened before anything is written, so that a bad name falls back to
     // standard output; the check's open is the one written through, so a
     // FIFO's reader gets the whole log.
@@ -62,12 +68,10 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
             reportUnopenable(name, reason);
     }
     if (file == nullptr) {
-        printLog(std::cout, log);
+        std::cout << written;
+        std::cout.flush();
         return;
     }
-    std::ostringstream text;
-    printLog(text, log);
-    const std::string written = text.str();
     // Written after the simulation, in hand: a FIFO's stalled reader holds
     // it only until a second end signal.
     std::string reason;
