@@ -6,7 +6,6 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
-#include "tests/host/real_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +31,12 @@ const std::string k_program = VELMORA_PROGRAM;
 const std::string k_loader = "se.trustedBootROMloader";
 const size_t k_flash = 256 * 1024; // the trusted boot flash
 
-// A loop device over `backing`, detached with the object, whatever the
-// case did. Only root sets one up; where none can be, unavailable() says
-// why, for the case to skip.
+// A loop device over `backing` that the kernel detaches once its last
+// descriptor closes (LO_FLAGS_AUTOCLEAR). The object holds one for its
+// life: the device goes with it, and with a test process killed in the
+// case too, once the program the case started has closed the device. Only
+// root sets one up; where none can be, unavailable() says why, for the case
+// to skip.
 class LoopDevice {
 public:
     explicit LoopDevice(const std::string& backing)
@@ -41,24 +45,27 @@ public:
             unavailable_ = "only root sets up a loop device";
             return;
         }
-        if (hosttest::realToolPath("losetup").empty()) {
-            unavailable_ = "losetup is not installed";
+        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        if (control < 0) {
+            unavailable_ = std::string("no loop devices here: /dev/loop-control: ") + std::strerror(errno);
             return;
         }
-        const hosttest::ChildOutput made = hosttest::runRealTool({"losetup", "--find", "--show", backing});
-        std::string device = made.out;
-        while (!device.empty() && device.back() == '\n')
-            device.pop_back();
-        if (made.exitCode != 0 || device.empty()) {
-            unavailable_ = "losetup cannot set up a loop device here: " + made.err;
-            return;
-        }
-        device_ = device;
+        const int file = ::open(backing.c_str(), O_RDWR | O_CLOEXEC);
+        if (file < 0)
+            unavailable_ = "cannot open " + backing + ": " + std::strerror(errno);
+        // Another process may take the free device first: the next one then.
+        for (int tries = 0; file >= 0 && fd_ < 0 && unavailable_.empty() && tries < 20; ++tries)
+            attach(control, file);
+        if (fd_ < 0 && unavailable_.empty())
+            unavailable_ = "other processes took every free loop device first";
+        if (file >= 0)
+            ::close(file);
+        ::close(control);
     }
     ~LoopDevice()
     {
-        if (!device_.empty())
-            hosttest::runRealTool({"losetup", "--detach", device_});
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     LoopDevice(const LoopDevice&) = delete;
     LoopDevice& operator=(const LoopDevice&) = delete;
@@ -80,6 +87,34 @@ public:
     }
 
 private:
+    void attach(int control, int file)
+    {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0) {
+            unavailable_ = std::string("no free loop device: ") + std::strerror(errno);
+            return;
+        }
+        const std::string device = "/dev/loop" + std::to_string(number);
+        const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            unavailable_ = "cannot open " + device + ": " + std::strerror(errno);
+            return;
+        }
+        loop_config config{};
+        config.fd = uint32_t(file);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+            fd_ = fd;
+            device_ = device;
+            return;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EBUSY)
+            unavailable_ = "cannot set up " + device + ": " + std::strerror(error);
+    }
+
+    int fd_ = -1;
     std::string device_;
     std::string unavailable_;
 };
