@@ -2,10 +2,13 @@
 // or a partition: the real program over a real loop device. A device cannot
 // grow, so a save whose compressed image is larger than it is refused
 // before a byte is written; one that fits is written at its start, and the
-// next run loads it from there.
+// next run loads it from there. A device whose store cannot take what was
+// written (here one over a file of a small tmpfs) fails the save.
 #include "another_user.h"
 #include "program_runner.h"
+#include "host/library_loader.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +263,52 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
         EXPECT_EQ(next.out.find("WARNING: IoT_Velmora." + k_loader), std::string::npos) << next.out;
         EXPECT_TRUE(folder.gunzip("back.gz") == c.image) << "not the image saved";
     }
+}
+
+// A device that takes every write into its cache and loses it on the way
+// to its store, as a thin volume out of room or a failing disk does: a
+// loop device over a sparse 70 MiB file of a 16 MiB tmpfs. The board's
+// 64 MiB flash loaded with random bytes compresses to a little more than
+// 64 MiB, so the image fits the device and is written, and most of it is
+// lost in the write-back: the save has failed, the reason said, and the
+// run fails.
+TEST(ProgramBlockDevice, ASaveTheDeviceLosesOnTheWayToItsStoreFails)
+{
+    const std::string loader = "board.flashloader0";
+    const size_t flash = 64u << 20;
+    const int limitMs = 180000; // ends a hang: the run takes seconds, more on a busy core
+    flashimages::Folder folder;
+    // Mounted in mounts of the case's own, which its program shares: a
+    // killed case leaves no mount behind, and the tmpfs goes with the
+    // device that holds its file.
+    const hosttest::SmallFileSystem small(folder / "small", 16u << 20);
+    if (!small.unavailable().empty())
+        GTEST_SKIP() << small.unavailable();
+    const std::string backing = small.path() + "/device.img";
+    const int made = ::open(backing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0) << std::strerror(errno);
+    ASSERT_EQ(::ftruncate(made, 70 << 20), 0) << std::strerror(errno);
+    ::close(made);
+    const LoopDevice device(backing);
+    if (!device.unavailable().empty())
+        GTEST_SKIP() << device.unavailable();
+    const std::string dev = device.path();
+    const std::string random = folder.plain("random.img", randomBytes(flash));
+    programtest::program_run run(
+        k_program,
+        {"-C", loader + ".fname=" + random, "-C", loader + ".fnameWrite=" + dev, "--simlimit", "0.001"},
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    const programtest::program_result r = run.finish(limitMs);
+    const std::string says = "IoT_Velmora." + loader + ": FlashLoader: ";
+    ASSERT_TRUE(contains(r.out, "INFO: " + says + "Loaded 64 MB from file '" + random + "'")) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+    EXPECT_TRUE(contains(r.out, "WARNING: " + says + "Error while writing file '" + dev + "'\n")) << r.out;
+    // The block layer reports a lost write-back as an I/O error, whatever
+    // the store said.
+    EXPECT_TRUE(contains(r.out, "ERROR: " + says + "Couldn't write file '" + dev +
+                                    "': " + zv::systemErrorText(EIO) + "\n"))
+        << r.out;
 }
 
 } // namespace
