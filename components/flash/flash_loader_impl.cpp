@@ -196,9 +196,11 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
 // reserved first, so a full disk is found before the old image is touched;
 // then it is overwritten and cut to the new length. A block device cannot
 // grow: an image larger than it is refused before it is touched, and one
-// that fits leaves the device's bytes past it as they were. Standard
-// output, even on a plain file, takes the image where it stands, as any
-// stream does.
+// that fits leaves the device's bytes past it as they were, and is synced:
+// a device whose store cannot take the image (a thin volume, a failing
+// disk) takes every write into its cache and reports the lost ones only
+// to the sync. Standard output, even on a plain file or a device, takes
+// the image where it stands, as any stream does.
 bool overwrite(int fd, int image, FlashSaveFailure& failure)
 {
     struct stat file {}, built {};
@@ -216,7 +218,9 @@ bool overwrite(int fd, int image, FlashSaveFailure& failure)
             return false;
         }
     }
-    const bool plain = S_ISREG(file.st_mode) && !zv::isStandardStreamOutput(fd);
+    const bool own = !zv::isStandardStreamOutput(fd);
+    const bool plain = own && S_ISREG(file.st_mode);
+    const bool device = own && S_ISBLK(file.st_mode);
     if (plain) {
         struct rlimit limit {};
         if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -230,6 +234,8 @@ bool overwrite(int fd, int image, FlashSaveFailure& failure)
     if (!copyImage(image, fd, length, failure))
         return false;
     if (plain && (::ftruncate(fd, length) != 0 || ::fsync(fd) != 0))
+        return because(failure, errno);
+    if (device && ::fsync(fd) != 0)
         return because(failure, errno);
     return true;
 }

@@ -2,11 +2,13 @@
 // or a partition: the real program over a real loop device. A device cannot
 // grow, so a save whose compressed image is larger than it is refused
 // before a byte is written; one that fits is written at its start, and the
-// next run loads it from there.
+// next run loads it from there. A device whose store cannot take what was
+// written (here one over a file of a small tmpfs) fails the save.
 #include "another_user.h"
 #include "program_runner.h"
+#include "host/library_loader.h"
 #include "tests/components/flash/image_folder.h"
-#include "tests/host/real_tools.h"
+#include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,9 +34,12 @@ const std::string k_program = VELMORA_PROGRAM;
 const std::string k_loader = "se.trustedBootROMloader";
 const size_t k_flash = 256 * 1024; // the trusted boot flash
 
-// A loop device over `backing`, detached with the object, whatever the
-// case did. Only root sets one up; where none can be, unavailable() says
-// why, for the case to skip.
+// A loop device over `backing` that the kernel detaches once its last
+// descriptor closes (LO_FLAGS_AUTOCLEAR). The object holds one for its
+// life: the device goes with it, and with a test process killed in the
+// case too, once the program the case started has closed the device. Only
+// root sets one up; where none can be, unavailable() says why, for the case
+// to skip.
 class LoopDevice {
 public:
     explicit LoopDevice(const std::string& backing)
@@ -41,24 +48,27 @@ public:
             unavailable_ = "only root sets up a loop device";
             return;
         }
-        if (hosttest::realToolPath("losetup").empty()) {
-            unavailable_ = "losetup is not installed";
+        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        if (control < 0) {
+            unavailable_ = std::string("no loop devices here: /dev/loop-control: ") + std::strerror(errno);
             return;
         }
-        const hosttest::ChildOutput made = hosttest::runRealTool({"losetup", "--find", "--show", backing});
-        std::string device = made.out;
-        while (!device.empty() && device.back() == '\n')
-            device.pop_back();
-        if (made.exitCode != 0 || device.empty()) {
-            unavailable_ = "losetup cannot set up a loop device here: " + made.err;
-            return;
-        }
-        device_ = device;
+        const int file = ::open(backing.c_str(), O_RDWR | O_CLOEXEC);
+        if (file < 0)
+            unavailable_ = "cannot open " + backing + ": " + std::strerror(errno);
+        // Another process may take the free device first: the next one then.
+        for (int tries = 0; file >= 0 && fd_ < 0 && unavailable_.empty() && tries < 20; ++tries)
+            attach(control, file);
+        if (fd_ < 0 && unavailable_.empty())
+            unavailable_ = "other processes took every free loop device first";
+        if (file >= 0)
+            ::close(file);
+        ::close(control);
     }
     ~LoopDevice()
     {
-        if (!device_.empty())
-            hosttest::runRealTool({"losetup", "--detach", device_});
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     LoopDevice(const LoopDevice&) = delete;
     LoopDevice& operator=(const LoopDevice&) = delete;
@@ -80,6 +90,34 @@ public:
     }
 
 private:
+    void attach(int control, int file)
+    {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0) {
+            unavailable_ = std::string("no free loop device: ") + std::strerror(errno);
+            return;
+        }
+        const std::string device = "/dev/loop" + std::to_string(number);
+        const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            unavailable_ = "cannot open " + device + ": " + std::strerror(errno);
+            return;
+        }
+        loop_config config{};
+        config.fd = uint32_t(file);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+            fd_ = fd;
+            device_ = device;
+            return;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EBUSY)
+            unavailable_ = "cannot set up " + device + ": " + std::strerror(error);
+    }
+
+    int fd_ = -1;
     std::string device_;
     std::string unavailable_;
 };
@@ -225,6 +263,52 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
         EXPECT_EQ(next.out.find("WARNING: IoT_Velmora." + k_loader), std::string::npos) << next.out;
         EXPECT_TRUE(folder.gunzip("back.gz") == c.image) << "not the image saved";
     }
+}
+
+// A device that takes every write into its cache and loses it on the way
+// to its store, as a thin volume out of room or a failing disk does: a
+// loop device over a sparse 70 MiB file of a 16 MiB tmpfs. The board's
+// 64 MiB flash loaded with random bytes compresses to a little more than
+// 64 MiB, so the image fits the device and is written, and most of it is
+// lost in the write-back: the save has failed, the reason said, and the
+// run fails.
+TEST(ProgramBlockDevice, ASaveTheDeviceLosesOnTheWayToItsStoreFails)
+{
+    const std::string loader = "board.flashloader0";
+    const size_t flash = 64u << 20;
+    const int limitMs = 180000; // ends a hang: the run takes seconds, more on a busy core
+    flashimages::Folder folder;
+    // Mounted in mounts of the case's own, which its program shares: a
+    // killed case leaves no mount behind, and the tmpfs goes with the
+    // device that holds its file.
+    const hosttest::SmallFileSystem small(folder / "small", 16u << 20);
+    if (!small.unavailable().empty())
+        GTEST_SKIP() << small.unavailable();
+    const std::string backing = small.path() + "/device.img";
+    const int made = ::open(backing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0) << std::strerror(errno);
+    ASSERT_EQ(::ftruncate(made, 70 << 20), 0) << std::strerror(errno);
+    ::close(made);
+    const LoopDevice device(backing);
+    if (!device.unavailable().empty())
+        GTEST_SKIP() << device.unavailable();
+    const std::string dev = device.path();
+    const std::string random = folder.plain("random.img", randomBytes(flash));
+    programtest::program_run run(
+        k_program,
+        {"-C", loader + ".fname=" + random, "-C", loader + ".fnameWrite=" + dev, "--simlimit", "0.001"},
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    const programtest::program_result r = run.finish(limitMs);
+    const std::string says = "IoT_Velmora." + loader + ": FlashLoader: ";
+    ASSERT_TRUE(contains(r.out, "INFO: " + says + "Loaded 64 MB from file '" + random + "'")) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
+    EXPECT_TRUE(contains(r.out, "WARNING: " + says + "Error while writing file '" + dev + "'\n")) << r.out;
+    // The block layer reports a lost write-back as an I/O error, whatever
+    // the store said.
+    EXPECT_TRUE(contains(r.out, "ERROR: " + says + "Couldn't write file '" + dev +
+                                    "': " + zv::systemErrorText(EIO) + "\n"))
+        << r.out;
 }
 
 } // namespace
