@@ -199,8 +199,9 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
 // that fits leaves the device's bytes past it as they were, and is synced:
 // a device whose store cannot take the image (a thin volume, a failing
 // disk) takes every write into its cache and reports the lost ones only
-// to the sync. Standard output, even on a plain file or a device, takes
-// the image where it stands, as any stream does.
+// to the sync, standard output on one too. Standard output, even on a
+// plain file or a device, takes the image where it stands, as any stream
+// does.
 bool overwrite(int fd, int image, FlashSaveFailure& failure)
 {
     struct stat file {}, built {};
@@ -218,9 +219,8 @@ bool overwrite(int fd, int image, FlashSaveFailure& failure)
             return false;
         }
     }
-    const bool own = !zv::isStandardStreamOutput(fd);
-    const bool plain = own && S_ISREG(file.st_mode);
-    const bool device = own && S_ISBLK(file.st_mode);
+    const bool plain = S_ISREG(file.st_mode) && !zv::isStandardStreamOutput(fd);
+    const bool device = S_ISBLK(file.st_mode);
     if (plain) {
         struct rlimit limit {};
         if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&

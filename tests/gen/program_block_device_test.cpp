@@ -304,10 +304,11 @@ TEST(ProgramBlockDevice, ASaveTheDeviceLosesOnTheWayToItsStoreFails)
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_EQ(r.out.find("Saved"), std::string::npos) << r.out;
     EXPECT_TRUE(contains(r.out, "WARNING: " + says + "Error while writing file '" + dev + "'\n")) << r.out;
-    // The block layer reports a lost write-back as an I/O error, whatever
-    // the store said.
-    EXPECT_TRUE(contains(r.out, "ERROR: " + says + "Couldn't write file '" + dev +
-                                    "': " + zv::systemErrorText(EIO) + "\n"))
+    // The block layer reports a lost write-back as an I/O error; a kernel
+    // may pass the store's "no space" on instead.
+    const std::string failed = "ERROR: " + says + "Couldn't write file '" + dev + "': ";
+    EXPECT_TRUE(contains(r.out, failed + zv::systemErrorText(EIO) + "\n") ||
+                contains(r.out, failed + zv::systemErrorText(ENOSPC) + "\n"))
         << r.out;
 }
 
