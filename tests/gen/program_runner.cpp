@@ -258,11 +258,20 @@ bool program_run::waits_on_output() const
 program_result program_run::finish(int timeout_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (read_some(100)) {
+    for (;;) {
+        const bool reading = read_some(100);
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid_, SIGKILL);
             break;
         }
+        if (reading)
+            continue;
+        // Nothing left to read (both streams closed, or given to the
+        // program): the exit is waited for within the same time.
+        siginfo_t ended {};
+        if (pid_ <= 0 || (::waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_))
+            break;
+        ::usleep(5000);
     }
     int status = 0;
     struct rusage usage {};

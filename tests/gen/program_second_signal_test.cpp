@@ -313,6 +313,7 @@ TEST_P(ProgramSecondSignalBesideASlowReader, TheProgramEndsOnceTheFileIsWhole)
     // Far past the second or two the save takes; the program's own lines
     // at the reader's pace would take minutes.
     const programtest::program_result r = run.finish(60000);
+    slowly = false; // what is left is taken at once
     slow.join();
     ::close(reader);
     ASSERT_TRUE(temporary) << "the save never began";
