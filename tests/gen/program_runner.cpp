@@ -269,7 +269,8 @@ program_result program_run::finish(int timeout_ms)
         // Nothing left to read (both streams closed, or given to the
         // program): the exit is waited for within the same time.
         siginfo_t ended {};
-        if (pid_ <= 0 || (::waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_))
+        if (pid_ <= 0 ||
+            (::waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid_))
             break;
         ::usleep(5000);
     }
