@@ -24,6 +24,16 @@ constexpr uint64_t probeInterval = 100;
 constexpr uint64_t closeWait = 120000;
 constexpr uint64_t firstTimeout = 3000;
 constexpr uint32_t retransmissionsAllowed = 5;
+// The peer's MSS is the send loop's step, so it must carry data: an
+// option of 0, or one too small to move a stream, is raised to 64 bytes.
+// That is above Linux's own floor (48, tcp_min_snd_mss) and below any MSS
+// a working stack offers (536 is the default of RFC 1122 4.2.2.6, small
+// embedded stacks offer a few hundred), and it keeps the 40 header bytes
+// under 40 % of a frame. The ceiling is what one IPv4 datagram holds after
+// both headers: a larger segment would overrun the datagram's length
+// field and its fragments' offsets.
+constexpr uint32_t smallestSegment = 64;
+constexpr uint32_t largestSegment = 65535 - 20 - 20;
 
 // A signed decimal with leading blanks, stopping at the first character
 // that cannot continue it; false when no digit was read.
@@ -371,7 +381,7 @@ bool TcpLayer::connection::take_syn(uint32_t sequence, uint32_t mss, uint32_t wi
     rcv_base = last_ack_sent = sequence + 1;
     syn_received = true;
     peer_window_scale = windowScale;
-    peer_mss = mss;
+    peer_mss = std::min(std::max(mss, smallestSegment), largestSegment);
     if (layer->large_segments()) {
         segment_size = 65464;
         if (recv_limit == 0)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -498,6 +499,92 @@ TEST(TcpData, HostDataGoesInSegmentsAndAcknowledgementsFreeIt)
     EXPECT_EQ(c->send_next, 1500u);
     EXPECT_EQ(c->snd_una, isn + 1001);
     EXPECT_EQ(c->recv_buffer[0], static_cast<uint8_t>(1000));
+}
+
+// The target's MSS is the step the host's stream goes out in, and every
+// segment must move it: an option too small to carry data (0 above all,
+// which stood the send loop still) is raised to 64 bytes, the ordinary
+// ones are kept, first sends and retransmissions alike.
+TEST(TcpData, EverySegmentCarriesDataWhateverTheTargetsMss)
+{
+    struct Case {
+        uint16_t mss;
+        uint32_t step;
+    } cases[] = {{0, 64}, {1, 64}, {40, 64}, {63, 64}, {64, 64}, {536, 536}, {1460, 1460}};
+    const Bytes reply = bytes(3000);
+    // A row's failed assertion ends that row alone.
+    auto row = [&](const Case& k) {
+        TcpRig rig;
+        rig.world.sentLimit = 10000;
+        const uint32_t isn = rig.establish(1000, k.mss);
+        Bytes stream;
+        size_t largest = 0;
+        // A batch of segments, in order from `from` on, none empty and none
+        // beyond the step.
+        auto take = [&](const std::vector<SegOut>& segs, size_t from) {
+            size_t at = from;
+            for (const SegOut& s : segs) {
+                EXPECT_EQ(s.seq, isn + 1 + at);
+                EXPECT_FALSE(s.data.empty());
+                EXPECT_LE(s.data.size(), k.step);
+                largest = std::max(largest, s.data.size());
+                if (at == stream.size())
+                    stream.insert(stream.end(), s.data.begin(), s.data.end());
+                at += s.data.size();
+            }
+            return !segs.empty();
+        };
+        ASSERT_NO_THROW(rig.hostSends(reply));
+        ASSERT_TRUE(take(rig.out(), 0));
+        // Nothing acknowledged: the retransmission goes in the same steps.
+        ASSERT_NO_THROW(rig.at(3000));
+        ASSERT_TRUE(take(rig.out(), 0));
+        // Each acknowledgement of all sent brings the next.
+        for (int round = 0; round < 100 && stream.size() < reply.size(); ++round) {
+            SegIn ack;
+            ack.seq = 1001;
+            ack.ack = static_cast<uint32_t>(isn + 1 + stream.size());
+            const size_t from = stream.size();
+            ASSERT_NO_THROW(rig.in(ack));
+            if (!take(rig.out(), from))
+                break;
+        }
+        EXPECT_EQ(stream, reply);
+        EXPECT_EQ(largest, k.step);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("MSS " + std::to_string(k.mss));
+        row(k);
+    }
+}
+
+// A segment of an MSS beyond what one IPv4 datagram holds would overrun
+// the datagram: the step is cut to 65495 bytes, and each datagram sent,
+// however fragmented, holds at most 65515 bytes after its header.
+TEST(TcpData, AnMssBeyondOneDatagramIsCutToIt)
+{
+    TcpRig rig(0, {"tcp.recv_buffer", "256k"});
+    const uint32_t isn = rig.establish(1000, 65535);
+    // All of it waits behind a closed window, then goes at once.
+    SegIn ack;
+    ack.seq = 1001;
+    ack.ack = isn + 1;
+    ack.window = 0;
+    rig.in(ack);
+    rig.hostSends(bytes(70000));
+    rig.out();
+    ack.window = 0xFFFF;
+    rig.in(ack);
+    std::map<uint16_t, size_t> datagrams; // IP payload by identification
+    for (const Out& o : rig.world.sent) {
+        ASSERT_EQ(o.type(), 0x0800);
+        datagrams[get16(o.f, 18)] += o.total() - 20u;
+    }
+    ASSERT_FALSE(datagrams.empty());
+    size_t largest = 0;
+    for (const auto& d : datagrams)
+        largest = std::max(largest, d.second);
+    EXPECT_EQ(largest, 20u + 65495u);
 }
 
 TEST(TcpWindow, OutOfWindowSegmentsStoreNothingAndAreAcknowledged)
