@@ -325,6 +325,15 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
             tcp_output(0);
         return;
     }
+    if ((flags & SYN) && syn_received) {
+        // A SYN once the target's is known (its own again, our answer
+        // lost, or one of a restarted target or a blind attacker) is only
+        // answered with where we are, as a challenge ACK (RFC 9293 3.10.7.4,
+        // RFC 5961 4): a target that did restart answers it with a reset at
+        // the number it names. Nothing of it is taken, its data neither.
+        tcp_output(0);
+        return;
+    }
     const uint32_t length =
         static_cast<uint32_t>(payload.remaining) + ((flags & SYN) ? 1u : 0u) + ((flags & FIN) ? 1u : 0u);
     if (syn_received && !acceptable(sequence, length)) {
@@ -436,11 +445,13 @@ bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32
 {
     const uint32_t n = static_cast<uint32_t>(payload.remaining);
     const uint32_t next = receive_next();
+    // A SYN's data (Fast Open) follows the SYN's own sequence number.
+    const uint32_t first = (flags & SYN) ? sequence + 1 : sequence;
     // Only a segment holding the next byte is stored: one wholly old or
     // beyond a gap is answered.
-    if (!seq_within(next, sequence, n) || send_fill >= send_buffer_limit)
+    if (!seq_within(next, first, n) || send_fill >= send_buffer_limit)
         return true;
-    const uint32_t skip = next - sequence;
+    const uint32_t skip = next - first;
     uint32_t count = n - skip;
     const uint32_t room = send_buffer_limit - send_fill;
     if (count <= room) {

@@ -620,6 +620,97 @@ TEST(NetworkKernelTarget, ManyShortConnections)
     });
 }
 
+// ---- Data on the target's SYN ----
+
+// Whether an ethernet frame holds a TCP SYN that carries data.
+bool isSynWithData(const uint8_t* f, size_t length)
+{
+    if (length < 54 || f[12] != 0x08 || f[13] != 0x00 || f[23] != 6)
+        return false;
+    const size_t ipLength = (f[14] & 0x0Fu) * 4u;
+    const size_t total = static_cast<size_t>(f[16] << 8 | f[17]);
+    const size_t tcp = 14 + ipLength;
+    if (tcp + 20 > length || total < ipLength + 20)
+        return false;
+    const size_t headerLength = (f[tcp + 12] >> 4) * 4u;
+    return (f[tcp + 13] & 0x02) != 0 && total > ipLength + headerLength;
+}
+
+// With Fast Open on in the target's namespace and no cookie wanted
+// (tcp_fastopen=5), the target's SYN carries its first bytes: the host
+// reads them once and in order, before those that follow, and the
+// connection ends cleanly both ways.
+TEST(NetworkKernelTarget, DataOnTheTargetsSynReachesTheHostInOrder)
+{
+    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
+        if (!target.setSysctl("net/ipv4/tcp_fastopen", "5")) {
+            // A kernel without Fast Open, or a namespace whose setting
+            // cannot be changed: nothing to try here. The case's first
+            // word, so the whole case counts as skipped.
+            failures.check(false, endtoend::skipBecause(failedBecause("cannot turn Fast Open on in the target")));
+            return;
+        }
+        TcpListener listener;
+        if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+            return;
+        size_t synsWithData = 0;
+        target.seenFromTarget = [&](const uint8_t* frame, size_t length) {
+            synsWithData += isSynWithData(frame, length) ? 1 : 0;
+        };
+        const Bytes first = {'A', 'B', 'C', 'D'}, rest = {'E', 'F', 'G', 'H'};
+        Bytes atHost;
+        bool hostEnded = false;
+        std::string clientFailure;
+        std::atomic<int> ended{0};
+        std::thread host([&] {
+            const int c = listener.accept();
+            if (c >= 0) {
+                Bytes buffer(4096);
+                ssize_t n;
+                while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                    atHost.insert(atHost.end(), buffer.begin(), buffer.begin() + n);
+                hostEnded = n == 0;
+                ::close(c);
+            }
+            ++ended;
+        });
+        std::thread client([&] {
+            const int c = target.socket(SOCK_STREAM);
+            if (c < 0) {
+                clientFailure = failedBecause("cannot open the target's socket");
+            } else {
+                boundTheWaits(c);
+                const sockaddr_in a = service(listener.port);
+                uint8_t byte = 0;
+                if (::sendto(c, first.data(), first.size(), MSG_FASTOPEN | MSG_NOSIGNAL,
+                             reinterpret_cast<const sockaddr*>(&a), sizeof a) != static_cast<ssize_t>(first.size()))
+                    clientFailure = failedBecause("the target's SYN with data was not sent");
+                else if (::send(c, rest.data(), rest.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(rest.size()) ||
+                         ::shutdown(c, SHUT_WR) != 0)
+                    clientFailure = failedBecause("the target's next bytes were not sent");
+                else if (::recv(c, &byte, 1, 0) != 0)
+                    clientFailure = failedBecause("the target's connection did not end cleanly");
+                ::close(c);
+            }
+            ++ended;
+        });
+        target.pumpUntil([&] { return ended == 2; }, kernelCaseBound);
+        target.pumpUntil([&] { return ended == 2; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+        host.join();
+        client.join();
+        target.seenFromTarget = nullptr;
+        failures.check(synsWithData > 0, "no SYN of the target carried data: Fast Open was not used");
+        failures.check(clientFailure.empty(), clientFailure);
+        failures.check(hostEnded, "the host's connection did not end cleanly");
+        Bytes whole = first;
+        whole.insert(whole.end(), rest.begin(), rest.end());
+        failures.check(atHost == whole, "the host read \"" + std::string(atHost.begin(), atHost.end()) +
+                                            "\", not \"ABCDEFGH\"");
+        std::printf("kernel target: %zu SYN with data, the host read \"%s\"\n", synsWithData,
+                    std::string(atHost.begin(), atHost.end()).c_str());
+    });
+}
+
 // ---- How a stream ends, through the network and on a veth pair ----
 
 // How one side's stream ended: its peer's FIN, a reset, or nothing within

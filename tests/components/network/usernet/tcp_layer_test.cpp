@@ -393,6 +393,121 @@ TEST(TcpData, TargetDataReachesTheHostAfterTheForwardWaitOrAtOnceWithPush)
     EXPECT_EQ(s->written.size(), 15u);
 }
 
+// Data on the target's SYN (Fast Open without a cookie, or a small stack's
+// habit) begins one past the SYN's sequence number: the SYN-ACK
+// acknowledges all of it and the host reads it in order before what
+// follows, a FIN on the same SYN after it.
+TEST(TcpData, DataOnTheTargetsSynFollowsItsSequenceNumber)
+{
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        Bytes after; // the target's next segment, at 1005
+        Bytes host;  // what the host reads
+    } cases[] = {
+        {"data", S, {'E', 'F', 'G', 'H'}, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}},
+        {"data and a FIN", S | F, {}, {'A', 'B', 'C', 'D'}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TcpRig rig;
+        SegIn syn;
+        syn.flags = k.flags;
+        syn.seq = 1000;
+        syn.options = mssScale(1460, 0);
+        syn.data = {'A', 'B', 'C', 'D'};
+        rig.in(syn);
+        FakeTcpSocket* s = rig.socket();
+        ASSERT_NE(s, nullptr);
+        s->state = tcp_connected;
+        s->receiver->on_connected();
+        std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, S | A);
+        EXPECT_EQ(segs[0].ack, 1005u);
+        const bool fin = (k.flags & F) != 0;
+        SegIn next;
+        next.flags = static_cast<uint8_t>(A | (k.after.empty() ? 0 : P));
+        next.seq = fin ? 1006 : 1005;
+        next.ack = segs[0].seq + 1;
+        next.data = k.after;
+        rig.in(next);
+        rig.at(100);
+        EXPECT_EQ(s->written, k.host);
+        EXPECT_EQ(s->shutAtWritten, fin ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+        segs = rig.out();
+        ASSERT_FALSE(segs.empty());
+        EXPECT_EQ(segs.back().ack, 1001u + k.host.size() + (fin ? 1 : 0));
+    }
+}
+
+// A SYN on a connection whose SYN came already is a challenge: answered
+// with an acknowledgement of where we are, its data not taken, nothing of
+// the connection changed (its options, the target's window), and the
+// stream goes on in order after it.
+TEST(TcpData, ASynOnAnOpenConnectionIsAnsweredAndTakesNothing)
+{
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        uint32_t seq; // the target's next number is 1003
+        Bytes data;
+    } cases[] = {
+        {"its data at the next number", S, 1002, {'P', 'Q'}},
+        {"at the next number", S, 1003, {'P', 'Q'}},
+        {"with an acknowledgement", S | A, 1003, {'P', 'Q'}},
+        {"with a FIN", S | F, 1002, {'P', 'Q'}},
+        {"within the window, past the next number", S, 1100, {'P', 'Q'}},
+        {"without data", S, 1003, {}},
+        {"the first SYN again", S, 1000, {}},
+    };
+    // A row's failed assertion ends that row alone.
+    auto row = [](const Case& k) {
+        TcpRig rig;
+        const uint32_t isn = rig.establish();
+        FakeTcpSocket* s = rig.socket();
+        Conn* c = rig.conn();
+        SegIn data;
+        data.seq = 1001;
+        data.ack = isn + 1;
+        data.data = {'x', 'y'};
+        rig.in(data); // held for the forward wait
+        ASSERT_TRUE(rig.out().empty());
+        SegIn syn;
+        syn.flags = k.flags;
+        syn.seq = k.seq;
+        syn.ack = isn + 1;
+        syn.window = 7;
+        syn.options = mssScale(100, 5);
+        syn.data = k.data;
+        rig.in(syn);
+        ASSERT_EQ(rig.conn(), c);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, A);
+        EXPECT_EQ(segs[0].seq, isn + 1);
+        EXPECT_EQ(segs[0].ack, 1003u);
+        EXPECT_TRUE(segs[0].data.empty());
+        EXPECT_EQ(c->send_fill, 2u);
+        EXPECT_EQ(c->peer_mss, 1460u);
+        EXPECT_EQ(c->peer_window, 0xFFFFu);
+        EXPECT_FALSE(c->fin_received);
+        SegIn more;
+        more.flags = A | P;
+        more.seq = 1003;
+        more.ack = isn + 1;
+        more.data = {'z'};
+        rig.in(more);
+        rig.at(0);
+        EXPECT_EQ(s->written, (Bytes{'x', 'y', 'z'}));
+        EXPECT_TRUE(s->shutAtWritten.empty());
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
+}
+
 TEST(TcpData, DataThatUsesUpTheOfferedWindowIsWrittenWithoutWaiting)
 {
     // The target can send nothing more before our acknowledgement, and that
