@@ -443,6 +443,11 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
 
 bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload)
 {
+    // The target's FIN counts only in order, after every byte before it:
+    // from then on the next number expected is at or past the FIN, and
+    // whatever lies there would follow the host's end of stream.
+    if (fin_received)
+        return true;
     const uint32_t n = static_cast<uint32_t>(payload.remaining);
     const uint32_t next = receive_next();
     // A SYN's data (Fast Open) follows the SYN's own sequence number.

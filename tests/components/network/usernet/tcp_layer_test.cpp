@@ -923,6 +923,66 @@ TEST(TcpClose, TheTargetsFinWaitsForBufferedDataThenIsAcknowledged)
     EXPECT_EQ(segs[0].ack, 1022u);
 }
 
+// Nothing after the target's FIN is taken, whether the FIN went to the host
+// already or waits behind bytes the host has not taken: data at the number
+// after it, or a segment overlapping it, is only answered. The host reads
+// the bytes before the FIN, then its end, and nothing is reset.
+TEST(TcpClose, NothingAfterTheTargetsFinIsTaken)
+{
+    struct Case {
+        const char* what;
+        size_t before;   // the target's bytes with its FIN, from 1001
+        bool held;       // the host takes none of them until the end
+        uint32_t seq;    // the segment after the FIN
+        size_t length;
+    } cases[] = {
+        {"after the FIN forwarded", 0, false, 1002, 2},
+        {"at the FIN's number, the FIN held", 10, true, 1011, 2},
+        {"overlapping the FIN forwarded", 10, false, 1006, 10},
+        {"overlapping the FIN held", 10, true, 1006, 10},
+        {"the FIN's segment again with more", 10, false, 1001, 15},
+    };
+    // A row's failed assertion ends that row alone.
+    auto row = [](const Case& k) {
+        TcpRig rig;
+        const uint32_t isn = rig.establish();
+        FakeTcpSocket* s = rig.socket();
+        if (k.held)
+            s->sendCapacity = 0;
+        SegIn fin;
+        fin.flags = A | P | F;
+        fin.seq = 1001;
+        fin.ack = isn + 1;
+        fin.data = bytes(k.before);
+        rig.in(fin);
+        rig.at(0);
+        EXPECT_EQ(s->shutAtWritten.size(), k.held ? 0u : 1u);
+        rig.out();
+        SegIn after;
+        after.flags = A | P;
+        after.seq = k.seq;
+        after.ack = isn + 1;
+        after.data = bytes(k.length, 0xA0);
+        rig.in(after);
+        s->sendCapacity = 1 << 30;
+        rig.at(0);
+        ASSERT_EQ(rig.conn(), static_cast<Conn*>(s->receiver));
+        EXPECT_EQ(s->written, bytes(k.before));
+        EXPECT_EQ(s->shutAtWritten, std::vector<int32_t>{static_cast<int32_t>(k.before)});
+        EXPECT_EQ(rig.conn()->send_fill, 0u);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_FALSE(segs.empty());
+        for (const SegOut& seg : segs)
+            EXPECT_EQ(seg.flags & R, 0);
+        EXPECT_EQ(segs.back().ack, 1001u + k.before + 1);
+        EXPECT_EQ(rig.world.tcpClosedWithReset, 0);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
+}
+
 TEST(TcpClose, HostEndOfStreamSendsFinAfterTheLastByteAndBothFinsArmTheCloseTimer)
 {
     TcpRig rig;
