@@ -1261,6 +1261,109 @@ TEST(TcpClose, UrgentDataBothWays)
     EXPECT_EQ(rig.socket()->written.size(), 6u);
 }
 
+// Windows are scaled only when both SYNs carry the window-scale option
+// (RFC 7323 2.2): to a target's SYN without it the SYN-ACK offers none and
+// both windows go unscaled, ours capped at 0xFFFF; a forward's SYN offers
+// the option and scaling follows the target's SYN-ACK. The window of a SYN
+// itself is never scaled.
+TEST(TcpOptions, WindowsAreScaledOnlyWhenBothSynsCarryTheOption)
+{
+    const Bytes mssOnly = {2, 4, 0x05, 0xB4};
+    struct Case {
+        const char* what;
+        bool forward;       // we send the SYN, else the target does
+        Bytes targetOptions; // on the target's SYN or SYN-ACK
+        Bytes ourOptions;    // on ours
+        uint16_t synWindow;  // our SYN's or SYN-ACK's window field
+        uint16_t ackWindow;  // our window field once the handshake is over
+        size_t firstReach;   // host bytes sent on the target's handshake window
+        size_t laterReach;   // and once an acknowledgement gave it again
+    } cases[] = {
+        {"a SYN without the option", false, mssOnly, mssOnly, 0xFFFF, 0xFFFF, 2000, 2000},
+        {"a SYN with shift 0", false, mssScale(1460, 0), mssScale(1460, 3), 0x8000, 32766, 2000, 2000},
+        {"a SYN with shift 2", false, mssScale(1460, 2), mssScale(1460, 3), 0x8000, 32766, 8000, 8000},
+        {"a forward, its SYN-ACK without the option", true, mssOnly, mssScale(1460, 3), 0x8000, 0xFFFF, 2000, 2000},
+        {"a forward, its SYN-ACK with shift 2", true, mssScale(1460, 2), mssScale(1460, 3), 0x8000, 32766, 2000,
+         8000},
+    };
+    // A row's failed assertion ends that row alone.
+    auto row = [](const Case& k) {
+        // 256 KiB to offer, a shift of 3; room to send 10000 bytes at once.
+        TcpRig rig(1, {"tcp.dack", "off", "tcp.recv_limit", "64k"});
+        SegIn from; // the target's segments of this connection
+        uint32_t isn = 0;
+        std::vector<SegOut> segs;
+        if (k.forward) {
+            from.sport = 22;
+            from.dport = 40000;
+            from.dst = ip("172.20.51.253");
+            FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+            rig.world.tcpSockets.push_back(socket);
+            socket->state = tcp_connected;
+            socket->receiver = rig.tcp().connect_forwarded(target, 22, from.dst, 40000, socket);
+            segs = rig.out();
+            ASSERT_EQ(segs.size(), 1u);
+            isn = segs[0].seq;
+            SegIn synAck = from;
+            synAck.flags = S | A;
+            synAck.seq = 1000;
+            synAck.ack = isn + 1;
+            synAck.window = 2000;
+            synAck.options = k.targetOptions;
+            rig.in(synAck);
+            rig.out();
+        } else {
+            SegIn syn = from;
+            syn.flags = S;
+            syn.seq = 1000;
+            syn.options = k.targetOptions;
+            rig.in(syn);
+            rig.socket()->state = tcp_connected;
+            rig.socket()->receiver->on_connected();
+            segs = rig.out();
+            ASSERT_EQ(segs.size(), 1u);
+            isn = segs[0].seq;
+            SegIn ack = from;
+            ack.seq = 1001;
+            ack.ack = isn + 1;
+            ack.window = 2000;
+            rig.in(ack);
+        }
+        EXPECT_EQ(segs[0].options, k.ourOptions);
+        EXPECT_EQ(segs[0].window, k.synWindow);
+        ASSERT_TRUE(static_cast<Conn*>(rig.socket()->receiver)->established);
+
+        // How far the host's bytes go on the target's window, and the
+        // window we offer beside them.
+        size_t reach = 0;
+        uint16_t window = 0;
+        auto sent = [&] {
+            for (const SegOut& seg : rig.out()) {
+                reach = std::max<size_t>(reach, seg.seq + seg.data.size() - (isn + 1));
+                window = seg.window;
+            }
+            return reach;
+        };
+        rig.hostSends(bytes(10000));
+        EXPECT_EQ(sent(), k.firstReach);
+        // The target's bytes, with its window again: answered at once
+        // (no delayed acknowledgement here).
+        SegIn data = from;
+        data.flags = A | P;
+        data.seq = 1001;
+        data.ack = isn + 1;
+        data.window = 2000;
+        data.data = bytes(10);
+        rig.in(data);
+        EXPECT_EQ(sent(), k.laterReach);
+        EXPECT_EQ(window, k.ackWindow);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
+}
+
 TEST(TcpOptions, SizesDackAndWaits)
 {
     struct Case {
