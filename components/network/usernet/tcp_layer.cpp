@@ -175,6 +175,10 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
         c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, given, reader, quote);
         return;
     }
+    // A reset is never answered (RFC 9293 3.10.7.1), and opens nothing:
+    // one for a connection we do not have is dropped.
+    if (flags & RST)
+        return;
 
     if ((flags & (SYN | ACK)) == SYN && connections_.size() < maxConnections) {
         uint32_t address = 0;

@@ -115,8 +115,7 @@ TEST(TcpSetup, SegmentsWithoutAConnectionAreReset)
         uint32_t replyAck;
     } cases[] = {
         {"172.20.51.20", S, R | A, 0, 78},  {"172.20.51.252", S, R | A, 0, 78}, {"0.0.0.0", S, R | A, 0, 78},
-        {"0.1.2.3", S, R | A, 0, 78},       {"203.0.113.5", A, R, 900, 0},     {"203.0.113.5", R, R, 0, 0},
-        {"203.0.113.5", R | A, R, 900, 0},
+        {"0.1.2.3", S, R | A, 0, 78},       {"203.0.113.5", A, R, 900, 0},
     };
     for (const Case& k : cases) {
         TcpRig rig;
@@ -135,6 +134,50 @@ TEST(TcpSetup, SegmentsWithoutAConnectionAreReset)
         EXPECT_EQ(segs[0].src, ip(k.to));
         EXPECT_EQ(segs[0].window, 0);
     }
+}
+
+// A reset is never answered: one for a connection the proxy does not have
+// (one it ended, or never had) is dropped without a word, whatever else it
+// carries, and opens no host connection.
+TEST(TcpSetup, ResetsWithoutAConnectionAreDropped)
+{
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        const char* to;
+        size_t length;
+    } cases[] = {
+        {"a reset", R, "203.0.113.5", 0},
+        {"a reset with an acknowledgement", R | A, "203.0.113.5", 0},
+        {"a reset with data", R | A | P, "203.0.113.5", 20},
+        {"a reset with a SYN", R | S, "203.0.113.5", 0},
+        {"a reset with a FIN", R | F, "203.0.113.5", 0},
+        {"a reset to a client address", R, "172.20.51.20", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TcpRig rig;
+        SegIn s;
+        s.flags = k.flags;
+        s.seq = 77;
+        s.ack = 900;
+        s.dst = ip(k.to);
+        s.data = bytes(k.length);
+        rig.in(s);
+        EXPECT_TRUE(rig.world.sent.empty());
+        EXPECT_EQ(rig.world.opened, 0);
+        EXPECT_EQ(rig.tcp().connections(), 0u);
+    }
+    // Nor one that comes after the connection it ended.
+    TcpRig rig;
+    rig.establish();
+    SegIn rst;
+    rst.flags = R;
+    rst.seq = 1001;
+    rig.in(rst);
+    ASSERT_EQ(rig.conn(), nullptr);
+    rig.in(rst);
+    EXPECT_TRUE(rig.world.sent.empty());
 }
 
 TEST(TcpSetup, ASynToTheGatewaysPort53GoesToTheHostDnsServer)
