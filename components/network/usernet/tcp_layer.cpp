@@ -105,11 +105,30 @@ TcpLayer::connection* TcpLayer::find(const connection_key& key) const
 
 void TcpLayer::abort_flow(const connection_key& key) { delete find(key); }
 
+bool TcpLayer::make_room()
+{
+    if (connections_.size() < maxConnections)
+        return true;
+    // Short connections closed cleanly would otherwise hold every slot for
+    // the close timer's two minutes; the one closed first has had longest
+    // for the target's last acknowledgements to come again.
+    connection* oldest = nullptr;
+    for (const auto& entry : connections_) {
+        connection* c = entry.second;
+        if (c->only_waits_to_close() && (oldest == nullptr || c->close_deadline < oldest->close_deadline))
+            oldest = c;
+    }
+    if (oldest == nullptr)
+        return false;
+    delete oldest;
+    return true;
+}
+
 UserNetProxy::socket_callback_receiver* TcpLayer::connect_forwarded(uint32_t targetAddress, uint16_t targetPort,
                                                                    uint32_t remoteAddress, uint16_t remotePort,
                                                                    host_tcp_socket* socket)
 {
-    if (connections_.size() >= maxConnections) {
+    if (!make_room()) {
         // Refused: a plain close would read as a service that answered
         // nothing and ended.
         socket->close_with_reset();
@@ -180,7 +199,7 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
     if (flags & RST)
         return;
 
-    if ((flags & (SYN | ACK)) == SYN && connections_.size() < maxConnections) {
+    if ((flags & (SYN | ACK)) == SYN) {
         uint32_t address = 0;
         bool open = false;
         // The host would take 0.0.0.0/8 as itself: such a SYN is reset
@@ -191,7 +210,7 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
         } else if (destinationPort == 53 && ip.real_dns_for(destination, address)) {
             open = true;
         }
-        if (open) {
+        if (open && make_room()) {
             connection* c = new connection(this, source, destination, sourcePort, destinationPort);
             const uint64_t buffer = static_cast<uint64_t>(window) << given.window_scale;
             c->socket = world_->open_tcp_socket(htonl(address), destinationPort, c,

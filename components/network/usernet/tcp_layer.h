@@ -15,7 +15,8 @@ template <>
 class UserNetProxy::TCP<UserNetProxy::IPv4> {
 public:
     // Each connection holds a host descriptor: beyond this many a SYN is
-    // reset and an accepted forward closed.
+    // reset and an accepted forward closed, unless one of them only waits
+    // for its close timer and gives its slot up.
     static constexpr size_t maxConnections = 256;
 
     enum flag : uint8_t { FIN = 1, SYN = 2, RST = 4, PSH = 8, ACK = 16, URG = 32 };
@@ -86,6 +87,8 @@ public:
         bool tcp_output(int mode);
 
         connection_key key() const { return {target_address, remote_address, target_port, remote_port}; }
+        // Closed both ways, its slot held only by the close timer.
+        bool only_waits_to_close() const { return close_armed && closed_both_ways(); }
 
         TCP* layer;
         uint32_t target_address, remote_address;
@@ -190,6 +193,11 @@ public:
 
 private:
     friend class connection;
+
+    // Whether a new connection has a slot: in a full table the one that
+    // closed both ways longest ago gives its slot up, its host socket
+    // closed cleanly; false when none closed so.
+    bool make_room();
 
     real_world_interface* world_;
     layer_stack* stack_;

@@ -552,72 +552,81 @@ TEST(NetworkKernelTarget, FragmentedDatagramsGoEachWayWhole)
     });
 }
 
+// Each connection closed both ways holds its slot for the close timer's
+// two minutes: the second run makes more of them than the network's table
+// holds (256), and the oldest give their slots up to new ones.
 TEST(NetworkKernelTarget, ManyShortConnections)
 {
-    runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
-        const int clients = 20, each = 10;
-        TcpListener listener;
-        if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
-            return;
-        // The service answers each request with its bytes reversed, then
-        // closes.
-        std::atomic<int> served{0};
-        std::thread server([&] {
-            for (int i = 0; i < clients * each; ++i) {
-                const int c = listener.accept();
-                if (c < 0)
-                    return;
-                Bytes request, buffer(4096);
-                ssize_t n;
-                while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
-                    request.insert(request.end(), buffer.begin(), buffer.begin() + n);
-                const Bytes reply(request.rbegin(), request.rend());
-                if (n == 0 && ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size()))
-                    ++served;
-                ::close(c);
-            }
-        });
-        std::atomic<int> ended{0}, answered{0};
-        const Clock::time_point start = Clock::now();
-        std::vector<std::thread> threads;
-        for (int t = 0; t < clients; ++t) {
-            threads.emplace_back([&, t] {
-                for (int i = 0; i < each; ++i) {
-                    const Bytes request = streamBytes(static_cast<uint64_t>(t * each + i) * 977u, 300 + 7 * i,
-                                                      static_cast<uint8_t>(t));
-                    const int c = connectFromTarget(target, listener.port);
-                    if (!failures.check(c >= 0, failedBecause("connection " + std::to_string(t * each + i) +
-                                                              " was not made")))
-                        continue;
-                    Bytes reply, buffer(4096);
-                    ssize_t n = -1;
-                    if (::send(c, request.data(), request.size(), MSG_NOSIGNAL) ==
-                            static_cast<ssize_t>(request.size()) &&
-                        ::shutdown(c, SHUT_WR) == 0) {
-                        while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
-                            reply.insert(reply.end(), buffer.begin(), buffer.begin() + n);
-                    }
-                    if (failures.check(n == 0 && reply == Bytes(request.rbegin(), request.rend()),
-                                       failedBecause("connection " + std::to_string(t * each + i) +
-                                                     " got no whole answer")))
-                        ++answered;
+    struct Run {
+        int clients, each;
+    };
+    for (const Run run : {Run{20, 10}, Run{20, 30}}) {
+        runKernelCase([&](KernelTarget& target, NetworkRig&, Failures& failures) {
+            const int clients = run.clients, each = run.each;
+            TcpListener listener;
+            if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+                return;
+            // The service answers each request with its bytes reversed, then
+            // closes.
+            std::atomic<int> served{0};
+            std::thread server([&] {
+                for (int i = 0; i < clients * each; ++i) {
+                    const int c = listener.accept();
+                    if (c < 0)
+                        return;
+                    Bytes request, buffer(4096);
+                    ssize_t n;
+                    while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                        request.insert(request.end(), buffer.begin(), buffer.begin() + n);
+                    const Bytes reply(request.rbegin(), request.rend());
+                    if (n == 0 &&
+                        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size()))
+                        ++served;
                     ::close(c);
                 }
-                ++ended;
             });
-        }
-        target.pumpUntil([&] { return ended == clients; }, kernelCaseBound);
-        target.pumpUntil([&] { return ended == clients; }, std::chrono::seconds(socketTimeoutSeconds * 3));
-        for (std::thread& t : threads)
-            t.join();
-        const double seconds = secondsSince(start);
-        target.pumpUntil([&] { return served == clients * each; }, std::chrono::seconds(socketTimeoutSeconds));
-        server.join();
-        failures.check(answered == clients * each, std::to_string(answered.load()) + " of " +
-                                                       std::to_string(clients * each) + " connections answered");
-        std::printf("kernel target: %d short connections, %d at a time, in %.2f s\n", clients * each, clients,
-                    seconds);
-    });
+            std::atomic<int> ended{0}, answered{0};
+            const Clock::time_point start = Clock::now();
+            std::vector<std::thread> threads;
+            for (int t = 0; t < clients; ++t) {
+                threads.emplace_back([&, t] {
+                    for (int i = 0; i < each; ++i) {
+                        const Bytes request = streamBytes(static_cast<uint64_t>(t * each + i) * 977u, 300 + 7 * i,
+                                                          static_cast<uint8_t>(t));
+                        const int c = connectFromTarget(target, listener.port);
+                        if (!failures.check(c >= 0, failedBecause("connection " + std::to_string(t * each + i) +
+                                                                  " was not made")))
+                            continue;
+                        Bytes reply, buffer(4096);
+                        ssize_t n = -1;
+                        if (::send(c, request.data(), request.size(), MSG_NOSIGNAL) ==
+                                static_cast<ssize_t>(request.size()) &&
+                            ::shutdown(c, SHUT_WR) == 0) {
+                            while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                                reply.insert(reply.end(), buffer.begin(), buffer.begin() + n);
+                        }
+                        if (failures.check(n == 0 && reply == Bytes(request.rbegin(), request.rend()),
+                                           failedBecause("connection " + std::to_string(t * each + i) +
+                                                         " got no whole answer")))
+                            ++answered;
+                        ::close(c);
+                    }
+                    ++ended;
+                });
+            }
+            target.pumpUntil([&] { return ended == clients; }, kernelCaseBound);
+            target.pumpUntil([&] { return ended == clients; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+            for (std::thread& t : threads)
+                t.join();
+            const double seconds = secondsSince(start);
+            target.pumpUntil([&] { return served == clients * each; }, std::chrono::seconds(socketTimeoutSeconds));
+            server.join();
+            failures.check(answered == clients * each, std::to_string(answered.load()) + " of " +
+                                                           std::to_string(clients * each) + " connections answered");
+            std::printf("kernel target: %d short connections, %d at a time, in %.2f s\n", clients * each, clients,
+                        seconds);
+        });
+    }
 }
 
 // ---- Data on the target's SYN ----

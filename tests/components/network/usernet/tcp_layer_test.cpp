@@ -326,6 +326,101 @@ TEST(TcpLimits, The257thConnectionIsRefused)
     EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
 }
 
+// A full table of connections closed both ways gives the oldest of them up
+// to a new SYN or forward: its host socket closes cleanly, nothing goes to
+// its target, and the others stay. Only with none closed so is the new
+// one refused.
+TEST(TcpLimits, AFullTableGivesTheOldestConnectionClosedBothWaysToANewOne)
+{
+    enum class Stage { open, targetClosed, closedBothWays };
+    struct Case {
+        const char* what;
+        Stage (*stage)(uint16_t port); // of the connection from each port 1..256
+        bool forward;                  // the new connection is a forward, else a SYN
+        uint16_t given;                // whose slot goes, 0 for none: refused
+    } cases[] = {
+        {"all closed both ways, a SYN", [](uint16_t) { return Stage::closedBothWays; }, false, 256},
+        {"all closed both ways, a forward", [](uint16_t) { return Stage::closedBothWays; }, true, 256},
+        {"one closed both ways among open ones",
+         [](uint16_t port) { return port == 100 ? Stage::closedBothWays : Stage::open; }, false, 100},
+        {"all closed by the target alone, a SYN", [](uint16_t) { return Stage::targetClosed; }, false, 0},
+        {"all closed by the target alone, a forward", [](uint16_t) { return Stage::targetClosed; }, true, 0},
+    };
+    auto row = [](const Case& k) {
+        TcpRig rig;
+        for (uint16_t port = 1; port <= Tcp::maxConnections; ++port) {
+            // Closed in the reverse order of the ports: the last port's first.
+            rig.world.clock = 1000 + Tcp::maxConnections - port;
+            SegIn syn;
+            syn.flags = S;
+            syn.sport = port;
+            syn.seq = 1000;
+            syn.options = mssScale(1460, 0);
+            rig.in(syn);
+            FakeTcpSocket* s = rig.socket();
+            s->state = tcp_connected;
+            s->receiver->on_connected();
+            const uint32_t isn = rig.out().at(0).seq;
+            const Stage stage = k.stage(port);
+            SegIn ack;
+            ack.sport = port;
+            ack.seq = 1001;
+            ack.ack = isn + 1;
+            rig.in(ack);
+            if (stage == Stage::closedBothWays) {
+                rig.hostSends({}, 0); // our FIN
+                ack.ack += 1;
+            }
+            if (stage != Stage::open) {
+                ack.flags = A | F;
+                rig.in(ack);
+            }
+            ASSERT_EQ(static_cast<Conn*>(s->receiver)->close_armed, stage == Stage::closedBothWays) << port;
+            rig.out();
+        }
+        ASSERT_EQ(rig.tcp().connections(), Tcp::maxConnections);
+        const int resetsBefore = rig.world.tcpClosedWithReset;
+        if (k.forward) {
+            FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+            rig.world.tcpSockets.push_back(socket);
+            socket->state = tcp_connected;
+            // A refused socket is deleted at once.
+            UserNetProxy::socket_callback_receiver* r =
+                rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 40000, socket);
+            EXPECT_EQ(r != nullptr, k.given != 0);
+            if (r != nullptr)
+                socket->receiver = r;
+        } else {
+            SegIn syn;
+            syn.flags = S;
+            syn.sport = 9999;
+            syn.seq = 10;
+            rig.in(syn);
+            EXPECT_EQ(rig.conn(remote, 80, 9999) != nullptr, k.given != 0);
+        }
+        EXPECT_EQ(rig.tcp().connections(), Tcp::maxConnections);
+        const std::vector<SegOut> segs = rig.out();
+        if (k.given != 0) {
+            EXPECT_EQ(rig.world.tcpClosed, 1);
+            EXPECT_EQ(rig.world.tcpClosedWithReset, resetsBefore);
+            for (const SegOut& seg : segs)
+                EXPECT_EQ(seg.flags & R, 0);
+        } else if (k.forward) {
+            EXPECT_EQ(rig.world.tcpClosedWithReset, resetsBefore + 1); // the refused one
+        } else {
+            ASSERT_EQ(segs.size(), 1u);
+            EXPECT_EQ(segs[0].flags, R | A);
+            EXPECT_EQ(segs[0].ack, 11u);
+        }
+        for (uint16_t port = 1; port <= Tcp::maxConnections; ++port)
+            EXPECT_EQ(rig.conn(remote, 80, port) == nullptr, port == k.given) << port;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
+}
+
 // After the target's SYN a reset is taken only at the next sequence
 // number expected, the closed window's edge included; one elsewhere in the
 // window is answered with an acknowledgement there, which a target that
