@@ -24,6 +24,16 @@ constexpr uint64_t probeInterval = 100;
 constexpr uint64_t closeWait = 120000;
 constexpr uint64_t firstTimeout = 3000;
 constexpr uint32_t retransmissionsAllowed = 5;
+// The peer's MSS is the send loop's step, so it must carry data: an
+// option of 0, or one too small to move a stream, is raised to 64 bytes.
+// That is above Linux's own floor (48, tcp_min_snd_mss) and below any MSS
+// a working stack offers (536 is the default of RFC 1122 4.2.2.6, small
+// embedded stacks offer a few hundred), and it keeps the 40 header bytes
+// under 40 % of a frame. The ceiling is what one IPv4 datagram holds after
+// both headers: a larger segment would overrun the datagram's length
+// field and its fragments' offsets.
+constexpr uint32_t smallestSegment = 64;
+constexpr uint32_t largestSegment = 65535 - 20 - 20;
 
 // A signed decimal with leading blanks, stopping at the first character
 // that cannot continue it; false when no digit was read.
@@ -95,11 +105,30 @@ TcpLayer::connection* TcpLayer::find(const connection_key& key) const
 
 void TcpLayer::abort_flow(const connection_key& key) { delete find(key); }
 
+bool TcpLayer::make_room()
+{
+    if (connections_.size() < maxConnections)
+        return true;
+    // Short connections closed cleanly would otherwise hold every slot for
+    // the close timer's two minutes; the one closed first has had longest
+    // for the target's last acknowledgements to come again.
+    connection* oldest = nullptr;
+    for (const auto& entry : connections_) {
+        connection* c = entry.second;
+        if (c->only_waits_to_close() && (oldest == nullptr || c->close_deadline < oldest->close_deadline))
+            oldest = c;
+    }
+    if (oldest == nullptr)
+        return false;
+    delete oldest;
+    return true;
+}
+
 UserNetProxy::socket_callback_receiver* TcpLayer::connect_forwarded(uint32_t targetAddress, uint16_t targetPort,
                                                                    uint32_t remoteAddress, uint16_t remotePort,
                                                                    host_tcp_socket* socket)
 {
-    if (connections_.size() >= maxConnections) {
+    if (!make_room()) {
         // Refused: a plain close would read as a service that answered
         // nothing and ended.
         socket->close_with_reset();
@@ -142,8 +171,7 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
     // spoils the segment.
     const int32_t optionBytes = std::min(dataOffset * 4 - 20, reader.remaining);
     packet_reader options(reader.read(optionBytes), optionBytes);
-    uint32_t mss = 536;
-    uint32_t scale = 0;
+    segment_options given;
     while (options.remaining > 0) {
         const uint8_t optionKind = options.read8();
         if (optionKind == 0)
@@ -152,9 +180,10 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
             continue;
         const uint8_t optionLength = options.read8();
         if (optionKind == 2) {
-            mss = options.read16();
+            given.mss = options.read16();
         } else if (optionKind == 3) {
-            scale = std::min<uint32_t>(options.read8(), 14);
+            given.window_scale = std::min<uint32_t>(options.read8(), 14);
+            given.window_scaled = true;
         } else if (optionLength >= 3) {
             options.read(optionLength - 2);
         }
@@ -162,12 +191,15 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
 
     const connection_key key{source, destination, sourcePort, destinationPort};
     if (connection* c = find(key)) {
-        c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, mss, scale, reader,
-                         quote);
+        c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, given, reader, quote);
         return;
     }
+    // A reset is never answered (RFC 9293 3.10.7.1), and opens nothing:
+    // one for a connection we do not have is dropped.
+    if (flags & RST)
+        return;
 
-    if ((flags & (SYN | ACK)) == SYN && connections_.size() < maxConnections) {
+    if ((flags & (SYN | ACK)) == SYN) {
         uint32_t address = 0;
         bool open = false;
         // The host would take 0.0.0.0/8 as itself: such a SYN is reset
@@ -178,12 +210,12 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
         } else if (destinationPort == 53 && ip.real_dns_for(destination, address)) {
             open = true;
         }
-        if (open) {
+        if (open && make_room()) {
             connection* c = new connection(this, source, destination, sourcePort, destinationPort);
-            const uint64_t buffer = static_cast<uint64_t>(window) << scale;
+            const uint64_t buffer = static_cast<uint64_t>(window) << given.window_scale;
             c->socket = world_->open_tcp_socket(htonl(address), destinationPort, c,
                                                 static_cast<int32_t>(std::min<uint64_t>(buffer, 0x7FFFFFFF)));
-            c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, mss, scale, reader,
+            c->segment_input(flags, sequence, acknowledgement, sequence + urgentPointer, window, given, reader,
                              quote);
             return;
         }
@@ -196,15 +228,16 @@ void TcpLayer::tcpin(packet_reader& reader, uint32_t source, uint32_t destinatio
 
 void TcpLayer::tcpout(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort,
                       uint32_t sequence, uint32_t acknowledgement, uint8_t flags, uint16_t window, uint16_t urgent,
-                      const uint8_t* data, int32_t length, uint32_t windowScale)
+                      const uint8_t* data, int32_t length, uint32_t windowScale, bool offerScale)
 {
     const bool syn = (flags & SYN) != 0;
+    const bool scaleOption = syn && offerScale;
     packet_buffer segment;
     segment.append16(static_cast<uint16_t>(sourcePort));
     segment.append16(static_cast<uint16_t>(destinationPort));
     segment.append32(sequence);
     segment.append32(acknowledgement);
-    segment.append8(syn ? 0x70 : 0x50);
+    segment.append8(scaleOption ? 0x70 : syn ? 0x60 : 0x50);
     segment.append8(flags);
     segment.append16(window);
     segment.append16(0);
@@ -213,6 +246,8 @@ void TcpLayer::tcpout(uint32_t source, uint32_t destination, uint32_t sourcePort
         segment.append8(2);
         segment.append8(4);
         segment.append16(static_cast<uint16_t>(stack_->ethernet().mtu() - 40));
+    }
+    if (scaleOption) {
         segment.append8(3);
         segment.append8(3);
         segment.append8(static_cast<uint8_t>(windowScale));
@@ -229,7 +264,7 @@ void TcpLayer::send_reset(uint32_t source, uint32_t destination, uint32_t source
                           bool ack, uint32_t sequence, uint32_t acknowledgement)
 {
     tcpout(source, destination, sourcePort, destinationPort, sequence, acknowledgement,
-           static_cast<uint8_t>(RST | (ack ? ACK : 0)), 0, 0, nullptr, 0, 0);
+           static_cast<uint8_t>(RST | (ack ? ACK : 0)), 0, 0, nullptr, 0, 0, false);
 }
 
 // ---- a connection ----
@@ -298,8 +333,8 @@ void TcpLayer::connection::parse_tcp_options()
 }
 
 void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint32_t acknowledgement,
-                                         uint32_t urgentEnd, uint16_t windowField, uint32_t mss,
-                                         uint32_t windowScale, packet_reader& payload, const icmp_quote& quote)
+                                         uint32_t urgentEnd, uint16_t windowField, const segment_options& options,
+                                         packet_reader& payload, const icmp_quote& quote)
 {
     last_quote = quote;
     if (flags & RST) {
@@ -315,6 +350,15 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
             tcp_output(0);
         return;
     }
+    if ((flags & SYN) && syn_received) {
+        // A SYN once the target's is known (its own again, our answer
+        // lost, or one of a restarted target or a blind attacker) is only
+        // answered with where we are, as a challenge ACK (RFC 9293 3.10.7.4,
+        // RFC 5961 4): a target that did restart answers it with a reset at
+        // the number it names. Nothing of it is taken, its data neither.
+        tcp_output(0);
+        return;
+    }
     const uint32_t length =
         static_cast<uint32_t>(payload.remaining) + ((flags & SYN) ? 1u : 0u) + ((flags & FIN) ? 1u : 0u);
     if (syn_received && !acceptable(sequence, length)) {
@@ -326,9 +370,9 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
     }
     bool output = false;
     if ((flags & SYN) && !syn_received)
-        output |= take_syn(sequence, mss, windowScale);
+        output |= take_syn(sequence, options);
     if (flags & ACK)
-        output |= take_ack(acknowledgement, windowField);
+        output |= take_ack(acknowledgement, windowField, (flags & SYN) != 0);
     if (payload.remaining > 0)
         output |= take_payload(flags, sequence, urgentEnd, payload);
     // A FIN counts only in order, right after all the data before it: one
@@ -366,12 +410,15 @@ bool TcpLayer::connection::acceptable(uint32_t sequence, uint32_t length) const
     return seq_within(sequence, next, window) || seq_within(sequence + length - 1, next, window);
 }
 
-bool TcpLayer::connection::take_syn(uint32_t sequence, uint32_t mss, uint32_t windowScale)
+bool TcpLayer::connection::take_syn(uint32_t sequence, const segment_options& options)
 {
     rcv_base = last_ack_sent = sequence + 1;
     syn_received = true;
-    peer_window_scale = windowScale;
-    peer_mss = mss;
+    // Our SYN offers scaling, or our SYN-ACK will offer it, only back to a
+    // SYN that offered it: either way both sides scale or neither does.
+    window_scaled = options.window_scaled;
+    peer_window_scale = window_scaled ? options.window_scale : 0;
+    peer_mss = std::min(std::max(options.mss, smallestSegment), largestSegment);
     if (layer->large_segments()) {
         segment_size = 65464;
         if (recv_limit == 0)
@@ -386,7 +433,7 @@ bool TcpLayer::connection::take_syn(uint32_t sequence, uint32_t mss, uint32_t wi
     return socket == nullptr || socket->status() != tcp_connecting;
 }
 
-bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowField)
+bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowField, bool syn)
 {
     const uint32_t d = acknowledgement - snd_una;
     const uint32_t limit = host_eof ? sent_high + 1 : sent_high;
@@ -418,19 +465,26 @@ bool TcpLayer::connection::take_ack(uint32_t acknowledgement, uint16_t windowFie
         in_recovery = false;
     if (windowField == 0 && peer_window != 0)
         probe_deadline = now() + probeInterval;
-    peer_window = static_cast<uint32_t>(windowField) << peer_window_scale;
+    peer_window = static_cast<uint32_t>(windowField) << (syn ? 0 : peer_window_scale);
     return !in_recovery && output_wanted(true);
 }
 
 bool TcpLayer::connection::take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload)
 {
+    // The target's FIN counts only in order, after every byte before it:
+    // from then on the next number expected is at or past the FIN, and
+    // whatever lies there would follow the host's end of stream.
+    if (fin_received)
+        return true;
     const uint32_t n = static_cast<uint32_t>(payload.remaining);
     const uint32_t next = receive_next();
+    // A SYN's data (Fast Open) follows the SYN's own sequence number.
+    const uint32_t first = (flags & SYN) ? sequence + 1 : sequence;
     // Only a segment holding the next byte is stored: one wholly old or
     // beyond a gap is answered.
-    if (!seq_within(next, sequence, n) || send_fill >= send_buffer_limit)
+    if (!seq_within(next, first, n) || send_fill >= send_buffer_limit)
         return true;
-    const uint32_t skip = next - sequence;
+    const uint32_t skip = next - first;
     uint32_t count = n - skip;
     const uint32_t room = send_buffer_limit - send_fill;
     if (count <= room) {
@@ -624,15 +678,19 @@ void TcpLayer::connection::output_connected(int mode)
 void TcpLayer::connection::send_segment(uint8_t flags, uint32_t sequence, uint32_t acknowledgement,
                                         const uint8_t* data, int32_t length)
 {
-    const uint32_t field = std::min<uint32_t>((send_buffer_limit - send_fill) >> window_scale, 0xFFFF);
-    advertised_window = field << window_scale;
+    // Our SYN offers our shift until the target's SYN is known; from then
+    // on it applies only if that SYN offered one too.
+    const bool scaling = window_scaled || !syn_received;
+    const uint32_t shift = scaling ? window_scale : 0;
+    const uint32_t field = std::min<uint32_t>((send_buffer_limit - send_fill) >> shift, 0xFFFF);
+    advertised_window = field << shift;
     uint16_t urgent = 0;
     if (seq_within(sequence, snd_una, urgent_mark)) {
         flags = static_cast<uint8_t>(flags | URG);
         urgent = static_cast<uint16_t>(urgent_mark - (sequence - snd_una));
     }
     layer->tcpout(remote_address, target_address, remote_port, target_port, sequence, acknowledgement, flags,
-                  static_cast<uint16_t>(field), urgent, data, length, window_scale);
+                  static_cast<uint16_t>(field), urgent, data, length, window_scale, scaling);
 }
 
 // ---- the host side ----

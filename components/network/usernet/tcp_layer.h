@@ -15,7 +15,8 @@ template <>
 class UserNetProxy::TCP<UserNetProxy::IPv4> {
 public:
     // Each connection holds a host descriptor: beyond this many a SYN is
-    // reset and an accepted forward closed.
+    // reset and an accepted forward closed, unless one of them only waits
+    // for its close timer and gives its slot up.
     static constexpr size_t maxConnections = 256;
 
     enum flag : uint8_t { FIN = 1, SYN = 2, RST = 4, PSH = 8, ACK = 16, URG = 32 };
@@ -35,6 +36,15 @@ public:
                 return target_port < o.target_port;
             return remote_port < o.remote_port;
         }
+    };
+
+    // What a segment's options say. Windows are scaled only when both SYNs
+    // carry the window-scale option (RFC 7323 2.2), so whether it was there
+    // counts, not only its shift.
+    struct segment_options {
+        uint32_t mss = 536;
+        uint32_t window_scale = 0;
+        bool window_scaled = false;
     };
 
     // The stack's own source of initial sequence numbers: 15-bit draws
@@ -70,13 +80,15 @@ public:
         bool next_deadline(uint64_t& deadline) override;
 
         void segment_input(uint8_t flags, uint32_t sequence, uint32_t acknowledgement, uint32_t urgentEnd,
-                           uint16_t windowField, uint32_t mss, uint32_t windowScale, packet_reader& payload,
+                           uint16_t windowField, const segment_options& options, packet_reader& payload,
                            const icmp_quote& quote);
         // Mode bit 0: retransmit from `snd_una`; bit 1: a probe may go.
         // False when the connection was deleted.
         bool tcp_output(int mode);
 
         connection_key key() const { return {target_address, remote_address, target_port, remote_port}; }
+        // Closed both ways, its slot held only by the close timer.
+        bool only_waits_to_close() const { return close_armed && closed_both_ways(); }
 
         TCP* layer;
         uint32_t target_address, remote_address;
@@ -91,7 +103,10 @@ public:
         uint32_t peer_window = 4;
         uint32_t peer_mss = 536;
         uint32_t segment_size = 536;
+        // The shift our SYN offers; it applies once the target's SYN
+        // offered one too (window_scaled).
         uint32_t window_scale = 0;
+        bool window_scaled = false;
         uint32_t recv_fill = 0, sent_high = 0, send_next = 0;
         std::vector<uint8_t> send_buffer;
         uint32_t send_buffer_limit = 0;
@@ -125,8 +140,9 @@ public:
         // sequence number expected; before it, by its acknowledgement.
         bool accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement);
         // segment_input's steps; each answers whether output is needed.
-        bool take_syn(uint32_t sequence, uint32_t mss, uint32_t windowScale);
-        bool take_ack(uint32_t acknowledgement, uint16_t windowField);
+        bool take_syn(uint32_t sequence, const segment_options& options);
+        // A SYN's own window is never scaled.
+        bool take_ack(uint32_t acknowledgement, uint16_t windowField, bool syn);
         bool take_payload(uint8_t flags, uint32_t sequence, uint32_t urgentEnd, packet_reader& payload);
         bool take_fin();
         void shut_host_send();
@@ -160,9 +176,11 @@ public:
 
     // A segment from the target.
     void tcpin(packet_reader& reader, uint32_t source, uint32_t destination, const icmp_quote& quote);
+    // A SYN carries the MSS option, and the window-scale option with
+    // `windowScale` when `offerScale`.
     void tcpout(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort,
                 uint32_t sequence, uint32_t acknowledgement, uint8_t flags, uint16_t window, uint16_t urgent,
-                const uint8_t* data, int32_t length, uint32_t windowScale);
+                const uint8_t* data, int32_t length, uint32_t windowScale, bool offerScale);
     void send_reset(uint32_t source, uint32_t destination, uint32_t sourcePort, uint32_t destinationPort, bool ack,
                     uint32_t sequence, uint32_t acknowledgement);
     void abort_flow(const connection_key& key);
@@ -175,6 +193,11 @@ public:
 
 private:
     friend class connection;
+
+    // Whether a new connection has a slot: in a full table the one that
+    // closed both ways longest ago gives its slot up, its host socket
+    // closed cleanly; false when none closed so.
+    bool make_room();
 
     real_world_interface* world_;
     layer_stack* stack_;

@@ -336,6 +336,18 @@ int KernelTarget::socket(int type) const
     return in.entered() ? ::socket(AF_INET, type | SOCK_CLOEXEC, 0) : -1;
 }
 
+bool KernelTarget::setSysctl(const std::string& name, const std::string& value) const
+{
+    // /proc/sys/net shows the network namespace of the thread that opens it.
+    InNamespace in(targetNamespace_);
+    if (!in.entered())
+        return false;
+    std::ofstream setting("/proc/sys/" + name);
+    setting << value << "\n";
+    setting.flush();
+    return static_cast<bool>(setting);
+}
+
 bool KernelTarget::pump()
 {
     if (rig_ == nullptr || tap_ < 0)
@@ -351,6 +363,8 @@ bool KernelTarget::pump()
         ++counters_.toNetwork;
         if (isIpv4Fragment(buffer.data(), static_cast<size_t>(n)))
             ++counters_.fragmentsToNetwork;
+        if (seenFromTarget)
+            seenFromTarget(buffer.data(), static_cast<size_t>(n));
         if (!rig_->send(Bytes(buffer.begin(), buffer.begin() + n)))
             ++counters_.refused;
     }

@@ -62,6 +62,9 @@ public:
     // A socket of the target's stack (AF_INET, `type`), from any thread;
     // -1 when none could be made.
     int socket(int type) const;
+    // Sets one of the target's own settings, `name` as under /proc/sys
+    // ("net/ipv4/tcp_fastopen"); false when it cannot be written.
+    bool setSysctl(const std::string& name, const std::string& value) const;
 
     // One pass: every frame the target sent to the rig's controller, the
     // simulation a step, every frame the controller received to the
@@ -76,6 +79,9 @@ public:
     // way, as on a real link (the user-mode network's link only; called on
     // the simulation thread).
     std::function<bool(const uint8_t* frame, size_t length)> loseToTarget;
+    // Shown every frame the target sends, before the rig takes it (the
+    // user-mode network's link only; called on the simulation thread).
+    std::function<void(const uint8_t* frame, size_t length)> seenFromTarget;
 
     struct Counters {
         uint64_t toNetwork = 0;          // frames the target sent

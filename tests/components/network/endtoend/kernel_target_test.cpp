@@ -552,71 +552,171 @@ TEST(NetworkKernelTarget, FragmentedDatagramsGoEachWayWhole)
     });
 }
 
+// Each connection closed both ways holds its slot for the close timer's
+// two minutes: the second run makes more of them than the network's table
+// holds (256), and the oldest give their slots up to new ones.
 TEST(NetworkKernelTarget, ManyShortConnections)
 {
+    struct Run {
+        int clients, each;
+    };
+    for (const Run run : {Run{20, 10}, Run{20, 30}}) {
+        runKernelCase([&](KernelTarget& target, NetworkRig&, Failures& failures) {
+            const int clients = run.clients, each = run.each;
+            TcpListener listener;
+            if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
+                return;
+            // The service answers each request with its bytes reversed, then
+            // closes.
+            std::atomic<int> served{0};
+            std::thread server([&] {
+                for (int i = 0; i < clients * each; ++i) {
+                    const int c = listener.accept();
+                    if (c < 0)
+                        return;
+                    Bytes request, buffer(4096);
+                    ssize_t n;
+                    while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                        request.insert(request.end(), buffer.begin(), buffer.begin() + n);
+                    const Bytes reply(request.rbegin(), request.rend());
+                    if (n == 0 &&
+                        ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size()))
+                        ++served;
+                    ::close(c);
+                }
+            });
+            std::atomic<int> ended{0}, answered{0};
+            const Clock::time_point start = Clock::now();
+            std::vector<std::thread> threads;
+            for (int t = 0; t < clients; ++t) {
+                threads.emplace_back([&, t] {
+                    for (int i = 0; i < each; ++i) {
+                        const Bytes request = streamBytes(static_cast<uint64_t>(t * each + i) * 977u, 300 + 7 * i,
+                                                          static_cast<uint8_t>(t));
+                        const int c = connectFromTarget(target, listener.port);
+                        if (!failures.check(c >= 0, failedBecause("connection " + std::to_string(t * each + i) +
+                                                                  " was not made")))
+                            continue;
+                        Bytes reply, buffer(4096);
+                        ssize_t n = -1;
+                        if (::send(c, request.data(), request.size(), MSG_NOSIGNAL) ==
+                                static_cast<ssize_t>(request.size()) &&
+                            ::shutdown(c, SHUT_WR) == 0) {
+                            while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                                reply.insert(reply.end(), buffer.begin(), buffer.begin() + n);
+                        }
+                        if (failures.check(n == 0 && reply == Bytes(request.rbegin(), request.rend()),
+                                           failedBecause("connection " + std::to_string(t * each + i) +
+                                                         " got no whole answer")))
+                            ++answered;
+                        ::close(c);
+                    }
+                    ++ended;
+                });
+            }
+            target.pumpUntil([&] { return ended == clients; }, kernelCaseBound);
+            target.pumpUntil([&] { return ended == clients; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+            for (std::thread& t : threads)
+                t.join();
+            const double seconds = secondsSince(start);
+            target.pumpUntil([&] { return served == clients * each; }, std::chrono::seconds(socketTimeoutSeconds));
+            server.join();
+            failures.check(answered == clients * each, std::to_string(answered.load()) + " of " +
+                                                           std::to_string(clients * each) + " connections answered");
+            std::printf("kernel target: %d short connections, %d at a time, in %.2f s\n", clients * each, clients,
+                        seconds);
+        });
+    }
+}
+
+// ---- Data on the target's SYN ----
+
+// Whether an ethernet frame holds a TCP SYN that carries data.
+bool isSynWithData(const uint8_t* f, size_t length)
+{
+    if (length < 54 || f[12] != 0x08 || f[13] != 0x00 || f[23] != 6)
+        return false;
+    const size_t ipLength = (f[14] & 0x0Fu) * 4u;
+    const size_t total = static_cast<size_t>(f[16] << 8 | f[17]);
+    const size_t tcp = 14 + ipLength;
+    if (tcp + 20 > length || total < ipLength + 20)
+        return false;
+    const size_t headerLength = (f[tcp + 12] >> 4) * 4u;
+    return (f[tcp + 13] & 0x02) != 0 && total > ipLength + headerLength;
+}
+
+// With Fast Open on in the target's namespace and no cookie wanted
+// (tcp_fastopen=5), the target's SYN carries its first bytes: the host
+// reads them once and in order, before those that follow, and the
+// connection ends cleanly both ways.
+TEST(NetworkKernelTarget, DataOnTheTargetsSynReachesTheHostInOrder)
+{
     runKernelCase([](KernelTarget& target, NetworkRig&, Failures& failures) {
-        const int clients = 20, each = 10;
+        if (!target.setSysctl("net/ipv4/tcp_fastopen", "5")) {
+            // A kernel without Fast Open, or a namespace whose setting
+            // cannot be changed: nothing to try here. The case's first
+            // word, so the whole case counts as skipped.
+            failures.check(false, endtoend::skipBecause(failedBecause("cannot turn Fast Open on in the target")));
+            return;
+        }
         TcpListener listener;
         if (!failures.check(listener.ok, failedBecause("cannot open the host side's listener")))
             return;
-        // The service answers each request with its bytes reversed, then
-        // closes.
-        std::atomic<int> served{0};
-        std::thread server([&] {
-            for (int i = 0; i < clients * each; ++i) {
-                const int c = listener.accept();
-                if (c < 0)
-                    return;
-                Bytes request, buffer(4096);
+        size_t synsWithData = 0;
+        target.seenFromTarget = [&](const uint8_t* frame, size_t length) {
+            synsWithData += isSynWithData(frame, length) ? 1 : 0;
+        };
+        const Bytes first = {'A', 'B', 'C', 'D'}, rest = {'E', 'F', 'G', 'H'};
+        Bytes atHost;
+        bool hostEnded = false;
+        std::string clientFailure;
+        std::atomic<int> ended{0};
+        std::thread host([&] {
+            const int c = listener.accept();
+            if (c >= 0) {
+                Bytes buffer(4096);
                 ssize_t n;
                 while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
-                    request.insert(request.end(), buffer.begin(), buffer.begin() + n);
-                const Bytes reply(request.rbegin(), request.rend());
-                if (n == 0 && ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size()))
-                    ++served;
+                    atHost.insert(atHost.end(), buffer.begin(), buffer.begin() + n);
+                hostEnded = n == 0;
                 ::close(c);
             }
+            ++ended;
         });
-        std::atomic<int> ended{0}, answered{0};
-        const Clock::time_point start = Clock::now();
-        std::vector<std::thread> threads;
-        for (int t = 0; t < clients; ++t) {
-            threads.emplace_back([&, t] {
-                for (int i = 0; i < each; ++i) {
-                    const Bytes request = streamBytes(static_cast<uint64_t>(t * each + i) * 977u, 300 + 7 * i,
-                                                      static_cast<uint8_t>(t));
-                    const int c = connectFromTarget(target, listener.port);
-                    if (!failures.check(c >= 0, failedBecause("connection " + std::to_string(t * each + i) +
-                                                              " was not made")))
-                        continue;
-                    Bytes reply, buffer(4096);
-                    ssize_t n = -1;
-                    if (::send(c, request.data(), request.size(), MSG_NOSIGNAL) ==
-                            static_cast<ssize_t>(request.size()) &&
-                        ::shutdown(c, SHUT_WR) == 0) {
-                        while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
-                            reply.insert(reply.end(), buffer.begin(), buffer.begin() + n);
-                    }
-                    if (failures.check(n == 0 && reply == Bytes(request.rbegin(), request.rend()),
-                                       failedBecause("connection " + std::to_string(t * each + i) +
-                                                     " got no whole answer")))
-                        ++answered;
-                    ::close(c);
-                }
-                ++ended;
-            });
-        }
-        target.pumpUntil([&] { return ended == clients; }, kernelCaseBound);
-        target.pumpUntil([&] { return ended == clients; }, std::chrono::seconds(socketTimeoutSeconds * 3));
-        for (std::thread& t : threads)
-            t.join();
-        const double seconds = secondsSince(start);
-        target.pumpUntil([&] { return served == clients * each; }, std::chrono::seconds(socketTimeoutSeconds));
-        server.join();
-        failures.check(answered == clients * each, std::to_string(answered.load()) + " of " +
-                                                       std::to_string(clients * each) + " connections answered");
-        std::printf("kernel target: %d short connections, %d at a time, in %.2f s\n", clients * each, clients,
-                    seconds);
+        std::thread client([&] {
+            const int c = target.socket(SOCK_STREAM);
+            if (c < 0) {
+                clientFailure = failedBecause("cannot open the target's socket");
+            } else {
+                boundTheWaits(c);
+                const sockaddr_in a = service(listener.port);
+                uint8_t byte = 0;
+                if (::sendto(c, first.data(), first.size(), MSG_FASTOPEN | MSG_NOSIGNAL,
+                             reinterpret_cast<const sockaddr*>(&a), sizeof a) != static_cast<ssize_t>(first.size()))
+                    clientFailure = failedBecause("the target's SYN with data was not sent");
+                else if (::send(c, rest.data(), rest.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(rest.size()) ||
+                         ::shutdown(c, SHUT_WR) != 0)
+                    clientFailure = failedBecause("the target's next bytes were not sent");
+                else if (::recv(c, &byte, 1, 0) != 0)
+                    clientFailure = failedBecause("the target's connection did not end cleanly");
+                ::close(c);
+            }
+            ++ended;
+        });
+        target.pumpUntil([&] { return ended == 2; }, kernelCaseBound);
+        target.pumpUntil([&] { return ended == 2; }, std::chrono::seconds(socketTimeoutSeconds * 3));
+        host.join();
+        client.join();
+        target.seenFromTarget = nullptr;
+        failures.check(synsWithData > 0, "no SYN of the target carried data: Fast Open was not used");
+        failures.check(clientFailure.empty(), clientFailure);
+        failures.check(hostEnded, "the host's connection did not end cleanly");
+        Bytes whole = first;
+        whole.insert(whole.end(), rest.begin(), rest.end());
+        failures.check(atHost == whole, "the host read \"" + std::string(atHost.begin(), atHost.end()) +
+                                            "\", not \"ABCDEFGH\"");
+        std::printf("kernel target: %zu SYN with data, the host read \"%s\"\n", synsWithData,
+                    std::string(atHost.begin(), atHost.end()).c_str());
     });
 }
 

@@ -86,6 +86,8 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
 {
     using namespace tcptest;
     TcpRig rig;
+    // Far above what one segment and one host event send.
+    rig.world.sentLimit = 100000;
     std::mt19937 random(58);
     const int n = iterations() / 4;
     uint64_t established = 0, withData = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,8 @@ struct FakeWorld : UserNetProxy::real_world_interface {
     uint64_t current_time() override { return clock; }
     bool send_to_target(const uint8_t* data, int32_t length) override
     {
+        if (sentLimit != 0 && sent.size() >= sentLimit)
+            throw std::runtime_error("more than " + std::to_string(sentLimit) + " frames to the target at once");
         sent.push_back({Bytes(data, data + length)});
         return true;
     }
@@ -216,6 +219,9 @@ struct FakeWorld : UserNetProxy::real_world_interface {
 
     uint64_t clock = 0;
     std::vector<Out> sent;
+    // Frames `sent` may hold, 0 for any number: a send path that never
+    // ends then fails its case instead of filling memory.
+    size_t sentLimit = 0;
     std::vector<std::string> dumps;
     std::vector<FakeUdpSocket*> sockets; // live ones
     std::vector<FakeTcpSocket*> tcpSockets; // live ones

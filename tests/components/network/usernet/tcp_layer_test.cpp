@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -114,8 +115,7 @@ TEST(TcpSetup, SegmentsWithoutAConnectionAreReset)
         uint32_t replyAck;
     } cases[] = {
         {"172.20.51.20", S, R | A, 0, 78},  {"172.20.51.252", S, R | A, 0, 78}, {"0.0.0.0", S, R | A, 0, 78},
-        {"0.1.2.3", S, R | A, 0, 78},       {"203.0.113.5", A, R, 900, 0},     {"203.0.113.5", R, R, 0, 0},
-        {"203.0.113.5", R | A, R, 900, 0},
+        {"0.1.2.3", S, R | A, 0, 78},       {"203.0.113.5", A, R, 900, 0},
     };
     for (const Case& k : cases) {
         TcpRig rig;
@@ -134,6 +134,50 @@ TEST(TcpSetup, SegmentsWithoutAConnectionAreReset)
         EXPECT_EQ(segs[0].src, ip(k.to));
         EXPECT_EQ(segs[0].window, 0);
     }
+}
+
+// A reset is never answered: one for a connection the proxy does not have
+// (one it ended, or never had) is dropped without a word, whatever else it
+// carries, and opens no host connection.
+TEST(TcpSetup, ResetsWithoutAConnectionAreDropped)
+{
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        const char* to;
+        size_t length;
+    } cases[] = {
+        {"a reset", R, "203.0.113.5", 0},
+        {"a reset with an acknowledgement", R | A, "203.0.113.5", 0},
+        {"a reset with data", R | A | P, "203.0.113.5", 20},
+        {"a reset with a SYN", R | S, "203.0.113.5", 0},
+        {"a reset with a FIN", R | F, "203.0.113.5", 0},
+        {"a reset to a client address", R, "172.20.51.20", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TcpRig rig;
+        SegIn s;
+        s.flags = k.flags;
+        s.seq = 77;
+        s.ack = 900;
+        s.dst = ip(k.to);
+        s.data = bytes(k.length);
+        rig.in(s);
+        EXPECT_TRUE(rig.world.sent.empty());
+        EXPECT_EQ(rig.world.opened, 0);
+        EXPECT_EQ(rig.tcp().connections(), 0u);
+    }
+    // Nor one that comes after the connection it ended.
+    TcpRig rig;
+    rig.establish();
+    SegIn rst;
+    rst.flags = R;
+    rst.seq = 1001;
+    rig.in(rst);
+    ASSERT_EQ(rig.conn(), nullptr);
+    rig.in(rst);
+    EXPECT_TRUE(rig.world.sent.empty());
 }
 
 TEST(TcpSetup, ASynToTheGatewaysPort53GoesToTheHostDnsServer)
@@ -282,6 +326,101 @@ TEST(TcpLimits, The257thConnectionIsRefused)
     EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
 }
 
+// A full table of connections closed both ways gives the oldest of them up
+// to a new SYN or forward: its host socket closes cleanly, nothing goes to
+// its target, and the others stay. Only with none closed so is the new
+// one refused.
+TEST(TcpLimits, AFullTableGivesTheOldestConnectionClosedBothWaysToANewOne)
+{
+    enum class Stage { open, targetClosed, closedBothWays };
+    struct Case {
+        const char* what;
+        Stage (*stage)(uint16_t port); // of the connection from each port 1..256
+        bool forward;                  // the new connection is a forward, else a SYN
+        uint16_t given;                // whose slot goes, 0 for none: refused
+    } cases[] = {
+        {"all closed both ways, a SYN", [](uint16_t) { return Stage::closedBothWays; }, false, 256},
+        {"all closed both ways, a forward", [](uint16_t) { return Stage::closedBothWays; }, true, 256},
+        {"one closed both ways among open ones",
+         [](uint16_t port) { return port == 100 ? Stage::closedBothWays : Stage::open; }, false, 100},
+        {"all closed by the target alone, a SYN", [](uint16_t) { return Stage::targetClosed; }, false, 0},
+        {"all closed by the target alone, a forward", [](uint16_t) { return Stage::targetClosed; }, true, 0},
+    };
+    auto row = [](const Case& k) {
+        TcpRig rig;
+        for (uint16_t port = 1; port <= Tcp::maxConnections; ++port) {
+            // Closed in the reverse order of the ports: the last port's first.
+            rig.world.clock = 1000 + Tcp::maxConnections - port;
+            SegIn syn;
+            syn.flags = S;
+            syn.sport = port;
+            syn.seq = 1000;
+            syn.options = mssScale(1460, 0);
+            rig.in(syn);
+            FakeTcpSocket* s = rig.socket();
+            s->state = tcp_connected;
+            s->receiver->on_connected();
+            const uint32_t isn = rig.out().at(0).seq;
+            const Stage stage = k.stage(port);
+            SegIn ack;
+            ack.sport = port;
+            ack.seq = 1001;
+            ack.ack = isn + 1;
+            rig.in(ack);
+            if (stage == Stage::closedBothWays) {
+                rig.hostSends({}, 0); // our FIN
+                ack.ack += 1;
+            }
+            if (stage != Stage::open) {
+                ack.flags = A | F;
+                rig.in(ack);
+            }
+            ASSERT_EQ(static_cast<Conn*>(s->receiver)->close_armed, stage == Stage::closedBothWays) << port;
+            rig.out();
+        }
+        ASSERT_EQ(rig.tcp().connections(), Tcp::maxConnections);
+        const int resetsBefore = rig.world.tcpClosedWithReset;
+        if (k.forward) {
+            FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+            rig.world.tcpSockets.push_back(socket);
+            socket->state = tcp_connected;
+            // A refused socket is deleted at once.
+            UserNetProxy::socket_callback_receiver* r =
+                rig.tcp().connect_forwarded(target, 22, ip("172.20.51.253"), 40000, socket);
+            EXPECT_EQ(r != nullptr, k.given != 0);
+            if (r != nullptr)
+                socket->receiver = r;
+        } else {
+            SegIn syn;
+            syn.flags = S;
+            syn.sport = 9999;
+            syn.seq = 10;
+            rig.in(syn);
+            EXPECT_EQ(rig.conn(remote, 80, 9999) != nullptr, k.given != 0);
+        }
+        EXPECT_EQ(rig.tcp().connections(), Tcp::maxConnections);
+        const std::vector<SegOut> segs = rig.out();
+        if (k.given != 0) {
+            EXPECT_EQ(rig.world.tcpClosed, 1);
+            EXPECT_EQ(rig.world.tcpClosedWithReset, resetsBefore);
+            for (const SegOut& seg : segs)
+                EXPECT_EQ(seg.flags & R, 0);
+        } else if (k.forward) {
+            EXPECT_EQ(rig.world.tcpClosedWithReset, resetsBefore + 1); // the refused one
+        } else {
+            ASSERT_EQ(segs.size(), 1u);
+            EXPECT_EQ(segs[0].flags, R | A);
+            EXPECT_EQ(segs[0].ack, 11u);
+        }
+        for (uint16_t port = 1; port <= Tcp::maxConnections; ++port)
+            EXPECT_EQ(rig.conn(remote, 80, port) == nullptr, port == k.given) << port;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
+}
+
 // After the target's SYN a reset is taken only at the next sequence
 // number expected, the closed window's edge included; one elsewhere in the
 // window is answered with an acknowledgement there, which a target that
@@ -392,6 +531,121 @@ TEST(TcpData, TargetDataReachesTheHostAfterTheForwardWaitOrAtOnceWithPush)
     EXPECT_EQ(s->written.size(), 15u);
 }
 
+// Data on the target's SYN (Fast Open without a cookie, or a small stack's
+// habit) begins one past the SYN's sequence number: the SYN-ACK
+// acknowledges all of it and the host reads it in order before what
+// follows, a FIN on the same SYN after it.
+TEST(TcpData, DataOnTheTargetsSynFollowsItsSequenceNumber)
+{
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        Bytes after; // the target's next segment, at 1005
+        Bytes host;  // what the host reads
+    } cases[] = {
+        {"data", S, {'E', 'F', 'G', 'H'}, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}},
+        {"data and a FIN", S | F, {}, {'A', 'B', 'C', 'D'}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TcpRig rig;
+        SegIn syn;
+        syn.flags = k.flags;
+        syn.seq = 1000;
+        syn.options = mssScale(1460, 0);
+        syn.data = {'A', 'B', 'C', 'D'};
+        rig.in(syn);
+        FakeTcpSocket* s = rig.socket();
+        ASSERT_NE(s, nullptr);
+        s->state = tcp_connected;
+        s->receiver->on_connected();
+        std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, S | A);
+        EXPECT_EQ(segs[0].ack, 1005u);
+        const bool fin = (k.flags & F) != 0;
+        SegIn next;
+        next.flags = static_cast<uint8_t>(A | (k.after.empty() ? 0 : P));
+        next.seq = fin ? 1006 : 1005;
+        next.ack = segs[0].seq + 1;
+        next.data = k.after;
+        rig.in(next);
+        rig.at(100);
+        EXPECT_EQ(s->written, k.host);
+        EXPECT_EQ(s->shutAtWritten, fin ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+        segs = rig.out();
+        ASSERT_FALSE(segs.empty());
+        EXPECT_EQ(segs.back().ack, 1001u + k.host.size() + (fin ? 1 : 0));
+    }
+}
+
+// A SYN on a connection whose SYN came already is a challenge: answered
+// with an acknowledgement of where we are, its data not taken, nothing of
+// the connection changed (its options, the target's window), and the
+// stream goes on in order after it.
+TEST(TcpData, ASynOnAnOpenConnectionIsAnsweredAndTakesNothing)
+{
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        uint32_t seq; // the target's next number is 1003
+        Bytes data;
+    } cases[] = {
+        {"its data at the next number", S, 1002, {'P', 'Q'}},
+        {"at the next number", S, 1003, {'P', 'Q'}},
+        {"with an acknowledgement", S | A, 1003, {'P', 'Q'}},
+        {"with a FIN", S | F, 1002, {'P', 'Q'}},
+        {"within the window, past the next number", S, 1100, {'P', 'Q'}},
+        {"without data", S, 1003, {}},
+        {"the first SYN again", S, 1000, {}},
+    };
+    // A row's failed assertion ends that row alone.
+    auto row = [](const Case& k) {
+        TcpRig rig;
+        const uint32_t isn = rig.establish();
+        FakeTcpSocket* s = rig.socket();
+        Conn* c = rig.conn();
+        SegIn data;
+        data.seq = 1001;
+        data.ack = isn + 1;
+        data.data = {'x', 'y'};
+        rig.in(data); // held for the forward wait
+        ASSERT_TRUE(rig.out().empty());
+        SegIn syn;
+        syn.flags = k.flags;
+        syn.seq = k.seq;
+        syn.ack = isn + 1;
+        syn.window = 7;
+        syn.options = mssScale(100, 5);
+        syn.data = k.data;
+        rig.in(syn);
+        ASSERT_EQ(rig.conn(), c);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, A);
+        EXPECT_EQ(segs[0].seq, isn + 1);
+        EXPECT_EQ(segs[0].ack, 1003u);
+        EXPECT_TRUE(segs[0].data.empty());
+        EXPECT_EQ(c->send_fill, 2u);
+        EXPECT_EQ(c->peer_mss, 1460u);
+        EXPECT_EQ(c->peer_window, 0xFFFFu);
+        EXPECT_FALSE(c->fin_received);
+        SegIn more;
+        more.flags = A | P;
+        more.seq = 1003;
+        more.ack = isn + 1;
+        more.data = {'z'};
+        rig.in(more);
+        rig.at(0);
+        EXPECT_EQ(s->written, (Bytes{'x', 'y', 'z'}));
+        EXPECT_TRUE(s->shutAtWritten.empty());
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
+}
+
 TEST(TcpData, DataThatUsesUpTheOfferedWindowIsWrittenWithoutWaiting)
 {
     // The target can send nothing more before our acknowledgement, and that
@@ -498,6 +752,92 @@ TEST(TcpData, HostDataGoesInSegmentsAndAcknowledgementsFreeIt)
     EXPECT_EQ(c->send_next, 1500u);
     EXPECT_EQ(c->snd_una, isn + 1001);
     EXPECT_EQ(c->recv_buffer[0], static_cast<uint8_t>(1000));
+}
+
+// The target's MSS is the step the host's stream goes out in, and every
+// segment must move it: an option too small to carry data (0 above all,
+// which stood the send loop still) is raised to 64 bytes, the ordinary
+// ones are kept, first sends and retransmissions alike.
+TEST(TcpData, EverySegmentCarriesDataWhateverTheTargetsMss)
+{
+    struct Case {
+        uint16_t mss;
+        uint32_t step;
+    } cases[] = {{0, 64}, {1, 64}, {40, 64}, {63, 64}, {64, 64}, {536, 536}, {1460, 1460}};
+    const Bytes reply = bytes(3000);
+    // A row's failed assertion ends that row alone.
+    auto row = [&](const Case& k) {
+        TcpRig rig;
+        rig.world.sentLimit = 10000;
+        const uint32_t isn = rig.establish(1000, k.mss);
+        Bytes stream;
+        size_t largest = 0;
+        // A batch of segments, in order from `from` on, none empty and none
+        // beyond the step.
+        auto take = [&](const std::vector<SegOut>& segs, size_t from) {
+            size_t at = from;
+            for (const SegOut& s : segs) {
+                EXPECT_EQ(s.seq, isn + 1 + at);
+                EXPECT_FALSE(s.data.empty());
+                EXPECT_LE(s.data.size(), k.step);
+                largest = std::max(largest, s.data.size());
+                if (at == stream.size())
+                    stream.insert(stream.end(), s.data.begin(), s.data.end());
+                at += s.data.size();
+            }
+            return !segs.empty();
+        };
+        ASSERT_NO_THROW(rig.hostSends(reply));
+        ASSERT_TRUE(take(rig.out(), 0));
+        // Nothing acknowledged: the retransmission goes in the same steps.
+        ASSERT_NO_THROW(rig.at(3000));
+        ASSERT_TRUE(take(rig.out(), 0));
+        // Each acknowledgement of all sent brings the next.
+        for (int round = 0; round < 100 && stream.size() < reply.size(); ++round) {
+            SegIn ack;
+            ack.seq = 1001;
+            ack.ack = static_cast<uint32_t>(isn + 1 + stream.size());
+            const size_t from = stream.size();
+            ASSERT_NO_THROW(rig.in(ack));
+            if (!take(rig.out(), from))
+                break;
+        }
+        EXPECT_EQ(stream, reply);
+        EXPECT_EQ(largest, k.step);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("MSS " + std::to_string(k.mss));
+        row(k);
+    }
+}
+
+// A segment of an MSS beyond what one IPv4 datagram holds would overrun
+// the datagram: the step is cut to 65495 bytes, and each datagram sent,
+// however fragmented, holds at most 65515 bytes after its header.
+TEST(TcpData, AnMssBeyondOneDatagramIsCutToIt)
+{
+    TcpRig rig(0, {"tcp.recv_buffer", "256k"});
+    const uint32_t isn = rig.establish(1000, 65535);
+    // All of it waits behind a closed window, then goes at once.
+    SegIn ack;
+    ack.seq = 1001;
+    ack.ack = isn + 1;
+    ack.window = 0;
+    rig.in(ack);
+    rig.hostSends(bytes(70000));
+    rig.out();
+    ack.window = 0xFFFF;
+    rig.in(ack);
+    std::map<uint16_t, size_t> datagrams; // IP payload by identification
+    for (const Out& o : rig.world.sent) {
+        ASSERT_EQ(o.type(), 0x0800);
+        datagrams[get16(o.f, 18)] += o.total() - 20u;
+    }
+    ASSERT_FALSE(datagrams.empty());
+    size_t largest = 0;
+    for (const auto& d : datagrams)
+        largest = std::max(largest, d.second);
+    EXPECT_EQ(largest, 20u + 65495u);
 }
 
 TEST(TcpWindow, OutOfWindowSegmentsStoreNothingAndAreAcknowledged)
@@ -719,6 +1059,66 @@ TEST(TcpClose, TheTargetsFinWaitsForBufferedDataThenIsAcknowledged)
     const std::vector<SegOut> segs = rig.out();
     ASSERT_EQ(segs.size(), 1u);
     EXPECT_EQ(segs[0].ack, 1022u);
+}
+
+// Nothing after the target's FIN is taken, whether the FIN went to the host
+// already or waits behind bytes the host has not taken: data at the number
+// after it, or a segment overlapping it, is only answered. The host reads
+// the bytes before the FIN, then its end, and nothing is reset.
+TEST(TcpClose, NothingAfterTheTargetsFinIsTaken)
+{
+    struct Case {
+        const char* what;
+        size_t before;   // the target's bytes with its FIN, from 1001
+        bool held;       // the host takes none of them until the end
+        uint32_t seq;    // the segment after the FIN
+        size_t length;
+    } cases[] = {
+        {"after the FIN forwarded", 0, false, 1002, 2},
+        {"at the FIN's number, the FIN held", 10, true, 1011, 2},
+        {"overlapping the FIN forwarded", 10, false, 1006, 10},
+        {"overlapping the FIN held", 10, true, 1006, 10},
+        {"the FIN's segment again with more", 10, false, 1001, 15},
+    };
+    // A row's failed assertion ends that row alone.
+    auto row = [](const Case& k) {
+        TcpRig rig;
+        const uint32_t isn = rig.establish();
+        FakeTcpSocket* s = rig.socket();
+        if (k.held)
+            s->sendCapacity = 0;
+        SegIn fin;
+        fin.flags = A | P | F;
+        fin.seq = 1001;
+        fin.ack = isn + 1;
+        fin.data = bytes(k.before);
+        rig.in(fin);
+        rig.at(0);
+        EXPECT_EQ(s->shutAtWritten.size(), k.held ? 0u : 1u);
+        rig.out();
+        SegIn after;
+        after.flags = A | P;
+        after.seq = k.seq;
+        after.ack = isn + 1;
+        after.data = bytes(k.length, 0xA0);
+        rig.in(after);
+        s->sendCapacity = 1 << 30;
+        rig.at(0);
+        ASSERT_EQ(rig.conn(), static_cast<Conn*>(s->receiver));
+        EXPECT_EQ(s->written, bytes(k.before));
+        EXPECT_EQ(s->shutAtWritten, std::vector<int32_t>{static_cast<int32_t>(k.before)});
+        EXPECT_EQ(rig.conn()->send_fill, 0u);
+        const std::vector<SegOut> segs = rig.out();
+        ASSERT_FALSE(segs.empty());
+        for (const SegOut& seg : segs)
+            EXPECT_EQ(seg.flags & R, 0);
+        EXPECT_EQ(segs.back().ack, 1001u + k.before + 1);
+        EXPECT_EQ(rig.world.tcpClosedWithReset, 0);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
 }
 
 TEST(TcpClose, HostEndOfStreamSendsFinAfterTheLastByteAndBothFinsArmTheCloseTimer)
@@ -997,6 +1397,109 @@ TEST(TcpClose, UrgentDataBothWays)
     rig.at(0);
     ASSERT_EQ(rig.socket()->urgentWrites, std::vector<int32_t>{3});
     EXPECT_EQ(rig.socket()->written.size(), 6u);
+}
+
+// Windows are scaled only when both SYNs carry the window-scale option
+// (RFC 7323 2.2): to a target's SYN without it the SYN-ACK offers none and
+// both windows go unscaled, ours capped at 0xFFFF; a forward's SYN offers
+// the option and scaling follows the target's SYN-ACK. The window of a SYN
+// itself is never scaled.
+TEST(TcpOptions, WindowsAreScaledOnlyWhenBothSynsCarryTheOption)
+{
+    const Bytes mssOnly = {2, 4, 0x05, 0xB4};
+    struct Case {
+        const char* what;
+        bool forward;       // we send the SYN, else the target does
+        Bytes targetOptions; // on the target's SYN or SYN-ACK
+        Bytes ourOptions;    // on ours
+        uint16_t synWindow;  // our SYN's or SYN-ACK's window field
+        uint16_t ackWindow;  // our window field once the handshake is over
+        size_t firstReach;   // host bytes sent on the target's handshake window
+        size_t laterReach;   // and once an acknowledgement gave it again
+    } cases[] = {
+        {"a SYN without the option", false, mssOnly, mssOnly, 0xFFFF, 0xFFFF, 2000, 2000},
+        {"a SYN with shift 0", false, mssScale(1460, 0), mssScale(1460, 3), 0x8000, 32766, 2000, 2000},
+        {"a SYN with shift 2", false, mssScale(1460, 2), mssScale(1460, 3), 0x8000, 32766, 8000, 8000},
+        {"a forward, its SYN-ACK without the option", true, mssOnly, mssScale(1460, 3), 0x8000, 0xFFFF, 2000, 2000},
+        {"a forward, its SYN-ACK with shift 2", true, mssScale(1460, 2), mssScale(1460, 3), 0x8000, 32766, 2000,
+         8000},
+    };
+    // A row's failed assertion ends that row alone.
+    auto row = [](const Case& k) {
+        // 256 KiB to offer, a shift of 3; room to send 10000 bytes at once.
+        TcpRig rig(1, {"tcp.dack", "off", "tcp.recv_limit", "64k"});
+        SegIn from; // the target's segments of this connection
+        uint32_t isn = 0;
+        std::vector<SegOut> segs;
+        if (k.forward) {
+            from.sport = 22;
+            from.dport = 40000;
+            from.dst = ip("172.20.51.253");
+            FakeTcpSocket* socket = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+            rig.world.tcpSockets.push_back(socket);
+            socket->state = tcp_connected;
+            socket->receiver = rig.tcp().connect_forwarded(target, 22, from.dst, 40000, socket);
+            segs = rig.out();
+            ASSERT_EQ(segs.size(), 1u);
+            isn = segs[0].seq;
+            SegIn synAck = from;
+            synAck.flags = S | A;
+            synAck.seq = 1000;
+            synAck.ack = isn + 1;
+            synAck.window = 2000;
+            synAck.options = k.targetOptions;
+            rig.in(synAck);
+            rig.out();
+        } else {
+            SegIn syn = from;
+            syn.flags = S;
+            syn.seq = 1000;
+            syn.options = k.targetOptions;
+            rig.in(syn);
+            rig.socket()->state = tcp_connected;
+            rig.socket()->receiver->on_connected();
+            segs = rig.out();
+            ASSERT_EQ(segs.size(), 1u);
+            isn = segs[0].seq;
+            SegIn ack = from;
+            ack.seq = 1001;
+            ack.ack = isn + 1;
+            ack.window = 2000;
+            rig.in(ack);
+        }
+        EXPECT_EQ(segs[0].options, k.ourOptions);
+        EXPECT_EQ(segs[0].window, k.synWindow);
+        ASSERT_TRUE(static_cast<Conn*>(rig.socket()->receiver)->established);
+
+        // How far the host's bytes go on the target's window, and the
+        // window we offer beside them.
+        size_t reach = 0;
+        uint16_t window = 0;
+        auto sent = [&] {
+            for (const SegOut& seg : rig.out()) {
+                reach = std::max<size_t>(reach, seg.seq + seg.data.size() - (isn + 1));
+                window = seg.window;
+            }
+            return reach;
+        };
+        rig.hostSends(bytes(10000));
+        EXPECT_EQ(sent(), k.firstReach);
+        // The target's bytes, with its window again: answered at once
+        // (no delayed acknowledgement here).
+        SegIn data = from;
+        data.flags = A | P;
+        data.seq = 1001;
+        data.ack = isn + 1;
+        data.window = 2000;
+        data.data = bytes(10);
+        rig.in(data);
+        EXPECT_EQ(sent(), k.laterReach);
+        EXPECT_EQ(window, k.ackWindow);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        row(k);
+    }
 }
 
 TEST(TcpOptions, SizesDackAndWaits)
