@@ -155,9 +155,11 @@ TEST(ProgramRegionFile, AnErrorPrintedAtAnyMomentOfASignalLeavesAnExitCode)
         SCOPED_TRACE("standard output with room for " + std::to_string(room) + " bytes");
         output_with_room output(room);
         ASSERT_TRUE(output.made());
+        programtest::given_streams given;
+        given.output = output.program_end();
         programtest::program_run run(
             "/usr/bin/env", {"--chdir=" + folder.path(), k_region_file_program, "--simlimit", "0.001"},
-            {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, {output.program_end(), -1});
+            {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, given);
         output.close_program_end();
         // Held in a write, or at its end with all it wrote fitting in.
         size_t waiting = 0;
