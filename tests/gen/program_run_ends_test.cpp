@@ -1065,7 +1065,10 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     const Bytes now = folder.raw("flash.gz");
     const bool old_one = now == old_image;
     const bool new_one = !old_one && is_the_whole_new_image(folder.gunzip("flash.gz"));
-    if (c.when == phase::before_the_run || ended_at_once) {
+    // A second signal sent during the run may come once the save has begun
+    // (a busy core): the image is finished whole, then the program ends by it.
+    const bool came_during_the_save = ended_at_once && c.when == phase::during_the_run && new_one;
+    if (c.when == phase::before_the_run || (ended_at_once && !came_during_the_save)) {
         EXPECT_TRUE(old_one) << "the image changed (" << now.size() << " bytes)";
     } else {
         EXPECT_TRUE(new_one || (c.then == pattern::sigkill_after_the_first && old_one))
