@@ -29,6 +29,7 @@ namespace blockdevicetest {
 namespace {
 
 using flashimages::Bytes;
+using flashimages::randomBytes;
 
 const std::string k_program = VELMORA_PROGRAM;
 const std::string k_loader = "se.trustedBootROMloader";
@@ -145,28 +146,13 @@ private:
     bool lent_ = false;
 };
 
-// Bytes that do not compress, as compressed or encrypted firmware.
-Bytes randomBytes(size_t size)
-{
-    Bytes made(size);
-    uint64_t state = 0x2545f4914f6cdd1dull;
-    for (size_t i = 0; i < size; i += 8) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::memcpy(&made[i], &state, std::min<size_t>(8, size - i));
-    }
-    return made;
-}
-
 // The image a save writes when `loaded` filled the flash's start: the rest
 // keeps the flash's fill words.
 Bytes flashImage(const Bytes& loaded)
 {
     Bytes image(k_flash);
-    const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
     for (size_t i = 0; i < image.size(); ++i)
-        image[i] = i < loaded.size() ? loaded[i] : fill[i % 8];
+        image[i] = i < loaded.size() ? loaded[i] : flashimages::fillByte(i);
     return image;
 }
 

@@ -90,13 +90,7 @@ std::string own_reference(writer who, const flashimages::Folder& folder)
 // The board's flash saved unloaded: its fill words throughout.
 bool own_is_the_unloaded_flash(const std::string& image)
 {
-    const char fill[8] = {0x10, 0x00, char(0xff), char(0xe7), 0x00, char(0xe8), 0x00, char(0xe8)};
-    if (image.size() != k_own_flash_size)
-        return false;
-    for (size_t i = 0; i < image.size(); ++i)
-        if (image[i] != fill[i % 8])
-            return false;
-    return true;
+    return flashimages::isSavedImage(image.data(), image.size(), {}, k_own_flash_size);
 }
 
 // `lines` appear in `text` whole and in their order (other lines between).

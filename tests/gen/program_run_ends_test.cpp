@@ -52,6 +52,8 @@
 namespace run_ends {
 
 using flashimages::Bytes;
+using programtest::holds_file;
+using programtest::temporaries;
 
 const std::string k_program = VELMORA_PROGRAM;
 const size_t k_flash_size = 64u << 20;
@@ -237,17 +239,7 @@ private:
 // The bytes the flash is loaded from, the same in every case.
 const Bytes& random_bytes()
 {
-    static const Bytes bytes = [] {
-        Bytes made(k_random_size);
-        uint64_t state = 0x9e3779b97f4a7c15ull;
-        for (size_t i = 0; i < made.size(); i += 8) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            std::memcpy(&made[i], &state, 8);
-        }
-        return made;
-    }();
+    static const Bytes bytes = flashimages::randomBytes(k_random_size, 0x9e3779b97f4a7c15ull);
     return bytes;
 }
 
@@ -255,27 +247,7 @@ const Bytes& random_bytes()
 // words where nothing was loaded.
 bool is_the_whole_new_image(const Bytes& image, const Bytes& loaded = random_bytes())
 {
-    if (image.size() != k_flash_size || loaded.size() > image.size() ||
-        !std::equal(loaded.begin(), loaded.end(), image.begin()))
-        return false;
-    const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
-    for (size_t i = loaded.size(); i < image.size(); ++i)
-        if (image[i] != fill[i % 8])
-            return false;
-    return true;
-}
-
-// The names in `folder` that begin with `stem` and a dot: a save's temporary.
-std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
-{
-    std::vector<std::string> found;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir))
-            if (std::strncmp(entry->d_name, (stem + ".").c_str(), stem.size() + 1) == 0)
-                found.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return found;
+    return flashimages::isSavedImage(image.data(), image.size(), loaded, k_flash_size);
 }
 
 // The pipe `fd` writes to holds nothing: its reader has taken all of it.
@@ -283,23 +255,6 @@ bool fifo_is_empty(int fd)
 {
     int waiting = -1;
     return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
-}
-
-// The program holds an open file whose name begins with `name` (a memory
-// file shows as "/memfd:<name> (deleted)").
-bool holds_file(pid_t pid, const std::string& name)
-{
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    bool found = false;
-    if (DIR* dir = ::opendir(fds.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir)) {
-            char target[256];
-            const ssize_t n = ::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-            found = found || (n > 0 && std::string(target, size_t(n)).compare(0, name.size(), name) == 0);
-        }
-        ::closedir(dir);
-    }
-    return found;
 }
 
 std::string text_of(const std::string& path)

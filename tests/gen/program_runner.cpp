@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -306,6 +307,33 @@ program_result run_program(const std::string& program, const std::vector<std::st
 {
     program_run run(program, arguments, environment);
     return run.finish();
+}
+
+bool holds_file(pid_t pid, const std::string& name)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    bool found = false;
+    if (DIR* dir = ::opendir(fds.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            char target[256];
+            const ssize_t n = ::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+            found = found || (n > 0 && std::string(target, size_t(n)).compare(0, name.size(), name) == 0);
+        }
+        ::closedir(dir);
+    }
+    return found;
+}
+
+std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> found;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir))
+            if (std::strncmp(entry->d_name, (stem + ".").c_str(), stem.size() + 1) == 0)
+                found.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return found;
 }
 
 bool open_raw_pty(int& master, int& slave, int slave_mode)

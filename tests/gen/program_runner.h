@@ -94,6 +94,14 @@ private:
 program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
 
+// The program `pid` holds an open file whose name begins with `name` (a
+// memory file shows as "/memfd:<name> (deleted)").
+bool holds_file(pid_t pid, const std::string& name);
+
+// The names in `folder` that begin with `stem` and a dot: a save's
+// temporary beside the file `stem`.
+std::vector<std::string> temporaries(const std::string& folder, const std::string& stem);
+
 // A pty whose slave reads and writes raw bytes (no echo, no line ends
 // changed), both ends closed on exec; the slave opened with `slave_mode`
 // (O_RDWR, O_RDONLY, O_WRONLY). False when one cannot be made so.

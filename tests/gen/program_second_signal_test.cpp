@@ -16,8 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <ostream>
@@ -43,62 +41,22 @@ const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SD
 
 const Bytes& loaded_bytes()
 {
-    static const Bytes bytes = [] {
-        Bytes made(k_loaded);
-        uint64_t state = 0x2545f4914f6cdd1dull;
-        for (size_t i = 0; i < made.size(); i += 8) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            std::memcpy(&made[i], &state, 8);
-        }
-        return made;
-    }();
+    static const Bytes bytes = flashimages::randomBytes(k_loaded);
     return bytes;
 }
 
 // The loaded bytes, then the flash's fill words where nothing was loaded.
 bool whole_image(const std::string& image)
 {
-    const Bytes& loaded = loaded_bytes();
-    if (image.size() != k_flash || image.compare(0, loaded.size(), std::string(loaded.begin(), loaded.end())) != 0)
-        return false;
-    const char fill[8] = {0x10, 0x00, char(0xff), char(0xe7), 0x00, char(0xe8), 0x00, char(0xe8)};
-    for (size_t i = loaded.size(); i < image.size(); ++i)
-        if (image[i] != fill[i % 8])
-            return false;
-    return true;
+    return flashimages::isSavedImage(image.data(), image.size(), loaded_bytes(), k_flash);
 }
 
 std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The program holds an open file whose name begins with `name` (a memory
-// file shows as "/memfd:<name> (deleted)").
-bool holds_file(pid_t pid, const std::string& name)
-{
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    bool found = false;
-    if (DIR* dir = ::opendir(fds.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir)) {
-            char target[256];
-            const ssize_t n = ::readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-            found = found || (n > 0 && std::string(target, size_t(n)).compare(0, name.size(), name) == 0);
-        }
-        ::closedir(dir);
-    }
-    return found;
-}
-
 // A save's temporary beside `leaf` in `folder`: "<leaf>.XXXXXX".
 bool temporary_beside(const std::string& folder, const std::string& leaf)
 {
-    bool found = false;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir))
-            found = found || std::strncmp(entry->d_name, (leaf + ".").c_str(), leaf.size() + 1) == 0;
-        ::closedir(dir);
-    }
-    return found;
+    return !programtest::temporaries(folder, leaf).empty();
 }
 
 const char* signal_name(int signal)
@@ -201,7 +159,7 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsFinishedWholeThenTheProgramEnds)
     if (c.way == save_way::by_name) {
         ASSERT_TRUE(run.wait_until([&] { return temporary_beside(folder.path(), "out.gz"); }, k_limit_ms));
     } else {
-        ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
+        ASSERT_TRUE(run.wait_until([&] { return programtest::holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
     }
     run.send_signal(c.first);
     pause_ms(50);

@@ -127,28 +127,46 @@ TEST_F(OutputInHand, ACutIsDueOnlyWithNoRegularFileInHand)
 std::atomic<int> g_raised{0};
 void note_raised(int signal) { g_raised = signal; }
 
+// SIGUSR2 noted in g_raised and open on this thread, whatever the test
+// program inherited, so a raise is taken before it returns; as it was
+// before with the object.
+class NotingUsr2 {
+public:
+    NotingUsr2()
+    {
+        struct sigaction noting {};
+        noting.sa_handler = &note_raised;
+        sigemptyset(&noting.sa_mask);
+        ::sigaction(SIGUSR2, &noting, &before_);
+        sigset_t usr2;
+        sigemptyset(&usr2);
+        sigaddset(&usr2, SIGUSR2);
+        ::pthread_sigmask(SIG_UNBLOCK, &usr2, &mask_);
+        g_raised = 0;
+    }
+    ~NotingUsr2()
+    {
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+        ::sigaction(SIGUSR2, &before_, nullptr);
+    }
+    NotingUsr2(const NotingUsr2&) = delete;
+    NotingUsr2& operator=(const NotingUsr2&) = delete;
+
+private:
+    struct sigaction before_ {};
+    sigset_t mask_;
+};
+
 // A stream put in hand after a cut was asked for is cut before it is
 // written: the record raises the signal again for the handler.
 TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
 {
-    struct sigaction noting {}, before {};
-    noting.sa_handler = &note_raised;
-    sigemptyset(&noting.sa_mask);
-    ASSERT_EQ(0, ::sigaction(SIGUSR2, &noting, &before));
-    // Open on this thread, whatever the test program inherited: the raise
-    // is taken before it returns.
-    sigset_t usr2, mask;
-    sigemptyset(&usr2);
-    sigaddset(&usr2, SIGUSR2);
-    ASSERT_EQ(0, ::pthread_sigmask(SIG_UNBLOCK, &usr2, &mask));
-    g_raised = 0;
+    const NotingUsr2 noting;
     zv::requestOutputCut(SIGUSR2);
     {
         const zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
         EXPECT_EQ(g_raised.load(), SIGUSR2);
     }
-    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-    ::sigaction(SIGUSR2, &before, nullptr);
 }
 
 // The end asked for again while a file is written (in hand, or a save's
@@ -157,21 +175,13 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
 // then learns which file it waited for.
 TEST_F(OutputInHand, AnEndAskedForWhileAFileIsWrittenIsRaisedOnceNoFileIs)
 {
-    struct sigaction noting {}, before {};
-    noting.sa_handler = &note_raised;
-    sigemptyset(&noting.sa_mask);
-    ASSERT_EQ(0, ::sigaction(SIGUSR2, &noting, &before));
-    sigset_t usr2, mask;
-    sigemptyset(&usr2);
-    sigaddset(&usr2, SIGUSR2);
-    ASSERT_EQ(0, ::pthread_sigmask(SIG_UNBLOCK, &usr2, &mask));
+    const NotingUsr2 noting;
     const std::string folder_name = hosttest::scratchPath("output_in_hand_end");
     ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
     const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     char name[zv::outputInHandNameSize];
 
-    g_raised = 0;
     EXPECT_FALSE(zv::fileFinishedAtTheEnd(name, sizeof name));
     {
         const zv::OutputInHand image(file, "image.gz");
@@ -206,8 +216,6 @@ TEST_F(OutputInHand, AnEndAskedForWhileAFileIsWrittenIsRaisedOnceNoFileIs)
     ::unlinkat(folder, "saved.gz", 0);
     ::close(folder);
     ::rmdir(folder_name.c_str());
-    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-    ::sigaction(SIGUSR2, &before, nullptr);
 }
 
 // A block device holds an image as a regular file does: in hand it is a

@@ -7,9 +7,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -96,6 +98,42 @@ inline std::string gunzipMember(const std::string& text, size_t at, size_t& end)
     end = text.size() - z.avail_in;
     inflateEnd(&z);
     return status == Z_STREAM_END ? out : std::string();
+}
+
+// Bytes that do not compress, as compressed or encrypted firmware: the
+// same for the same (non-zero) seed.
+inline Bytes randomBytes(size_t size, uint64_t seed = 0x2545f4914f6cdd1dull)
+{
+    Bytes made(size);
+    uint64_t state = seed;
+    for (size_t i = 0; i < size; i += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy(&made[i], &state, std::min<size_t>(8, size - i));
+    }
+    return made;
+}
+
+// What a flash holds at `offset` where nothing was loaded or written: its
+// fill words, 0xe7ff0010 and 0xe800e800 alternating, little-endian.
+inline uint8_t fillByte(size_t offset)
+{
+    static const uint8_t fill[8] = {0x10, 0x00, 0xff, 0xe7, 0x00, 0xe8, 0x00, 0xe8};
+    return fill[offset % 8];
+}
+
+// The `size` bytes at `image` are what a whole save of a `flashSize` flash
+// writes when `loaded` filled its start: `loaded`, then the fill words.
+inline bool isSavedImage(const void* image, size_t size, const Bytes& loaded, size_t flashSize)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(image);
+    if (size != flashSize || loaded.size() > size || !std::equal(loaded.begin(), loaded.end(), bytes))
+        return false;
+    for (size_t i = loaded.size(); i < size; ++i)
+        if (bytes[i] != fillByte(i))
+            return false;
+    return true;
 }
 
 // The files directly in a folder.
