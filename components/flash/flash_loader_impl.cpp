@@ -5,6 +5,7 @@
 #include "components/flash/flash_loader_tuvo.h"
 #include "framework/parameter_file_use.h"
 #include "framework/params.h"
+#include "host/file_access_copy.h"
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
 #include "host/output_in_hand.h"
@@ -95,28 +96,6 @@ void printOpenFailure(const std::string& file)
     std::fflush(stdout);
 }
 
-// The permissions a new file gets: 0666 less the process's umask, read
-// where the kernel shows it, so no other thread's files are created while
-// the mask is changed to learn it.
-mode_t newFileMode()
-{
-    mode_t mask = 0;
-    bool found = false;
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[128];
-        unsigned value = 0;
-        while (!found && std::fgets(line, sizeof line, status) != nullptr)
-            found = std::sscanf(line, "Umask: %o", &value) == 1;
-        std::fclose(status);
-        mask = mode_t(value);
-    }
-    if (!found) {
-        mask = ::umask(0);
-        ::umask(mask);
-    }
-    return 0666 & ~mask;
-}
-
 // Records the system's reason for a failed step; answers false.
 bool because(FlashSaveFailure& failure, int error)
 {
@@ -151,11 +130,12 @@ bool renameKeepsTheFile(const zv::NamedFileTarget& target)
            (!target.exists || (S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid()));
 }
 
-// Makes a new file of mode 0600, "<leaf>.XXXXXX" in the target's folder
-// with XXXXXX unique, as mkostemp does for a name; its name goes to
+// Makes a new file of `mode`, "<leaf>.XXXXXX" in the target's folder with
+// XXXXXX unique, as mkostemp does for a name; its name goes to
 // `temporary`, and it is in `hand` from the moment it exists. -1 (errno
 // set) when none can be made.
-int makeTemporaryBeside(const zv::NamedFileTarget& target, zv::TemporaryInHand& hand, std::string& temporary)
+int makeTemporaryBeside(const zv::NamedFileTarget& target, mode_t mode, zv::TemporaryInHand& hand,
+                        std::string& temporary)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int tries = 0; tries < 100; ++tries) {
@@ -166,7 +146,7 @@ int makeTemporaryBeside(const zv::NamedFileTarget& target, zv::TemporaryInHand& 
         for (const unsigned char byte : noise)
             temporary += letters[byte % (sizeof letters - 1)];
         const int fd =
-            hand.create(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+            hand.create(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -490,16 +470,16 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // A signal that ends the program before the rename removes it.
     zv::TemporaryInHand hand(target.folder, fnameWrite_);
     std::string temporary;
-    const int fd = makeTemporaryBeside(target, hand, temporary);
+    // A new file is made as a plain create makes it there: its mode less
+    // the umask, or the folder's default ACL. A file replaced gets its own
+    // from a temporary nobody else may open meanwhile.
+    const int fd = makeTemporaryBeside(target, target.exists ? 0600 : 0666, hand, temporary);
     if (fd < 0)
         return SaveOutcome::notPossible;
-    // The group before the mode: a change of group clears the set-group-ID
-    // bit. A group we may not give leaves the file to the in-place way.
-    struct stat made {};
-    const bool kept = ::fstat(fd, &made) == 0 &&
-                      (!target.exists || made.st_gid == target.status.st_gid ||
-                       ::fchown(fd, uid_t(-1), target.status.st_gid) == 0) &&
-                      ::fchmod(fd, target.exists ? target.status.st_mode & 07777 : newFileMode()) == 0;
+    // The old file's group, mode, ACL and attributes, all or none: a group
+    // we may not give, an attribute we may not read or set, leaves the file
+    // to the in-place way.
+    const bool kept = !target.exists || zv::copyFileAccess(target.file, target.status, fd) == 0;
     if (!kept) {
         ::close(fd);
         ::unlinkat(target.folder, temporary.c_str(), 0);

@@ -20,6 +20,7 @@
 
 #include "tests/components/flash/image_folder.h"
 #include "tests/components/flash/loader_rig.h"
+#include "tests/host/access_tools.h"
 
 namespace {
 
@@ -65,6 +66,47 @@ TEST(FlashLoaderSave, AReplacedImageKeepsItsGroup)
         EXPECT_EQ(65534u, after.st_gid);
         EXPECT_EQ(mode, after.st_mode & 07777);
         EXPECT_EQ(folder.gunzip("out.gz"), image);
+        EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
+    }
+}
+
+// A new image gets what a plain create (open with O_CREAT, mode 0666)
+// gives a file of that name in its folder: the folder's default ACL masked
+// by 0666, the umask left out, or with no default ACL 0666 less the umask.
+// The temporary is made so, and its mode is not set again afterwards.
+TEST(FlashLoaderSave, ANewImageGetsWhatAPlainCreateGivesIt)
+{
+    struct Case {
+        const char* what;
+        const char* folderDefault; // setfacl -d --set, "" for none
+        mode_t umask;
+    };
+    const Case cases[] = {
+        {"a default ACL naming a third user", "u::rwx,u:1:rwx,g::r-x,m::rwx,o::---", 022},
+        {"a default ACL of no named entry", "u::rwx,g::r-x,o::---", 022},
+        {"no default ACL, umask 027", "", 027},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder;
+        REQUIRE_ACCESS_TOOLS_IN(folder.path());
+        const std::string out = folder / "new.gz";
+        if (*c.folderDefault != '\0')
+            hosttest::accessTool({"setfacl", "-d", "--set", c.folderDefault, folder.path()});
+        const Bytes image = pattern(256 * KiB, 2);
+        const mode_t before = ::umask(c.umask);
+        ::close(::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        const hosttest::ShownAccess plain = hosttest::shownAccessOf(out);
+        const bool removed = ::unlink(out.c_str()) == 0;
+        const std::vector<Message> messages = removed ? saveTo(out, image) : std::vector<Message>();
+        ::umask(before);
+        ASSERT_TRUE(removed);
+        EXPECT_EQ(messages, savedTo(out));
+        const hosttest::ShownAccess saved = hosttest::shownAccessOf(out);
+        EXPECT_EQ(plain.aclByNumber, saved.aclByNumber);
+        EXPECT_EQ(plain.attributes, saved.attributes);
+        EXPECT_EQ(plain.status.st_mode, saved.status.st_mode);
+        EXPECT_EQ(folder.gunzip("new.gz"), image);
         EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
     }
 }

@@ -1,0 +1,255 @@
+// A board flash save by name over an image that has an ACL and extended
+// attributes, through the real program: afterwards who may read and write
+// the image is exactly as it was (getfacl and getfattr print the same text,
+// the mode is the same), nothing of the folder's default ACL is added, and
+// the image is the new one. Where the copy can be made, the file was
+// replaced by rename (a new inode); where it cannot (an attribute uid 65534
+// may not set or read), the save is written in place and keeps everything
+// too. Also with two end signals during the save. As root and as uid 65534.
+#include "another_user.h"
+#include "program_runner.h"
+#include "tests/components/flash/image_folder.h"
+#include "tests/host/access_tools.h"
+#include "tests/host/scratch_path.h"
+#include "tests/host/small_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// A namespace of its own: the program tests share one unity source.
+namespace flashaccess {
+namespace {
+
+const std::string k_program = VELMORA_PROGRAM;
+const int k_limit_ms = 180000; // for one run on a busy machine
+const size_t k_flash = 64u << 20;
+const uid_t k_nobody = 65534;
+const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+
+// The image shared with a user and a group: the mask rw-, the owning
+// group r--.
+const char* const k_shared = "u::rw-,u:65534:rw-,g::r--,g:100:r--,m::rw-,o::---";
+// The same, as uid 65534's own: shared with uid 1.
+const char* const k_sharedByNobody = "u::rw-,u:1:rw-,g::r--,g:100:r--,m::rw-,o::---";
+// The folder's default ACL: a third user, uid 2, may write what is made
+// there.
+const char* const k_thirdUser = "u::rwx,u:2:rwx,g::r-x,m::rwx,o::---";
+
+struct access_case {
+    const char* what;
+    bool as_nobody;
+    const char* acl; // the image's access ACL (setfacl --set); "" for none
+    mode_t mode;     // its group bits the ACL's mask
+    std::vector<std::pair<std::string, std::string>> attributes; // set by root
+    bool by_rename;                                              // false: in place, the same inode
+};
+
+void PrintTo(const access_case& c, std::ostream* out) { *out << c.what; }
+
+std::string text_of(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file holds one gzip member of a whole save of the board flash:
+// `loaded`, then the fill words.
+bool holds_whole_image(const std::string& file, const flashimages::Bytes& loaded)
+{
+    size_t end = 0;
+    const std::string all = text_of(file);
+    const std::string image = flashimages::gunzipMember(all, 0, end);
+    return end == all.size() && flashimages::isSavedImage(image.data(), image.size(), loaded, k_flash);
+}
+
+std::string saved_line(const std::string& file)
+{
+    return "INFO: IoT_Velmora.board.flashloader0: FlashLoader: Saved 64MB to file '" + file + "'\n";
+}
+
+// A folder of the case's own (where uid 65534 reaches it, for its rows:
+// TMPDIR's file system otherwise, /dev/shm's tmpfs too), holding "images",
+// the user's folder, whose default ACL names a third user, and in it
+// "out.img", the user's image as the row gives it.
+class ProgramFlashSaveKeepsTheAccess : public testing::TestWithParam<access_case> {
+protected:
+    void SetUp() override
+    {
+        const access_case& c = GetParam();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root sets up another user's image and root's attributes";
+        scratch = std::make_unique<hosttest::ScratchFolder>("flashaccess", c.as_nobody);
+        ASSERT_FALSE(scratch->path().empty());
+        if (c.as_nobody) {
+            nobody = std::make_unique<programtest::another_user>(k_program);
+            const std::string unavailable = nobody->unavailable_for(scratch->path());
+            if (!unavailable.empty())
+                GTEST_SKIP() << unavailable;
+        }
+        REQUIRE_ACCESS_TOOLS_IN(scratch->path());
+        folder = *scratch / "images";
+        image = folder + "/out.img";
+        const uid_t owner = c.as_nobody ? k_nobody : 0;
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+        ASSERT_EQ(0, ::chown(folder.c_str(), owner, owner));
+        hosttest::accessTool({"setfacl", "-d", "--set", k_thirdUser, folder});
+        std::ofstream(image, std::ios::binary) << "not the image";
+        ASSERT_EQ(0, ::chown(image.c_str(), owner, owner));
+        if (*c.acl != '\0')
+            hosttest::accessTool({"setfacl", "--set", c.acl, image});
+        else
+            hosttest::accessTool({"setfacl", "-b", image}); // what it took from the folder
+        ASSERT_EQ(0, ::chmod(image.c_str(), c.mode));
+        for (const auto& attribute : c.attributes)
+            hosttest::accessTool(
+                {"setfattr", "-n", attribute.first, "-v", hosttest::setfattrValue(attribute.second), image});
+        before = hosttest::shownAccessOf(image);
+        ASSERT_EQ(c.mode, before.status.st_mode & 07777);
+    }
+
+    // The program (as uid 65534 for such a row) saving the board flash to
+    // the image, with `arguments` before that.
+    std::unique_ptr<programtest::program_run> start(std::vector<std::string> arguments = {})
+    {
+        arguments.insert(arguments.end(), {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit", "0.001"});
+        if (nobody)
+            return std::make_unique<programtest::program_run>(nobody->setpriv(), nobody->arguments(arguments),
+                                                              k_headless);
+        return std::make_unique<programtest::program_run>(k_program, arguments, k_headless);
+    }
+
+    // The image's access as before the save, whichever way it was written;
+    // none of the folder's default ACL.
+    void expectTheAccessAsBefore(bool by_rename)
+    {
+        const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
+        EXPECT_EQ(before.aclByNumber, after.aclByNumber);
+        EXPECT_EQ(before.aclByName, after.aclByName);
+        EXPECT_EQ(before.attributes, after.attributes);
+        EXPECT_EQ(after.aclByNumber.find("user:2:"), std::string::npos) << "the folder's default ACL is on it";
+        EXPECT_EQ(before.status.st_mode, after.status.st_mode);
+        EXPECT_EQ(before.status.st_uid, after.status.st_uid);
+        EXPECT_EQ(before.status.st_gid, after.status.st_gid);
+        if (by_rename) {
+            EXPECT_NE(before.status.st_ino, after.status.st_ino) << "not replaced by rename";
+        } else {
+            EXPECT_EQ(before.status.st_ino, after.status.st_ino) << "replaced, not written in place";
+        }
+        EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
+    }
+
+    std::unique_ptr<hosttest::ScratchFolder> scratch;
+    std::unique_ptr<programtest::another_user> nobody;
+    std::string folder;
+    std::string image;
+    hosttest::ShownAccess before;
+};
+
+// The save says it saved, and the image is the new one, with the access
+// it had.
+TEST_P(ProgramFlashSaveKeepsTheAccess, ASaveByName)
+{
+    const programtest::program_result r = start()->finish(k_limit_ms);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find(saved_line(image)), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
+    EXPECT_TRUE(holds_whole_image(image, {})) << "not the new image";
+    expectTheAccessAsBefore(GetParam().by_rename);
+}
+
+// Two end signals while the image is built (random bytes compress slowly:
+// about a second for 32 MiB): the file is finished whole, with the access
+// it had, and then the program ends by the second signal.
+TEST_P(ProgramFlashSaveKeepsTheAccess, TwoEndSignalsDuringTheSave)
+{
+    static const flashimages::Bytes loaded = flashimages::randomBytes(32u << 20);
+    const std::string loaded_file = *scratch / "loaded.img";
+    std::ofstream(loaded_file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(loaded.data()), std::streamsize(loaded.size()));
+    ASSERT_EQ(0, ::chmod(loaded_file.c_str(), 0644));
+    const std::unique_ptr<programtest::program_run> run = start({"-C", "board.flashloader0.fname=" + loaded_file});
+    const pid_t pid = run->pid();
+    // Early in the save: its temporary made, or, in place, the image being
+    // built in memory (the temporary of a copy that fails is gone at once).
+    const bool by_rename = GetParam().by_rename;
+    ASSERT_TRUE(run->wait_until(
+        [&] {
+            return by_rename ? !programtest::temporaries(folder, "out.img").empty()
+                             : programtest::holds_file(pid, "/memfd:flash image");
+        },
+        k_limit_ms))
+        << "no save " << (by_rename ? "by rename" : "in place") << " began";
+    run->send_signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run->send_signal(SIGINT);
+    const programtest::program_result r = run->finish(k_limit_ms);
+    EXPECT_EQ(r.signal, SIGINT) << "exit code " << r.exit_code << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("INFO: SIGINT received: the writing of '" + image +
+                                   "' is finished; the program ends\n"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_TRUE(holds_whole_image(image, loaded)) << "not the whole new image";
+    expectTheAccessAsBefore(by_rename);
+}
+
+const access_case k_access_cases[] = {
+    {"root's image shared with a user and a group, user.note", false, k_shared, 0660,
+     {{"user.note", "shared with uid 65534 and the users"}}, true},
+    {"root's image with no ACL of its own, user.note", false, "", 0640, {{"user.note", "mine"}}, true},
+    {"root's image with security.* and trusted.* attributes", false, k_shared, 0660,
+     {{"security.note", "labelled"}, {"trusted.note", "kept"}, {"user.note", "shared"}}, true},
+    {"uid 65534's image shared with a user and a group, user.note", true, k_sharedByNobody, 0660,
+     {{"user.note", "shared with uid 1 and the users"}}, true},
+    {"uid 65534's image with a security.* attribute root set: in place", true, k_sharedByNobody, 0660,
+     {{"security.note", "root's"}, {"user.note", "shared"}}, false},
+    {"uid 65534's write-only image with user.note: in place", true, "u::-w-,u:0:rw-,g::---,m::rw-,o::---", 0260,
+     {{"user.note", "not readable by its owner"}}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachImage, ProgramFlashSaveKeepsTheAccess, testing::ValuesIn(k_access_cases));
+
+// A file system that keeps no attributes or ACLs (ramfs) has nothing to
+// copy: the save is still made by rename, the mode and group kept.
+TEST(ProgramFlashSaveWithoutAttributes, IsStillMadeByRename)
+{
+    const hosttest::SmallFileSystemRun run = hosttest::onASmallFileSystem(
+        "ramfs", "mode=0755",
+        [](const std::string& dir) {
+            const std::string image = dir + "/out.img";
+            std::ofstream(image, std::ios::binary) << "not the image";
+            if (::chown(image.c_str(), 0, 100) != 0 || ::chmod(image.c_str(), 02640) != 0)
+                return 90;
+            struct stat before {}, after {};
+            ::stat(image.c_str(), &before);
+            const programtest::program_result r = programtest::run_program(
+                k_program, {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit", "0.001"}, k_headless);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_NE(r.out.find(saved_line(image)), std::string::npos) << r.out;
+            EXPECT_TRUE(holds_whole_image(image, {})) << "not the new image";
+            EXPECT_EQ(0, ::stat(image.c_str(), &after));
+            EXPECT_NE(before.st_ino, after.st_ino) << "written in place";
+            EXPECT_EQ(before.st_mode, after.st_mode);
+            EXPECT_EQ(before.st_gid, after.st_gid);
+            EXPECT_TRUE(programtest::temporaries(dir, "out.img").empty()) << "a temporary is left";
+            return testing::Test::HasFailure() ? 1 : 0;
+        },
+        120);
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(0, run.exitCode);
+}
+
+} // namespace
+} // namespace flashaccess

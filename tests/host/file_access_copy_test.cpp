@@ -1,0 +1,168 @@
+// The copy of a file's access and attributes onto the new file that takes
+// its place by rename, checked against what the file system then holds as
+// getfacl(1) and getfattr(1) show it: the same text before and after, for
+// each set of attributes, as root and as uid 65534; and the copies that
+// cannot be made, which leave the old file as it was.
+#include "host/file_access_copy.h"
+#include "tests/host/access_tools.h"
+#include "tests/host/bounded_child.h"
+#include "tests/host/scratch_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const uid_t k_nobody = 65534;
+
+struct AttributeSet {
+    const char* what;
+    bool asNobody;             // the copy made by uid and gid 65534, no other groups
+    const char* folderDefault; // the folder's default ACL (setfacl -d --set), "" for none
+    mode_t folderMode;         // the folder's mode; its group is the old file's
+    const char* acl;           // the old file's access ACL (setfacl --set), "" for none
+    mode_t mode;               // the old file's mode, its group bits the ACL's mask
+    gid_t group;
+    std::vector<std::pair<std::string, std::string>> attributes; // set as root, setfattr -n -v
+    int copyAnswers;            // what copyFileAccess answers: 0, or the errno value
+};
+
+void PrintTo(const AttributeSet& set, std::ostream* out) { *out << set.what; }
+
+const char* const k_sharedAcl = "u::rw-,u:65534:rw-,g::r--,g:100:r--,m::rw-,o::---";
+const char* const k_thirdUsersDefault = "u::rwx,u:1:rwx,g::r-x,m::rwx,o::---";
+
+// What a save does with the old file `old`: a temporary beside it of mode
+// 0600, the copy onto it, the rename over the old file (or, where the copy
+// fails, its removal), as root or as uid 65534. The copy's answer; 200
+// and up when the child could not get that far.
+int copyAndRename(const std::string& old, bool asNobody)
+{
+    const std::string temporary = old + ".XXXXXX";
+    return hosttest::exitCodeOfABoundedChild([&] {
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(k_nobody) != 0 || ::setuid(k_nobody) != 0))
+            ::_exit(200);
+        const int from = ::open(old.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat status {};
+        if (from < 0 || ::fstat(from, &status) != 0)
+            ::_exit(201);
+        const int to = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (to < 0)
+            ::_exit(202);
+        const int answer = zv::copyFileAccess(from, status, to);
+        ::close(to);
+        if (answer == 0 ? ::rename(temporary.c_str(), old.c_str()) != 0 : ::unlink(temporary.c_str()) != 0)
+            ::_exit(203);
+        ::_exit(answer);
+    });
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+class FileAccessCopy : public testing::TestWithParam<AttributeSet> {};
+
+// The old file made as the row says, then copied and renamed over: the
+// tools show exactly what they showed before (the mode and group too), on
+// a new inode; nothing of the folder's default ACL is added. A copy that
+// cannot be made answers why and leaves the old file as it was.
+TEST_P(FileAccessCopy, TheNewFileHoldsWhatTheOldOneHeld)
+{
+    const AttributeSet& set = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root sets these files up for each row (other owners, security.*, trusted.*)";
+    const hosttest::ScratchFolder scratch("fileaccess", set.asNobody);
+    ASSERT_FALSE(scratch.path().empty());
+    if (set.asNobody && !hosttest::closedFolderOnTheWay(scratch / "x").empty())
+        GTEST_SKIP() << "uid 65534 cannot reach " << scratch.path();
+    REQUIRE_ACCESS_TOOLS_IN(scratch.path());
+    const std::string folder = scratch / "images";
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    const uid_t owner = set.asNobody ? k_nobody : 0;
+    ASSERT_EQ(0, ::chown(folder.c_str(), owner, set.group));
+    ASSERT_EQ(0, ::chmod(folder.c_str(), set.folderMode));
+    if (*set.folderDefault != '\0')
+        hosttest::accessTool({"setfacl", "-d", "--set", set.folderDefault, folder});
+    const std::string old = folder + "/out.img";
+    const int fd = ::open(old.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(4, ::write(fd, "old\n", 4));
+    ::close(fd);
+    ASSERT_EQ(0, ::chown(old.c_str(), owner, set.group));
+    if (*set.acl != '\0')
+        hosttest::accessTool({"setfacl", "--set", set.acl, old});
+    else
+        hosttest::accessTool({"setfacl", "-b", old}); // what it took from the folder's default ACL
+    ASSERT_EQ(0, ::chmod(old.c_str(), set.mode));
+    for (const auto& attribute : set.attributes)
+        hosttest::accessTool(
+            {"setfattr", "-n", attribute.first, "-v", hosttest::setfattrValue(attribute.second), old});
+    const hosttest::ShownAccess before = hosttest::shownAccessOf(old);
+    ASSERT_EQ(set.mode, before.status.st_mode & 07777) << "the row's mode is not what the file holds";
+
+    EXPECT_EQ(set.copyAnswers, copyAndRename(old, set.asNobody)) << std::strerror(set.copyAnswers);
+
+    const hosttest::ShownAccess after = hosttest::shownAccessOf(old);
+    EXPECT_EQ(before.aclByNumber, after.aclByNumber);
+    EXPECT_EQ(before.aclByName, after.aclByName);
+    EXPECT_EQ(before.attributes, after.attributes);
+    EXPECT_EQ(before.status.st_mode, after.status.st_mode);
+    EXPECT_EQ(before.status.st_uid, after.status.st_uid);
+    EXPECT_EQ(before.status.st_gid, after.status.st_gid);
+    if (set.copyAnswers == 0) {
+        EXPECT_NE(before.status.st_ino, after.status.st_ino) << "not replaced";
+    } else {
+        EXPECT_EQ(before.status.st_ino, after.status.st_ino) << "replaced, though the copy failed";
+    }
+    EXPECT_EQ(std::vector<std::string>{"out.img"}, namesIn(folder)) << "a temporary is left";
+}
+
+const std::string k_longValue(3000, 'v');
+
+const AttributeSet k_attributeSets[] = {
+    {"none", false, "", 0755, "", 0644, 0, {}, 0},
+    {"user.* only", false, "", 0755, "", 0640, 0,
+     {{"user.note", "shared with the lab"}, {"user.empty", ""}, {"user.bytes", std::string("\x00\x01\xff", 3)},
+      {"user.long", k_longValue}},
+     0},
+    {"the access ACL only", false, "", 0755, k_sharedAcl, 0660, 0, {}, 0},
+    {"the access ACL and user.*", false, "", 0755, k_sharedAcl, 0660, 0, {{"user.note", "shared"}}, 0},
+    {"no ACL in a folder whose default ACL the temporary takes", false, k_thirdUsersDefault, 0755, "", 0640, 0,
+     {{"user.note", "mine"}}, 0},
+    {"its own ACL in a folder whose default ACL the temporary takes", false, k_thirdUsersDefault, 0755, k_sharedAcl,
+     0660, 0, {{"user.note", "shared"}}, 0},
+    {"set-group-ID of another group, security.* and trusted.*, as root", false, k_thirdUsersDefault, 0755, k_sharedAcl,
+     02660, 65534, {{"security.note", "labelled"}, {"trusted.note", "kept"}, {"user.note", "shared"}}, 0},
+    {"the access ACL and user.* as uid 65534", true, k_thirdUsersDefault, 0755, k_sharedAcl, 02660, 65534,
+     {{"user.note", "shared"}}, 0},
+    {"a write-only file's user.* as uid 65534", true, "", 0755, "u::-w-,u:0:rw-,g::---,m::rw-,o::---", 0260, 65534,
+     {{"user.note", "unreadable"}}, EACCES},
+    {"a security.* attribute as uid 65534", true, "", 0755, k_sharedAcl, 0660, 65534, {{"security.note", "root's"}},
+     EPERM},
+    {"a group uid 65534 cannot give", true, "", 0755, "", 0640, 0, {}, EPERM},
+    {"set-group-ID of the folder's group, which uid 65534 is not in", true, "", 02755, "", 02640, 0, {}, EPERM},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachAttributeSet, FileAccessCopy, testing::ValuesIn(k_attributeSets));
+
+} // namespace
