@@ -337,6 +337,8 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
                                          packet_reader& payload, const icmp_quote& quote)
 {
     last_quote = quote;
+    if (!syn_received && refuse_before_syn(flags, acknowledgement))
+        return;
     if (flags & RST) {
         if (accept_reset(flags, sequence, acknowledgement)) {
             // The host peer is told as the target was (the destructor).
@@ -383,6 +385,27 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
     if (output && !tcp_output(0))
         return;
     start_close_timer();
+}
+
+bool TcpLayer::connection::refuse_before_syn(uint8_t flags, uint32_t acknowledgement)
+{
+    // Without an acknowledgement, or with one of our SYN, a SYN or a reset
+    // goes on; anything else carries nothing to take yet.
+    if (!(flags & ACK) || acknowledgement == snd_una + 1)
+        return (flags & (SYN | RST)) == 0;
+    // An acknowledgement of something else, as a target that still holds
+    // an earlier connection between the same ends in TIME_WAIT answers our
+    // SYN: a reset at that number ends that connection there. Our SYN then
+    // goes again at once, the first time only (as Linux sends its own),
+    // not 3 s later; the timer counts it.
+    if (flags & RST)
+        return true;
+    layer->send_reset(remote_address, target_address, remote_port, target_port, false, acknowledgement, 0);
+    if (rexmit_count == 0) {
+        ++rexmit_count;
+        tcp_output(1);
+    }
+    return true;
 }
 
 bool TcpLayer::connection::accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement)

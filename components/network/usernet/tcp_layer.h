@@ -136,6 +136,12 @@ public:
         // Whether a segment of `length` sequence numbers (SYN and FIN
         // counted) from `sequence` on touches the receive window.
         bool acceptable(uint32_t sequence, uint32_t length) const;
+        // Our SYN sent, the target's not yet known (SYN-SENT): a segment
+        // with neither SYN nor RST, or with an acknowledgement of anything
+        // but our SYN, is dropped whole (RFC 9293 3.10.7.3), the latter
+        // answered with a reset at that number unless a reset itself.
+        // Answers whether it was; the connection may be gone then.
+        bool refuse_before_syn(uint8_t flags, uint32_t acknowledgement);
         // After the target's SYN, a reset is taken only at the next
         // sequence number expected; before it, by its acknowledgement.
         bool accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement);

@@ -508,6 +508,134 @@ TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
     }
 }
 
+// Our SYN sent (a forward's), the target's not yet known: a segment is
+// taken only when its acknowledgement is of our SYN alone (RFC 9293
+// 3.10.7.3). Any other acknowledgement, as a target's TIME_WAIT answers a
+// new SYN of the same ends with its old one, is answered with a reset at
+// that number, unless the segment is a reset, and nothing of it is taken:
+// no SYN, window, MSS or data; the right SYN-ACK after it opens the
+// connection as if it had not come. A bare acknowledgement of our SYN
+// carries nothing to take either.
+struct SynSentCase {
+    uint8_t flags;
+    int32_t ackDelta; // from our SYN's number
+    enum { refused, dropped, opens, resets } outcome;
+};
+
+void runSynSentCase(const SynSentCase& k)
+{
+    TcpRig rig;
+    const uint32_t iss = rig.forward();
+    SegIn segment;
+    segment.flags = k.flags;
+    segment.sport = 22;
+    segment.seq = 5000;
+    segment.ack = static_cast<uint32_t>(iss + k.ackDelta);
+    segment.window = 1234;
+    segment.options = mssScale(700, 0);
+    segment.data = bytes(5);
+    rig.in(segment);
+    std::vector<SegOut> segs = rig.out();
+    Conn* c = rig.conn(remote, 80, 22);
+    if (k.outcome == SynSentCase::resets) {
+        EXPECT_EQ(c, nullptr);
+        EXPECT_TRUE(segs.empty());
+        EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
+        return;
+    }
+    ASSERT_NE(c, nullptr);
+    if (k.outcome == SynSentCase::opens) {
+        EXPECT_TRUE(c->established);
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, A);
+        EXPECT_EQ(segs[0].ack, 5006u);
+        return;
+    }
+    if (k.outcome == SynSentCase::refused) {
+        // The reset, then our SYN again at once.
+        ASSERT_EQ(segs.size(), 2u);
+        EXPECT_EQ(segs[0].flags, R);
+        EXPECT_EQ(segs[0].seq, segment.ack);
+        EXPECT_EQ(segs[0].ack, 0u);
+        EXPECT_EQ(segs[0].sport, 80);
+        EXPECT_EQ(segs[0].dport, 22);
+        EXPECT_TRUE(segs[0].data.empty());
+        EXPECT_EQ(segs[1].flags, S);
+        EXPECT_EQ(segs[1].seq, iss);
+    } else {
+        EXPECT_TRUE(segs.empty());
+    }
+    EXPECT_FALSE(c->established);
+    EXPECT_FALSE(c->syn_received);
+    EXPECT_EQ(c->send_fill, 0u);
+    EXPECT_EQ(rig.world.tcpClosedWithReset, 0);
+
+    SegIn synAck;
+    synAck.flags = S | A;
+    synAck.sport = 22;
+    synAck.seq = 7000;
+    synAck.ack = iss + 1;
+    synAck.window = 0x2000;
+    synAck.options = mssScale(1000, 0);
+    rig.in(synAck);
+    segs = rig.out();
+    ASSERT_EQ(rig.conn(remote, 80, 22), c);
+    EXPECT_TRUE(c->established);
+    EXPECT_EQ(c->peer_window, 0x2000u);
+    EXPECT_EQ(c->peer_mss, 1000u);
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, A);
+    EXPECT_EQ(segs[0].seq, iss + 1);
+    EXPECT_EQ(segs[0].ack, 7001u);
+    EXPECT_TRUE(rig.socket()->written.empty());
+}
+
+TEST(TcpSynSent, OnlyAnAcknowledgementOfOurSynIsTaken)
+{
+    const SynSentCase cases[] = {
+        {A, -1, SynSentCase::refused},     {A, 0, SynSentCase::refused},
+        {A, 1, SynSentCase::dropped},      {A, 2, SynSentCase::refused},
+        {S | A, -1, SynSentCase::refused}, {S | A, 0, SynSentCase::refused},
+        {S | A, 1, SynSentCase::opens},    {S | A, 2, SynSentCase::refused},
+        {R | A, -1, SynSentCase::dropped}, {R | A, 0, SynSentCase::dropped},
+        {R | A, 1, SynSentCase::resets},   {R | A, 2, SynSentCase::dropped},
+    };
+    for (const SynSentCase& k : cases) {
+        SCOPED_TRACE("flags " + std::to_string(k.flags) + ", acknowledging our SYN's number " +
+                     (k.ackDelta < 0 ? "" : "+") + std::to_string(k.ackDelta));
+        runSynSentCase(k);
+    }
+}
+
+// Our SYN goes again at once after the first reset only: a target that
+// answers every SYN with a wrong acknowledgement gets the rest from the
+// timer, which counted the early one.
+TEST(TcpSynSent, OurSynGoesAgainAtOnceOnlyAfterTheFirstReset)
+{
+    TcpRig rig;
+    const uint32_t iss = rig.forward();
+    SegIn old;
+    old.sport = 22;
+    old.seq = 5000;
+    old.ack = 900;
+    rig.at(100);
+    rig.in(old);
+    ASSERT_EQ(rig.out().size(), 2u);
+    rig.at(200);
+    rig.in(old);
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, R);
+    EXPECT_EQ(segs[0].seq, 900u);
+    rig.at(100 + 6000 - 1);
+    EXPECT_TRUE(rig.out().empty());
+    rig.at(100 + 6000);
+    segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, S);
+    EXPECT_EQ(segs[0].seq, iss);
+}
+
 TEST(TcpData, TargetDataReachesTheHostAfterTheForwardWaitOrAtOnceWithPush)
 {
     TcpRig rig;
