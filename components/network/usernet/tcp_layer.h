@@ -47,20 +47,17 @@ public:
         bool window_scaled = false;
     };
 
-    // The stack's own source of initial sequence numbers: 15-bit draws
-    // like the C library's, without touching the process's `rand`.
+    // Initial sequence numbers as RFC 6528 makes them: the world clock in
+    // 4-us steps (250 a millisecond) plus a keyed hash (SipHash-2-4) of the
+    // pair of ends, under a key drawn from getrandom with the layer. Those
+    // of one pair grow with time, so a target that still holds an earlier
+    // connection between them in TIME_WAIT takes the new SYN at once when
+    // it lies above the old connection's numbers, as Linux does; those of
+    // other pairs, or of another start, tell nothing of them.
     struct sequence_generator {
-        uint32_t state = 1;
-        uint32_t next15()
-        {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16) & 0x7FFF;
-        }
-        uint32_t initial_sequence()
-        {
-            const uint32_t high = next15();
-            return high << 16 | next15();
-        }
+        sequence_generator();
+        uint32_t initial_sequence(const connection_key& ends, uint64_t milliseconds) const;
+        uint8_t key[16];
     };
 
     class connection : public socket_callback_receiver {

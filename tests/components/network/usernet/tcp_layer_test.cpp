@@ -281,18 +281,45 @@ TEST(TcpSetup, AHandshakeSegmentSentAgainIsAnsweredAgain)
     }
 }
 
-TEST(TcpSetup, TheInitialSequenceIsTwo15BitDrawsAndLeavesRandAlone)
+// Initial sequence numbers (RFC 6528): those of one pair of ends grow with
+// the world clock by 250 a millisecond (4 us each), whichever end sends the
+// first SYN, so a target holding the pair's last connection in TIME_WAIT
+// takes a SYN of the next above it; another pair's lie elsewhere; the key
+// is each layer's own; the C library's rand is left alone.
+TEST(TcpSetup, InitialSequencesGrowWithTheClockForEachPairOfEnds)
 {
     std::srand(42);
     const int expected = std::rand();
     std::srand(42);
     TcpRig rig;
-    Tcp::sequence_generator copy = rig.tcp().sequences();
-    const uint32_t isn = rig.establish();
-    const uint32_t high = copy.next15();
-    EXPECT_EQ(isn, high << 16 | copy.next15());
-    EXPECT_EQ(isn & 0x80008000u, 0u);
+    rig.at(5);
+    const uint32_t first = rig.forward(22, 40000);
+    rig.at(1005);
+    const uint32_t again = rig.forward(22, 40000); // the one before aborted
+    EXPECT_EQ(again - first, 250000u);
+    const uint32_t other = rig.forward(22, 40001);
+    EXPECT_NE(other, again);
+    EXPECT_NE(other - first, 250000u);
+
+    SegIn syn;
+    syn.flags = S;
+    syn.seq = 1000;
+    const auto answer = [&] {
+        rig.in(syn);
+        rig.socket()->state = tcp_connected;
+        rig.socket()->receiver->on_connected();
+        return rig.out().at(0).seq;
+    };
+    const uint32_t fromTarget = answer();
+    rig.tcp().abort_flow(rig.conn()->key());
+    rig.at(3005);
+    EXPECT_EQ(answer() - fromTarget, 500000u);
     EXPECT_EQ(std::rand(), expected);
+
+    Tcp::sequence_generator one, two;
+    EXPECT_NE(std::memcmp(one.key, two.key, sizeof one.key), 0);
+    const Tcp::connection_key ends{target, remote, 22, 40000};
+    EXPECT_NE(one.initial_sequence(ends, 0), two.initial_sequence(ends, 0));
 }
 
 TEST(TcpLimits, The257thConnectionIsRefused)
