@@ -1,7 +1,6 @@
 #pragma once
-// SipHash-2-4, the keyed hash behind the TCP proxy's initial sequence
-// numbers: a 64-bit value of a short message that tells nothing of the
-// 128-bit key, so no one who sees some values can work out another.
+// SipHash-2-4, the keyed hash of the TCP proxy's initial sequence numbers:
+// without its 128-bit key, no value of it tells anything of another.
 
 #include <cstddef>
 #include <cstdint>
