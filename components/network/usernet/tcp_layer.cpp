@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,8 +11,10 @@
 #include "components/network/usernet/icmpv4_layer.h"
 #include "components/network/usernet/layer_stack.h"
 #include "components/network/usernet/real_world_interface.h"
+#include "components/network/usernet/sip_hash.h"
 
 #include <arpa/inet.h>
+#include <sys/random.h>
 
 using usernet_checksum::transport_checksum;
 using TcpLayer = UserNetProxy::TCP<UserNetProxy::IPv4>;
@@ -82,6 +85,33 @@ uint32_t clamp_buffer(uint32_t size, uint32_t current)
 bool seq_within(uint32_t sequence, uint32_t start, uint32_t size) { return sequence - start < size; }
 
 } // namespace
+
+// ---- initial sequence numbers ----
+
+TcpLayer::sequence_generator::sequence_generator()
+{
+    ssize_t got = -1;
+    do
+        got = ::getrandom(key, sizeof key, 0);
+    while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof key))
+        return;
+    // A kernel without getrandom: the host's clocks make the key, another
+    // at each start if not an unguessable one.
+    const uint64_t words[2] = {static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                               static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())};
+    std::memcpy(key, words, sizeof key);
+}
+
+uint32_t TcpLayer::sequence_generator::initial_sequence(const connection_key& ends, uint64_t milliseconds) const
+{
+    uint8_t message[12];
+    const uint32_t words[3] = {ends.target_address, ends.remote_address, ends.target_port << 16 | ends.remote_port};
+    for (size_t i = 0; i < 12; ++i)
+        message[i] = static_cast<uint8_t>(words[i / 4] >> (24 - 8 * (i % 4)));
+    const uint32_t clock = static_cast<uint32_t>(milliseconds * 250);
+    return clock + static_cast<uint32_t>(usernet_hash::sip_hash_2_4(key, message, sizeof message));
+}
 
 // ---- the layer ----
 
@@ -272,8 +302,8 @@ void TcpLayer::send_reset(uint32_t source, uint32_t destination, uint32_t source
 TcpLayer::connection::connection(TCP* owner, uint32_t targetAddress, uint32_t remoteAddress, uint32_t targetPort,
                                  uint32_t remotePort)
     : layer(owner), target_address(targetAddress), remote_address(remoteAddress), target_port(targetPort),
-      remote_port(remotePort), recv_buffer(256, 0), snd_una(owner->sequences_.initial_sequence()),
-      send_buffer(256, 0)
+      remote_port(remotePort), recv_buffer(256, 0),
+      snd_una(owner->sequences_.initial_sequence(key(), owner->world_->current_time())), send_buffer(256, 0)
 {
     last_transmit = close_deadline = probe_deadline = now();
     parse_tcp_options();
@@ -337,6 +367,8 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
                                          packet_reader& payload, const icmp_quote& quote)
 {
     last_quote = quote;
+    if (!syn_received && refuse_before_syn(flags, acknowledgement))
+        return;
     if (flags & RST) {
         if (accept_reset(flags, sequence, acknowledgement)) {
             // The host peer is told as the target was (the destructor).
@@ -383,6 +415,27 @@ void TcpLayer::connection::segment_input(uint8_t flags, uint32_t sequence, uint3
     if (output && !tcp_output(0))
         return;
     start_close_timer();
+}
+
+bool TcpLayer::connection::refuse_before_syn(uint8_t flags, uint32_t acknowledgement)
+{
+    // Without an acknowledgement, or with one of our SYN, a SYN or a reset
+    // goes on; anything else carries nothing to take yet.
+    if (!(flags & ACK) || acknowledgement == snd_una + 1)
+        return (flags & (SYN | RST)) == 0;
+    // An acknowledgement of something else, as a target that still holds
+    // an earlier connection between the same ends in TIME_WAIT answers our
+    // SYN: a reset at that number ends that connection there. Our SYN then
+    // goes again at once, the first time only (as Linux sends its own),
+    // not 3 s later; the timer counts it.
+    if (flags & RST)
+        return true;
+    layer->send_reset(remote_address, target_address, remote_port, target_port, false, acknowledgement, 0);
+    if (rexmit_count == 0) {
+        ++rexmit_count;
+        tcp_output(1);
+    }
+    return true;
 }
 
 bool TcpLayer::connection::accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement)

@@ -47,20 +47,17 @@ public:
         bool window_scaled = false;
     };
 
-    // The stack's own source of initial sequence numbers: 15-bit draws
-    // like the C library's, without touching the process's `rand`.
+    // Initial sequence numbers as RFC 6528 makes them: the world clock in
+    // 4-us steps (250 a millisecond) plus a keyed hash (SipHash-2-4) of the
+    // pair of ends, under a key drawn from getrandom with the layer. Those
+    // of one pair grow with time, so a target that still holds an earlier
+    // connection between them in TIME_WAIT takes the new SYN at once when
+    // it lies above the old connection's numbers, as Linux does; those of
+    // other pairs, or of another start, tell nothing of them.
     struct sequence_generator {
-        uint32_t state = 1;
-        uint32_t next15()
-        {
-            state = state * 1103515245u + 12345u;
-            return (state >> 16) & 0x7FFF;
-        }
-        uint32_t initial_sequence()
-        {
-            const uint32_t high = next15();
-            return high << 16 | next15();
-        }
+        sequence_generator();
+        uint32_t initial_sequence(const connection_key& ends, uint64_t milliseconds) const;
+        uint8_t key[16];
     };
 
     class connection : public socket_callback_receiver {
@@ -136,6 +133,12 @@ public:
         // Whether a segment of `length` sequence numbers (SYN and FIN
         // counted) from `sequence` on touches the receive window.
         bool acceptable(uint32_t sequence, uint32_t length) const;
+        // Our SYN sent, the target's not yet known (SYN-SENT): a segment
+        // with neither SYN nor RST, or with an acknowledgement of anything
+        // but our SYN, is dropped whole (RFC 9293 3.10.7.3), the latter
+        // answered with a reset at that number unless a reset itself.
+        // Answers whether it was; the connection may be gone then.
+        bool refuse_before_syn(uint8_t flags, uint32_t acknowledgement);
         // After the target's SYN, a reset is taken only at the next
         // sequence number expected; before it, by its acknowledgement.
         bool accept_reset(uint8_t flags, uint32_t sequence, uint32_t acknowledgement);

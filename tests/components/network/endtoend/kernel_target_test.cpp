@@ -132,9 +132,8 @@ StreamHash hashOfStream(uint64_t length, uint8_t seed)
     return h;
 }
 
-// Writes `length` bytes of stream `seed` in writes of `piece` bytes, then
-// ends the sending side.
-bool sendStream(int fd, uint64_t length, uint8_t seed, size_t piece = 65536)
+// Writes `length` bytes of stream `seed` in writes of `piece` bytes.
+bool sendBytes(int fd, uint64_t length, uint8_t seed, size_t piece = 65536)
 {
     for (uint64_t at = 0; at < length;) {
         const Bytes chunk = streamBytes(at, static_cast<size_t>(std::min<uint64_t>(piece, length - at)), seed);
@@ -147,7 +146,13 @@ bool sendStream(int fd, uint64_t length, uint8_t seed, size_t piece = 65536)
         }
         at += chunk.size();
     }
-    return ::shutdown(fd, SHUT_WR) == 0;
+    return true;
+}
+
+// The same, then ends the sending side.
+bool sendStream(int fd, uint64_t length, uint8_t seed, size_t piece = 65536)
+{
+    return sendBytes(fd, length, seed, piece) && ::shutdown(fd, SHUT_WR) == 0;
 }
 
 // Reads to the end of the stream; false on an error or a time-out.
@@ -1174,6 +1179,194 @@ TEST(NetworkKernelTarget, AnUploadGoesOnAfterTheWindowUpdateIsLost)
                     static_cast<unsigned long long>(target.counters().lostToTarget),
                     static_cast<unsigned long long>(atHost.length));
     });
+}
+
+// ---- A host port used again ----
+
+// The flags of a TCP segment in an ethernet frame; false for any other frame.
+bool tcpFlagsOf(const uint8_t* f, size_t length, uint8_t& flags)
+{
+    if (length < 34 || f[12] != 0x08 || f[13] != 0x00 || f[23] != 6)
+        return false;
+    const size_t tcp = 14 + (f[14] & 0x0Fu) * 4u;
+    if (tcp + 20 > length)
+        return false;
+    flags = f[tcp + 13];
+    return true;
+}
+
+// A server of the target's that closes first, as an HTTP server does: the
+// target holds each of its connections in TIME_WAIT for a minute. A host
+// client connects through the forward twice from the same local port; the
+// second connection meets that TIME_WAIT, and opens and answers within
+// the bound as on a veth pair, its bytes exactly the server's. The
+// TIME_WAIT takes our new SYN at once when it lies above the old
+// connection's numbers; when the first connection sent more than the
+// clock moved the numbers meanwhile (250 a millisecond: 8 MiB is over
+// 30 s of it), it answers with its old acknowledgement, which is reset.
+struct PortAgainCase {
+    const char* name;
+    uint64_t firstRequest; // what the first connection sends before the server answers
+    bool resetsTheWait;    // a reset to the target ends its TIME_WAIT (user-mode network only)
+};
+
+const PortAgainCase portAgainCases[] = {
+    {"a short request first", 300, false},
+    {"an upload of 8 MiB first", 8u << 20, true},
+};
+
+const std::chrono::seconds portAgainBound(15);
+
+void connectTwiceFromOnePort(const PortAgainCase& k, KernelTarget& target, Failures& failures)
+{
+    const bool veth = target.link() == KernelTarget::Link::vethPair;
+    const std::string where = std::string(k.name) + " (" + (veth ? "veth pair" : "user-mode network") + ")";
+    const int listener = target.socket(SOCK_STREAM);
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(targetServerPort);
+    if (!failures.check(listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                            ::listen(listener, 4) == 0,
+                        failedBecause(where + ": cannot open the target's listener")))
+        return;
+    size_t resets = 0;
+    target.loseToTarget = [&](const uint8_t* frame, size_t length) {
+        uint8_t flags = 0;
+        resets += tcpFlagsOf(frame, length, flags) && (flags & 0x04) ? 1 : 0;
+        return false;
+    };
+    const uint64_t requests[2] = {k.firstRequest, 200};
+    const Bytes replies[2] = {streamBytes(0, 3000, 21), streamBytes(0, 5000, 22)};
+    // The server reads each request whole, answers, sends its FIN and then
+    // waits for the client's: the connection is then in TIME_WAIT.
+    std::atomic<int> waiting{0}, ended{0};
+    std::string serverFailure;
+    std::thread server([&] {
+        for (int i = 0; i < 2 && serverFailure.empty(); ++i) {
+            pollfd p = {listener, POLLIN, 0};
+            if (::poll(&p, 1, socketTimeoutSeconds * 1000) != 1) {
+                serverFailure = "the server got no connection " + std::to_string(i + 1) + " within " +
+                                std::to_string(socketTimeoutSeconds) + " s";
+                break;
+            }
+            const int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) {
+                serverFailure = failedBecause("the server could not accept connection " + std::to_string(i + 1));
+                break;
+            }
+            boundTheWaits(c);
+            std::vector<uint8_t> buffer(65536);
+            uint64_t read = 0;
+            bool inOrder = true;
+            while (read < requests[i]) {
+                const ssize_t n = ::recv(c, buffer.data(),
+                                         static_cast<size_t>(std::min<uint64_t>(buffer.size(), requests[i] - read)), 0);
+                if (n <= 0)
+                    break;
+                for (ssize_t j = 0; j < n; ++j)
+                    inOrder = inOrder && buffer[static_cast<size_t>(j)] ==
+                                             streamByte(read + static_cast<uint64_t>(j), static_cast<uint8_t>(i));
+                read += static_cast<uint64_t>(n);
+            }
+            uint8_t byte = 0;
+            if (read != requests[i] || !inOrder)
+                serverFailure = "the server read " + std::to_string(read) + " bytes of request " +
+                                std::to_string(i + 1) + (inOrder ? "" : ", not the client's");
+            else if (::send(c, replies[i].data(), replies[i].size(), MSG_NOSIGNAL) !=
+                         static_cast<ssize_t>(replies[i].size()) ||
+                     ::shutdown(c, SHUT_WR) != 0)
+                serverFailure = failedBecause("the server could not answer request " + std::to_string(i + 1));
+            else if (::recv(c, &byte, 1, 0) != 0)
+                serverFailure = failedBecause("the client did not end connection " + std::to_string(i + 1));
+            ::close(c);
+            ++waiting;
+        }
+        ++ended;
+    });
+    double took[2] = {-1, -1};
+    Bytes received[2];
+    std::string clientFailure;
+    uint16_t port = 0;
+    std::thread client([&] {
+        for (int i = 0; i < 2 && clientFailure.empty(); ++i) {
+            if (i == 1) {
+                // Until the first connection is in TIME_WAIT at the target,
+                // and a few milliseconds more, so that the clock moves.
+                const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(socketTimeoutSeconds);
+                while (waiting < 1 && ended == 0 && Clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // A failing run gives up on the second connection past the bound.
+            timeval limit{i == 1 ? static_cast<time_t>(portAgainBound.count()) : socketTimeoutSeconds, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            ::setsockopt(c, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_addr.s_addr = htonl(veth ? INADDR_ANY : INADDR_LOOPBACK);
+            local.sin_port = htons(port);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(veth ? KernelTarget::vethTargetAddress : INADDR_LOOPBACK);
+            to.sin_port = htons(veth ? targetServerPort : forwardPort);
+            const Clock::time_point start = Clock::now();
+            if (::bind(c, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+                clientFailure = failedBecause("cannot bind the client to port " + std::to_string(port));
+            } else if (::connect(c, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+                clientFailure = failedBecause("connection " + std::to_string(i + 1) + " was not made");
+            } else {
+                port = portOf(c);
+                if (!sendBytes(c, requests[i], static_cast<uint8_t>(i)))
+                    clientFailure = failedBecause("request " + std::to_string(i + 1) + " was not sent");
+                std::vector<uint8_t> buffer(65536);
+                ssize_t n;
+                while ((n = ::recv(c, buffer.data(), buffer.size(), 0)) > 0)
+                    received[i].insert(received[i].end(), buffer.begin(), buffer.begin() + n);
+                took[i] = secondsSince(start);
+                if (n != 0)
+                    clientFailure = failedBecause("connection " + std::to_string(i + 1) + " got " +
+                                                  std::to_string(received[i].size()) + " bytes, then no end");
+            }
+            ::close(c);
+        }
+        ++ended;
+    });
+    target.pumpUntil([&] { return ended == 2; }, kernelCaseBound + std::chrono::seconds(socketTimeoutSeconds * 3));
+    server.join();
+    client.join();
+    target.loseToTarget = nullptr;
+    ::close(listener);
+    failures.check(serverFailure.empty(), where + ": " + serverFailure);
+    failures.check(clientFailure.empty(), where + ": " + clientFailure);
+    for (int i = 0; i < 2; ++i)
+        failures.check(received[i] == replies[i], where + ": connection " + std::to_string(i + 1) + " received " +
+                                                      std::to_string(received[i].size()) + " bytes, not the " +
+                                                      std::to_string(replies[i].size()) + " of the server's answer");
+    failures.check(took[1] >= 0 && took[1] < std::chrono::duration<double>(portAgainBound).count(),
+                   where + ": the second connection from port " + std::to_string(port) + " took " +
+                       std::to_string(took[1]) + " s");
+    if (!veth)
+        failures.check((resets > 0) == k.resetsTheWait,
+                       where + ": " + std::to_string(resets) + " resets went to the target");
+    std::printf("%s: port %u, the first connection answered in %.3f s, the second in %.3f s%s\n", where.c_str(),
+                port, took[0], took[1], veth ? "" : (", " + std::to_string(resets) + " resets to the target").c_str());
+}
+
+TEST(NetworkKernelTarget, ASecondConnectionFromTheSamePortOpensAsOnAVethPair)
+{
+    for (const PortAgainCase& k : portAgainCases) {
+        SCOPED_TRACE(k.name);
+        runOnAVethPair([&](KernelTarget& target, Failures& failures) { connectTwiceFromOnePort(k, target, failures); });
+        endtoend::PlatformOptions options;
+        options.ports = "127.0.0.1:" + std::to_string(forwardPort) + "=" + std::to_string(targetServerPort);
+        runKernelCase([&](KernelTarget& target, NetworkRig&,
+                          Failures& failures) { connectTwiceFromOnePort(k, target, failures); },
+                      options);
+    }
 }
 
 } // namespace

@@ -392,6 +392,10 @@ struct StackRig {
         stack.ethernet().limit_mtu(65568);
         for (uint32_t s : dns)
             stack.ipv4().add_dns_server(s);
+        // A key of the rig's own: each case's sequence numbers are the same
+        // from run to run.
+        for (uint8_t i = 0; i < sizeof stack.tcp().sequences().key; ++i)
+            stack.tcp().sequences().key[i] = static_cast<uint8_t>(0xA5 ^ i);
     }
     void in(const Bytes& frame) { stack.etherin(frame.data(), static_cast<int32_t>(frame.size())); }
     // Makes the target's MAC known for `address`.

@@ -281,18 +281,45 @@ TEST(TcpSetup, AHandshakeSegmentSentAgainIsAnsweredAgain)
     }
 }
 
-TEST(TcpSetup, TheInitialSequenceIsTwo15BitDrawsAndLeavesRandAlone)
+// Initial sequence numbers (RFC 6528): those of one pair of ends grow with
+// the world clock by 250 a millisecond (4 us each), whichever end sends the
+// first SYN, so a target holding the pair's last connection in TIME_WAIT
+// takes a SYN of the next above it; another pair's lie elsewhere; the key
+// is each layer's own; the C library's rand is left alone.
+TEST(TcpSetup, InitialSequencesGrowWithTheClockForEachPairOfEnds)
 {
     std::srand(42);
     const int expected = std::rand();
     std::srand(42);
     TcpRig rig;
-    Tcp::sequence_generator copy = rig.tcp().sequences();
-    const uint32_t isn = rig.establish();
-    const uint32_t high = copy.next15();
-    EXPECT_EQ(isn, high << 16 | copy.next15());
-    EXPECT_EQ(isn & 0x80008000u, 0u);
+    rig.at(5);
+    const uint32_t first = rig.forward(22, 40000);
+    rig.at(1005);
+    const uint32_t again = rig.forward(22, 40000); // the one before aborted
+    EXPECT_EQ(again - first, 250000u);
+    const uint32_t other = rig.forward(22, 40001);
+    EXPECT_NE(other, again);
+    EXPECT_NE(other - first, 250000u);
+
+    SegIn syn;
+    syn.flags = S;
+    syn.seq = 1000;
+    const auto answer = [&] {
+        rig.in(syn);
+        rig.socket()->state = tcp_connected;
+        rig.socket()->receiver->on_connected();
+        return rig.out().at(0).seq;
+    };
+    const uint32_t fromTarget = answer();
+    rig.tcp().abort_flow(rig.conn()->key());
+    rig.at(3005);
+    EXPECT_EQ(answer() - fromTarget, 500000u);
     EXPECT_EQ(std::rand(), expected);
+
+    Tcp::sequence_generator one, two;
+    EXPECT_NE(std::memcmp(one.key, two.key, sizeof one.key), 0);
+    const Tcp::connection_key ends{target, remote, 22, 40000};
+    EXPECT_NE(one.initial_sequence(ends, 0), two.initial_sequence(ends, 0));
 }
 
 TEST(TcpLimits, The257thConnectionIsRefused)
@@ -506,6 +533,134 @@ TEST(TcpReset, AcceptanceEitherSideOfTheWindow)
         EXPECT_EQ(rig.tcp().connections() == 0, k.deletes) << k.ackDelta;
         EXPECT_EQ(rig.world.tcpClosedWithReset, k.deletes ? 1 : 0) << k.ackDelta;
     }
+}
+
+// Our SYN sent (a forward's), the target's not yet known: a segment is
+// taken only when its acknowledgement is of our SYN alone (RFC 9293
+// 3.10.7.3). Any other acknowledgement, as a target's TIME_WAIT answers a
+// new SYN of the same ends with its old one, is answered with a reset at
+// that number, unless the segment is a reset, and nothing of it is taken:
+// no SYN, window, MSS or data; the right SYN-ACK after it opens the
+// connection as if it had not come. A bare acknowledgement of our SYN
+// carries nothing to take either.
+struct SynSentCase {
+    uint8_t flags;
+    int32_t ackDelta; // from our SYN's number
+    enum { refused, dropped, opens, resets } outcome;
+};
+
+void runSynSentCase(const SynSentCase& k)
+{
+    TcpRig rig;
+    const uint32_t iss = rig.forward();
+    SegIn segment;
+    segment.flags = k.flags;
+    segment.sport = 22;
+    segment.seq = 5000;
+    segment.ack = static_cast<uint32_t>(iss + k.ackDelta);
+    segment.window = 1234;
+    segment.options = mssScale(700, 0);
+    segment.data = bytes(5);
+    rig.in(segment);
+    std::vector<SegOut> segs = rig.out();
+    Conn* c = rig.conn(remote, 80, 22);
+    if (k.outcome == SynSentCase::resets) {
+        EXPECT_EQ(c, nullptr);
+        EXPECT_TRUE(segs.empty());
+        EXPECT_EQ(rig.world.tcpClosedWithReset, 1);
+        return;
+    }
+    ASSERT_NE(c, nullptr);
+    if (k.outcome == SynSentCase::opens) {
+        EXPECT_TRUE(c->established);
+        ASSERT_EQ(segs.size(), 1u);
+        EXPECT_EQ(segs[0].flags, A);
+        EXPECT_EQ(segs[0].ack, 5006u);
+        return;
+    }
+    if (k.outcome == SynSentCase::refused) {
+        // The reset, then our SYN again at once.
+        ASSERT_EQ(segs.size(), 2u);
+        EXPECT_EQ(segs[0].flags, R);
+        EXPECT_EQ(segs[0].seq, segment.ack);
+        EXPECT_EQ(segs[0].ack, 0u);
+        EXPECT_EQ(segs[0].sport, 80);
+        EXPECT_EQ(segs[0].dport, 22);
+        EXPECT_TRUE(segs[0].data.empty());
+        EXPECT_EQ(segs[1].flags, S);
+        EXPECT_EQ(segs[1].seq, iss);
+    } else {
+        EXPECT_TRUE(segs.empty());
+    }
+    EXPECT_FALSE(c->established);
+    EXPECT_FALSE(c->syn_received);
+    EXPECT_EQ(c->send_fill, 0u);
+    EXPECT_EQ(rig.world.tcpClosedWithReset, 0);
+
+    SegIn synAck;
+    synAck.flags = S | A;
+    synAck.sport = 22;
+    synAck.seq = 7000;
+    synAck.ack = iss + 1;
+    synAck.window = 0x2000;
+    synAck.options = mssScale(1000, 0);
+    rig.in(synAck);
+    segs = rig.out();
+    ASSERT_EQ(rig.conn(remote, 80, 22), c);
+    EXPECT_TRUE(c->established);
+    EXPECT_EQ(c->peer_window, 0x2000u);
+    EXPECT_EQ(c->peer_mss, 1000u);
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, A);
+    EXPECT_EQ(segs[0].seq, iss + 1);
+    EXPECT_EQ(segs[0].ack, 7001u);
+    EXPECT_TRUE(rig.socket()->written.empty());
+}
+
+TEST(TcpSynSent, OnlyAnAcknowledgementOfOurSynIsTaken)
+{
+    const SynSentCase cases[] = {
+        {A, -1, SynSentCase::refused},     {A, 0, SynSentCase::refused},
+        {A, 1, SynSentCase::dropped},      {A, 2, SynSentCase::refused},
+        {S | A, -1, SynSentCase::refused}, {S | A, 0, SynSentCase::refused},
+        {S | A, 1, SynSentCase::opens},    {S | A, 2, SynSentCase::refused},
+        {R | A, -1, SynSentCase::dropped}, {R | A, 0, SynSentCase::dropped},
+        {R | A, 1, SynSentCase::resets},   {R | A, 2, SynSentCase::dropped},
+    };
+    for (const SynSentCase& k : cases) {
+        SCOPED_TRACE("flags " + std::to_string(k.flags) + ", acknowledging our SYN's number " +
+                     (k.ackDelta < 0 ? "" : "+") + std::to_string(k.ackDelta));
+        runSynSentCase(k);
+    }
+}
+
+// Our SYN goes again at once after the first reset only: a target that
+// answers every SYN with a wrong acknowledgement gets the rest from the
+// timer, which counted the early one.
+TEST(TcpSynSent, OurSynGoesAgainAtOnceOnlyAfterTheFirstReset)
+{
+    TcpRig rig;
+    const uint32_t iss = rig.forward();
+    SegIn old;
+    old.sport = 22;
+    old.seq = 5000;
+    old.ack = 900;
+    rig.at(100);
+    rig.in(old);
+    ASSERT_EQ(rig.out().size(), 2u);
+    rig.at(200);
+    rig.in(old);
+    std::vector<SegOut> segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, R);
+    EXPECT_EQ(segs[0].seq, 900u);
+    rig.at(100 + 6000 - 1);
+    EXPECT_TRUE(rig.out().empty());
+    rig.at(100 + 6000);
+    segs = rig.out();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_EQ(segs[0].flags, S);
+    EXPECT_EQ(segs[0].seq, iss);
 }
 
 TEST(TcpData, TargetDataReachesTheHostAfterTheForwardWaitOrAtOnceWithPush)

@@ -163,6 +163,17 @@ struct TcpRig : StackRig {
         out();
         return isn;
     }
+    // A forward's connection to the target's `targetPort` from
+    // `from`:`fromPort`, its host socket connected; answers the number of
+    // the SYN it sent.
+    uint32_t forward(uint16_t targetPort = 22, uint16_t fromPort = 80, uint32_t from = remote)
+    {
+        FakeTcpSocket* s = new FakeTcpSocket(&world, nullptr, 0, 0, 0);
+        world.tcpSockets.push_back(s);
+        s->state = tcp_connected;
+        s->receiver = tcp().connect_forwarded(target, targetPort, from, fromPort, s);
+        return out().at(0).seq;
+    }
     // The host delivers bytes; the world calls the connection.
     void hostSends(const Bytes& data, int32_t state = 1, bool urgent = false)
     {
