@@ -427,6 +427,7 @@ TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
 // gone, so neither ends the program before the removal is done.
 TEST(TemporaryInHand, TwoRemoversReturnOnlyOnceItIsGone)
 {
+    const hosttest::Deadline bound(120, "the rounds of two removers");
     const std::string folder_name = hosttest::scratchPath("temporary_in_hand_twice");
     ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
     const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
