@@ -136,12 +136,28 @@ function(velmora_export_plugin_symbols name)
   endif()
 endfunction()
 
-# velmora_add_test_folder(<prefix> [PLUGIN_HOST] [DEPS ...] [ENV ...] [LABELS ...])
+# Every ctest case has a time bound, so that a broken rule whose case waits
+# for ever fails it instead of holding the run: several times the longest
+# run on one busy core (a case of the ThreadSanitizer stage, a fuzz binary
+# under AddressSanitizer: under two minutes there), and above the sum of the
+# case's own bounds, so that its own message comes first where it can. The
+# binaries that run the program, its scripts or a network of namespaces,
+# each run or child bounded by up to 240 s of its own and some cases several
+# runs, take VELMORA_PROGRAM_TEST_TIMEOUT.
+set(VELMORA_TEST_TIMEOUT 600 CACHE STRING "seconds: the time bound of a test case")
+set(VELMORA_PROGRAM_TEST_TIMEOUT 1200 CACHE STRING "seconds: the time bound of a case that runs the program")
+# velmora_bound_tests(<test>...): the case bound for tests added by add_test.
+function(velmora_bound_tests)
+  set_tests_properties(${ARGN} PROPERTIES TIMEOUT ${VELMORA_TEST_TIMEOUT})
+endfunction()
+
+# velmora_add_test_folder(<prefix> [PLUGIN_HOST] [DEPS ...] [ENV ...] [LABELS ...] [TIMEOUT seconds])
 # Every *_test.cpp of the calling folder goes into one binary <prefix>_tests;
 # every *_fuzz.cpp becomes a fuzz binary of its own. LABELS label the cases of
 # <prefix>_tests; with "tsan" the ThreadSanitizer stage builds and runs them.
+# TIMEOUT bounds each case of <prefix>_tests (velmora_add_gtest).
 function(velmora_add_test_folder prefix)
-  cmake_parse_arguments(ARG "PLUGIN_HOST" "" "DEPS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN_HOST" "TIMEOUT" "DEPS;ENV;LABELS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
   if(tests)
@@ -149,8 +165,12 @@ function(velmora_add_test_folder prefix)
     if(ARG_PLUGIN_HOST)
       set(plugin_host PLUGIN_HOST)
     endif()
+    set(timeout "")
+    if(ARG_TIMEOUT)
+      set(timeout TIMEOUT ${ARG_TIMEOUT})
+    endif()
     velmora_add_gtest(${prefix}_tests ${plugin_host} SOURCES ${tests} DEPS ${ARG_DEPS} ENV ${ARG_ENV}
-                      LABELS ${ARG_LABELS})
+                      LABELS ${ARG_LABELS} ${timeout})
     if("tsan" IN_LIST ARG_LABELS)
       add_dependencies(velmora_tsan ${prefix}_tests)
     endif()
@@ -206,12 +226,17 @@ function(velmora_beside_registry_library name)
   endif()
 endfunction()
 
-# velmora_add_gtest(<name> [PLUGIN_HOST] SOURCES ... [DEPS ...] [ENV VAR=VALUE ...])
+# velmora_add_gtest(<name> [PLUGIN_HOST] SOURCES ... [DEPS ...] [ENV VAR=VALUE ...] [LABELS ...]
+#                   [TIMEOUT seconds])
 # Each test case runs in its own process (gtest_discover_tests), which also
 # gives every SystemC scenario a fresh kernel. PLUGIN_HOST links the binary
-# as the program is linked, for tests that load plug-ins.
+# as the program is linked, for tests that load plug-ins. TIMEOUT is each
+# case's bound, VELMORA_TEST_TIMEOUT unless given.
 function(velmora_add_gtest name)
-  cmake_parse_arguments(ARG "PLUGIN_HOST" "" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN_HOST" "TIMEOUT" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${VELMORA_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_PLUGIN_HOST)
     velmora_export_plugin_symbols(${name})
@@ -222,7 +247,7 @@ function(velmora_add_gtest name)
   velmora_beside_registry_library(${name})
   velmora_unity_test_target(${name})
   velmora_test_pch(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # gtest_discover_tests splits list-valued properties into separate words,
   # so the environment and labels are set by a script that ctest includes
   # after the discovered test list.
@@ -253,7 +278,7 @@ function(velmora_add_fuzz name)
   velmora_test_pch(${name})
   add_test(NAME ${name} COMMAND ${name})
   # A fuzz binary that cannot load the registry library says so and fails.
-  set_tests_properties(${name} PROPERTIES LABELS fuzz
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${VELMORA_TEST_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "Continuing without the shared object registry library")
   add_dependencies(velmora_fuzz ${name})
 endfunction()

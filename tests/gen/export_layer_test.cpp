@@ -11,6 +11,7 @@
 #include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_simulation_context.h"
 #include "vyt/vyt_system.h"
+#include "tests/host/bounded_wait.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,7 @@ TEST_F(ExportLayer, HelpListingsAndErrorsEndBeforeAnythingIsBuilt)
 
 TEST_F(ExportLayer, DebuggerWorkRunsOnTheSimulationThreadRunningOrStopped)
 {
+    const hosttest::Deadline bound(60, "the run and the debugger's work");
     configure({"-C", "scenario=forever"});
     ke::TUVOExecutionControlProtocolKelvor exec;
     exec.connect(*evs->system().context().getSimulationEngine()->findPort("tuvoExec"));
@@ -213,6 +215,7 @@ TEST_F(ExportLayer, DebuggerWorkRunsOnTheSimulationThreadRunningOrStopped)
 // on the simulation thread, while the debugger waits.
 TEST_F(ExportLayer, DebuggerMemoryReadsRunOnTheSimulationThread)
 {
+    const hosttest::Deadline bound(60, "the run and the debugger's read");
     configure({"-C", "scenario=forever"});
     ke::TUVOBase debug("IoT_Velmora.mem", evs->system().context().getSimulationEngine());
     struct Memory {

@@ -1236,13 +1236,17 @@ TEST_P(ProgramRunEndsWithOwnLinesPending, ASecondSignalEndsItAtOnce)
         reader.join();
         ::close(ends[0]);
     };
+    // A run that failed is killed first: the reader reads to the end of
+    // its output.
     if (!run.wait_until([&] { return run.waits_on_output(); }, k_limit_ms)) {
+        run.send_signal(SIGKILL);
         stop_reading();
         FAIL() << "the run never waited on its standard output";
     }
     const std::string first = signal_name(c.first);
     run.send_signal(c.first);
     if (!run.wait_for_error_output(first + " received: ", k_limit_ms)) {
+        run.send_signal(SIGKILL);
         stop_reading();
         FAIL() << "no line for the first signal: " << run.error_output();
     }

@@ -651,8 +651,10 @@ TEST_F(SchedulerMapping, CallbackFromAHostThreadRunsOnTheSimulationThread)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         mapping->addCallback(&late);
     });
+    // Until it ran, or for long after its post on the host's clock.
+    const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     spawn([&] {
-        while (!late_ran)
+        while (!late_ran && std::chrono::steady_clock::now() < given_up)
             sc_core::wait(sc_core::sc_time(1, sc_core::SC_US));
     });
     sc_core::sc_start();

@@ -10,6 +10,7 @@
 // It starts with every signal at its default and none blocked, as ctest
 // starts a case (tests/host/default_signals.h).
 
+#include "tests/host/bounded_wait.h"
 #include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 
@@ -94,22 +95,13 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
         return end;
     }
     int status = 0;
-    bool ended = false;
-    for (unsigned i = 0; i < seconds * 100 && !ended; ++i) {
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended)
-            ::usleep(10000);
-    }
-    if (!ended) {
-        // The group, and the child itself should it not have led one yet.
-        ::kill(-child, SIGKILL);
-        ::kill(child, SIGKILL);
-        ended = ::waitpid(child, &status, 0) == child;
-        end.timedOut = true;
-    }
+    // At the limit its group, and the child itself should it not have led
+    // one yet.
+    const ChildReaped reaped = reapWithin(child, status, seconds);
+    end.timedOut = reaped == ChildReaped::killed;
     ::sigaction(SIGCHLD, &callers, nullptr);
     // A child whose status was not read did not exit as far as anyone knows.
-    if (!ended)
+    if (reaped == ChildReaped::unknown)
         return end;
     if (WIFEXITED(status))
         end.exitCode = WEXITSTATUS(status);

@@ -1,6 +1,8 @@
 #include "host/critical_section.h"
 #include "host/named_critical_section_lock.h"
 
+#include "tests/host/bounded_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +15,9 @@ class CriticalSectionTest : public ::testing::Test {
 protected:
     void SetUp() override { newCriticalSection(&holder); }
     void TearDown() override { deleteCriticalSection(&holder); }
+    // A lock that never comes (two holders waiting on each other, an owner
+    // on itself) ends the case.
+    const hosttest::Deadline bound{hosttest::eventBoundSeconds, "the case's locks"};
     CriticalSectionHolder holder;
 };
 

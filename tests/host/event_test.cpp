@@ -2,6 +2,8 @@
 #include "host/critical_section.h"
 #include "host/event.h"
 
+#include "tests/host/bounded_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,8 +63,9 @@ public:
               done_ = true;
           })
     {
-        while (tid_ == 0 || !isAsleep(tid_))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // A wait that returns at once, or never sleeps, is found out by
+        // the test.
+        hosttest::holdsWithin([this] { return done_ || (tid_ != 0 && isAsleep(tid_)); });
     }
     ~BlockedWaiter()
     {
@@ -72,7 +75,7 @@ public:
     bool done() const { return done_; }
     bool joinSignalled()
     {
-        thread_.join();
+        hosttest::joinWithin(thread_, "the wait on the event");
         return signalled_;
     }
 
@@ -142,6 +145,7 @@ protected:
 
 TEST_F(ConditionVariableTest, SleeperWakesWhenSignalled)
 {
+    const hosttest::Deadline bound(hosttest::eventBoundSeconds, "the sleep until the wake");
     bool flag = false;
     std::thread setter([&] {
         lockCriticalSection(&section);

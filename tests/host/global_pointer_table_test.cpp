@@ -1,6 +1,7 @@
 #include "host/global_pointer_table.h"
 #include "host/process_identity.h"
 
+#include "tests/host/bounded_wait.h"
 #include "tests/host/unique_table_user.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +93,10 @@ TEST_F(GlobalPointerTableTest, HolderKilledWithTheTableOpenIsReclaimed)
         _exit(0);
     }
     char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const ssize_t got = hosttest::readWithin(ready[0], &c, 1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_EQ(got, 1) << "the child never held the table";
 
     GlobalPointerTable* t = openGlobalPointerTable();
     EXPECT_EQ(t->mutexHandle, self);

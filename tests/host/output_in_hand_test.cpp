@@ -1,6 +1,7 @@
 #include "host/output_in_hand.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/bounded_wait.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +118,7 @@ TEST_F(OutputInHand, ACutIsDueOnlyWithNoRegularFileInHand)
     sigset_t pending;
     sigpending(&pending);
     EXPECT_TRUE(sigismember(&pending, SIGUSR1)) << "the end of the regular file raised the cut";
-    int taken = 0;
-    sigwait(&usr1, &taken);
+    EXPECT_EQ(hosttest::takeSignalWithin(usr1), SIGUSR1) << "no cut was raised";
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     zv::clearOutputCutRequest();
     EXPECT_EQ(zv::outputCutDue(), 0);
@@ -427,6 +427,7 @@ TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
 // gone, so neither ends the program before the removal is done.
 TEST(TemporaryInHand, TwoRemoversReturnOnlyOnceItIsGone)
 {
+    const hosttest::Deadline bound(120, "the rounds of two removers");
     const std::string folder_name = hosttest::scratchPath("temporary_in_hand_twice");
     ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
     const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -4,6 +4,7 @@
 #include "host/run_ending.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/bounded_wait.h"
 #include "tests/host/unique_table_user.h"
 #include "tests/host/ways_out.h"
 
@@ -295,10 +296,11 @@ TEST_F(SharedTableSingletonTest, SlotOfAKilledProcessDoesNotStopTheNextOne)
         _exit(0);
     }
     char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    EXPECT_EQ(c, 1);
+    const ssize_t got = hosttest::readWithin(ready[0], &c, 1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_EQ(got, 1) << "the child never registered";
+    EXPECT_EQ(c, 1);
 
     GlobalPointerTable* t = openGlobalPointerTable();
     EXPECT_EQ(t->slotCount, 1u);

@@ -47,7 +47,8 @@ TEST(Socket, HandleClosesAndMovesItsDescriptor)
         EXPECT_EQ(second.get(), fds[0]);
     }
     char byte;
-    EXPECT_EQ(::recv(peer.get(), &byte, 1, 0), 0) << "the other end was closed once";
+    // Without waiting: an end left open would hold the case.
+    EXPECT_EQ(::recv(peer.get(), &byte, 1, MSG_DONTWAIT), 0) << "the other end was closed once";
 }
 
 TEST(Socket, PollWaitTimesOutAndReportsReadiness)

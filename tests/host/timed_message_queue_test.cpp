@@ -4,6 +4,8 @@
 #include "host/steady_clock.h"
 #include "host/timed_message_queue.h"
 
+#include "tests/host/bounded_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,6 +101,7 @@ TEST(TimedMessageQueue, APushEndsATimedWaitWithThatMessage)
 
 TEST(TimedMessageQueue, PopBlockingReturnsOnlyAfterAPush)
 {
+    const hosttest::Deadline bound(hosttest::eventBoundSeconds, "the pop waiting for the push");
     zv::TimedMessageQueue queue;
     bool pushed = false;
     std::thread producer([&] {

@@ -10,6 +10,7 @@
 #include "nerio/records/event_data.h"
 #include "nerio/records/event_stream_info.h"
 #include "nerio/support/nerio_error_exception_string.h"
+#include "tests/host/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ TEST_F(GlobalEventsScenario, AWaiterOnAnotherThreadIsWokenByTheReport)
     std::thread waiter([&] { stopped = watcher.waitForSimulationTimeStop(0); });
     env.notifySimulationTimeRunning(true);
     env.notifySimulationTimeRunning(false);
-    waiter.join();
+    hosttest::joinWithin(waiter, "the wait for the stop");
     EXPECT_TRUE(stopped);
 }
 
@@ -425,7 +426,7 @@ struct QuestionWhileSubscribing {
         lock.unlock();
         answer = asked.isSimulationTimeRunning();
         answered = true;
-        caller.join();
+        hosttest::joinWithin(caller, "the action asked meanwhile");
     }
 
     const std::string trigger;

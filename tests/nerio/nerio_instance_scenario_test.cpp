@@ -11,6 +11,7 @@
 #include "nerio/records/ping_result.h"
 #include "nerio/records/simulation_time_object.h"
 #include "nerio/support/nerio_error_exception_string.h"
+#include "tests/host/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST_F(NerioScenario, ASenderIsWokenByAResponseDeliveredOnAnotherThread)
         env.deliverHeldMessages();
         std::this_thread::yield();
     }
-    sender.join();
+    hosttest::joinWithin(sender, "the request whose messages are held");
     env.setHoldMessages(false);
     EXPECT_EQ(code, E_ok);
     EXPECT_EQ(properties.at("instName").getAsString(), "b");

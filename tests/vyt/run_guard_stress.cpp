@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -156,8 +157,16 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
                 g_round.store(round);
                 ::pthread_kill(taker.native_handle(), SIGINT);
             }
-            while (g_seen.load() != round)
+            // Spins, as the rounds are quick; a signal never noted ends
+            // the rounds within the bound.
+            const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (g_seen.load() != round && std::chrono::steady_clock::now() < given_up)
                 std::this_thread::yield();
+            if (g_seen.load() != round) {
+                ADD_FAILURE() << "round " << round << ": the guard never noted the SIGINT";
+                vyt::vyt_run_guard::release_end_signals();
+                break;
+            }
             struct sigaction now {};
             ::sigaction(SIGINT, nullptr, &now);
             // Held: a second one while a file is being written is noted
@@ -169,8 +178,9 @@ TEST(VytRunGuardStress, TheEndOfTheSimulationAndAFirstSignalLeaveTheSavesHeld)
             } else {
                 writing.emplace(saved, "saved.img");
                 g_second_asked.store(round);
-                while (g_second_taken.load() != round)
+                while (g_second_taken.load() != round && std::chrono::steady_clock::now() < given_up)
                     std::this_thread::yield();
+                EXPECT_EQ(g_second_taken.load(), round) << "the second SIGINT was never raised";
             }
             vyt::vyt_run_guard::release_end_signals();
         }

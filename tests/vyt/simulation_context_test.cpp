@@ -8,6 +8,8 @@
 #include "vyt/vyt_api.h"
 #include "vyt/vyt_layer.h"
 
+#include "tests/host/bounded_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -163,7 +165,7 @@ TEST_F(VytSimulationContext, WorkFromAnotherThreadRunsOnTheSimulationThread)
     std::atomic<int> result{-1};
     std::thread debugger([&] { result = static_cast<int>(exec.runRunnable(work)); });
     serve_until([&] { return result != -1; });
-    debugger.join();
+    hosttest::joinWithin(debugger, "the work from another thread");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ran_on, std::this_thread::get_id());
     EXPECT_GE(controller.wakes, 1); // a stopped simulation looks at once
@@ -181,7 +183,7 @@ TEST_F(VytSimulationContext, WorkFromAnotherThreadRunsOnTheSimulationThread)
         done = true;
     });
     serve_until([&] { return done.load(); });
-    second.join();
+    hosttest::joinWithin(second, "the work that throws");
     EXPECT_EQ(caught, "bad read");
     context->engine().stop_serving();
 }
@@ -195,10 +197,9 @@ TEST_F(VytSimulationContext, StoppedNotificationsServeWorkAndTheEndReleasesWaiti
     function_work work([&] { ran = true; });
     std::atomic<int> result{-1};
     std::thread debugger([&] { result = static_cast<int>(exec.runRunnable(work)); });
-    while (controller.scheduler.pending_callbacks() == 0)
-        std::this_thread::yield();
+    EXPECT_TRUE(hosttest::holdsWithin([&] { return controller.scheduler.pending_callbacks() != 0; }));
     controller.listeners[0]->notify_debuggable(); // held stopped: the controller's periodic call
-    debugger.join();
+    hosttest::joinWithin(debugger, "the work served by the stopped notification");
     EXPECT_TRUE(ran);
     EXPECT_EQ(result, 0);
 
@@ -206,10 +207,9 @@ TEST_F(VytSimulationContext, StoppedNotificationsServeWorkAndTheEndReleasesWaiti
     function_work never([] { FAIL() << "ran after the end"; });
     result = -1;
     std::thread late([&] { result = static_cast<int>(exec.runRunnable(never)); });
-    while (controller.scheduler.pending_callbacks() == 0)
-        std::this_thread::yield();
+    EXPECT_TRUE(hosttest::holdsWithin([&] { return controller.scheduler.pending_callbacks() != 0; }));
     context->engine().stop_serving();
-    late.join();
+    hosttest::joinWithin(late, "the caller waiting at the end");
     EXPECT_EQ(result, static_cast<int>(eslapi::TUVO_STATUS_BUSY));
     EXPECT_EQ(controller.scheduler.pending_callbacks(), 0u);
     EXPECT_EQ(exec.runRunnable(work), eslapi::TUVO_STATUS_OK); // the simulation thread itself still may

@@ -9,6 +9,7 @@
 #include "nerio/events/event_stream.h"
 #include "nerio/events/nerio_instance_event.h"
 #include "nerio/support/nerio_internal_error.h"
+#include "tests/host/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,7 @@ TEST_F(SemihostingAddOnTest, EmptyInputWakesAWaitingReadWithNothing)
 
 TEST_F(SemihostingAddOnTest, InputFromAnotherThreadEndsABlockingRead)
 {
+    const hosttest::Deadline bound(hosttest::eventBoundSeconds, "the read waiting for input");
     subscribe("NERIO_SEMIHOSTING_INPUT_REQUEST");
     NerioInstance other(&env, "other", 0);
     // The events are recorded on the reading thread: the feeder learns of the
@@ -333,6 +335,7 @@ TEST_F(SemihostingAddOnTest, InputFromAnotherThreadEndsABlockingRead)
 
 TEST_F(SemihostingAddOnTest, UnblockEndsTheWaitButNotBeforeItBegins)
 {
+    const hosttest::Deadline bound(hosttest::eventBoundSeconds, "the read waiting for the unblock");
     subscribe("NERIO_SEMIHOSTING_INPUT_REQUEST");
     subscribe("NERIO_SEMIHOSTING_INPUT_UNBLOCKED");
     addOn.unblockRequests(); // cleared when the wait begins
@@ -562,7 +565,7 @@ TEST_F(SemihostingExtensionTest, AModelOnItsOwnThreadHandlesAnswersInsideItsWait
         input = read(0, 0, Semihosting::kRaw);
         env.detachMessageQueue();
     });
-    model.join();
+    hosttest::joinWithin(model, "the model's call and read on its own thread");
     env.setHoldMessages(false);
     EXPECT_TRUE(result.handled);
     EXPECT_EQ(result.retval, 11u);

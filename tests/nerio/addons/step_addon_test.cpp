@@ -6,6 +6,7 @@
 #include "nerio/addons/nerio_instance_step.h"
 #include "nerio/environment/nerio_simulation_time_instance.h"
 #include "nerio/events/nerio_instance_event.h"
+#include "tests/host/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
             std::this_thread::yield();
         if (!done)
             env.notifySimulationTimeRunning(false);
-        client.join();
+        hosttest::joinWithin(client, "the step's call");
         return answer;
     }
 

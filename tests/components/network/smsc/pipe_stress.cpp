@@ -6,9 +6,11 @@
 
 #include "components/network/smsc/pkt_pipe.h"
 #include "tests/components/network/smsc/pipe_server.h"
+#include "tests/host/bounded_wait.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -42,7 +44,12 @@ TEST(PipeStress, TakenFramesAreAnInOrderSubsequenceOfTheSentOnes)
     });
     std::vector<uint32_t> taken;
     uint32_t passes = 0;
+    const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (threadsNamed("ZM 91C11PktPipe") != 0 || pipe.hasFrame()) {
+        if (std::chrono::steady_clock::now() > given_up) {
+            ADD_FAILURE() << "the pipe's thread did not end at the end message";
+            break;
+        }
         if (++passes % 97 == 0)
             pipe.setReceiveEnable(true);
         while (pipe.hasFrame()) {
@@ -63,7 +70,7 @@ TEST(PipeStress, TakenFramesAreAnInOrderSubsequenceOfTheSentOnes)
         }
         std::this_thread::yield();
     }
-    sender.join();
+    hosttest::joinWithin(sender, "the server's sender");
     EXPECT_FALSE(taken.empty());
     EXPECT_LE(taken.size(), frames);
     pipe.disconnect();

@@ -3,6 +3,7 @@
 
 #include "tests/components/network/terminal/terminal_rig.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/bounded_wait.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,7 +43,7 @@ struct Running {
     ~Running()
     {
         io.stop();
-        thread.join();
+        hosttest::joinWithin(thread, "the terminal's network thread after its stop");
     }
     uint16_t port()
     {

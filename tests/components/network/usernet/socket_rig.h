@@ -20,6 +20,7 @@
 #include "components/network/usernet/zolvar_tcp_socket.h"
 #include "components/network/usernet/zolvar_udp_socket.h"
 #include "host/socket.h"
+#include "tests/host/bounded_wait.h"
 
 namespace sockettest {
 
@@ -71,10 +72,15 @@ struct Receiver : UserNetProxy::socket_callback_receiver {
 inline uint32_t loopback() { return htonl(INADDR_LOOPBACK); }
 
 // A listening socket on 127.0.0.1 at a port the system picks (or `port`).
+// Its accept and receives, and those of the connections it accepts, give up
+// after hosttest::eventBoundSeconds: what the stack under test never sends
+// fails the case instead of hanging it.
 struct LocalListener {
     explicit LocalListener(uint16_t wanted = 0, int type = SOCK_STREAM)
     {
         fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+        const timeval limit = {hosttest::eventBoundSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         sockaddr_in a;
         std::memset(&a, 0, sizeof a);
         a.sin_family = AF_INET;
