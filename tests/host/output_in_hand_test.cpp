@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -395,12 +396,16 @@ TEST_F(OutputInHand, TwoFilesReleasedAtOnceAreEachNotedOnce)
         };
         std::thread a(write, "a.gz");
         std::thread b(write, "b.gz");
-        while (ready.load() < 2)
+        // Far past what two threads need to start on a busy core.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ready.load() < 2 && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
+        const bool started = ready.load() == 2;
         zv::requestOutputCut(SIGUSR2);
         go = true;
         a.join();
         b.join();
+        ASSERT_TRUE(started) << "the writers did not start";
         const std::vector<zv::FileEnded> ended = files_ended();
         std::string names;
         for (const zv::FileEnded& f : ended)

@@ -398,6 +398,7 @@ TEST(VytRunGuard, TwoFilesReleasedAtOnceAreEachNamedOnce)
             };
             std::thread first(write, a);
             std::thread second(write, b);
+            // The child's own bound ends a writer that never starts.
             while (ready.load() < 2)
                 std::this_thread::yield();
             two_end_signals();
@@ -416,6 +417,9 @@ TEST(VytRunGuard, TwoFilesReleasedAtOnceAreEachNamedOnce)
         if (!right && wrong++ == 0)
             first_wrong = "signal " + std::to_string(got.signal) + ", exit code " + std::to_string(got.exitCode) +
                           "\n" + got.err;
+        // A child that never ended is the fault, found: no more rounds.
+        if (got.timedOut)
+            break;
     }
     EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds; the first:\n" << first_wrong;
     std::remove(a.c_str());
