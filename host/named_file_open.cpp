@@ -602,10 +602,15 @@ bool closeNamedStream(std::FILE* stream, std::string& reason)
 bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,
                               std::string& reason)
 {
-    const OutputInHand inHand(stream, name);
+    OutputInHand inHand(stream, name);
     std::string closing;
     const bool written = writeNamedStream(stream, data, size, reason);
-    return closeNamedStream(stream, written ? reason : closing) && written;
+    const bool closed = closeNamedStream(stream, written ? reason : closing) && written;
+    if (closed)
+        inHand.finished();
+    else
+        inHand.failed(reason, FileLeft::partly);
+    return closed;
 }
 
 namespace {

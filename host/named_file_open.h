@@ -147,9 +147,10 @@ bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::str
 bool flushNamedStream(std::FILE* stream, std::string& reason);
 bool closeNamedStream(std::FILE* stream, std::string& reason);
 // Writes all `size` bytes, then closes the stream, the stream in hand
-// meanwhile (zv::OutputInHand, under `name`): a FIFO's stalled reader holds
-// the writer there only until a second end signal cuts it. False with the
-// first refusal's reason; the stream is closed either way.
+// meanwhile (zv::OutputInHand, under `name`, which it tells whether the
+// writing ended whole): a FIFO's stalled reader holds the writer there only
+// until a second end signal cuts it. False with the first refusal's reason;
+// the stream is closed either way.
 bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,
                               std::string& reason);
 

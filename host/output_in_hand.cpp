@@ -56,10 +56,13 @@ void load(const std::atomic<char>* from, std::size_t room, char* to, std::size_t
 enum : int { slotEmpty, slotClaimed, slotRegular, slotStream };
 // What the descriptor leads to, as fstat tells it when the slot is taken:
 // another descriptor on the same pipe, FIFO, socket or terminal is the
-// same stream.
+// same stream. `ended` once the writing of a file has ended, from just
+// before its release notes how: still a file being written, no longer one
+// a handler names as in hand.
 struct Slot {
     std::atomic<unsigned> sequence{0};
     std::atomic<int> kind{slotEmpty};
+    std::atomic<bool> ended{false};
     std::atomic<int> fd{-1};
     std::atomic<unsigned> type{0};
     std::atomic<std::uint64_t> device{0};
@@ -104,9 +107,9 @@ bool inHand(int kind)
 }
 
 // The program's own lines held while every standard stream leads to an
-// output in hand: a few, each whole.
+// output in hand: a few, each whole, a name and a reason in one too.
 enum : int { lineFree, lineFilling, lineHeld, lineTaken };
-constexpr std::size_t heldLineSize = outputInHandNameSize + 256;
+constexpr std::size_t heldLineSize = outputInHandNameSize + outputInHandReasonSize + 256;
 struct HeldLine {
     std::atomic<int> state{lineFree};
     std::atomic<unsigned> order{0};
@@ -183,20 +186,55 @@ bool regularInHand()
     return false;
 }
 
-// The file whose writing ended once a second end signal had come, which
-// the handler that then ends the program names.
-std::atomic<bool> finishedKnown{false};
-std::atomic<char> finishedName[outputInHandNameSize];
+// How the writing of each file ended, for the handler that ends the
+// program. An entry is taken as a file's release begins (`filling`, then
+// `ending`), before the file leaves the hand, so a handler that finds no
+// file being written finds the entry of each that left; once out of hand
+// it stays (`noted`) where the end was asked for again by then, else it
+// goes: a file released before that is none of the end's. A handler takes
+// each once (`taken`). Past the last free entry a file is not named.
+enum : int { endedFree, endedFilling, endedEnding, endedNoted, endedTaken };
+struct Ended {
+    std::atomic<int> state{endedFree};
+    std::atomic<unsigned> order{0};
+    std::atomic<bool> whole{false};
+    std::atomic<int> left{0};
+    std::atomic<char> name[outputInHandNameSize];
+    std::atomic<char> reason[outputInHandReasonSize];
+};
+constexpr std::size_t endedCount = 16;
+Ended endedFiles[endedCount];
+std::atomic<unsigned> endedOrder{0};
 
-void noteFinished(const std::atomic<char>* name)
+// Notes how the writing of the file shown as `name` ended; null where no
+// entry is free.
+Ended* noteEnding(const std::atomic<char>* name, bool whole, const std::string& reason, FileLeft left)
 {
-    if (cutSignal.load() == 0)
+    for (Ended& entry : endedFiles) {
+        int free = endedFree;
+        if (!entry.state.compare_exchange_strong(free, endedFilling))
+            continue;
+        char text[outputInHandNameSize];
+        load(name, outputInHandNameSize, text, sizeof text);
+        store(entry.name, outputInHandNameSize, text);
+        store(entry.reason, outputInHandReasonSize, whole ? "" : reason.c_str());
+        entry.whole.store(whole);
+        entry.left.store(int(left));
+        entry.order.store(endedOrder.fetch_add(1));
+        entry.state.store(endedEnding);
+        return &entry;
+    }
+    return nullptr;
+}
+
+// The file is out of hand: its entry stays where the end was asked for
+// again by now. One a handler took is left to it.
+void settleEnding(Ended* entry)
+{
+    if (entry == nullptr)
         return;
-    char text[outputInHandNameSize];
-    load(name, outputInHandNameSize, text, sizeof text);
-    finishedKnown.store(false);
-    store(finishedName, outputInHandNameSize, text);
-    finishedKnown.store(true);
+    int ending = endedEnding;
+    entry->state.compare_exchange_strong(ending, cutSignal.load() != 0 ? endedNoted : endedFree);
 }
 
 // An end that was asked for and is due now is made by the handler: on
@@ -214,14 +252,32 @@ void settle()
         ::raise(signal);
 }
 
+// What `fd` leads to (none: a file about to be opened), as fstat tells it.
+// Standard output or error too: a save through it is a save like any
+// other, and its release leaves it alone while it is in hand. A stream
+// put in hand where an end is due is cut at once, before it is written.
+void describeSlot(Slot& slot, int fd)
+{
+    struct stat status {};
+    const bool known = fd >= 0 && ::fstat(fd, &status) == 0;
+    // A block device holds an image as a file does: cut, it holds neither.
+    const bool regular = fd < 0 || (known && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)));
+    slot.sequence.fetch_add(1);
+    slot.fd.store(fd);
+    slot.type.store(known ? unsigned(status.st_mode & S_IFMT) : 0);
+    slot.device.store(known ? std::uint64_t(status.st_dev) : 0);
+    slot.inode.store(known ? std::uint64_t(status.st_ino) : 0);
+    slot.special.store(known ? deviceBehind(fd, status) : 0);
+    slot.kind.store(regular ? slotRegular : slotStream);
+    slot.sequence.fetch_add(1);
+    if (!regular)
+        settle();
+}
+
+// Takes a slot for `name` written through `fd`; with none yet (-1), a
+// file about to be opened, being written from here. -1 when none is free.
 int claimSlot(int fd, const std::string& name)
 {
-    // Standard output or error too: a save through it is a save like any
-    // other, and its release leaves it alone while it is in hand.
-    struct stat status {};
-    const bool known = ::fstat(fd, &status) == 0;
-    // A block device holds an image as a file does: cut, it holds neither.
-    const bool regular = known && (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
     const std::string shown = echoText(name, shownNameLimit);
     for (std::size_t i = 0; i < slotCount; ++i) {
         int empty = slotEmpty;
@@ -230,15 +286,9 @@ int claimSlot(int fd, const std::string& name)
         Slot& slot = slots[i];
         slot.sequence.fetch_add(1);
         store(slot.name, outputInHandNameSize, shown.c_str());
-        slot.fd.store(fd);
-        slot.type.store(known ? unsigned(status.st_mode & S_IFMT) : 0);
-        slot.device.store(std::uint64_t(status.st_dev));
-        slot.inode.store(std::uint64_t(status.st_ino));
-        slot.special.store(known ? deviceBehind(fd, status) : 0);
-        slot.kind.store(regular ? slotRegular : slotStream);
+        slot.ended.store(false);
         slot.sequence.fetch_add(1);
-        if (!regular)
-            settle();
+        describeSlot(slot, fd);
         return int(i);
     }
     return -1;
@@ -246,8 +296,10 @@ int claimSlot(int fd, const std::string& name)
 
 // The one temporary record. `making` lasts while its owner's thread, with
 // the asynchronous signals blocked, creates the file; `taken` while a
-// handler removes it.
-enum : int { temporaryFree, temporaryReserved, temporaryMaking, temporaryMade, temporaryTaken };
+// handler removes it; `ending` from the moment its writer has renamed or
+// removed it until it has noted how (still a file being written, no
+// longer one a handler removes).
+enum : int { temporaryFree, temporaryReserved, temporaryMaking, temporaryMade, temporaryTaken, temporaryEnding };
 std::atomic<int> temporaryState{temporaryFree};
 std::atomic<int> temporaryFolder{-1};
 std::atomic<char> temporaryLeaf[NAME_MAX + 1];
@@ -265,11 +317,33 @@ sigset_t asynchronousSignals()
 
 } // namespace
 
-OutputInHand::OutputInHand(int fd, const std::string& name) : slot_(claimSlot(fd, name)) {}
+// No descriptor, no stream: nothing is written, nothing held.
+OutputInHand::OutputInHand(int fd, const std::string& name) : slot_(fd >= 0 ? claimSlot(fd, name) : -1) {}
 
 OutputInHand::OutputInHand(std::FILE* stream, const std::string& name)
-    : slot_(stream != nullptr ? claimSlot(::fileno(stream), name) : -1)
+    : slot_(stream != nullptr && ::fileno(stream) >= 0 ? claimSlot(::fileno(stream), name) : -1)
 {
+}
+
+OutputInHand::OutputInHand(const std::string& name) : slot_(claimSlot(-1, name)) {}
+
+void OutputInHand::attach(int fd)
+{
+    if (slot_ >= 0)
+        describeSlot(slots[slot_], fd);
+}
+
+void OutputInHand::finished()
+{
+    whole_ = true;
+    reason_.clear();
+}
+
+void OutputInHand::failed(const std::string& reason, FileLeft left)
+{
+    whole_ = false;
+    reason_ = reason;
+    left_ = left;
 }
 
 OutputInHand::~OutputInHand()
@@ -278,13 +352,21 @@ OutputInHand::~OutputInHand()
         return;
     Slot& slot = slots[slot_];
     const bool regular = slot.kind.load() == slotRegular;
-    if (regular)
-        noteFinished(slot.name);
+    // How a file's writing ended is noted before it leaves the hand: no
+    // handler then names it as cut, and one that finds no file being
+    // written finds it noted.
+    Ended* entry = nullptr;
+    if (regular) {
+        slot.ended.store(true);
+        entry = noteEnding(slot.name, whole_, reason_, left_);
+    }
     slot.sequence.fetch_add(1);
     slot.kind.store(slotEmpty);
     slot.fd.store(-1);
     slot.type.store(0);
+    slot.ended.store(false);
     slot.sequence.fetch_add(1);
+    settleEnding(entry);
     // An end asked for while this file was written is due once no file is:
     // the handler ends the program here, before any line of its own waits
     // on a slow reader.
@@ -304,7 +386,7 @@ bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size
         if ((before & 1u) != 0)
             continue;
         const int kind = slot.kind.load();
-        if (kind != slotRegular && kind != slotStream)
+        if ((kind != slotRegular && kind != slotStream) || slot.ended.load())
             continue;
         load(slot.name, outputInHandNameSize, name, size);
         if (slot.sequence.load() != before)
@@ -334,7 +416,7 @@ bool descriptorInHand(int fd)
     for (const Slot& slot : slots) {
         if (!inHand(slot.kind.load()))
             continue;
-        if (slot.fd.load() == fd || (known && sameObject(slot, fd, status)))
+        if ((fd >= 0 && slot.fd.load() == fd) || (known && sameObject(slot, fd, status)))
             return true;
     }
     return false;
@@ -406,25 +488,45 @@ int outputCutDue()
     return signal;
 }
 
-bool fileFinishedAtTheEnd(char* name, std::size_t size)
+bool takeFileEnded(FileEnded& file)
 {
-    if (!finishedKnown.load())
-        return false;
-    load(finishedName, outputInHandNameSize, name, size);
-    return true;
+    for (;;) {
+        Ended* oldest = nullptr;
+        for (Ended& entry : endedFiles) {
+            const int state = entry.state.load();
+            if ((state == endedEnding || state == endedNoted) &&
+                (oldest == nullptr || entry.order.load() < oldest->order.load()))
+                oldest = &entry;
+        }
+        if (oldest == nullptr)
+            return false;
+        int state = oldest->state.load();
+        if ((state != endedEnding && state != endedNoted) || !oldest->state.compare_exchange_strong(state, endedTaken))
+            continue;
+        load(oldest->name, outputInHandNameSize, file.name, sizeof file.name);
+        load(oldest->reason, outputInHandReasonSize, file.reason, sizeof file.reason);
+        file.whole = oldest->whole.load();
+        file.left = FileLeft(oldest->left.load());
+        return true;
+    }
 }
 
 bool regularFileInHand()
 {
     // A save's temporary is a regular file being written until its rename.
     const int temporary = temporaryState.load();
-    return regularInHand() || temporary == temporaryMaking || temporary == temporaryMade;
+    return regularInHand() || temporary == temporaryMaking || temporary == temporaryMade ||
+           temporary == temporaryEnding;
 }
 
 void clearOutputCutRequest()
 {
     cutSignal.store(0);
-    finishedKnown.store(false);
+    // An entry a release fills or settles now is its own.
+    for (Ended& entry : endedFiles) {
+        for (int state : {endedNoted, endedTaken})
+            entry.state.compare_exchange_strong(state, endedFree);
+    }
 }
 
 TemporaryInHand::TemporaryInHand(int folder, const std::string& name) : folder_(folder)
@@ -440,7 +542,8 @@ TemporaryInHand::TemporaryInHand(int folder, const std::string& name) : folder_(
 
 TemporaryInHand::~TemporaryInHand()
 {
-    release();
+    // Neither renamed nor removed by its writer's word: failed.
+    release(Ending::failed, std::string(), FileLeft::partly);
     if (held_)
         temporaryState.store(temporaryFree);
 }
@@ -469,24 +572,35 @@ int TemporaryInHand::create(const char* leaf, int flags, mode_t mode)
     return fd;
 }
 
-void TemporaryInHand::release()
+void TemporaryInHand::renamed() { release(Ending::whole, std::string(), FileLeft::kept); }
+
+void TemporaryInHand::removed(const std::string& reason, FileLeft left) { release(Ending::failed, reason, left); }
+
+void TemporaryInHand::givenUp() { release(Ending::givenUp, std::string(), FileLeft::kept); }
+
+void TemporaryInHand::release(Ending ending, const std::string& reason, FileLeft left)
 {
     if (!held_)
         return;
     for (;;) {
         int state = temporaryState.load();
-        if (state == temporaryMade && temporaryState.compare_exchange_weak(state, temporaryReserved)) {
-            // Renamed or removed: an end asked for meanwhile is due now.
-            noteFinished(temporaryTarget);
-            settle();
-            return;
-        }
-        if (state != temporaryTaken && state != temporaryMade)
+        if (state == temporaryMade && temporaryState.compare_exchange_weak(state, temporaryEnding))
+            break;
+        // None made, or released already; or a handler has removed it.
+        if (state != temporaryMade && state != temporaryTaken)
             return;
         // A handler is removing it; the folder stays open till it is done.
         if (state == temporaryTaken)
             sched_yield();
     }
+    // Noted before the record is free, as an output's end is; a save that
+    // goes on another way is still being written, and ends there.
+    Ended* const entry =
+        ending == Ending::givenUp ? nullptr : noteEnding(temporaryTarget, ending == Ending::whole, reason, left);
+    temporaryState.store(temporaryReserved);
+    settleEnding(entry);
+    if (ending != Ending::givenUp)
+        settle();
 }
 
 bool removeTemporaryInHand(char* name, std::size_t size)
@@ -500,6 +614,8 @@ bool removeTemporaryInHand(char* name, std::size_t size)
             sched_yield();
             continue;
         }
+        // None, or its writer has renamed or removed it and notes how
+        // (maybe on this very thread): nothing is left to remove.
         if (state != temporaryMade)
             return false;
         if (temporaryState.compare_exchange_weak(state, temporaryTaken))

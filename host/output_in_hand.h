@@ -5,12 +5,15 @@
 //
 // - An output in hand (OutputInHand, for the time a writer may wait on
 //   it, or prepares what it writes there): a file (a regular file, or a
-//   block device, which holds an image as one does) is finished whole;
-//   anything else (a FIFO, pipe, socket or terminal, whose reader gets a
-//   cut stream whatever the program does) may be cut once the user has
-//   asked twice for the end.
+//   block device, which holds an image as one does) is carried to the end
+//   of its writing, never cut; anything else (a FIFO, pipe, socket or
+//   terminal, whose reader gets a cut stream whatever the program does) may
+//   be cut once the user has asked twice for the end.
 // - A temporary in hand (TemporaryInHand): a file made beside one it is to
 //   replace, removed by a handler that ends the program before the rename.
+// - How the writing of each file ended once the end was asked for again:
+//   whole, or failed and why, and what became of the file, as its writer
+//   said it; the handler that then ends the program names each.
 //
 // Writers set the record from any thread; the handler reads it. Everything
 // the handler calls here is async-signal-safe: lock-free atomics and fixed
@@ -29,6 +32,14 @@ namespace zv {
 // not included), its terminating zero too.
 constexpr std::size_t outputInHandNameSize = 1024;
 
+// What became of a file whose writing failed.
+enum class FileLeft : int {
+    kept,    // it keeps what it held: nothing of it changed
+    notMade, // a new name: no file was made there
+    removed, // a new file made for the writing, removed after the failure
+    partly,  // it may hold a part of what was written
+};
+
 // Marks `fd` (or `stream`'s descriptor) as written under `name`, the name
 // the user gave, for its lifetime. Standard output or error, where an
 // output named as either is written, is put in hand too: a save through
@@ -40,23 +51,41 @@ constexpr std::size_t outputInHandNameSize = 1024;
 // asked for again (requestOutputCut) with no file being written raises
 // that signal again here, so the handler cuts it before it is written; so
 // does the end of the last file being written (here, or a temporary's
-// release), so the program ends as soon as that file is whole. The release
-// of an output writes the program's own lines held while it was in hand
-// (sayBesideOutputs), after it.
+// release), so the program ends as soon as that file's writing has ended.
+// The writer says how it ended (finished or failed) before the release; a
+// file released without a word failed. The release of an output writes
+// the program's own lines held while it was in hand (sayBesideOutputs),
+// after it.
 class OutputInHand {
 public:
     OutputInHand(int fd, const std::string& name);
     OutputInHand(std::FILE* stream, const std::string& name);
+    // A file about to be opened under `name`: a file being written from
+    // here, so that no end comes between a step of a save and its open;
+    // attach tells what the open gave.
+    explicit OutputInHand(const std::string& name);
     ~OutputInHand();
     OutputInHand(const OutputInHand&) = delete;
     OutputInHand& operator=(const OutputInHand&) = delete;
 
+    // The descriptor the open gave: a stream from here on, where it is one.
+    void attach(int fd);
+    // The writing ended whole: the file holds everything it was to.
+    void finished();
+    // The writing failed for `reason` (the system's, as messages show
+    // it), and `left` says what became of the file.
+    void failed(const std::string& reason, FileLeft left);
+
 private:
     int slot_ = -1;
+    bool whole_ = false;
+    FileLeft left_ = FileLeft::partly;
+    std::string reason_;
 };
 
 // A temporary made in `folder` (a descriptor the caller keeps open while
-// this lives) beside the file `name` names, which it is to replace.
+// this lives) beside the file `name` names, which it is to replace. Its
+// writer ends it one of three ways; one destroyed without a word failed.
 class TemporaryInHand {
 public:
     TemporaryInHand(int folder, const std::string& name);
@@ -71,12 +100,23 @@ public:
     // refused with ENAMETOOLONG. The program has one such record: while
     // another temporary holds it, this one is made unrecorded.
     int create(const char* leaf, int flags, mode_t mode);
-    // The temporary is gone (renamed over the file, or removed): no
-    // handler touches that name from here on, and an end asked for while
-    // it was written is due (see OutputInHand).
-    void release();
+    // Renamed over the file: its writing ended whole. No handler touches
+    // the temporary's name from here on, and an end asked for while it was
+    // written is due (see OutputInHand).
+    void renamed();
+    // Removed after the save failed for `reason`: the file keeps what it
+    // held (`left`: kept, or notMade for a new name). The end is due as
+    // after a rename.
+    void removed(const std::string& reason, FileLeft left);
+    // Removed, or never made, because the save goes on another way (in
+    // place), which is the file being written from there: nothing is noted
+    // and no end raised.
+    void givenUp();
 
 private:
+    enum class Ending { whole, failed, givenUp };
+    void release(Ending ending, const std::string& reason, FileLeft left);
+
     int folder_;
     bool held_ = false;
 };
@@ -84,10 +124,10 @@ private:
 // For the signal handler, all async-signal-safe.
 
 // Copies the shown name of the `index`-th output in hand into `name`
-// (zero-terminated, cut to `size`) and tells whether it is a file finished
-// whole (`regular`: a regular file or a block device); false past the last
-// one. An output that is being put in hand or
-// released at this moment is not reported.
+// (zero-terminated, cut to `size`) and tells whether it is a file never
+// cut (`regular`: a regular file or a block device); false past the last
+// one. An output that is being put in hand or released at this moment is
+// not reported, nor a file whose writing has ended (takeFileEnded).
 bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size);
 // `fd` leads to an output in hand: it is one, or another descriptor on the
 // same open object (the same pipe, FIFO or socket by its inode, the same
@@ -123,10 +163,24 @@ int outputCutDue();
 // waits for (with none, it ends the program at once, cutting a stream in
 // hand or the program's own lines pending alike).
 bool regularFileInHand();
-// The shown name of the last file whose writing ended after the end was
-// asked for again (zero-terminated, cut to `size`); false when none did.
-bool fileFinishedAtTheEnd(char* name, std::size_t size);
-// Forgets the request (a new run in the same process).
+// The room for a failure's reason as the handler says it, its zero too.
+constexpr std::size_t outputInHandReasonSize = 256;
+// A file whose writing ended: its shown name, and whether it ended whole;
+// else the reason (empty where its writer said none) and what became of it.
+struct FileEnded {
+    char name[outputInHandNameSize];
+    bool whole;
+    char reason[outputInHandReasonSize];
+    FileLeft left;
+};
+// Takes the next file, oldest first, whose writing ended once the end was
+// asked for again, or is ending at this moment (its outcome said, its
+// release under way): each once. A file whose writing has ended is not
+// reported in hand (outputInHand), so a handler names each file once, as
+// cut or by how its writing ended. False when none is left.
+bool takeFileEnded(FileEnded& file);
+// Forgets the request and the files taken or noted (a new run in the same
+// process).
 void clearOutputCutRequest();
 // Removes the temporary in hand, if one was made, and copies the name of
 // the file it was to replace into `name`: true when one was removed.

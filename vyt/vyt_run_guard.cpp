@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <initializer_list>
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
@@ -47,7 +48,7 @@ enum : int {
     k_refused,  // a signal came before the start: the run does not start
     k_started,  // a first signal ends the run, which is saved
     k_stopping, // the run is ending after a signal
-    k_holding,  // the saves run: a file is finished whole, a stream may be cut
+    k_holding,  // the saves run: a file is carried to its end, a stream may be cut
     k_dying,    // a handler ends the program
 };
 std::atomic<int> g_state{k_free};
@@ -103,35 +104,71 @@ constexpr int k_line_wait_ms = 200;
 // a user's output in hand (a save on /dev/stderr, or on standard output
 // that is standard error's stream too): on the other stream then, or after
 // the output; with `cutting`, the program ends now and cuts it.
-void say(bool cutting, int signal, const char* a, const char* b = "", const char* c = "", const char* d = "",
-         const char* e = "")
+void say(bool cutting, int signal, std::initializer_list<const char*> parts)
 {
-    char line[zv::outputInHandNameSize + 256];
+    char line[zv::outputInHandNameSize + zv::outputInHandReasonSize + 256];
     char* at = line;
     const char* const end = line + sizeof line - 1;
-    for (const char* part : {"INFO: ", name_of(signal), " received: ", a, b, c, d, e})
+    for (const char* part : {"INFO: ", name_of(signal), " received: "})
+        put(at, end, part);
+    for (const char* part : parts)
         put(at, end, part);
     *at++ = '\n';
     zv::sayBesideOutputs(line, size_t(at - line), k_line_wait_ms, cutting);
 }
 
+// What became of a file whose writing failed, as the end's line says it.
+const char* left_text(zv::FileLeft left)
+{
+    switch (left) {
+    case zv::FileLeft::kept: return "it keeps what it held";
+    case zv::FileLeft::notMade: return "no file is made";
+    case zv::FileLeft::removed: return "the file it was to make is removed";
+    case zv::FileLeft::partly: break;
+    }
+    return "it may hold a part of what was written";
+}
+
+// Set by the one handler that ends the program.
+std::atomic<bool> g_ending{false};
+
 // Ends the program with `signal`'s own status: a save's temporary is
-// removed first (the old file stays) and each file whose writing this cuts
-// is named.
+// removed first (the old file stays), each file whose writing this cuts
+// is named, and each whose writing ended once a second signal had come,
+// by how it ended. One handler does: another that comes meanwhile (two
+// files released at once, on two threads, each raise the end) waits for
+// that end, saying nothing.
 [[noreturn]] void end_at_once(int signal)
 {
+    bool none = false;
+    if (!g_ending.compare_exchange_strong(none, true)) {
+        // Never back into the program: that end ends this thread too, once
+        // its lines have had their bounded waits.
+        for (;;)
+            ::pause();
+    }
     // The first signal's line, held while its stream carried a save, is
     // not lost with the program.
     zv::sayHeldLines(k_line_wait_ms);
     char name[zv::outputInHandNameSize];
     if (zv::removeTemporaryInHand(name, sizeof name))
-        say(true, signal, "'", name, "' is not saved and keeps what it held; the program ends");
+        say(true, signal, {"'", name, "' is not saved and keeps what it held; the program ends"});
     bool regular = false;
     for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
-        say(true, signal, "the writing of '", name, "' is cut; the program ends");
-    // The file a second signal waited for, whose own lines do not follow.
-    if (zv::fileFinishedAtTheEnd(name, sizeof name))
-        say(true, signal, "the writing of '", name, "' is finished; the program ends");
+        say(true, signal, {"the writing of '", name, "' is cut; the program ends"});
+    // The files a second signal waited for, whose own lines do not follow.
+    zv::FileEnded ended;
+    while (zv::takeFileEnded(ended)) {
+        if (ended.whole)
+            say(true, signal, {"the writing of '", ended.name, "' is finished; the program ends"});
+        else if (ended.reason[0] == '\0')
+            say(true, signal,
+                {"the writing of '", ended.name, "' failed; ", left_text(ended.left), "; the program ends"});
+        else
+            say(true, signal,
+                {"the writing of '", ended.name, "' failed (", ended.reason, "); ", left_text(ended.left),
+                 "; the program ends"});
+    }
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -148,9 +185,10 @@ void say(bool cutting, int signal, const char* a, const char* b = "", const char
 // ends the program at once, cutting a stream in hand (its reader gets a
 // cut stream whatever happens) and the program's own lines still to be
 // written, unless a file is being written (a save from its first step to
-// its last, whichever way it writes): the program then ends as soon as no
-// file is, the saves after it not begun (output_in_hand raises the signal
-// again at that file's end).
+// its last, whichever way it writes): its writing is never cut, and the
+// program ends as soon as no file is, saying how each ended, the saves
+// after it not begun (output_in_hand raises the signal again at that
+// file's end).
 void hold(int signal, bool first)
 {
     char name[zv::outputInHandNameSize];
@@ -158,12 +196,12 @@ void hold(int signal, bool first)
     if (first) {
         for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i) {
             if (!regular) {
-                say(false, signal, k_finishing, "a second signal cuts the writing of '", name, "'");
+                say(false, signal, {k_finishing, "a second signal cuts the writing of '", name, "'"});
                 return;
             }
         }
-        say(false, signal, k_finishing,
-            "a second signal ends it at once, but a file being written is finished whole first");
+        say(false, signal,
+            {k_finishing, "a second signal ends it at once, but a file being written is carried to its end first"});
         return;
     }
     zv::requestOutputCut(signal);
@@ -175,7 +213,7 @@ void hold(int signal, bool first)
             end_at_once(signal);
         return;
     }
-    say(false, signal, k_finishing, "a file being written is finished whole first");
+    say(false, signal, {k_finishing, "a file being written is carried to its end first"});
 }
 
 // What `signal` does in the state the run is in; `first` for the first
@@ -195,7 +233,7 @@ void act(int signal, bool first)
             const int next = state == k_before ? k_refused : k_stopping;
             if (!g_state.compare_exchange_weak(state, next))
                 continue;
-            say(false, signal, next == k_refused ? k_not_starting : k_ending);
+            say(false, signal, {next == k_refused ? k_not_starting : k_ending});
             const int fd = g_signal_pipe.load();
             if (fd >= 0) {
                 const char byte = k_interrupt;

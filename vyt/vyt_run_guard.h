@@ -10,9 +10,11 @@
 // end of the simulation the first one asks the run to end: it stops as at
 // --timelimit and is saved. In both a second one ends the program at once.
 // From the end of the simulation (the guard's destruction) to the end of
-// the program the saves are held: a file being written is finished whole,
-// but an output that is no regular file (a FIFO, pipe, socket or terminal,
-// host/output_in_hand.h) is cut by a second one, which ends the program.
+// the program the saves are held: a file being written is carried to the
+// end of its writing, whole or failed, and a second one then ends the
+// program saying which; an output that is no regular file (a FIFO, pipe,
+// socket or terminal, host/output_in_hand.h) is cut by a second one, which
+// ends the program.
 // From the first one on, no write to standard output or error holds the
 // program, whoever writes it (host/standard_streams.h): a stream whose
 // reader has stopped is cut, so the saves still to come are made; a slow

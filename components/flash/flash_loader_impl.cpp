@@ -36,6 +36,9 @@ struct FlashSaveFailure {
     bool refused = false;
     // The system's reason, for the user.
     std::string reason;
+    // What became of the file, for the line that ends the program when a
+    // second end signal waited for this save.
+    zv::FileLeft left = zv::FileLeft::kept;
 };
 
 namespace {
@@ -155,9 +158,10 @@ int makeTemporaryBeside(const zv::NamedFileTarget& target, mode_t mode, zv::Temp
 }
 
 // Copies `length` bytes from the start of `from` to the file position of
-// `to`.
+// `to`: from the first write on, a failure may leave a part of it there.
 bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
 {
+    failure.left = zv::FileLeft::partly;
     std::vector<char> buffer(65536);
     for (off_t done = 0; done < length;) {
         const size_t wanted = size_t(std::min<off_t>(off_t(buffer.size()), length - done));
@@ -213,6 +217,8 @@ bool overwrite(int fd, int image, FlashSaveFailure& failure)
     }
     if (!copyImage(image, fd, length, failure))
         return false;
+    // Every step from here fails with a part of the image there, or all
+    // of it unsynced.
     if (plain && (::ftruncate(fd, length) != 0 || ::fsync(fd) != 0))
         return because(failure, errno);
     if (device && ::fsync(fd) != 0)
@@ -474,31 +480,49 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // the umask, or the folder's default ACL. A file replaced gets its own
     // from a temporary nobody else may open meanwhile.
     const int fd = makeTemporaryBeside(target, target.exists ? 0600 : 0666, hand, temporary);
-    if (fd < 0)
+    // The save goes on in place: the temporary goes, and the in-place
+    // save is the file being written from there.
+    const auto inPlace = [&] {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlinkat(target.folder, temporary.c_str(), 0);
+        }
+        hand.givenUp();
         return SaveOutcome::notPossible;
+    };
+    if (fd < 0)
+        return inPlace();
     // The old file's group, mode, ACL and attributes, all or none: a group
     // we may not give, an attribute we may not read or set, leaves the file
     // to the in-place way.
     const bool kept = !target.exists || zv::copyFileAccess(target.file, target.status, fd) == 0;
-    if (!kept) {
-        ::close(fd);
-        ::unlinkat(target.folder, temporary.c_str(), 0);
-        hand.release();
-        return SaveOutcome::notPossible;
-    }
+    if (!kept)
+        return inPlace();
     bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
     if (::close(fd) != 0 && written)
         written = because(failure, errno);
     written = written && (::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ||
                           because(failure, errno));
-    if (!written)
-        ::unlinkat(target.folder, temporary.c_str(), 0);
-    hand.release();
-    return written ? SaveOutcome::saved : SaveOutcome::failed;
+    // How the save ended is said once the file is what it ends as.
+    if (written) {
+        hand.renamed();
+        return SaveOutcome::saved;
+    }
+    ::unlinkat(target.folder, temporary.c_str(), 0);
+    failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
+    hand.removed(failure.reason, failure.left);
+    return SaveOutcome::failed;
 }
 
 bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure)
 {
+    // In hand from before the open (after a rename given up, a file is
+    // being written throughout) to after the close and the removal of a
+    // file it made, the image built in memory included: a second end
+    // signal lets a file's writing end, then ends the program saying how
+    // it ended; it cuts a stream (a FIFO's stalled reader holds the copy
+    // into it).
+    zv::OutputInHand inHand(fnameWrite_);
     // A FIFO nobody reads is refused at once; once open, writes wait for a
     // slow reader again. The file opened is the one found, or none.
     // O_CREAT for a file found too, so that the host's protections of
@@ -508,29 +532,33 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& t
     const int fd = zv::openNamedFileTarget(target, O_WRONLY | create, reason);
     if (fd < 0) {
         failure = openFailure(errno, reason, target);
+        failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
+        inHand.failed(failure.reason, failure.left);
         return false;
     }
-    bool saved = false;
-    {
-        // In hand from here, while the image is built too: a second end
-        // signal finishes a file whole, and cuts a stream (a FIFO's stalled
-        // reader holds the copy into it).
-        const zv::OutputInHand inHand(fd, fnameWrite_);
-        // The whole image first, in memory: the file is touched only once
-        // it is complete.
-        const int image = ::memfd_create("flash image", MFD_CLOEXEC);
-        saved = image >= 0 || because(failure, errno);
-        if (saved) {
-            saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
-            ::close(image);
-        }
+    inHand.attach(fd);
+    // The whole image first, in memory: the file is touched only once it
+    // is complete.
+    const int image = ::memfd_create("flash image", MFD_CLOEXEC);
+    bool saved = image >= 0 || because(failure, errno);
+    if (saved) {
+        saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
+        ::close(image);
     }
     struct stat opened {};
     const bool known = ::fstat(fd, &opened) == 0;
-    if (zv::closeNamedFile(fd) != 0 && saved)
+    if (zv::closeNamedFile(fd) != 0 && saved) {
         saved = because(failure, errno);
-    if (!saved && !target.exists && known)
-        zv::removeNamedFileTarget(target, opened);
+        failure.left = zv::FileLeft::partly;
+    }
+    if (!saved && !target.exists) {
+        const bool removed = known && zv::removeNamedFileTarget(target, opened);
+        failure.left = removed ? zv::FileLeft::removed : zv::FileLeft::partly;
+    }
+    if (saved)
+        inHand.finished();
+    else
+        inHand.failed(failure.reason, failure.left);
     return saved;
 }
 

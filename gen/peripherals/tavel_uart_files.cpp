@@ -203,8 +203,12 @@ void TavelUartFiles::closeOutput(bool report)
     {
         // The close writes what the stream holds, at the end of the run
         // too: a FIFO's stalled reader holds it here.
-        const zv::OutputInHand inHand(out, outName_);
+        zv::OutputInHand inHand(out, outName_);
         closed = zv::closeNamedStream(out, reason);
+        if (closed)
+            inHand.finished();
+        else
+            inHand.failed(reason, zv::FileLeft::partly);
     }
     if (!closed && report)
         outputFailed(reason);

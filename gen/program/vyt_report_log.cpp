@@ -60,9 +60,13 @@ void remove_if_made(report_log& log)
 void write_all(report_log& log, const std::string& text)
 {
     // A FIFO's stalled reader holds the write here.
-    const zv::OutputInHand in_hand(log.fd, log.name);
-    if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size()))
+    zv::OutputInHand in_hand(log.fd, log.name);
+    if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size())) {
         record_failure(log, error);
+        in_hand.failed(zv::systemErrorText(uint32_t(error)), zv::FileLeft::partly);
+    } else {
+        in_hand.finished();
+    }
 }
 
 // Empties the log for this run and writes the reports held till now.

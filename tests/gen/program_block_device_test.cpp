@@ -5,6 +5,7 @@
 // next run loads it from there. A device whose store cannot take what was
 // written (here one over a file of a small tmpfs) fails the save.
 #include "another_user.h"
+#include "loop_device.h"
 #include "program_runner.h"
 #include "host/library_loader.h"
 #include "tests/components/flash/image_folder.h"
@@ -17,9 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/loop.h>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -34,94 +33,6 @@ using flashimages::randomBytes;
 const std::string k_program = VELMORA_PROGRAM;
 const std::string k_loader = "se.trustedBootROMloader";
 const size_t k_flash = 256 * 1024; // the trusted boot flash
-
-// A loop device over `backing` that the kernel detaches once its last
-// descriptor closes (LO_FLAGS_AUTOCLEAR). The object holds one for its
-// life: the device goes with it, and with a test process killed in the
-// case too, once the program the case started has closed the device. Only
-// root sets one up; where none can be, unavailable() says why, for the case
-// to skip.
-class LoopDevice {
-public:
-    explicit LoopDevice(const std::string& backing)
-    {
-        if (::geteuid() != 0) {
-            unavailable_ = "only root sets up a loop device";
-            return;
-        }
-        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        if (control < 0) {
-            unavailable_ = std::string("no loop devices here: /dev/loop-control: ") + std::strerror(errno);
-            return;
-        }
-        const int file = ::open(backing.c_str(), O_RDWR | O_CLOEXEC);
-        if (file < 0)
-            unavailable_ = "cannot open " + backing + ": " + std::strerror(errno);
-        // Another process may take the free device first: the next one then.
-        for (int tries = 0; file >= 0 && fd_ < 0 && unavailable_.empty() && tries < 20; ++tries)
-            attach(control, file);
-        if (fd_ < 0 && unavailable_.empty())
-            unavailable_ = "other processes took every free loop device first";
-        if (file >= 0)
-            ::close(file);
-        ::close(control);
-    }
-    ~LoopDevice()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    LoopDevice(const LoopDevice&) = delete;
-    LoopDevice& operator=(const LoopDevice&) = delete;
-
-    const std::string& unavailable() const { return unavailable_; }
-    const std::string& path() const { return device_; }
-
-    // Every byte the device holds, read through the device itself.
-    Bytes bytes() const
-    {
-        Bytes all;
-        const int fd = ::open(device_.c_str(), O_RDONLY | O_CLOEXEC);
-        uint8_t buffer[65536];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            all.insert(all.end(), buffer, buffer + n);
-        if (fd >= 0)
-            ::close(fd);
-        return all;
-    }
-
-private:
-    void attach(int control, int file)
-    {
-        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
-        if (number < 0) {
-            unavailable_ = std::string("no free loop device: ") + std::strerror(errno);
-            return;
-        }
-        const std::string device = "/dev/loop" + std::to_string(number);
-        const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            unavailable_ = "cannot open " + device + ": " + std::strerror(errno);
-            return;
-        }
-        loop_config config{};
-        config.fd = uint32_t(file);
-        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-        if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
-            fd_ = fd;
-            device_ = device;
-            return;
-        }
-        const int error = errno;
-        ::close(fd);
-        if (error != EBUSY)
-            unavailable_ = "cannot set up " + device + ": " + std::strerror(error);
-    }
-
-    int fd_ = -1;
-    std::string device_;
-    std::string unavailable_;
-};
 
 // The device's node given to uid 65534 while the object lives, and given
 // back then: the node outlives the device's detaching.
@@ -191,7 +102,7 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
     };
     for (const Row& c : rows) {
         SCOPED_TRACE(c.what);
-        const LoopDevice device(folder.plain("device.img", c.device));
+        const programtest::LoopDevice device(folder.plain("device.img", c.device));
         if (!device.unavailable().empty())
             GTEST_SKIP() << device.unavailable();
         const std::string dev = device.path();
@@ -275,7 +186,7 @@ TEST(ProgramBlockDevice, ASaveTheDeviceLosesOnTheWayToItsStoreFails)
     ASSERT_GE(made, 0) << std::strerror(errno);
     ASSERT_EQ(::ftruncate(made, 70 << 20), 0) << std::strerror(errno);
     ::close(made);
-    const LoopDevice device(backing);
+    const programtest::LoopDevice device(backing);
     if (!device.unavailable().empty())
         GTEST_SKIP() << device.unavailable();
     const std::string dev = device.path();

@@ -2,21 +2,31 @@
 // writes: by name (a temporary renamed over the file), in place over a file
 // of two links or of another owner, on standard output that is a regular
 // file (`> log`, `>> log 2>&1`). The file is a file being written from the
-// save's first step to its last, the image built in memory included: it is
-// finished whole, and then the program ends by that signal at once. The
-// saves after it do not begin, and the program's own lines still to come
-// (the save's "Saved", the parameter log, --stat into a slow reader) are
-// cut; the handler says which file it finished. The real program, headless.
+// save's first step to its last, the image built in memory included: its
+// writing is carried to its end, and then the program ends by that signal
+// at once. The saves after it do not begin, and the program's own lines
+// still to come (the save's "Saved" or its failure, the parameter log,
+// --stat into a slow reader) are cut; the handler says how the writing of
+// the file ended: finished, or failed, why, and what became of the file
+// (a full file system, a device that loses its write-back). The real
+// program, headless.
 #include "another_user.h"
+#include "loop_device.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
+#include "host/library_loader.h"
+#include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -99,7 +109,7 @@ std::string case_name(const testing::TestParamInfo<save_case>& info)
 
 class ProgramSecondSignalDuringASave : public testing::TestWithParam<save_case> {};
 
-TEST_P(ProgramSecondSignalDuringASave, TheFileIsFinishedWholeThenTheProgramEnds)
+TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
 {
     const save_case c = GetParam();
     const flashimages::Folder folder;
@@ -182,7 +192,7 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsFinishedWholeThenTheProgramEnds)
     }
     const std::string second = std::string("INFO: ") + signal_name(c.second) + " received: ";
     EXPECT_NE(lines.find(second + "the saves are finishing, then the program ends; a file being written is "
-                                  "finished whole first\n"),
+                                  "carried to its end first\n"),
               std::string::npos)
         << lines.substr(0, 4000);
     EXPECT_NE(lines.find(second + "the writing of '" + save_name + "' is finished; the program ends\n"),
@@ -288,6 +298,335 @@ const slow_reader_case k_slow_reader_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachStream, ProgramSecondSignalBesideASlowReader, testing::ValuesIn(k_slow_reader_cases));
+
+// The shown name a handler's line gives `name`: the name itself, or its
+// start and "..." where it is longer than a line holds.
+bool shown_as(const std::string& name, const std::string& shown)
+{
+    const std::string cut = "...";
+    if (shown == name)
+        return true;
+    return shown.size() > cut.size() && shown.compare(shown.size() - cut.size(), cut.size(), cut) == 0 &&
+           name.compare(0, shown.size() - cut.size(), shown, 0, shown.size() - cut.size()) == 0;
+}
+
+// The line of the end that says, after "<prefix>'<name>", `rest`; the shown
+// name it gives is in `shown`. Empty when no line does.
+std::string end_line(const std::string& lines, const std::string& prefix, const std::string& rest,
+                     std::string& shown)
+{
+    for (size_t at = lines.find(prefix); at != std::string::npos; at = lines.find(prefix, at + 1)) {
+        const size_t line_end = lines.find('\n', at);
+        if (line_end == std::string::npos)
+            break;
+        const std::string line = lines.substr(at, line_end + 1 - at);
+        if (line.size() < prefix.size() + rest.size() ||
+            line.compare(line.size() - rest.size(), rest.size(), rest) != 0)
+            continue;
+        shown = line.substr(prefix.size(), line.size() - prefix.size() - rest.size());
+        return line;
+    }
+    return std::string();
+}
+
+size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// The save fails while a second end signal waits for it: its writing is
+// carried to its end all the same (never cut), then the program ends by
+// that signal, the saves after it not begun, and the end says that the
+// writing failed, why, and what became of the file, never that it is
+// finished. Each way a save writes, on a small file system that cannot take
+// the image: by name (the temporary finds no room: the old image stays and
+// no temporary is left), in place over a file of two links (the room is
+// reserved first: the old image stays), over a loop device whose store
+// cannot take what it caches (the sync fails: the device may hold a part of
+// it), a new file in place because its name leaves no room for a
+// temporary's suffix (it is removed before the program ends).
+enum class failing_way {
+    by_name,
+    second_link,
+    device_losing_its_write_back,
+    new_file_of_a_long_name,
+};
+
+struct failing_case {
+    failing_way way;
+    int first;
+    int second;
+};
+
+const char* const k_failing_ways[] = {"by name on a full disk", "in place over a second link on a full disk",
+                                      "over a device that loses its write-back",
+                                      "a new file of a NAME_MAX-long name on a full disk"};
+
+void PrintTo(const failing_case& c, std::ostream* out)
+{
+    *out << k_failing_ways[int(c.way)] << ", " << signal_name(c.first) << " then " << signal_name(c.second);
+}
+
+std::string failing_case_name(const testing::TestParamInfo<failing_case>& info)
+{
+    const char* const ways[] = {"ByName", "OverASecondLink", "OverADeviceLosingItsWriteBack", "ANewFileOfALongName"};
+    const auto word = [](int s) { return s == SIGINT ? "Int" : s == SIGTERM ? "Term" : "Hup"; };
+    return std::string(ways[int(info.param.way)]) + word(info.param.first) + word(info.param.second);
+}
+
+class ProgramSecondSignalDuringASaveThatFails : public testing::TestWithParam<failing_case> {};
+
+TEST_P(ProgramSecondSignalDuringASaveThatFails, TheEndSaysItFailedAndWhatBecameOfTheFile)
+{
+    const failing_case c = GetParam();
+    const flashimages::Folder folder;
+    const std::string image = folder.plain("loaded.img", loaded_bytes());
+    const std::string later = folder / "later.gz";
+    const bool device_way = c.way == failing_way::device_losing_its_write_back;
+    // The image compresses to a little more than the 32 MiB loaded: a disk
+    // of 24 MiB takes most of it first, and a device's store of 16 MiB
+    // loses half of what the device cached.
+    const hosttest::SmallFileSystem small(folder / "small", device_way ? 16u << 20 : 24u << 20);
+    if (!small.unavailable().empty())
+        GTEST_SKIP() << small.unavailable();
+    const Bytes old_image = flashimages::pattern(4096);
+    std::string saved;
+    std::string leaf = "out.gz";
+    std::unique_ptr<programtest::LoopDevice> device;
+    std::string left = "it keeps what it held";
+    std::vector<std::string> reasons = {zv::systemErrorText(ENOSPC)};
+    switch (c.way) {
+    case failing_way::by_name:
+        saved = folder.gzip("small/out.gz", old_image);
+        break;
+    case failing_way::second_link:
+        saved = folder.gzip("small/out.gz", old_image);
+        ASSERT_EQ(0, ::link(saved.c_str(), (small.path() + "/out.link").c_str())) << std::strerror(errno);
+        break;
+    case failing_way::device_losing_its_write_back: {
+        const std::string backing = small.path() + "/device.img";
+        const int made = ::open(backing.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(made, 0) << std::strerror(errno);
+        ASSERT_EQ(::ftruncate(made, 70 << 20), 0) << std::strerror(errno);
+        ::close(made);
+        device = std::make_unique<programtest::LoopDevice>(backing);
+        if (!device->unavailable().empty())
+            GTEST_SKIP() << device->unavailable();
+        saved = device->path();
+        leaf.clear();
+        left = "it may hold a part of what was written";
+        // The block layer reports a lost write-back as an I/O error; a
+        // kernel may pass the store's "no space" on instead.
+        reasons.insert(reasons.begin(), zv::systemErrorText(EIO));
+        break;
+    }
+    case failing_way::new_file_of_a_long_name:
+        leaf = std::string(NAME_MAX, 'n');
+        saved = small.path() + "/" + leaf;
+        left = "the file it was to make is removed";
+        break;
+    }
+
+    programtest::program_run run(k_program,
+                                 {"-C", "board.flashloader0.fname=" + image, "-C",
+                                  "board.flashloader0.fnameWrite=" + saved, "-C",
+                                  "extsys_harness0.extsys_flashloader.fnameWrite=" + later, "--simlimit", "0.001"},
+                                 k_headless);
+    const pid_t pid = run.pid();
+    // Early in the save: the temporary made, or the image being built.
+    if (c.way == failing_way::by_name) {
+        ASSERT_TRUE(run.wait_until([&] { return temporary_beside(small.path(), leaf); }, k_limit_ms));
+    } else {
+        ASSERT_TRUE(run.wait_until([&] { return programtest::holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
+    }
+    run.send_signal(c.first);
+    pause_ms(50);
+    run.send_signal(c.second);
+    const programtest::program_result r = run.finish(k_limit_ms);
+
+    const std::string lines = r.out + r.err;
+    EXPECT_EQ(r.signal, c.second) << "exit code " << r.exit_code << "\n" << lines.substr(0, 4000);
+    const std::string second = std::string("INFO: ") + signal_name(c.second) + " received: ";
+    EXPECT_NE(lines.find(second + "the saves are finishing, then the program ends; a file being written is "
+                                  "carried to its end first\n"),
+              std::string::npos)
+        << lines.substr(0, 4000);
+    std::string said;
+    std::string shown;
+    for (const std::string& reason : reasons) {
+        if (said.empty())
+            said = end_line(lines, second + "the writing of '",
+                            "' failed (" + reason + "); " + left + "; the program ends\n", shown);
+    }
+    EXPECT_FALSE(said.empty()) << "no line says the writing failed (" << reasons.front() << "); " << left << "\n"
+                               << lines.substr(0, 4000);
+    EXPECT_TRUE(said.empty() || shown_as(saved, shown)) << said;
+    EXPECT_EQ(count_of(lines, "the writing of '"), 1u) << lines.substr(0, 4000);
+    EXPECT_EQ(lines.find("' is finished; the program ends"), std::string::npos) << lines.substr(0, 4000);
+    // Its own lines after it are cut, and the saves after it never begin.
+    EXPECT_EQ(lines.find("FlashLoader: Saved"), std::string::npos) << lines.substr(0, 4000);
+    EXPECT_NE(::access(later.c_str(), F_OK), 0) << "a later save was made";
+    switch (c.way) {
+    case failing_way::by_name:
+    case failing_way::second_link:
+        EXPECT_TRUE(folder.gunzip("small/out.gz") == old_image) << "the old image is not kept";
+        break;
+    case failing_way::new_file_of_a_long_name:
+        EXPECT_NE(::access(saved.c_str(), F_OK), 0) << "the new file is left";
+        break;
+    case failing_way::device_losing_its_write_back:
+        break;
+    }
+    if (!leaf.empty()) {
+        EXPECT_FALSE(temporary_beside(small.path(), leaf)) << "a temporary is left";
+    }
+}
+
+std::vector<failing_case> every_failing_case()
+{
+    std::vector<failing_case> cases;
+    for (const failing_way way : {failing_way::by_name, failing_way::second_link,
+                                  failing_way::device_losing_its_write_back, failing_way::new_file_of_a_long_name}) {
+        cases.push_back({way, SIGINT, SIGINT});
+        cases.push_back({way, SIGTERM, SIGTERM});
+        cases.push_back({way, SIGHUP, SIGINT});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayOfSaving, ProgramSecondSignalDuringASaveThatFails,
+                         testing::ValuesIn(every_failing_case()), failing_case_name);
+
+// The save by name gives its temporary up where the temporary cannot take
+// the file's group (uid 65534 over its own file of group 0, a group it is
+// not in) and writes in place. A second end signal while that temporary
+// exists waits for the in-place save, the file being written from there,
+// and the end says how that ended: finished, the file holding the new
+// image, only where it ended whole; on a full disk it failed and the old
+// image stays. strace delays the temporary's fchown and its removal, so
+// that each signal comes while the temporary is in hand.
+enum class fallback_ends { whole, on_a_full_disk };
+
+struct fallback_case {
+    fallback_ends ends;
+    int first;
+    int second;
+};
+
+void PrintTo(const fallback_case& c, std::ostream* out)
+{
+    *out << (c.ends == fallback_ends::whole ? "in place, whole" : "in place on a full disk") << ", "
+         << signal_name(c.first) << " then " << signal_name(c.second);
+}
+
+std::string fallback_case_name(const testing::TestParamInfo<fallback_case>& info)
+{
+    const auto word = [](int s) { return s == SIGINT ? "Int" : s == SIGTERM ? "Term" : "Hup"; };
+    return std::string(info.param.ends == fallback_ends::whole ? "Whole" : "OnAFullDisk") + word(info.param.first) +
+           word(info.param.second);
+}
+
+// The process strace started: its one child.
+pid_t traced_child(pid_t tracer)
+{
+    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+    long pid = 0;
+    return children >> pid ? pid_t(pid) : pid_t(-1);
+}
+
+class ProgramSecondSignalWhereTheRenameIsGivenUp : public testing::TestWithParam<fallback_case> {};
+
+TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEnded)
+{
+    const fallback_case c = GetParam();
+    const std::string strace = programtest::tool_path("strace");
+    if (strace.empty())
+        GTEST_SKIP() << "strace is not installed";
+    if (programtest::run_program(strace, {"-f", "-qq", "-o", "/dev/null", "true"}).exit_code != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    const flashimages::Folder folder;
+    std::unique_ptr<hosttest::SmallFileSystem> small;
+    std::string base = folder.path();
+    if (c.ends == fallback_ends::on_a_full_disk) {
+        small = std::make_unique<hosttest::SmallFileSystem>(folder / "small", 16u << 20);
+        if (!small->unavailable().empty())
+            GTEST_SKIP() << small->unavailable();
+        base = small->path();
+    }
+    const programtest::another_user nobody{k_program};
+    const std::string unavailable = nobody.unavailable_for(folder.path());
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::string image = folder.plain("loaded.img", loaded_bytes());
+    ASSERT_EQ(0, ::chmod(image.c_str(), 0644));
+    const std::string rw = base + "/rw";
+    ASSERT_EQ(0, ::mkdir(rw.c_str(), 0755));
+    ASSERT_EQ(0, ::chown(rw.c_str(), 65534, 65534));
+    const std::string saved = rw + "/out.gz";
+    const Bytes old_image = flashimages::pattern(4096);
+    folder.gzip((small ? "small/" : "") + std::string("rw/out.gz"), old_image);
+    ASSERT_EQ(0, ::chown(saved.c_str(), 65534, 0));
+    ASSERT_EQ(0, ::chmod(saved.c_str(), 0660));
+    const std::string later = rw + "/later.gz";
+
+    std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fchown,unlinkat", "-e",
+                                          "inject=fchown:delay_exit=1000000", "-e",
+                                          "inject=unlinkat:delay_exit=3000000", nobody.setpriv()};
+    for (const std::string& word :
+         nobody.arguments({"-C", "board.flashloader0.fname=" + image, "-C", "board.flashloader0.fnameWrite=" + saved,
+                           "-C", "extsys_harness0.extsys_flashloader.fnameWrite=" + later, "--simlimit", "0.001"}))
+        arguments.push_back(word);
+    programtest::program_run run(strace, arguments, k_headless);
+    // The temporary, made and waiting in its fchown: the first signal comes
+    // then, the second once the first is taken, while its removal waits.
+    ASSERT_TRUE(run.wait_until([&] { return temporary_beside(rw, "out.gz"); }, k_limit_ms)) << run.error_output();
+    const pid_t program = traced_child(run.pid());
+    ASSERT_GT(program, 0);
+    ::kill(program, c.first);
+    ASSERT_TRUE(run.wait_for_error_output(std::string(signal_name(c.first)) + " received: ", k_limit_ms));
+    ::kill(program, c.second);
+    const programtest::program_result r = run.finish(k_limit_ms);
+
+    const std::string lines = r.out + r.err;
+    EXPECT_EQ(r.signal, c.second) << "exit code " << r.exit_code << "\n" << lines.substr(0, 4000);
+    const std::string second = std::string("INFO: ") + signal_name(c.second) + " received: ";
+    EXPECT_NE(lines.find(second + "the saves are finishing, then the program ends; a file being written is "
+                                  "carried to its end first\n"),
+              std::string::npos)
+        << lines.substr(0, 4000);
+    const std::string writing = second + "the writing of '" + saved + "' ";
+    EXPECT_EQ(count_of(lines, "the writing of '"), 1u) << lines.substr(0, 4000);
+    const std::string in_folder = (small ? "small/" : "") + std::string("rw/out.gz");
+    if (c.ends == fallback_ends::whole) {
+        EXPECT_NE(lines.find(writing + "is finished; the program ends\n"), std::string::npos) << lines.substr(0, 4000);
+        EXPECT_TRUE(whole_image(text(folder.gunzip(in_folder)))) << "not the whole new image";
+    } else {
+        EXPECT_NE(lines.find(writing + "failed (" + zv::systemErrorText(ENOSPC) +
+                             "); it keeps what it held; the program ends\n"),
+                  std::string::npos)
+            << lines.substr(0, 4000);
+        EXPECT_EQ(lines.find("' is finished; the program ends"), std::string::npos) << lines.substr(0, 4000);
+        EXPECT_TRUE(folder.gunzip(in_folder) == old_image) << "the old image is not kept";
+    }
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(saved.c_str(), &status));
+    EXPECT_EQ(status.st_gid, 0u) << "the file's group changed";
+    EXPECT_EQ(lines.find("FlashLoader: Saved"), std::string::npos) << lines.substr(0, 4000);
+    EXPECT_NE(::access(later.c_str(), F_OK), 0) << "a later save was made";
+    EXPECT_FALSE(temporary_beside(rw, "out.gz")) << "a temporary is left";
+}
+
+const fallback_case k_fallback_cases[] = {
+    {fallback_ends::whole, SIGINT, SIGINT},          {fallback_ends::whole, SIGTERM, SIGTERM},
+    {fallback_ends::whole, SIGHUP, SIGINT},          {fallback_ends::on_a_full_disk, SIGINT, SIGINT},
+    {fallback_ends::on_a_full_disk, SIGTERM, SIGTERM}, {fallback_ends::on_a_full_disk, SIGHUP, SIGINT},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, ProgramSecondSignalWhereTheRenameIsGivenUp, testing::ValuesIn(k_fallback_cases),
+                         fallback_case_name);
 
 } // namespace
 } // namespace secondsignal

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -96,7 +97,7 @@ TEST_F(OutputInHand, EachOutputIsInHandWhileItIsWrittenAndTellsWhatItIs)
 }
 
 // An end asked for again is due only while no regular file is in hand: a
-// file being written is finished whole first, and its end raises it.
+// file being written is carried to its end first, and its end raises it.
 TEST_F(OutputInHand, ACutIsDueOnlyWithNoRegularFileInHand)
 {
     EXPECT_EQ(zv::outputCutDue(), 0);
@@ -169,10 +170,21 @@ TEST_F(OutputInHand, AStreamPutInHandAfterACutWasAskedForRaisesIt)
     }
 }
 
+// What a handler that ends the program now would take: every file whose
+// writing ended once the end was asked for again, in order.
+std::vector<zv::FileEnded> files_ended()
+{
+    std::vector<zv::FileEnded> taken;
+    zv::FileEnded file;
+    while (zv::takeFileEnded(file))
+        taken.push_back(file);
+    return taken;
+}
+
 // The end asked for again while a file is written (in hand, or a save's
 // temporary before its rename) is raised again as soon as no file is:
 // not before, not while another file is still written, and the handler
-// then learns which file it waited for.
+// then learns which files it waited for, each once.
 TEST_F(OutputInHand, AnEndAskedForWhileAFileIsWrittenIsRaisedOnceNoFileIs)
 {
     const NotingUsr2 noting;
@@ -180,24 +192,28 @@ TEST_F(OutputInHand, AnEndAskedForWhileAFileIsWrittenIsRaisedOnceNoFileIs)
     ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
     const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
-    char name[zv::outputInHandNameSize];
 
-    EXPECT_FALSE(zv::fileFinishedAtTheEnd(name, sizeof name));
+    EXPECT_TRUE(files_ended().empty());
     {
-        const zv::OutputInHand image(file, "image.gz");
+        zv::OutputInHand image(file, "image.gz");
         {
-            const zv::OutputInHand other(file, "other.gz");
+            zv::OutputInHand other(file, "other.gz");
             zv::requestOutputCut(SIGUSR2);
+            other.finished();
         }
         EXPECT_EQ(g_raised.load(), 0) << "another file is still being written";
         EXPECT_EQ(zv::outputCutDue(), 0);
+        image.finished();
     }
     EXPECT_EQ(g_raised.load(), SIGUSR2) << "the last file's end did not raise the end";
-    ASSERT_TRUE(zv::fileFinishedAtTheEnd(name, sizeof name));
-    EXPECT_STREQ(name, "image.gz");
+    std::vector<zv::FileEnded> ended = files_ended();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_STREQ(ended[0].name, "other.gz");
+    EXPECT_STREQ(ended[1].name, "image.gz");
+    EXPECT_TRUE(ended[0].whole && ended[1].whole);
+    EXPECT_TRUE(files_ended().empty()) << "a file is taken twice";
 
     zv::clearOutputCutRequest();
-    EXPECT_FALSE(zv::fileFinishedAtTheEnd(name, sizeof name)) << "a new run forgets it";
     g_raised = 0;
     {
         zv::TemporaryInHand hand(folder, "saved.gz");
@@ -208,14 +224,199 @@ TEST_F(OutputInHand, AnEndAskedForWhileAFileIsWrittenIsRaisedOnceNoFileIs)
         EXPECT_TRUE(zv::regularFileInHand());
         EXPECT_EQ(zv::outputCutDue(), 0) << "the temporary is being written";
         ASSERT_EQ(0, ::renameat(folder, "saved.gz.ABCDEF", folder, "saved.gz"));
-        hand.release();
+        hand.renamed();
         EXPECT_EQ(g_raised.load(), SIGUSR2) << "the rename did not raise the end";
-        ASSERT_TRUE(zv::fileFinishedAtTheEnd(name, sizeof name));
-        EXPECT_STREQ(name, "saved.gz");
+        ended = files_ended();
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_STREQ(ended[0].name, "saved.gz");
+        EXPECT_TRUE(ended[0].whole);
     }
+    EXPECT_TRUE(files_ended().empty()) << "the record's end noted the renamed file again";
     ::unlinkat(folder, "saved.gz", 0);
     ::close(folder);
     ::rmdir(folder_name.c_str());
+}
+
+// How the writing of a file ended is its writer's to say: a file is whole
+// only where the writer said so, and one released without a word failed.
+// A temporary is renamed (whole), removed after a failure (the old file
+// kept, or none made for a new name), or given up for the in-place way,
+// which notes nothing and raises nothing: the in-place save after it is
+// the file being written. A stream is cut, never waited for, and is never
+// among them; nor is a file released before the end was asked for again.
+TEST_F(OutputInHand, EachFileEndedIsNotedAsItsWriterSaidIt)
+{
+    enum class writer {
+        finished,
+        failed,
+        removed_what_it_made,
+        said_nothing,
+        temporary_renamed,
+        temporary_removed,
+        temporary_said_nothing,
+        temporary_given_up,
+        stream_finished,
+        released_before_the_cut,
+    };
+    struct {
+        const char* what;
+        writer how;
+        bool noted;
+        bool whole;
+        const char* reason;
+        zv::FileLeft left;
+    } const cases[] = {
+        {"a file finished", writer::finished, true, true, "", zv::FileLeft::kept},
+        {"a file whose writing failed", writer::failed, true, false, "No space left on device", zv::FileLeft::kept},
+        {"a new file removed after its failure", writer::removed_what_it_made, true, false, "Input/output error",
+         zv::FileLeft::removed},
+        {"a file released without a word", writer::said_nothing, true, false, "", zv::FileLeft::partly},
+        {"a temporary renamed over its file", writer::temporary_renamed, true, true, "", zv::FileLeft::kept},
+        {"a temporary removed after a failure", writer::temporary_removed, true, false, "No space left on device",
+         zv::FileLeft::notMade},
+        {"a temporary destroyed without a word", writer::temporary_said_nothing, true, false, "",
+         zv::FileLeft::partly},
+        {"a temporary given up for the in-place way", writer::temporary_given_up, false, false, "",
+         zv::FileLeft::kept},
+        {"a stream", writer::stream_finished, false, false, "", zv::FileLeft::kept},
+        {"a file released before the end was asked for", writer::released_before_the_cut, false, false, "",
+         zv::FileLeft::kept},
+    };
+    const std::string folder_name = hosttest::scratchPath("output_in_hand_outcomes");
+    ASSERT_EQ(0, ::mkdir(folder_name.c_str(), 0700));
+    const int folder = ::open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NotingUsr2 noting;
+        const bool temporary = c.how == writer::temporary_renamed || c.how == writer::temporary_removed ||
+                               c.how == writer::temporary_said_nothing || c.how == writer::temporary_given_up;
+        if (temporary) {
+            zv::TemporaryInHand hand(folder, "saved.gz");
+            const int fd = hand.create("saved.gz.ABCDEF", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            zv::requestOutputCut(SIGUSR2);
+            if (c.how == writer::temporary_renamed) {
+                ASSERT_EQ(0, ::renameat(folder, "saved.gz.ABCDEF", folder, "saved.gz"));
+                hand.renamed();
+            } else {
+                ASSERT_EQ(0, ::unlinkat(folder, "saved.gz.ABCDEF", 0));
+                if (c.how == writer::temporary_removed)
+                    hand.removed("No space left on device", zv::FileLeft::notMade);
+                if (c.how == writer::temporary_given_up)
+                    hand.givenUp();
+            }
+        } else {
+            const std::string name = c.how == writer::stream_finished ? "save.fifo" : "image.gz";
+            std::unique_ptr<zv::OutputInHand> hand = std::make_unique<zv::OutputInHand>(
+                c.how == writer::stream_finished ? pipe_ends[1] : file, name);
+            if (c.how == writer::released_before_the_cut) {
+                hand->finished();
+                hand.reset();
+            }
+            zv::requestOutputCut(SIGUSR2);
+            if (c.how == writer::finished || c.how == writer::stream_finished)
+                hand->finished();
+            if (c.how == writer::failed)
+                hand->failed("No space left on device", zv::FileLeft::kept);
+            if (c.how == writer::removed_what_it_made)
+                hand->failed("Input/output error", zv::FileLeft::removed);
+            hand.reset();
+        }
+        const std::vector<zv::FileEnded> ended = files_ended();
+        if (!c.noted) {
+            EXPECT_TRUE(ended.empty()) << "noted: " << (ended.empty() ? "" : ended.front().name);
+        } else {
+            ASSERT_EQ(ended.size(), 1u);
+            EXPECT_STREQ(ended[0].name, temporary ? "saved.gz" : "image.gz");
+            EXPECT_EQ(ended[0].whole, c.whole);
+            EXPECT_STREQ(ended[0].reason, c.reason);
+            if (!c.whole) {
+                EXPECT_EQ(ended[0].left, c.left);
+            }
+        }
+        // The end is raised by a file's end, whole or failed; a save given
+        // up goes on, and its next way is the file being written.
+        EXPECT_EQ(g_raised.load(), c.noted ? SIGUSR2 : 0);
+        zv::clearOutputCutRequest();
+        ::unlinkat(folder, "saved.gz", 0);
+    }
+    ::close(folder);
+    ::rmdir(folder_name.c_str());
+}
+
+// A file about to be opened is a file being written from before its open:
+// no end comes between the steps of a save. The descriptor the open gives
+// tells what it is: a FIFO's is a stream, cut at once once the end is due.
+TEST_F(OutputInHand, AFileAboutToBeOpenedIsBeingWrittenTillItsOpenSaysWhatItIs)
+{
+    const NotingUsr2 noting;
+    {
+        zv::OutputInHand opening("image.gz");
+        EXPECT_TRUE(zv::regularFileInHand());
+        zv::requestOutputCut(SIGUSR2);
+        EXPECT_EQ(zv::outputCutDue(), 0);
+        opening.attach(file);
+        EXPECT_EQ(zv::outputCutDue(), 0) << "a regular file is being written";
+        EXPECT_FALSE(zv::descriptorInHand(pipe_ends[1]));
+        EXPECT_EQ(g_raised.load(), 0);
+        opening.finished();
+    }
+    EXPECT_EQ(g_raised.load(), SIGUSR2);
+    zv::clearOutputCutRequest();
+    g_raised = 0;
+    zv::OutputInHand opening("save.fifo");
+    zv::requestOutputCut(SIGUSR2);
+    opening.attach(pipe_ends[1]);
+    EXPECT_TRUE(zv::streamInHand());
+    EXPECT_TRUE(zv::descriptorInHand(pipe_ends[1]));
+    EXPECT_EQ(g_raised.load(), SIGUSR2) << "the stream was not cut at once";
+}
+
+// Two files released at once on two threads, the end asked for again
+// while both were written: each file is noted once, whichever thread's
+// release raises the end, and none is lost or noted twice.
+TEST_F(OutputInHand, TwoFilesReleasedAtOnceAreEachNotedOnce)
+{
+    const NotingUsr2 noting;
+    // The raise goes to the releasing thread, which notes it too.
+    const int rounds = 2000;
+    int wrong = 0;
+    std::string first_wrong;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        const auto write = [&](const char* name) {
+            zv::OutputInHand hand(file, name);
+            ready.fetch_add(1);
+            while (!go.load())
+                std::this_thread::yield();
+            hand.finished();
+        };
+        std::thread a(write, "a.gz");
+        std::thread b(write, "b.gz");
+        // Far past what two threads need to start on a busy core.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ready.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        const bool started = ready.load() == 2;
+        zv::requestOutputCut(SIGUSR2);
+        go = true;
+        a.join();
+        b.join();
+        ASSERT_TRUE(started) << "the writers did not start";
+        const std::vector<zv::FileEnded> ended = files_ended();
+        std::string names;
+        for (const zv::FileEnded& f : ended)
+            names += std::string(f.name) + " ";
+        if (names != "a.gz b.gz " && names != "b.gz a.gz ") {
+            if (wrong++ == 0)
+                first_wrong = names;
+        }
+        zv::clearOutputCutRequest();
+    }
+    EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds; first: '" << first_wrong << "'";
 }
 
 // A block device holds an image as a regular file does: in hand it is a
@@ -404,7 +605,7 @@ TEST(TemporaryInHand, IsRemovedUntilItIsReleased)
         ASSERT_GE(again, 0);
         ::close(again);
         ASSERT_EQ(0, ::renameat(folder, "image.gz.GHIJKL", folder, "image.gz"));
-        hand.release();
+        hand.renamed();
         EXPECT_FALSE(zv::removeTemporaryInHand(name, sizeof name));
     }
     EXPECT_EQ(0, ::fstatat(folder, "image.gz", &status, 0)) << "the renamed file went";

@@ -2,6 +2,7 @@
 
 #include "fake_controller.h"
 #include "host/output_in_hand.h"
+#include "tests/host/bounded_child.h"
 #include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 #include "vyt/vyt_api.h"
@@ -19,7 +20,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -58,8 +61,8 @@ TEST(VytRunGuard, ADeadlinePastTheClocksLastInstantIsThatInstant)
 // (one that came before the run began keeps it from starting, and says
 // so); once the guard is gone (the end of the simulation) a first one is
 // only noted, so the saves go on, and a further one while a regular file
-// is being written waits for it to be whole, then ends the process by that
-// signal; the exit code tells which came first. A second one while the run
+// is being written waits for its writing to end, then ends the process by
+// that signal; the exit code tells which came first. A second one while the run
 // goes on, or during the saves with no file being written, ends the
 // process at once. One ignored or handled from the start (nohup, a
 // profiler) stays so.
@@ -189,6 +192,7 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
                     if (saved < 0)
                         ::_exit(106);
                     writing.emplace(saved, saved_file);
+                    writing->finished();
                 }
                 for (int i = 0; i < c.sent_during_the_saves; ++i)
                     ::kill(::getpid(), c.signal);
@@ -217,6 +221,210 @@ TEST(VytRunGuard, EndSignalsStopTheRunAndCutNoSave)
     }
     std::remove(error_file.c_str());
     std::remove(saved_file.c_str());
+}
+
+// A bounded child at the end of a run: the simulation over (the guard
+// gone), `writing` writes the saves and sends the end signals itself,
+// raised on its own thread so that each is taken before it goes on; its
+// standard error is what the handlers said.
+template <class Writing>
+hosttest::ChildOutput saves_at_the_end(Writing writing)
+{
+    ::setenv("ZM_VYT_DISABLE_BANNER", "1", 1);
+    return hosttest::outputOfABoundedChild([&writing] {
+        vyt::vyt_layer::reset();
+        vyttest::fake_controller controller;
+        vyt::vyt_initialize("IoT_Velmora", &controller);
+        vyt::vyt_run_guard::catch_end_signals();
+        {
+            vyt::vyt_run_guard guard{std::nullopt};
+        }
+        writing();
+        // The end never came.
+        std::_Exit(90);
+    });
+}
+
+// The first end signal and a second, while a file is being written.
+void two_end_signals()
+{
+    ::raise(SIGTERM);
+    ::raise(SIGTERM);
+}
+
+size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+const char k_term[] = "INFO: SIGTERM received: ";
+
+// A second end signal while a file is being written lets its writing end
+// whichever way it ends, then ends the program by that signal, saying how
+// it ended as its writer said it: finished only where it is whole, else
+// why it failed and what became of the file. A temporary given up for the
+// in-place way says nothing: the in-place save is the file being written,
+// and its end ends the program.
+TEST(VytRunGuard, TheEndSaysHowTheWritingOfEachFileEnded)
+{
+    enum class writer {
+        finished,
+        failed_kept,
+        new_file_removed,
+        partly,
+        said_nothing,
+        temporary_renamed,
+        temporary_removed,
+        temporary_given_up_then_in_place,
+    };
+    struct {
+        const char* what;
+        writer how;
+        const char* said; // after "the writing of '<file>' "
+        bool exists;      // the file afterwards
+    } const cases[] = {
+        {"finished", writer::finished, "is finished; the program ends\n", true},
+        {"failed before a byte changed", writer::failed_kept,
+         "failed (No space left on device); it keeps what it held; the program ends\n", true},
+        {"a new file, removed after its failure", writer::new_file_removed,
+         "failed (Input/output error); the file it was to make is removed; the program ends\n", false},
+        {"failed part way", writer::partly,
+         "failed (Input/output error); it may hold a part of what was written; the program ends\n", true},
+        {"released without a word", writer::said_nothing,
+         "failed; it may hold a part of what was written; the program ends\n", true},
+        {"a temporary renamed over it", writer::temporary_renamed, "is finished; the program ends\n", true},
+        {"a temporary removed, for a new name", writer::temporary_removed,
+         "failed (No space left on device); no file is made; the program ends\n", false},
+        {"a temporary given up, then written in place", writer::temporary_given_up_then_in_place,
+         "is finished; the program ends\n", true},
+    };
+    const std::string folder = hosttest::scratchPath("run_guard_outcomes");
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    const std::string file = folder + "/saved.img";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file.c_str());
+        const hosttest::ChildOutput got = saves_at_the_end([&] {
+            const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const bool temporary = c.how == writer::temporary_renamed || c.how == writer::temporary_removed ||
+                                   c.how == writer::temporary_given_up_then_in_place;
+            if (temporary) {
+                zv::TemporaryInHand hand(dir, file);
+                const int fd = hand.create("saved.img.ABCDEF", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (fd < 0)
+                    std::_Exit(91);
+                two_end_signals();
+                ::close(fd);
+                if (c.how == writer::temporary_renamed) {
+                    ::renameat(dir, "saved.img.ABCDEF", dir, "saved.img");
+                    hand.renamed();
+                } else {
+                    ::unlinkat(dir, "saved.img.ABCDEF", 0);
+                    if (c.how == writer::temporary_removed)
+                        hand.removed("No space left on device", zv::FileLeft::notMade);
+                    else
+                        hand.givenUp();
+                }
+                if (c.how != writer::temporary_given_up_then_in_place)
+                    std::_Exit(92);
+                {
+                    zv::OutputInHand in_place(file);
+                    in_place.attach(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                    in_place.finished();
+                }
+                std::_Exit(93);
+            }
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            zv::OutputInHand hand(fd, file);
+            two_end_signals();
+            switch (c.how) {
+            case writer::finished: hand.finished(); break;
+            case writer::failed_kept: hand.failed("No space left on device", zv::FileLeft::kept); break;
+            case writer::new_file_removed:
+                // Removed while still in hand: the end comes after it.
+                ::unlink(file.c_str());
+                hand.failed("Input/output error", zv::FileLeft::removed);
+                break;
+            case writer::partly: hand.failed("Input/output error", zv::FileLeft::partly); break;
+            default: break;
+            }
+        });
+        EXPECT_EQ(got.signal, SIGTERM) << "exit code " << got.exitCode << "\n" << got.err;
+        const std::string writing = std::string(k_term) + "the writing of '" + file + "' ";
+        EXPECT_EQ(count_of(got.err, writing + c.said), 1u) << got.err;
+        EXPECT_EQ(count_of(got.err, writing), 1u) << "the file is named more than once\n" << got.err;
+        EXPECT_EQ(count_of(got.err, std::string(k_term) + "the saves are finishing, then the program ends; a second "
+                                                          "signal ends it at once, but a file being written is "
+                                                          "carried to its end first\n"),
+                  1u)
+            << got.err;
+        EXPECT_EQ(count_of(got.err, std::string(k_term) + "the saves are finishing, then the program ends; a file "
+                                                          "being written is carried to its end first\n"),
+                  1u)
+            << got.err;
+        struct stat status {};
+        EXPECT_EQ(::stat(file.c_str(), &status) == 0, c.exists);
+    }
+    std::remove(file.c_str());
+    ::rmdir(folder.c_str());
+}
+
+// Two files released at once on two threads, the end asked for again
+// while both were written: each release may raise the end on its own
+// thread, and then two handlers meet. One ends the program, naming each
+// file once; the other says nothing and never goes back into the program.
+TEST(VytRunGuard, TwoFilesReleasedAtOnceAreEachNamedOnce)
+{
+    const std::string folder = hosttest::scratchPath("run_guard_two_files");
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    const std::string a = folder + "/a.img";
+    const std::string b = folder + "/b.img";
+    const int rounds = 200;
+    int wrong = 0;
+    std::string first_wrong;
+    for (int round = 0; round < rounds; ++round) {
+        const hosttest::ChildOutput got = saves_at_the_end([&] {
+            std::atomic<int> ready{0};
+            std::atomic<bool> go{false};
+            const auto write = [&](const std::string& name) {
+                zv::OutputInHand hand(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600), name);
+                ready.fetch_add(1);
+                while (!go.load())
+                    std::this_thread::yield();
+                hand.finished();
+            };
+            std::thread first(write, a);
+            std::thread second(write, b);
+            // The child's own bound ends a writer that never starts.
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            two_end_signals();
+            go = true;
+            first.join();
+            second.join();
+            // Each thread's release raised the end on its own thread, and
+            // the program has not ended: the join returns here.
+            std::_Exit(94);
+        });
+        const std::string said = std::string(k_term) + "the writing of '";
+        const std::string finished = "' is finished; the program ends\n";
+        const bool right = got.signal == SIGTERM && count_of(got.err, said + a + finished) == 1 &&
+                           count_of(got.err, said + b + finished) == 1 && count_of(got.err, said) == 2 &&
+                           count_of(got.err, "the program ends\n") == 2;
+        if (!right && wrong++ == 0)
+            first_wrong = "signal " + std::to_string(got.signal) + ", exit code " + std::to_string(got.exitCode) +
+                          "\n" + got.err;
+        // A child that never ended is the fault, found: no more rounds.
+        if (got.timedOut)
+            break;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << rounds << " rounds; the first:\n" << first_wrong;
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    ::rmdir(folder.c_str());
 }
 
 // Released, the end signals have the actions they had before.
