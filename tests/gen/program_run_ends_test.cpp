@@ -1257,7 +1257,7 @@ TEST_P(ProgramRunEndsWithOwnLinesPending, ASecondSignalEndsItAtOnce)
     const programtest::program_result r = run.finish(20000);
     stop_reading();
     EXPECT_EQ(r.signal, c.second) << "exit code " << r.exit_code << " (-1: still running, killed)\n" << r.err;
-    EXPECT_EQ(r.err.find(std::string(k_finishing) + "a file being written is finished whole first"), std::string::npos)
+    EXPECT_EQ(r.err.find(std::string(k_finishing) + "a file being written is carried to its end first"), std::string::npos)
         << r.err;
 }
 
