@@ -3,6 +3,7 @@
 #include "framework/behaviour_call.h"
 #include "framework/call_set.h"
 #include "framework/connector_base.h"
+#include "host/own_text.h"
 
 #include <atomic>
 #include <iostream>
@@ -55,7 +56,7 @@ void printMessage(const std::string& text, int severity)
 {
     if (severity == -1 || severity == -2)
         countPrintedError();
-    std::cout << messagePrefix(severity) << text << std::endl;
+    zv::putOwnText(std::cout, messagePrefix(severity) + text + "\n");
 }
 
 void countPrintedError() { ++printedErrors; }

@@ -21,8 +21,9 @@ bool hasMessageHandler(ConnectorBase& connector);
 
 // A message on standard output, as a component prints one that no handler
 // takes: the severity's prefix ("FATAL ERROR: ", "ERROR: ", "WARNING: ",
-// "INFO: ", "DEBUG: "; none for another severity), the text, an end of line.
-// An error or fatal error is counted (countPrintedError).
+// "INFO: ", "DEBUG: "; none for another severity), the text, an end of line,
+// in pieces a slow terminal is seen taking (host/own_text.h). An error or
+// fatal error is counted (countPrintedError).
 void printMessage(const std::string& text, int severity);
 
 // The error and fatal error lines the process printed, whoever printed them

@@ -2,9 +2,9 @@
 
 #include "host/env_vars.h"
 #include "host/named_file_open.h"
+#include "host/own_text.h"
 #include "host/text_utils.h"
 
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -28,9 +28,7 @@ void reportUnopenable(const std::string& name, const std::string& reason)
 {
     // One whole line, the name echoed: the next message starts on a line of
     // its own, and a name cannot forge one.
-    std::fprintf(stderr, "ParamsLogger: Unable to open file '%s': %s\n", zv::echoText(name).c_str(),
-                 reason.c_str());
-    std::fflush(stderr);
+    zv::putOwnText(std::cerr, "ParamsLogger: Unable to open file '" + zv::echoText(name) + "': " + reason + "\n");
 }
 
 } // namespace
@@ -68,17 +66,16 @@ ParamsLogger::ParamsLogger(const GlobalData::ParameterLog& log)
             reportUnopenable(name, reason);
     }
     if (file == nullptr) {
-        std::cout << written;
-        std::cout.flush();
+        // In pieces: a slow terminal's reader is seen taking it.
+        zv::putOwnText(std::cout, written);
         return;
     }
     // Written after the simulation, in hand: a FIFO's stalled reader holds
     // it only until a second end signal.
     std::string reason;
     if (!zv::writeAndCloseNamedStream(file, written.data(), written.size(), name, reason)) {
-        std::fprintf(stderr, "ParamsLogger: Unable to write file '%s': %s\n", zv::echoText(name).c_str(),
-                     reason.c_str());
-        std::fflush(stderr);
+        zv::putOwnText(std::cerr,
+                       "ParamsLogger: Unable to write file '" + zv::echoText(name) + "': " + reason + "\n");
         written_ = false;
     }
 }

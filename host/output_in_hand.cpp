@@ -120,28 +120,39 @@ constexpr std::size_t heldLineCount = 4;
 HeldLine heldLines[heldLineCount];
 std::atomic<unsigned> heldOrder{0};
 
-// Writes all of `line` on `fd`; with `waitMs` >= 0 only once it has room
+// Writes all of `line` on `fd`; with `waitMs` >= 0 only as it has room
 // within that time (a handler is never held by a stopped reader), else as
 // any write of the program.
 void writeLine(int fd, const char* line, std::size_t size, int waitMs)
 {
     if (waitMs >= 0) {
-        // The checks' ticks interrupt the wait: it ends at its own time.
+        // The checks' ticks interrupt the wait: it ends at its own time. A
+        // terminal with a little room takes a part of the line and returns
+        // it at the next tick: the rest follows as room comes, within the
+        // same time.
         struct timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + waitMs;
         struct pollfd room = {fd, POLLOUT, 0};
-        int ready = 0;
-        for (;;) {
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
-            ready = ::poll(&room, 1, left > 0 ? int(left) : 0);
-            if (ready >= 0 || errno != EINTR || left <= 0)
-                break;
+        while (size > 0) {
+            int ready = 0;
+            for (;;) {
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                const long long left = until - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+                ready = ::poll(&room, 1, left > 0 ? int(left) : 0);
+                if (ready >= 0 || errno != EINTR || left <= 0)
+                    break;
+            }
+            if (ready == 0)
+                return;
+            const ssize_t n = ::write(fd, line, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            line += n;
+            size -= std::size_t(n);
         }
-        if (ready == 0)
-            return;
-        (void)!::write(fd, line, size);
         return;
     }
     while (size > 0) {

@@ -26,7 +26,8 @@
 //   always reads 0 (what its reader has not taken waits on the other
 //   side), and its reader's taking makes room only once it has taken two
 //   of the kernel's buffers (512 bytes for writes of up to 256 bytes, as
-//   the program's lines are, 1 KiB up to 512); a write waiting on it tries
+//   the program's own text is written, host/own_text.h, 1 KiB up to 512,
+//   2 KiB and more for a large one); a write waiting on it tries
 //   again only when a signal interrupts it: the checks' signal, which goes
 //   to the main thread, where the program's own lines are written (the
 //   thread that checks without a timer interrupts it). So a terminal
@@ -78,7 +79,8 @@ constexpr int tickPeriodMs = 50;
 constexpr int stoppedAfterMs = 3000;
 // The same for a terminal, whose reader is seen taking only two of the
 // kernel's buffers at a time (above): over twice the 5.1 s a reader at 100
-// bytes a second needs for the 512 bytes of the program's lines.
+// bytes a second needs for the 512 bytes of the program's own text, written
+// in pieces of at most 256 bytes (host/own_text.h).
 constexpr int terminalStoppedAfterMs = 12000;
 
 // Async-signal-safe. The rule above, taken once: later calls do nothing.

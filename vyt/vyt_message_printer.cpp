@@ -1,5 +1,6 @@
 #include "vyt/vyt_message_printer.h"
 
+#include "host/own_text.h"
 #include "vyt/vyt_layer.h"
 
 #include <iostream>
@@ -39,7 +40,7 @@ void vyt_print_message(const std::string& text, int severity)
 void vyt_print_text(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(g_output_mutex);
-    std::cout << text << std::flush;
+    zv::putOwnText(std::cout, text);
 }
 
 } // namespace vyt

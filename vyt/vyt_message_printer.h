@@ -11,7 +11,8 @@ namespace vyt {
 void vyt_print_message(const std::string& text, int severity);
 
 // Prints `text` on standard output as it is, whole (messages may come from
-// several threads).
+// several threads), in pieces a slow terminal is seen taking
+// (host/own_text.h).
 void vyt_print_text(const std::string& text);
 
 } // namespace vyt

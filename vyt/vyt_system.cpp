@@ -5,6 +5,7 @@
 #include "framework/component_with_ports.h"
 #include "framework/instantiate_component.h"
 #include "host/named_file_open.h"
+#include "host/own_text.h"
 #include "vyt/vyt_exit_request.h"
 #include "vyt/vyt_instance_listing.h"
 #include "vyt/vyt_layer.h"
@@ -127,9 +128,10 @@ void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_te
     }
     if (options_.help) {
         const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : name_;
-        std::cout << vyt_command_line_usage(program);
+        std::string usage = vyt_command_line_usage(program);
         if (help_text != nullptr && help_text[0] != '\0')
-            std::cout << "\n" << help_text;
+            usage += std::string("\n") + help_text;
+        zv::putOwnText(std::cout, usage);
         leave(0, "help", may_exit);
     }
     if (factory_ == nullptr)
@@ -144,10 +146,14 @@ void vyt_system::parse_and_configure(int argc, char* argv[], const char* help_te
         fail(e, may_exit);
     }
     if (options_.list_params || options_.list_instances) {
+        // Written in pieces once made: an end signal meanwhile watches a
+        // slow terminal by the writes that return (host/own_text.h).
+        std::ostringstream listing;
         if (options_.list_params)
-            parameters.list(std::cout);
+            parameters.list(listing);
         if (options_.list_instances)
-            vyt_list_instances(*factory_, name_, std::cout);
+            vyt_list_instances(*factory_, name_, listing);
+        zv::putOwnText(std::cout, listing.str());
         leave(0, "listing", may_exit);
     }
 

@@ -201,6 +201,9 @@ vyt_report_handler::vyt_report_handler()
         }
         g_worker = new report_worker(max_size, show_report, "ZM ActiveObject");
         sc_report_handler::set_handler(push_report);
+    } else if (sc_report_handler::get_handler() == &sc_report_handler::default_handler) {
+        // Its display in pieces, as every line of the program's own.
+        sc_report_handler::set_handler(vyt_report_log_show);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "host/library_loader.h"
 #include "host/named_file_open.h"
 #include "host/output_in_hand.h"
+#include "host/own_text.h"
 #include "host/text_utils.h"
 
 #include <systemc>
@@ -214,7 +215,12 @@ void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actio
                 g_log.held += line.str();
         }
     }
-    sc_report_handler::default_handler(report, logging ? actions & ~sc_core::SC_LOG : actions);
+    // The display as SystemC's default handler writes it, in pieces
+    // (host/own_text.h); the rest of its actions are its own.
+    if ((actions & sc_core::SC_DISPLAY) != 0)
+        zv::putOwnText(std::cout, "\n" + sc_core::sc_report_compose_message(report) + "\n");
+    const unsigned rest = actions & ~unsigned(sc_core::SC_DISPLAY);
+    sc_report_handler::default_handler(report, logging ? rest & ~sc_core::SC_LOG : rest);
 }
 
 vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go)
@@ -228,8 +234,8 @@ vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go)
         if (logged)
             sc_report_handler::set_log_file_name(nullptr);
         if (!g_log.failure.empty()) {
-            std::fprintf(stderr, "ERROR: option '--log': cannot write log file '%s': %s\n",
-                         zv::echoText(g_log.name).c_str(), g_log.failure.c_str());
+            zv::putOwnText(std::cerr, "ERROR: option '--log': cannot write log file '" + zv::echoText(g_log.name) +
+                                          "': " + g_log.failure + "\n");
             failed = true;
         }
     }
@@ -237,7 +243,8 @@ vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go)
     const int output = standard_output_failure();
     end.reader_gone = reader_may_go && output == EPIPE;
     if (output != 0 && !end.reader_gone) {
-        std::fprintf(stderr, "ERROR: cannot write standard output: %s\n", zv::systemErrorText(uint32_t(output)).c_str());
+        zv::putOwnText(std::cerr,
+                       "ERROR: cannot write standard output: " + zv::systemErrorText(uint32_t(output)) + "\n");
         failed = true;
     }
     std::fflush(stderr);

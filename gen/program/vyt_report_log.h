@@ -35,10 +35,12 @@ void vyt_report_log_start();
 // log is not written, and a file the run made for it is removed.
 void vyt_report_log_refused();
 
-// SystemC's report handler while the log is open, and the display and log
-// step of the program's own handlers: the display as SystemC's default
-// handler does it, the report written to the log when its actions log it.
-// `actions` is an sc_core::sc_actions.
+// SystemC's report handler once the program's report handler is made, or
+// the log opened, and the display and log step of the program's own
+// handlers: the display as SystemC's default handler writes it, in pieces
+// (host/own_text.h), the report written to the log when its actions log
+// it, then the default handler's other actions. `actions` is an
+// sc_core::sc_actions.
 void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actions);
 
 struct vyt_outputs_at_end {

@@ -1,11 +1,11 @@
 // The real program's own end-of-run lines (--stat and the parameter log,
 // about 40 KB) on a terminal that carries both its standard streams, as a
 // slow remote terminal or a low-speed serial line does, and one end signal
-// during their writing: a reader that takes 100 bytes a second keeps the
-// stream past the time a pipe's stopped reader is cut, gets every line and
-// the program exits as the signal leaves it; one that stops is cut, and
-// the program ends at that one signal. Without a POSIX timer for the
-// checks the same.
+// during their writing: a reader that takes 100 bytes a second, a few at a
+// time, keeps the stream for as long as it reads so, well past the
+// terminal's time for a stopped reader, gets every line and the program
+// exits as the signal leaves it; one that stops is cut, and the program
+// ends at that one signal. Without a POSIX timer for the checks the same.
 #include "host/standard_streams.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
@@ -29,12 +29,18 @@ const std::string k_terminal_program = VELMORA_PROGRAM;
 const int k_terminal_limit_ms = 180000; // for one run on a busy machine
 const std::vector<std::string> k_terminal_arguments = {"--stat", "--simlimit", "0.001"};
 const std::vector<std::string> k_terminal_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+// How long a reader reads slowly after the signal: a terminal with nothing
+// taken would be cut twice over meanwhile. The log is far from written by
+// then.
+const int k_terminal_slow_ms = 30000;
+static_assert(k_terminal_slow_ms > 2 * zv::terminalStoppedAfterMs, "well past the terminal's time");
 
 struct terminal_case {
     const char* what;
     const char* name;
     int signal;
-    bool reads; // at 100 bytes a second, else not at all
+    int rate;   // bytes a second the reader takes after the signal; 0: none
+    int taken;  // bytes it takes at a time, rate / taken times a second
     bool timer; // without one (no queued signal left to the user) a thread checks
 };
 
@@ -99,6 +105,7 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
     int master = -1, slave = -1;
     ASSERT_TRUE(programtest::open_raw_pty(master, slave, O_RDWR));
     ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
+    const std::string terminal = ::ptsname(master);
     environment = k_terminal_headless;
     environment.push_back("ZOLVAR_LOGPARAMS=1");
     std::vector<std::string> words = k_terminal_arguments;
@@ -132,23 +139,26 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
         pause(5);
     ASSERT_NE(seen.find(begins), std::string::npos) << "the log never began";
     run.send_signal(c.signal);
-    if (c.reads) {
-        // 100 bytes a second on average, a few at a time, past the time a
-        // terminal with nothing taken counts as stopped.
+    const bool reads = c.rate > 0;
+    if (reads) {
+        // `taken` bytes at a time, never ahead of the rate.
         const auto signalled = std::chrono::steady_clock::now();
+        const int period_ms = 1000 * c.taken / c.rate;
         size_t taken = 0;
-        for (int i = 0; i < (zv::terminalStoppedAfterMs + 3000) / 50; ++i) {
-            pause(50);
+        for (int i = 0; i < k_terminal_slow_ms / period_ms; ++i) {
+            pause(period_ms);
             const size_t due = size_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now() - signalled)
-                                          .count() /
-                                      10);
+                                          .count() *
+                                      c.rate / 1000);
+            const size_t most = std::min(size_t(c.taken), due - taken);
             const size_t before = seen.size();
-            ASSERT_TRUE(take(due - taken)) << "the program ended while read slowly";
+            ASSERT_TRUE(most == 0 || take(most)) << "the program ended while read slowly";
             taken += seen.size() - before;
         }
+        // Still writing the log, on the terminal.
         for (const int fd : {1, 2})
-            EXPECT_EQ(terminal_target(run.pid(), fd).find("/dev/null"), std::string::npos) << "descriptor " << fd;
+            EXPECT_EQ(terminal_target(run.pid(), fd), terminal) << "descriptor " << fd;
         // The rest at once.
         while (take(buffer.size()) &&
                std::chrono::steady_clock::now() - start < std::chrono::milliseconds(k_terminal_limit_ms))
@@ -162,7 +172,7 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
     // SIGINT leaves the exit code as it is; another end signal makes it
     // 128 + the signal.
     EXPECT_EQ(r.exit_code, c.signal == SIGINT ? 0 : 128 + c.signal) << seen.substr(0, 2000);
-    if (c.reads) {
+    if (reads) {
         EXPECT_TRUE(log_whole(seen, reference, c.signal)) << "the log is not whole: " << seen.size() << " bytes, "
                                                      << first_difference(seen, reference);
         EXPECT_EQ(seen.find("is cut"), std::string::npos) << seen.substr(0, 2000);
@@ -172,12 +182,15 @@ TEST_P(ProgramSlowTerminal, OnlyAStoppedReaderIsCut)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignalAndReader, ProgramSlowTerminal,
-                         testing::Values(terminal_case{"read at 100 B/s, SIGINT", "ReadSlowly", SIGINT, true, true},
-                                         terminal_case{"read at 100 B/s, SIGTERM", "ReadSlowlyBySigterm", SIGTERM,
-                                                       true, true},
-                                         terminal_case{"read at 100 B/s, no timer", "ReadSlowlyWithoutATimer", SIGINT,
-                                                       true, false},
-                                         terminal_case{"its reader stopped, SIGINT", "ReaderStops", SIGINT, false,
+                         testing::Values(terminal_case{"read at 100 B/s in 10-byte reads, SIGINT", "ReadSlowly",
+                                                       SIGINT, 100, 10, true},
+                                         terminal_case{"read at 100 B/s in 5-byte reads, SIGINT",
+                                                       "ReadSlowlyInSmallerReads", SIGINT, 100, 5, true},
+                                         terminal_case{"read at 100 B/s in 10-byte reads, SIGTERM",
+                                                       "ReadSlowlyBySigterm", SIGTERM, 100, 10, true},
+                                         terminal_case{"read at 100 B/s in 10-byte reads, no timer",
+                                                       "ReadSlowlyWithoutATimer", SIGINT, 100, 10, false},
+                                         terminal_case{"its reader stopped, SIGINT", "ReaderStops", SIGINT, 0, 0,
                                                        true}),
                          terminal_case_name);
 

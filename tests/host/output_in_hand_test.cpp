@@ -1,11 +1,13 @@
 #include "host/output_in_hand.h"
 
+#include "host/standard_streams.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/bounded_wait.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -575,6 +578,65 @@ TEST(OwnLinesBesideOutputs, GoOnTheOtherStreamOrAfterTheOutput)
         EXPECT_EQ(got.out, c.out);
         EXPECT_EQ(got.err, c.err);
     }
+}
+
+// A line of the program's own on a terminal as a shell leaves it (line
+// ends written as CR LF) with a little room: the terminal takes a part of
+// the line and returns it at the checks' next tick; the rest follows once
+// its reader makes room, within the line's wait, and the line arrives whole.
+TEST(OwnLinesBesideOutputs, ALineATerminalTakesInPartsArrivesWhole)
+{
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [] {
+            zv::prepareStandardStreamRelease();
+            const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+                std::_Exit(10);
+            const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+            struct termios settings {};
+            if (terminal < 0 || ::tcgetattr(terminal, &settings) != 0)
+                std::_Exit(11);
+            settings.c_oflag |= OPOST | ONLCR;
+            if (::tcsetattr(terminal, TCSANOW, &settings) != 0 || ::dup2(terminal, STDERR_FILENO) != STDERR_FILENO)
+                std::_Exit(12);
+            // Full, then the reader takes a little.
+            std::string filler(99, 'x');
+            filler += '\n';
+            ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+            while (::write(terminal, filler.data(), filler.size()) > 0) {
+            }
+            ::fcntl(terminal, F_SETFL, 0);
+            ::fcntl(master, F_SETFL, O_NONBLOCK);
+            std::string got;
+            char buffer[4096];
+            const auto take = [&](size_t most) {
+                const ssize_t n = ::read(master, buffer, std::min(most, sizeof buffer));
+                if (n > 0)
+                    got.append(buffer, size_t(n));
+            };
+            for (int i = 0; i < 1000 && got.size() < 600; ++i) {
+                take(600 - got.size());
+                ::usleep(1000);
+            }
+            // The kernel moves what is left on to the reader's side, and
+            // the room comes back.
+            ::usleep(200000);
+            zv::giveUpStalledStandardStreams();
+            const std::string line = "INFO: " + std::string(993, 'y') + "\n";
+            const std::string arrived = "INFO: " + std::string(993, 'y') + "\r\n";
+            std::thread reader([&] {
+                ::usleep(300000);
+                for (int i = 0; i < 10000 && got.find(arrived) == std::string::npos; ++i) {
+                    take(sizeof buffer);
+                    ::usleep(1000);
+                }
+            });
+            zv::sayBesideOutputs(line.data(), line.size(), 3000, false);
+            reader.join();
+            std::_Exit(got.find(arrived) != std::string::npos ? 0 : 20);
+        },
+        30);
+    EXPECT_EQ(code, 0);
 }
 
 // The temporary a save makes is removed by the handler until it is
