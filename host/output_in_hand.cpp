@@ -125,16 +125,16 @@ std::atomic<unsigned> heldOrder{0};
 // any write of the program.
 void writeLine(int fd, const char* line, std::size_t size, int waitMs)
 {
-    if (waitMs >= 0) {
-        // The checks' ticks interrupt the wait: it ends at its own time. A
-        // terminal with a little room takes a part of the line and returns
-        // it at the next tick: the rest follows as room comes, within the
-        // same time.
-        struct timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + waitMs;
-        struct pollfd room = {fd, POLLOUT, 0};
-        while (size > 0) {
+    // The checks' ticks interrupt the wait: it ends at its own time. A
+    // terminal with a little room takes a part of the line and returns it
+    // at the next tick: the rest follows as room comes, within the same
+    // time.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long until = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + waitMs;
+    struct pollfd room = {fd, POLLOUT, 0};
+    while (size > 0) {
+        if (waitMs >= 0) {
             int ready = 0;
             for (;;) {
                 ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -145,17 +145,7 @@ void writeLine(int fd, const char* line, std::size_t size, int waitMs)
             }
             if (ready == 0)
                 return;
-            const ssize_t n = ::write(fd, line, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            line += n;
-            size -= std::size_t(n);
         }
-        return;
-    }
-    while (size > 0) {
         const ssize_t n = ::write(fd, line, size);
         if (n < 0 && errno == EINTR)
             continue;

@@ -74,6 +74,9 @@ const char* signal_name(int signal)
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "?";
 }
 
+// The signal's word in a case's name.
+const char* signal_word(int signal) { return signal == SIGINT ? "Int" : signal == SIGTERM ? "Term" : "Hup"; }
+
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 enum class save_way {
@@ -103,8 +106,7 @@ std::string case_name(const testing::TestParamInfo<save_case>& info)
 {
     const char* const ways[] = {"ByName",         "OverASecondLink", "OverAnotherOwnersFile",
                                 "AsAnotherUser",  "OnOutputToALog",  "OnOutputAppendedWithError"};
-    const auto word = [](int s) { return s == SIGINT ? "Int" : s == SIGTERM ? "Term" : "Hup"; };
-    return std::string(ways[int(info.param.way)]) + word(info.param.first) + word(info.param.second);
+    return std::string(ways[int(info.param.way)]) + signal_word(info.param.first) + signal_word(info.param.second);
 }
 
 class ProgramSecondSignalDuringASave : public testing::TestWithParam<save_case> {};
@@ -373,8 +375,7 @@ void PrintTo(const failing_case& c, std::ostream* out)
 std::string failing_case_name(const testing::TestParamInfo<failing_case>& info)
 {
     const char* const ways[] = {"ByName", "OverASecondLink", "OverADeviceLosingItsWriteBack", "ANewFileOfALongName"};
-    const auto word = [](int s) { return s == SIGINT ? "Int" : s == SIGTERM ? "Term" : "Hup"; };
-    return std::string(ways[int(info.param.way)]) + word(info.param.first) + word(info.param.second);
+    return std::string(ways[int(info.param.way)]) + signal_word(info.param.first) + signal_word(info.param.second);
 }
 
 class ProgramSecondSignalDuringASaveThatFails : public testing::TestWithParam<failing_case> {};
@@ -524,9 +525,8 @@ void PrintTo(const fallback_case& c, std::ostream* out)
 
 std::string fallback_case_name(const testing::TestParamInfo<fallback_case>& info)
 {
-    const auto word = [](int s) { return s == SIGINT ? "Int" : s == SIGTERM ? "Term" : "Hup"; };
-    return std::string(info.param.ends == fallback_ends::whole ? "Whole" : "OnAFullDisk") + word(info.param.first) +
-           word(info.param.second);
+    return std::string(info.param.ends == fallback_ends::whole ? "Whole" : "OnAFullDisk") +
+           signal_word(info.param.first) + signal_word(info.param.second);
 }
 
 // The process strace started: its one child.
