@@ -31,8 +31,15 @@ constexpr std::size_t ownTextPieceSize = 256;
 // the next piece. std::cout and std::cerr keep their stdio stream locked
 // throughout, so that no other thread's printf lands between two pieces.
 // False once the stream has failed: the rest is not written, and the
-// stream keeps its failure for whoever checks it at the end.
+// stream keeps its failure for whoever checks it at the end. On std::cerr
+// nothing waits for standard output (the stream's tie is not flushed).
 bool putOwnText(std::ostream& stream, const char* text, std::size_t size);
 bool putOwnText(std::ostream& stream, const std::string& text);
+
+// The errno value of the first write of the program's own text on
+// standard output (`descriptor` 1) or error (2) that failed, kept from
+// that write; 0 while none failed. stdio drops what it could not write,
+// so the reason cannot be asked for again later.
+int ownTextWriteFailure(int descriptor);
 
 } // namespace zv

@@ -3,6 +3,7 @@
 #include "framework/message_handler.h"
 #include "framework/scheduler_interface.h"
 #include "host/env_vars.h"
+#include "host/own_text.h"
 #include "vyt/vyt_banner.h"
 #include "vyt/vyt_evs_base.h"
 #include "vyt/vyt_layer.h"
@@ -120,7 +121,7 @@ void vyt_initialize(const char* system_name, vyt_simcontrol_if* controller)
         // has not started yet then keeps them to itself.
         ZMEnvironmentVariables::set_env_nonempty("SC_COPYRIGHT_MESSAGE", "DISABLE");
     } else {
-        std::cout << vyt_banner_text(g_system_name) << std::flush;
+        zv::putOwnText(std::cout, vyt_banner_text(g_system_name));
     }
     // The report handler first: building the scheduler mapping reports.
     g_report_handler = controller->get_report_handler();

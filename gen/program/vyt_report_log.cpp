@@ -124,25 +124,34 @@ int open_log_file(report_log& log, std::string& reason)
     return fd;
 }
 
-// Flushes standard output: the errno of a write to it or of this flush
-// that failed, 0 when none did. An end signal's release
-// (host/standard_streams.h) makes no write fail (a stream cut takes every
-// write), so a failure is the stream's, signal or not.
-int standard_output_failure()
+// How standard output ended: whether a write to it failed, and why.
+struct output_end {
+    bool failed = false;
+    int error = 0; // 0 when the failed write's reason is not known
+};
+
+// Flushes standard output. The reason of a failure is that of this flush
+// when it fails, else that of the program's own write that failed, kept
+// from that write (host/own_text.h). stdio dropped what it could not
+// write; the system is never asked again with bytes of our own, which
+// would go into the user's output. A failed write of another writer's
+// leaves no reason. An end signal's release (host/standard_streams.h)
+// makes no write fail (a stream cut takes every write), so a failure is
+// the stream's, signal or not.
+output_end standard_output_end()
 {
-    std::cout.flush();
+    output_end end;
     errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
-    if (std::cout.good() && flushed && std::ferror(stdout) == 0)
-        return 0;
-    if (!flushed && error != 0)
-        return error;
-    // The failed write's reason went with the data it could not write. The
-    // system is asked again with one line end, which a full device or disk,
-    // or a file at its size limit, refuses as before.
-    const ssize_t written = ::write(STDOUT_FILENO, "\n", 1);
-    return written < 0 && errno != 0 ? errno : EIO;
+    if (std::fflush(stdout) != 0) {
+        end.failed = true;
+        end.error = errno;
+    }
+    std::cout.flush();
+    if (!end.failed && (!std::cout.good() || std::ferror(stdout) != 0)) {
+        end.failed = true;
+        end.error = zv::ownTextWriteFailure(STDOUT_FILENO);
+    }
+    return end;
 }
 
 } // namespace
@@ -240,11 +249,12 @@ vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go)
         }
     }
     vyt_outputs_at_end end;
-    const int output = standard_output_failure();
-    end.reader_gone = reader_may_go && output == EPIPE;
-    if (output != 0 && !end.reader_gone) {
-        zv::putOwnText(std::cerr,
-                       "ERROR: cannot write standard output: " + zv::systemErrorText(uint32_t(output)) + "\n");
+    const output_end output = standard_output_end();
+    end.reader_gone = reader_may_go && output.failed && output.error == EPIPE;
+    if (output.failed && !end.reader_gone) {
+        zv::putOwnText(std::cerr, "ERROR: cannot write standard output" +
+                                      (output.error != 0 ? ": " + zv::systemErrorText(uint32_t(output.error)) : "") +
+                                      "\n");
         failed = true;
     }
     std::fflush(stderr);

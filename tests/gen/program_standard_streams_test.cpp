@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -143,6 +144,46 @@ TEST(ProgramInformation, AListingCutByHeadEndsSilentlyWith141)
         "/bin/bash", {"-c", "\"$0\" -l 2>\"$1\" | head -1 >/dev/null; exit ${PIPESTATUS[0]}", k_program, errors});
     EXPECT_EQ(r.exit_code, 141) << r.err;
     EXPECT_EQ(text_of(errors), "");
+}
+
+// Standard output a pipe its parent set non-blocking, its reader taking
+// 4 KiB every 20 ms: the listing fills the pipe, and the write that finds
+// no room fails. The run fails naming that write's reason, and the reader
+// got the listing's start exactly: nothing of the program's own stands in
+// it to find a reason out.
+TEST(ProgramInformation, AListingIntoANonBlockingPipeFailsWithTheReasonOfItsWrite)
+{
+    flashimages::Folder folder;
+    const std::string whole = folder / "listing.txt";
+    const std::string script = "exec \"$0\" -l >\"$1\"";
+    ASSERT_EQ(programtest::run_program("/bin/sh", {"-c", script, k_program, whole}).exit_code, 0);
+    const std::string listing = text_of(whole);
+    ASSERT_GT(listing.size(), 2u * 65536) << "the listing must not fit the pipe";
+
+    int ends[2];
+    ASSERT_EQ(0, ::pipe2(ends, O_CLOEXEC));
+    ASSERT_EQ(0, ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK));
+    programtest::given_streams given;
+    given.output = ends[1];
+    programtest::program_run run(k_program, {"-l"}, {}, given);
+    ::close(ends[1]);
+    std::string got;
+    std::vector<char> buffer(4096);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_wait_ms);
+    for (;;) {
+        ::usleep(20000);
+        const ssize_t n = ::read(ends[0], buffer.data(), buffer.size());
+        if (n <= 0 || std::chrono::steady_clock::now() > give_up)
+            break;
+        got.append(buffer.data(), size_t(n));
+    }
+    ::close(ends[0]);
+    const programtest::program_result r = run.finish(k_wait_ms);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "ERROR: cannot write standard output: Resource temporarily unavailable\n");
+    EXPECT_FALSE(got.empty());
+    EXPECT_LT(got.size(), listing.size());
+    EXPECT_EQ(listing.compare(0, got.size(), got), 0) << "not the listing's start: " << got.size() << " bytes";
 }
 
 } // namespace programstreams

@@ -1,10 +1,13 @@
 #include "host/own_text.h"
 
+#include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -286,30 +289,124 @@ INSTANTIATE_TEST_SUITE_P(EachPeer, OwnTextPeers, testing::Values(peer::pipe, pee
                          peer_name);
 
 // A stream that refuses the text: false, and the failure stays with the
-// stream and stdio's, where the end of the run looks for it.
-TEST(OwnText, AFailedStreamKeepsItsFailure)
+// stream and stdio's, where the end of the run looks for it, with the
+// errno of the write that failed: a full device, a descriptor open only
+// to read, a pipe set non-blocking that a slow reader has let fill. The
+// reason is kept for that stream alone. What a pipe got is the text's
+// first pieces, with nothing in between or after. Each in a child of its
+// own, for the record is the process's.
+enum class refusal { full_device, open_to_read, non_blocking_pipe };
+
+struct refusal_case {
+    const char* what;
+    refusal how;
+    int descriptor;
+    int error;
+};
+
+void PrintTo(const refusal_case& c, std::ostream* out) { *out << c.what; }
+
+class OwnTextRefused : public testing::TestWithParam<refusal_case> {};
+
+TEST_P(OwnTextRefused, FailsKeepingTheReasonOfTheWriteThatFailed)
 {
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (full < 0)
-        GTEST_SKIP() << "no /dev/full";
-    bool written = true;
-    bool bad = false;
-    bool failed = false;
-    {
-        OutputOn output(full);
-        ::close(full);
-        written = zv::putOwnText(std::cout, log_like());
-        bad = std::cout.bad();
-        failed = std::ferror(stdout) != 0;
-        std::cout.clear();
-        std::clearerr(stdout);
-        // Nothing left in stdio's buffer for the test's own output to meet.
-        std::fflush(stdout);
-        std::clearerr(stdout);
-    }
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(bad);
-    EXPECT_TRUE(failed);
+    const refusal_case c = GetParam();
+    const std::string text = log_like() + log_like() + log_like() + log_like() + log_like() + log_like();
+    ASSERT_GT(text.size(), 65536u * 2) << "the text must not fit a pipe";
+    const int code = hosttest::exitCodeOfABoundedChild([&] {
+        int target = -1;
+        int ends[2] = {-1, -1};
+        if (c.how == refusal::full_device)
+            target = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        else if (c.how == refusal::open_to_read)
+            target = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        else if (::pipe2(ends, O_CLOEXEC) == 0 && ::fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0)
+            target = ends[1];
+        if (target < 0)
+            ::_exit(70);
+        std::ostream& stream = c.descriptor == 1 ? std::cout : std::cerr;
+        std::FILE* file = c.descriptor == 1 ? stdout : stderr;
+        ::dup2(target, c.descriptor);
+        const bool written = zv::putOwnText(stream, text);
+        const int kept = zv::ownTextWriteFailure(c.descriptor);
+        const int other = zv::ownTextWriteFailure(3 - c.descriptor);
+        const bool bad = stream.bad();
+        const bool failed = std::ferror(file) != 0;
+        // A later text on the failed stream adds nothing.
+        const bool again = zv::putOwnText(stream, "more\n");
+        ::dup2(::open("/dev/null", O_WRONLY), c.descriptor);
+        std::string got;
+        if (ends[0] >= 0) {
+            ::close(ends[1]);
+            std::vector<char> buffer(65536);
+            for (ssize_t n; (n = ::read(ends[0], buffer.data(), buffer.size())) > 0;)
+                got.append(buffer.data(), size_t(n));
+        }
+        int wrong = 0;
+        if (written || again)
+            wrong |= 1;
+        if (kept != c.error || other != 0)
+            wrong |= 2;
+        if (!bad || !failed)
+            wrong |= 4;
+        if (ends[0] >= 0 && (got.empty() || text.compare(0, got.size(), got) != 0 || got.back() != '\n'))
+            wrong |= 8;
+        ::_exit(wrong);
+    });
+    // 1: said written; 2: not the failed write's reason, or on the other
+    // stream; 4: the stream's failure not kept; 8: the pipe got more than
+    // whole pieces of the text.
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnTextRefused,
+    testing::Values(refusal_case{"output on a full device", refusal::full_device, 1, ENOSPC},
+                    refusal_case{"output open to read", refusal::open_to_read, 1, EBADF},
+                    refusal_case{"output on a full non-blocking pipe", refusal::non_blocking_pipe, 1, EAGAIN},
+                    refusal_case{"error on a full device", refusal::full_device, 2, ENOSPC},
+                    refusal_case{"error on a full non-blocking pipe", refusal::non_blocking_pipe, 2, EAGAIN}),
+    [](const testing::TestParamInfo<refusal_case>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+// The program's own line on standard error does not wait for standard
+// output: behind a stalled pipe that stdio holds bytes for, the line is
+// written at once.
+TEST(OwnText, ALineOnStandardErrorDoesNotWaitForAStalledOutput)
+{
+    const int code = hosttest::exitCodeOfABoundedChild(
+        [] {
+            int out[2], err[2];
+            if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+                ::_exit(70);
+            // Full, and nobody reads it.
+            ::fcntl(out[1], F_SETFL, O_NONBLOCK);
+            const std::string block(4096, 'x');
+            while (::write(out[1], block.data(), block.size()) > 0) {
+            }
+            ::fcntl(out[1], F_SETFL, 0);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            // Held in stdio's buffer: standard output is not a terminal.
+            std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+            std::printf("held\n");
+            if (!zv::putOwnText(std::cerr, "ERROR: a line of our own\n"))
+                ::_exit(71);
+            char line[64] = {};
+            const ssize_t n = ::read(err[0], line, sizeof line - 1);
+            if (n <= 0 || std::string(line, size_t(n)) != "ERROR: a line of our own\n")
+                ::_exit(72);
+            // Leave the held bytes behind: the flush at the end would wait.
+            ::_exit(0);
+        },
+        20);
+    // -1: the line waited for standard output until the bound.
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace owntexttest
