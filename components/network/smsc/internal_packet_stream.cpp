@@ -1,16 +1,17 @@
 #include "components/network/smsc/internal_packet_stream.h"
 
-#include <cstdio>
+#include <iostream>
+#include <string>
 
 #include "components/network/smsc/sock.h"
+#include "host/own_text.h"
 
 bool InternalPacketStream::fill(uint32_t count)
 {
     while (filled_ < count) {
         const int received = socket_.receiveBytes(buffer_ + filled_, count - filled_);
         if (received < 1) {
-            std::printf("Connection Closed.\n");
-            std::fflush(stdout);
+            zv::putOwnText(std::cout, "Connection Closed.\n");
             return false;
         }
         filled_ += static_cast<uint32_t>(received);
@@ -25,8 +26,8 @@ std::unique_ptr<InternalPacket> InternalPacketStream::read()
         return nullptr;
     const uint32_t total = InternalPacket::headerSize + (uint32_t(buffer_[2]) | uint32_t(buffer_[3]) << 8);
     if (total > InternalPacket::maxTotal) {
-        std::printf("Message too long at %u. Only space for %u\n", total, InternalPacket::maxTotal);
-        std::fflush(stdout);
+        zv::putOwnText(std::cout, "Message too long at " + std::to_string(total) + ". Only space for " +
+                                      std::to_string(InternalPacket::maxTotal) + "\n");
         return nullptr;
     }
     if (!fill(total))

@@ -1,5 +1,7 @@
 #include "components/network/terminal/socket_io.h"
 
+#include "host/own_text.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/eventfd.h>
@@ -8,8 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <string>
 
 SocketIO::SocketIO(const std::string& name, uint32_t ringSize)
     : name_(name), listenAddress_(htonl(INADDR_LOOPBACK)), receiveRing_(ringSize), transmitRing_(ringSize),
@@ -109,8 +112,8 @@ bool SocketIO::searchPorts()
             // next pass tries again, and the user hears of it once.
             const int reason = errno;
             if (!quiet_ && !saidNotListening_) {
-                std::printf("%s: Not listening for serial connection: %s\n", name_.c_str(), std::strerror(reason));
-                std::fflush(stdout);
+                zv::putOwnText(std::cout,
+                               name_ + ": Not listening for serial connection: " + std::strerror(reason) + "\n");
             }
             saidNotListening_ = true;
             return false;
@@ -130,9 +133,8 @@ bool SocketIO::searchPorts()
         getsockname(s.get(), reinterpret_cast<sockaddr*>(&address), &length);
         boundPort_.store(ntohs(address.sin_port), std::memory_order_release);
         if (!quiet_) {
-            std::printf("%s: Listening for serial connection on port %d\n", name_.c_str(),
-                        static_cast<int>(ntohs(address.sin_port)));
-            std::fflush(stdout);
+            zv::putOwnText(std::cout, name_ + ": Listening for serial connection on port " +
+                                          std::to_string(ntohs(address.sin_port)) + "\n");
         }
         listenSocket_ = std::move(s);
         return true;
