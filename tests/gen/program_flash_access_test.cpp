@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -221,15 +222,21 @@ const access_case k_access_cases[] = {
 INSTANTIATE_TEST_SUITE_P(EachImage, ProgramFlashSaveKeepsTheAccess, testing::ValuesIn(k_access_cases));
 
 // A file system that keeps no attributes or ACLs (ramfs) has nothing to
-// copy: the save is still made by rename, the mode and group kept.
+// copy: the save is still made by rename, the mode and group kept. A user
+// that is not root mounts it in a user namespace of its own, which maps no
+// group but the user's: the image keeps that group, and the case says that
+// the group a save gives was left out.
 TEST(ProgramFlashSaveWithoutAttributes, IsStillMadeByRename)
 {
+    const int withOwnGroup = 76;
     const hosttest::SmallFileSystemRun run = hosttest::onASmallFileSystem(
         "ramfs", "mode=0755",
         [](const std::string& dir) {
             const std::string image = dir + "/out.img";
             std::ofstream(image, std::ios::binary) << "not the image";
-            if (::chown(image.c_str(), 0, 100) != 0 || ::chmod(image.c_str(), 02640) != 0)
+            // EINVAL: the namespace maps no such group.
+            const bool anotherGroup = ::chown(image.c_str(), 0, 100) == 0;
+            if ((!anotherGroup && errno != EINVAL) || ::chmod(image.c_str(), 02640) != 0)
                 return 90;
             struct stat before {}, after {};
             ::stat(image.c_str(), &before);
@@ -243,11 +250,14 @@ TEST(ProgramFlashSaveWithoutAttributes, IsStillMadeByRename)
             EXPECT_EQ(before.st_mode, after.st_mode);
             EXPECT_EQ(before.st_gid, after.st_gid);
             EXPECT_TRUE(programtest::temporaries(dir, "out.img").empty()) << "a temporary is left";
-            return testing::Test::HasFailure() ? 1 : 0;
+            return testing::Test::HasFailure() ? 1 : anotherGroup ? 0 : withOwnGroup;
         },
         120);
     if (!run.skipped.empty())
         GTEST_SKIP() << run.skipped;
+    if (run.exitCode == withOwnGroup)
+        GTEST_SKIP() << "the save by rename was checked with the image's own group; the namespace of a user "
+                        "that is not root maps no other, so the group a save gives was not";
     EXPECT_EQ(0, run.exitCode);
 }
 

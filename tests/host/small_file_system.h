@@ -45,16 +45,19 @@ inline bool writeText(const char* path, const std::string& text)
 }
 
 // Gives the calling thread mounts of its own, once: empty, else why not.
+// Once for the process too: a forked child keeps the thread's note, but
+// shares its parent's mounts until it makes its own, and would mount in
+// its parent's namespace what its end does not take away.
 inline std::string enterPrivateMounts()
 {
-    thread_local bool entered = false;
-    if (entered)
+    thread_local pid_t enteredBy = 0;
+    if (enteredBy == ::getpid())
         return std::string();
     if (::unshare(CLONE_NEWNS) != 0)
         return std::string("cannot make a mount namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("cannot make the mounts private: ") + std::strerror(errno);
-    entered = true;
+    enteredBy = ::getpid();
     return std::string();
 }
 
