@@ -362,6 +362,9 @@ struct FakeTcpSocket : UserNetProxy::host_tcp_socket {
     uint16_t port;
     int32_t bufferSize;
     tcp_socket_state state = tcp_connecting;
+    // A forward's socket, accepted connected: the world never calls its
+    // receiver's on_connected.
+    bool accepted = false;
     std::deque<Read> reads;
     int32_t sendCapacity = 1 << 30;
     bool sendError = false;
