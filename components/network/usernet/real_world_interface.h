@@ -14,6 +14,9 @@ public:
     virtual host_udp_socket* open_udp_socket(socket_callback_receiver* receiver) = 0;
     // Milliseconds since the world began; never moves back.
     virtual uint64_t current_time() = 0;
+    // The host's steady clock in nanoseconds, never moving back: finer than
+    // current_time, for the TCP proxy's initial sequence numbers.
+    virtual uint64_t host_nanoseconds() = 0;
     // False (frame dropped) when the way to the target is full.
     virtual bool send_to_target(const uint8_t* data, int32_t length) = 0;
     virtual void dump_packet(const uint8_t* data, int32_t length, const char* label) = 0;

@@ -103,13 +103,15 @@ TcpLayer::sequence_generator::sequence_generator()
     std::memcpy(key, words, sizeof key);
 }
 
-uint32_t TcpLayer::sequence_generator::initial_sequence(const connection_key& ends, uint64_t milliseconds) const
+uint32_t TcpLayer::sequence_generator::initial_sequence(const connection_key& ends, uint64_t nanoseconds) const
 {
     uint8_t message[12];
     const uint32_t words[3] = {ends.target_address, ends.remote_address, ends.target_port << 16 | ends.remote_port};
     for (size_t i = 0; i < 12; ++i)
         message[i] = static_cast<uint8_t>(words[i / 4] >> (24 - 8 * (i % 4)));
-    const uint32_t clock = static_cast<uint32_t>(milliseconds * 250);
+    // Shifted before it is cut to 32 bits, so that it wraps after 2^32
+    // steps, not after 2^32 ns.
+    const uint32_t clock = static_cast<uint32_t>(nanoseconds >> 6);
     return clock + static_cast<uint32_t>(usernet_hash::sip_hash_2_4(key, message, sizeof message));
 }
 
@@ -303,7 +305,7 @@ TcpLayer::connection::connection(TCP* owner, uint32_t targetAddress, uint32_t re
                                  uint32_t remotePort)
     : layer(owner), target_address(targetAddress), remote_address(remoteAddress), target_port(targetPort),
       remote_port(remotePort), recv_buffer(256, 0),
-      snd_una(owner->sequences_.initial_sequence(key(), owner->world_->current_time())), send_buffer(256, 0)
+      snd_una(owner->sequences_.initial_sequence(key(), owner->world_->host_nanoseconds())), send_buffer(256, 0)
 {
     last_transmit = close_deadline = probe_deadline = now();
     parse_tcp_options();

@@ -47,16 +47,21 @@ public:
         bool window_scaled = false;
     };
 
-    // Initial sequence numbers as RFC 6528 makes them: the world clock in
-    // 4-us steps (250 a millisecond) plus a keyed hash (SipHash-2-4) of the
-    // pair of ends, under a key drawn from getrandom with the layer. Those
-    // of one pair grow with time, so a target that still holds an earlier
-    // connection between them in TIME_WAIT takes the new SYN at once when
-    // it lies above the old connection's numbers, as Linux does; those of
-    // other pairs, or of another start, tell nothing of them.
+    // Initial sequence numbers as RFC 6528 makes them: the host's steady
+    // clock in 64-ns steps (15,625,000 a second, as Linux's own) plus a
+    // keyed hash (SipHash-2-4) of the pair of ends, under a key drawn from
+    // getrandom with the layer. Those of one pair grow at about the pace at
+    // which the network carries a stream, and far faster across any pause,
+    // so a target that still holds an earlier connection between them in
+    // TIME_WAIT finds the new SYN above the old connection's numbers and
+    // takes it at once, as Linux does. One below them is answered with the
+    // old acknowledgement, whose reset a target with tcp_rfc1337 ignores to
+    // the TIME_WAIT's end. Half the numbers take 2^31 steps, 137 s, past a
+    // TIME_WAIT of up to two minutes. Those of other pairs, or of another
+    // start, tell nothing of them.
     struct sequence_generator {
         sequence_generator();
-        uint32_t initial_sequence(const connection_key& ends, uint64_t milliseconds) const;
+        uint32_t initial_sequence(const connection_key& ends, uint64_t nanoseconds) const;
         uint8_t key[16];
     };
 

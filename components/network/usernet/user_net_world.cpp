@@ -53,6 +53,8 @@ void unlinkFrom(S*& head, S* socket)
 
 uint64_t UserNetWorld::hostMs() const { return (zv::steadyClockNanoseconds() - epoch_) / 1000000u; }
 
+uint64_t UserNetWorld::host_nanoseconds() { return zv::steadyClockNanoseconds(); }
+
 UserNetWorld::UserNetWorld(UserNet* owner) : owner_(owner), epoch_(zv::steadyClockNanoseconds())
 {
     const char* filter = std::getenv("ZOLVAR_USERNET_DUMP");

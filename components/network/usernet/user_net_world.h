@@ -36,6 +36,7 @@ public:
                                                    int32_t bufferSize) override;
     UserNetProxy::host_udp_socket* open_udp_socket(UserNetProxy::socket_callback_receiver* receiver) override;
     uint64_t current_time() override { return clock_; }
+    uint64_t host_nanoseconds() override;
     bool send_to_target(const uint8_t* data, int32_t length) override;
     void dump_packet(const uint8_t* data, int32_t length, const char* label) override;
 

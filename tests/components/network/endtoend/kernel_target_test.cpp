@@ -1201,18 +1201,30 @@ bool tcpFlagsOf(const uint8_t* f, size_t length, uint8_t& flags)
 // second connection meets that TIME_WAIT, and opens and answers within
 // the bound as on a veth pair, its bytes exactly the server's. The
 // TIME_WAIT takes our new SYN at once when it lies above the old
-// connection's numbers; when the first connection sent more than the
-// clock moved the numbers meanwhile (250 a millisecond: 8 MiB is over
-// 30 s of it), it answers with its old acknowledgement, which is reset.
+// connection's numbers, which the clock moves 15,625,000 a second from the
+// first SYN to the second; an upload that outran it meanwhile is answered
+// with the old acknowledgement, which is reset. A target with tcp_rfc1337
+// set ignores that reset and holds the TIME_WAIT to its end: there the
+// clock must outrun the upload, as the gap alone does in those rows, 2 s
+// (31 M numbers) or 100 ms (1.6 M, past 1 MiB), whatever the link's speed.
 struct PortAgainCase {
     const char* name;
-    uint64_t firstRequest; // what the first connection sends before the server answers
-    bool resetsTheWait;    // a reset to the target ends its TIME_WAIT (user-mode network only)
+    uint64_t firstRequest;         // what the first connection sends before the server answers
+    std::chrono::milliseconds gap; // from the first connection's TIME_WAIT to the second's connect
+    bool ignoresResetsInTimeWait;  // the target's tcp_rfc1337
+    // Whether a reset may go to the target's TIME_WAIT (user-mode network
+    // only; none may where the gap alone outruns the upload). The network
+    // carries an upload at about the clock's pace (9 to 18 MB a second
+    // measured), so after 8 MiB and 20 ms it goes either way.
+    bool mayResetTheWait;
 };
 
 const PortAgainCase portAgainCases[] = {
-    {"a short request first", 300, false},
-    {"an upload of 8 MiB first", 8u << 20, true},
+    {"a short request first", 300, std::chrono::milliseconds(20), false, false},
+    {"an upload of 8 MiB first", 8u << 20, std::chrono::milliseconds(20), false, true},
+    {"an upload of 1 MiB first, 100 ms apart, resets ignored", 1u << 20, std::chrono::milliseconds(100), true, false},
+    {"an upload of 1 MiB first, 2 s apart, resets ignored", 1u << 20, std::chrono::milliseconds(2000), true, false},
+    {"an upload of 8 MiB first, 2 s apart, resets ignored", 8u << 20, std::chrono::milliseconds(2000), true, false},
 };
 
 const std::chrono::seconds portAgainBound(15);
@@ -1221,6 +1233,10 @@ void connectTwiceFromOnePort(const PortAgainCase& k, KernelTarget& target, Failu
 {
     const bool veth = target.link() == KernelTarget::Link::vethPair;
     const std::string where = std::string(k.name) + " (" + (veth ? "veth pair" : "user-mode network") + ")";
+    if (k.ignoresResetsInTimeWait &&
+        !failures.check(target.setSysctl("net/ipv4/tcp_rfc1337", "1"),
+                        failedBecause(where + ": cannot set the target's tcp_rfc1337")))
+        return;
     const int listener = target.socket(SOCK_STREAM);
     const int on = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -1293,11 +1309,11 @@ void connectTwiceFromOnePort(const PortAgainCase& k, KernelTarget& target, Failu
         for (int i = 0; i < 2 && clientFailure.empty(); ++i) {
             if (i == 1) {
                 // Until the first connection is in TIME_WAIT at the target,
-                // and a few milliseconds more, so that the clock moves.
+                // and the case's gap more, in which the clock moves.
                 const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(socketTimeoutSeconds);
                 while (waiting < 1 && ended == 0 && Clock::now() < giveUp)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(k.gap);
             }
             const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             // A failing run gives up on the second connection past the bound.
@@ -1350,7 +1366,7 @@ void connectTwiceFromOnePort(const PortAgainCase& k, KernelTarget& target, Failu
                    where + ": the second connection from port " + std::to_string(port) + " took " +
                        std::to_string(took[1]) + " s");
     if (!veth)
-        failures.check((resets > 0) == k.resetsTheWait,
+        failures.check(resets == 0 || k.mayResetTheWait,
                        where + ": " + std::to_string(resets) + " resets went to the target");
     std::printf("%s: port %u, the first connection answered in %.3f s, the second in %.3f s%s\n", where.c_str(),
                 port, took[0], took[1], veth ? "" : (", " + std::to_string(resets) + " resets to the target").c_str());

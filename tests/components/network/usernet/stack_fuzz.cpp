@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -81,7 +82,8 @@ TEST(StackFuzz, RandomAndMutatedFramesKeepEveryTableBounded)
 
 // TCP segments with random flags, sequence numbers, windows and options
 // against live connections whose host sockets change state, deliver data
-// and take it at random.
+// and take it at random. Some connections are a forward's, opened by us
+// between the segments, so that segments meet them in SYN-SENT too.
 TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
 {
     using namespace tcptest;
@@ -90,13 +92,26 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
     rig.world.sentLimit = 100000;
     std::mt19937 random(58);
     const int n = iterations() / 4;
-    uint64_t established = 0, withData = 0;
+    uint64_t established = 0, withData = 0, metInSynSent = 0, synTakenInSynSent = 0;
     for (int i = 0; i < n; ++i) {
         SegIn s;
         s.flags = static_cast<uint8_t>(random() % 4 == 0 ? static_cast<uint32_t>(S) : random() & 0x3F);
         s.sport = static_cast<uint16_t>(4000 + random() % 300);
         s.dport = static_cast<uint16_t>(80 + random() % 2);
+        if (random() % 16 == 0) {
+            // A host client on a forward to the segment's ends: our SYN
+            // to the target goes first, and one live under that key goes.
+            FakeTcpSocket* k = new FakeTcpSocket(&rig.world, nullptr, 0, 0, 0);
+            k->state = tcp_connected;
+            k->accepted = true;
+            rig.world.tcpSockets.push_back(k);
+            UserNetProxy::socket_callback_receiver* receiver =
+                rig.tcp().connect_forwarded(target, s.sport, remote, s.dport, k);
+            if (receiver != nullptr)
+                k->receiver = receiver; // else the socket went with it
+        }
         Conn* live = rig.tcp().find({target, remote, s.sport, s.dport});
+        const bool synSent = live != nullptr && !live->syn_received;
         // Half of them about the start of the receive window, which alone
         // takes a segment; of those that acknowledge near our next number,
         // one in four names the one that ends the handshake.
@@ -115,13 +130,19 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
         if (random() % 8 == 0)
             s.dataOffset = static_cast<int>(random() % 16);
         rig.in(s);
+        if (synSent) {
+            ++metInSynSent;
+            const Conn* after = rig.tcp().find({target, remote, s.sport, s.dport});
+            synTakenInSynSent += after != nullptr && after->syn_received ? 1 : 0;
+        }
         if (!rig.world.tcpSockets.empty()) {
             FakeTcpSocket* k = rig.world.tcpSockets[random() % rig.world.tcpSockets.size()];
             Conn* c = static_cast<Conn*>(k->receiver);
             switch (random() % 8) {
             case 0:
                 k->state = static_cast<tcp_socket_state>(random() % 6);
-                c->on_connected();
+                if (!k->accepted)
+                    c->on_connected();
                 break;
             case 1:
                 k->reads.push_back({Bytes(random() % 5000, 7), static_cast<int32_t>(random() % 3) - 1,
@@ -154,9 +175,14 @@ TEST(StackFuzz, RandomTcpSegmentsAgainstLiveConnectionsStayBounded)
             withData += c->send_fill > 0 || c->recv_fill > 0 ? 1 : 0;
         }
     }
-    // The segments reached live, established connections carrying data.
+    // The segments reached live, established connections carrying data,
+    // and forwards in SYN-SENT, some of which took the target's SYN.
     EXPECT_GT(established, 0u);
     EXPECT_GT(withData, 0u);
+    EXPECT_GT(metInSynSent, 0u);
+    EXPECT_GT(synTakenInSynSent, 0u);
+    std::printf("%llu segments met a forward in SYN-SENT, %llu of them a SYN it took\n",
+                static_cast<unsigned long long>(metInSynSent), static_cast<unsigned long long>(synTakenInSynSent));
 }
 
 } // namespace

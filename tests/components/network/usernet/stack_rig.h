@@ -208,6 +208,7 @@ struct FakeWorld : UserNetProxy::real_world_interface {
                                                    int32_t bufferSize) override;
     UserNetProxy::host_udp_socket* open_udp_socket(UserNetProxy::socket_callback_receiver* receiver) override;
     uint64_t current_time() override { return clock; }
+    uint64_t host_nanoseconds() override { return clock * 1000000u + nanoseconds; }
     bool send_to_target(const uint8_t* data, int32_t length) override
     {
         if (sentLimit != 0 && sent.size() >= sentLimit)
@@ -218,6 +219,8 @@ struct FakeWorld : UserNetProxy::real_world_interface {
     void dump_packet(const uint8_t*, int32_t, const char* label) override { dumps.push_back(label); }
 
     uint64_t clock = 0;
+    // The host clock's nanoseconds past `clock`'s millisecond.
+    uint64_t nanoseconds = 0;
     std::vector<Out> sent;
     // Frames `sent` may hold, 0 for any number: a send path that never
     // ends then fails its case instead of filling memory.
@@ -359,6 +362,9 @@ struct FakeTcpSocket : UserNetProxy::host_tcp_socket {
     uint16_t port;
     int32_t bufferSize;
     tcp_socket_state state = tcp_connecting;
+    // A forward's socket, accepted connected: the world never calls its
+    // receiver's on_connected.
+    bool accepted = false;
     std::deque<Read> reads;
     int32_t sendCapacity = 1 << 30;
     bool sendError = false;

@@ -282,10 +282,11 @@ TEST(TcpSetup, AHandshakeSegmentSentAgainIsAnsweredAgain)
 }
 
 // Initial sequence numbers (RFC 6528): those of one pair of ends grow with
-// the world clock by 250 a millisecond (4 us each), whichever end sends the
-// first SYN, so a target holding the pair's last connection in TIME_WAIT
-// takes a SYN of the next above it; another pair's lie elsewhere; the key
-// is each layer's own; the C library's rand is left alone.
+// the host clock by one every 64 ns (15,625,000 a second), whichever end
+// sends the first SYN, and wrap at 2^32 steps, so a target holding the
+// pair's last connection in TIME_WAIT takes a SYN of the next above it;
+// another pair's lie elsewhere; the key is each layer's own; the C
+// library's rand is left alone.
 TEST(TcpSetup, InitialSequencesGrowWithTheClockForEachPairOfEnds)
 {
     std::srand(42);
@@ -296,10 +297,10 @@ TEST(TcpSetup, InitialSequencesGrowWithTheClockForEachPairOfEnds)
     const uint32_t first = rig.forward(22, 40000);
     rig.at(1005);
     const uint32_t again = rig.forward(22, 40000); // the one before aborted
-    EXPECT_EQ(again - first, 250000u);
+    EXPECT_EQ(again - first, 15625000u);
     const uint32_t other = rig.forward(22, 40001);
     EXPECT_NE(other, again);
-    EXPECT_NE(other - first, 250000u);
+    EXPECT_NE(other - first, 15625000u);
 
     SegIn syn;
     syn.flags = S;
@@ -313,7 +314,26 @@ TEST(TcpSetup, InitialSequencesGrowWithTheClockForEachPairOfEnds)
     const uint32_t fromTarget = answer();
     rig.tcp().abort_flow(rig.conn()->key());
     rig.at(3005);
-    EXPECT_EQ(answer() - fromTarget, 500000u);
+    EXPECT_EQ(answer() - fromTarget, 31250000u);
+    rig.tcp().abort_flow(rig.conn()->key());
+
+    // Later forwards of the first pair, each replacing the one before: how
+    // far their numbers lie from the first's.
+    const struct {
+        uint64_t milliseconds, nanoseconds;
+        uint32_t moved;
+    } later[] = {
+        {3005, 63, 46875000u}, // 3 s, and less than a step more
+        {3005, 64, 46875001u},
+        {60005, 0, 937500000u},  // a minute, past 2^32 ns
+        {300005, 0, 392532704u}, // 300 s: 4,687,500,000 wrapped at 2^32
+    };
+    for (const auto& t : later) {
+        rig.at(t.milliseconds);
+        rig.world.nanoseconds = t.nanoseconds;
+        rig.out(); // SYNs sent again meanwhile
+        EXPECT_EQ(rig.forward(22, 40000) - first, t.moved) << t.milliseconds << " ms + " << t.nanoseconds << " ns";
+    }
     EXPECT_EQ(std::rand(), expected);
 
     Tcp::sequence_generator one, two;
