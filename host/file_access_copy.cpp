@@ -96,7 +96,15 @@ int setAttribute(int fd, const std::string& name, const std::string& value)
 
 int copyFileAccess(int from, const struct stat& status, int to)
 {
-    Attributes old;
+    FileAccessSeen seen;
+    return copyFileAccess(from, status, to, seen);
+}
+
+int copyFileAccess(int from, const struct stat& status, int to, FileAccessSeen& seen)
+{
+    seen.status = status;
+    Attributes& old = seen.attributes;
+    old.clear();
     if (const int error = readOldAttributes(from, old))
         return error;
     struct stat made {};
@@ -136,6 +144,20 @@ int copyFileAccess(int from, const struct stat& status, int to)
     if (const int error = readOwnAttributes(to, kept))
         return error;
     return kept == old ? 0 : EOPNOTSUPP;
+}
+
+bool fileUnchangedSince(int from, const FileAccessSeen& seen)
+{
+    struct stat now {};
+    if (::fstat(from, &now) != 0)
+        return false;
+    const struct stat& then = seen.status;
+    if (now.st_dev != then.st_dev || now.st_ino != then.st_ino || now.st_mode != then.st_mode ||
+        now.st_uid != then.st_uid || now.st_gid != then.st_gid || now.st_nlink != then.st_nlink ||
+        now.st_ctim.tv_sec != then.st_ctim.tv_sec || now.st_ctim.tv_nsec != then.st_ctim.tv_nsec)
+        return false;
+    Attributes attributes;
+    return readOldAttributes(from, attributes) == 0 && attributes == seen.attributes;
 }
 
 } // namespace zv

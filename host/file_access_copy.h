@@ -25,9 +25,18 @@
 // for root, set-group-ID for a writer outside the file's group, a file
 // capability) a write in place clears as well.
 
+#include <map>
+#include <string>
 #include <sys/stat.h>
 
 namespace zv {
+
+// What a copy read of the old file: the status its caller gave, and every
+// attribute listxattr showed with its value.
+struct FileAccessSeen {
+    struct stat status {};
+    std::map<std::string, std::string> attributes;
+};
 
 // Gives `to`, an open file of ours just made, what the file `from` holds
 // for access and attributes, as above. `from` is a descriptor of the old
@@ -39,5 +48,17 @@ namespace zv {
 // holds differ from the old file's. `to` is then left part way, for the
 // caller to remove.
 int copyFileAccess(int from, const struct stat& status, int to);
+// The same, telling in `seen` what it read of the old file, for
+// fileUnchangedSince.
+int copyFileAccess(int from, const struct stat& status, int to, FileAccessSeen& seen);
+
+// The old file is still as a copy saw it, just before the new file takes
+// its place: the same mode, owner, group and link count, the same change
+// time (which every chmod, chown, ACL or attribute change moves, a write
+// and a hidden trusted.* attribute too) and the same attributes, for a
+// change the clock's grain did not tell. False as well when that cannot
+// be read: the caller then writes the old file in place, keeping it as its
+// owner left it, and the kernel judges that write, as it judges any.
+bool fileUnchangedSince(int from, const FileAccessSeen& seen);
 
 } // namespace zv

@@ -114,7 +114,10 @@ FlashSaveFailure openFailure(int error, const std::string& reason, const zv::Nam
     FlashSaveFailure failure;
     failure.opening = true;
     failure.reason = reason;
-    const struct stat& status = target.status;
+    // As the file is now: its owner may have changed it since it was found.
+    struct stat status = target.status;
+    if (target.file >= 0)
+        ::fstat(target.file, &status);
     if (error == EACCES && target.exists && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
         (status.st_mode & S_IWUSR) == 0)
         failure.reason += " (the file is read-only)";
@@ -479,15 +482,17 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // A new file is made as a plain create makes it there: its mode less
     // the umask, or the folder's default ACL. A file replaced gets its own
     // from a temporary nobody else may open meanwhile.
-    const int fd = makeTemporaryBeside(target, target.exists ? 0600 : 0666, hand, temporary);
+    int fd = makeTemporaryBeside(target, target.exists ? 0600 : 0666, hand, temporary);
+    const bool made = fd >= 0;
     // The save goes on in place: the temporary goes, and the in-place
-    // save is the file being written from there.
+    // save is the file being written from there, its image built anew.
     const auto inPlace = [&] {
-        if (fd >= 0) {
+        if (fd >= 0)
             ::close(fd);
+        if (made)
             ::unlinkat(target.folder, temporary.c_str(), 0);
-        }
         hand.givenUp();
+        total = 0;
         return SaveOutcome::notPossible;
     };
     if (fd < 0)
@@ -495,12 +500,22 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // The old file's group, mode, ACL and attributes, all or none: a group
     // we may not give, an attribute we may not read or set, leaves the file
     // to the in-place way.
-    const bool kept = !target.exists || zv::copyFileAccess(target.file, target.status, fd) == 0;
+    zv::FileAccessSeen seen;
+    const bool kept = !target.exists || zv::copyFileAccess(target.file, target.status, fd, seen) == 0;
     if (!kept)
         return inPlace();
     bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
     if (::close(fd) != 0 && written)
         written = because(failure, errno);
+    fd = -1;
+    // The file's owner may have changed it while the image was written (a
+    // chmod, an ACL entry taken away, a new group or attribute): the copy
+    // is then stale, and copying again would bring back what the write
+    // cleared (set-user-ID, a capability). Written in place, the file
+    // keeps what it has now, and the kernel asks again whether we may
+    // still write it.
+    if (written && target.exists && !zv::fileUnchangedSince(target.file, seen))
+        return inPlace();
     written = written && (::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ||
                           because(failure, errno));
     // How the save ended is said once the file is what it ends as.

@@ -2,7 +2,9 @@
 // its place by rename, checked against what the file system then holds as
 // getfacl(1) and getfattr(1) show it: the same text before and after, for
 // each set of attributes, as root and as uid 65534; and the copies that
-// cannot be made, which leave the old file as it was.
+// cannot be made, which leave the old file as it was. Then the look again
+// before the rename: every change to the old file since the copy read it
+// is told.
 #include "host/file_access_copy.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/bounded_child.h"
@@ -14,10 +16,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -164,5 +168,129 @@ const AttributeSet k_attributeSets[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachAttributeSet, FileAccessCopy, testing::ValuesIn(k_attributeSets));
+
+// The old file after a copy read it, and the change made to it then.
+struct ChangeSinceTheCopy {
+    const char* what;
+    bool rootOnly;
+    std::function<void(const std::string&)> change; // empty: none
+};
+
+void PrintTo(const ChangeSinceTheCopy& change, std::ostream* out) { *out << change.what; }
+
+// The old file: shared with uid 65534 by its ACL, a user.* attribute, in a
+// folder of its own; its O_PATH descriptor and what a copy saw of it.
+class FileChangedSinceTheCopy : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(scratch.path().empty());
+        REQUIRE_ACCESS_TOOLS_IN(scratch.path());
+        old = scratch / "out.img";
+        const int fd = ::open(old.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(4, ::write(fd, "old\n", 4));
+        ::close(fd);
+        hosttest::accessTool({"setfacl", "--set", k_sharedAcl, old});
+        hosttest::accessTool({"setfattr", "-n", "user.note", "-v", "shared", old});
+        from = ::open(old.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        ASSERT_GE(from, 0);
+        struct stat status {};
+        ASSERT_EQ(0, ::fstat(from, &status));
+        const std::string temporary = old + ".copy";
+        const int to = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(to, 0);
+        EXPECT_EQ(0, zv::copyFileAccess(from, status, to, seen));
+        ::close(to);
+        ::unlink(temporary.c_str());
+        EXPECT_EQ(seen.status.st_ino, status.st_ino);
+        EXPECT_EQ(1u, seen.attributes.count("user.note"));
+    }
+    void TearDown() override
+    {
+        if (from >= 0)
+            ::close(from);
+    }
+
+    const hosttest::ScratchFolder scratch{"filechange"};
+    std::string old;
+    int from = -1;
+    zv::FileAccessSeen seen;
+};
+
+class FileChangedSinceTheCopyBy : public FileChangedSinceTheCopy,
+                                  public testing::WithParamInterface<ChangeSinceTheCopy> {};
+
+// Only a file left alone is unchanged; each change, by the tools as its
+// owner would make it or by a plain call, is told.
+TEST_P(FileChangedSinceTheCopyBy, IsToldBeforeTheRename)
+{
+    const ChangeSinceTheCopy& change = GetParam();
+    if (change.rootOnly && ::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file a group its owner may not be in, or another owner";
+    if (!change.change) {
+        EXPECT_TRUE(zv::fileUnchangedSince(from, seen));
+        return;
+    }
+    change.change(old);
+    EXPECT_FALSE(zv::fileUnchangedSince(from, seen));
+}
+
+const ChangeSinceTheCopy k_changesSinceTheCopy[] = {
+    {"none", false, nullptr},
+    {"chmod 600", false, [](const std::string& file) { hosttest::accessTool({"chmod", "600", file}); }},
+    {"setfacl -x u:65534", false,
+     [](const std::string& file) { hosttest::accessTool({"setfacl", "-x", "u:65534", file}); }},
+    {"setfattr -n user.x", false,
+     [](const std::string& file) { hosttest::accessTool({"setfattr", "-n", "user.x", "-v", "1", file}); }},
+    {"setfattr -x user.note", false,
+     [](const std::string& file) { hosttest::accessTool({"setfattr", "-x", "user.note", file}); }},
+    {"chgrp 100", true, [](const std::string& file) { hosttest::accessTool({"chgrp", "100", file}); }},
+    {"chown 65534", true, [](const std::string& file) { hosttest::accessTool({"chown", "65534", file}); }},
+    {"a second link", false,
+     [](const std::string& file) { EXPECT_EQ(0, ::link(file.c_str(), (file + ".link").c_str())); }},
+    {"a write", false,
+     [](const std::string& file) {
+         const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         EXPECT_EQ(4, ::write(fd, "new\n", 4));
+         ::close(fd);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachChange, FileChangedSinceTheCopyBy, testing::ValuesIn(k_changesSinceTheCopy));
+
+// Where the clock's grain leaves the change time as it was, the attributes
+// still tell an ACL or attribute changed.
+TEST_F(FileChangedSinceTheCopy, AChangeTheChangeTimeMissesIsToldByTheAttributes)
+{
+    hosttest::accessTool({"setfacl", "-m", "u:65534:r--", old});
+    ASSERT_EQ(0, ::fstat(from, &seen.status)); // as if nothing had moved the time
+    EXPECT_FALSE(zv::fileUnchangedSince(from, seen));
+    hosttest::accessTool({"setfacl", "-m", "u:65534:rw-", old});
+    ASSERT_EQ(0, ::fstat(from, &seen.status));
+    EXPECT_TRUE(zv::fileUnchangedSince(from, seen)) << "the ACL is as the copy saw it";
+}
+
+// An attribute the saving user cannot see (a trusted.* one, which root set
+// meanwhile) is told by the change time alone.
+TEST_F(FileChangedSinceTheCopy, AnAttributeHiddenFromTheUserIsToldByTheChangeTime)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root sets a trusted.* attribute";
+    const int answer = hosttest::exitCodeOfABoundedChild([&] {
+        // As uid 65534, root kept as the saved user to set the attribute.
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(k_nobody, k_nobody, 0) != 0 ||
+            ::setresuid(k_nobody, k_nobody, 0) != 0)
+            ::_exit(200);
+        // The user sees what root's copy saw: the ACL and user.note.
+        if (!zv::fileUnchangedSince(from, seen))
+            ::_exit(201);
+        if (::seteuid(0) != 0 || ::setxattr(old.c_str(), "trusted.note", "root's", 6, 0) != 0 ||
+            ::seteuid(k_nobody) != 0)
+            ::_exit(202);
+        ::_exit(zv::fileUnchangedSince(from, seen) ? 1 : 0);
+    });
+    EXPECT_EQ(0, answer) << "1: the change was not told; 201: the unchanged file was not found so";
+}
 
 } // namespace
