@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then runs the fuzz tests again
+# Builds everything and runs every test (as root, those that depend on who
+# runs them once more as an ordinary user); then runs the fuzz tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread
 # stress tests and the Nerio tests (label tsan) under ThreadSanitizer. Each
 # sanitizer build builds only the binaries it runs. Debug information is line tables only (enough for
@@ -126,8 +127,35 @@ start_folder 10 build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=
 asan_build=$!
 start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 tsan_build=$!
-in_session build ctest --output-on-failure -j"$jobs"
+# Run as root, the main tests run with the probe preloaded, which records
+# the cases whose outcome depends on who runs them (those that ask who they
+# are or what they may do, change a user or groups, make namespaces or
+# mounts, or change owners: tests/user_side/who_runs_probe.cpp); they run
+# again after, as an ordinary user (scripts/run-user-side), so that root's
+# permissions hide nothing a developer's own account meets. Run as any
+# other user, every case has already run as one.
+record="$PWD/build/user-side.record"
+probe="$PWD/build/bin/libvelmora_who_runs.so"
+preload=()
+if [ "$(id -u)" = 0 ]; then
+  if [ ! -f "$probe" ]; then
+    echo "test.sh: the build made no $probe" >&2
+    exit 1
+  fi
+  # Its processes may run as another user.
+  : >"$record"
+  chmod 0666 "$record"
+  preload=(env "LD_PRELOAD=$probe${LD_PRELOAD:+:$LD_PRELOAD}" "VELMORA_WHO_RUNS_RECORD=$record"
+           "VELMORA_WHO_RUNS_OWN=$(cd build && pwd -P)" VELMORA_WHO_RUNS_CASE=)
+fi
+in_session build "${preload[@]}" ctest --output-on-failure -j"$jobs"
 stage_done tests
+if [ "$(id -u)" = 0 ]; then
+  in_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs"
+  stage_done user-side
+else
+  echo "test.sh: every case ran as uid $(id -u), not root"
+fi
 
 # What is left of each sanitizer build after the stage before it.
 wait_for_folder "$asan_build" build-asan

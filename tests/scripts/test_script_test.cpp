@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -30,6 +31,7 @@ namespace testscripttest {
 using programtest::program_result;
 using programtest::program_run;
 using scripttest::k_sources;
+const std::string k_probe = VELMORA_WHO_RUNS_PROBE;
 using scripttest::textOf;
 using scripttest::writeExecutable;
 
@@ -94,6 +96,17 @@ protected:
         writeExecutable(tree_ / "scripts/configure", std::string("#!/bin/sh\n") + k_hold +
                                                          "[ \"$HOLD\" = \"configure $1\" ] && hold\n"
                                                          "mkdir -p \"$1\"\n");
+        // As root test.sh preloads the probe the build made: the real one.
+        ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
+        ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
+        writeExecutable(tree_ / "build/bin/libvelmora_who_runs.so", textOf(k_probe));
+        writeExecutable(tree_ / "scripts/run-user-side",
+                        std::string("#!/bin/sh\n") + k_hold +
+                            "[ \"$HOLD\" = \"run-user-side $1\" ] && hold\n"
+                            "[ -e \"$MARKS/release\" ] || { echo 'the user side before the main tests ended'; exit 1; }\n"
+                            "printf '%s\\n' \"$@\" >\"$MARKS/user-side.arguments\"\n"
+                            "[ \"$USER_SIDE\" = fail ] && exit 1\n"
+                            "touch \"$MARKS/user-side.ran\"\n");
         writeExecutable(tree_ / "scripts/check-build-warnings",
                         std::string("#!/bin/sh\n") + k_hold +
                             "[ \"$HOLD\" = \"check-build-warnings $1\" ] && hold\n"
@@ -121,6 +134,8 @@ protected:
                             "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
+                            "  printf '%s\\n' \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" \"$VELMORA_WHO_RUNS_OWN\" "
+                            ">\"$MARKS/build.probe\"\n"
                             "  [ \"$MAIN_TESTS\" = now ] && exit 1\n"
                             "  if [ \"$MAIN_TESTS\" = hold ]; then wait_for \"$MARKS/never\"; exit 7; fi\n"
                             "  if ! wait_for \"$MARKS/build-asan.started\" || ! wait_for \"$MARKS/build-tsan.started\"; then\n"
@@ -130,6 +145,9 @@ protected:
                             "  touch \"$MARKS/release\"; exit 0\n"
                             "fi\n"
                             "[ -e \"$MARKS/$dir.built\" ] || { echo \"$dir tests before their build ended\"; exit 1; }\n"
+                            "if [ \"$(id -u)\" = 0 ] && [ ! -e \"$MARKS/user-side.ran\" ]; then\n"
+                            "  echo \"$dir tests before the user side ran\"; exit 1\n"
+                            "fi\n"
                             "if [ \"$dir\" = build-asan ] && [ -n \"$ASAN_TESTS\" ]; then\n"
                             "  touch \"$MARKS/asan-testing\"\n"
                             "  wait_for \"$MARKS/taken\" || exit 8\n"
@@ -146,7 +164,10 @@ protected:
         const char* path = std::getenv("PATH");
         std::vector<std::string> env = {
             "PATH=" + (tree_ / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
-            "MARKS=" + (tree_ / "marks")};
+            "MARKS=" + (tree_ / "marks"),
+            // What a run of test.sh around this one preloaded is not the
+            // copy's to pass on.
+            "LD_PRELOAD="};
         env.insert(env.end(), more.begin(), more.end());
         return env;
     }
@@ -243,6 +264,43 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
     }
     for (const char* stage : {"build", "tests", "asan-build", "asan-tests", "tsan-build", "tsan-tests", "total"})
         EXPECT_NE(r.out.find(std::string("test.sh: ") + stage + " "), std::string::npos) << stage << "\n" << r.out;
+    EXPECT_EQ(r.out.find("test.sh: user-side ") != std::string::npos, ::geteuid() == 0) << r.out;
+}
+
+// Run as root, the main tests run with the probe preloaded, recording into
+// a file every user may write, and the cases it recorded run again as an
+// ordinary user after them, before the sanitizer folders' tests; a user
+// side that fails fails the run. Run as another user, nothing is preloaded
+// and the run says every case ran as that user.
+TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
+{
+    const program_result r = programtest::run_program(tree_ / "test.sh", {}, environment({}));
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    char real[PATH_MAX];
+    ASSERT_NE(::realpath((tree_ / "build").c_str(), real), nullptr);
+    const std::string record = tree_ / "build/user-side.record";
+    if (::geteuid() != 0) {
+        EXPECT_EQ(textOf(mark("build.probe")), "\n\n\n");
+        EXPECT_FALSE(marked(mark("user-side.ran")));
+        EXPECT_NE(r.out.find("test.sh: every case ran as uid " + std::to_string(::geteuid()) + ", not root\n"),
+                  std::string::npos)
+            << r.out;
+        GTEST_SKIP() << "the user side of a run as root needs root";
+    }
+    EXPECT_EQ(textOf(mark("build.probe")),
+              tree_ / "build/bin/libvelmora_who_runs.so\n" + record + "\n" + real + "\n");
+    struct stat status {};
+    ASSERT_EQ(0, ::stat(record.c_str(), &status));
+    EXPECT_EQ(status.st_mode & 07777, 0666u);
+    EXPECT_TRUE(marked(mark("user-side.ran")));
+    EXPECT_EQ(textOf(mark("user-side.arguments")),
+              "build\n" + record + "\n--output-on-failure\n-j" + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + "\n");
+    EXPECT_TRUE(marked(mark("build-asan.tested")));
+
+    ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+    const program_result failed = programtest::run_program(tree_ / "test.sh", {}, environment({"USER_SIDE=fail"}));
+    EXPECT_NE(failed.exit_code, 0) << failed.out << failed.err;
+    EXPECT_FALSE(marked(mark("build-asan.tested")));
 }
 
 TEST_F(TestScript, ASanitizerBuildThatFailsFailsTheRunWithItsOutputAndNoTestsOfItsFolder)
@@ -314,12 +372,16 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
         {"ctest build", {SIGQUIT}, 131},
         {"ctest build", {SIGTERM, SIGTERM}, 143},
         {"ctest build", {SIGINT, SIGINT}, 130},
+        {"run-user-side build", {SIGTERM}, 143},
         {"cmake build-asan", {SIGTERM}, 143},
         {"ctest build-asan", {SIGTERM}, 143},
         {"check-build-warnings build-tsan", {SIGTERM}, 143},
         {"ctest build-tsan", {SIGINT, SIGINT}, 130},
     };
     for (const row& r : rows) {
+        // Only a run as root has that stage.
+        if (std::string(r.hold) == "run-user-side build" && ::geteuid() != 0)
+            continue;
         SCOPED_TRACE(std::string(r.hold) + ", " + std::to_string(r.signals.size()) + " signal(s) " +
                      std::to_string(r.signals.front()));
         ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
