@@ -128,9 +128,9 @@ asan_build=$!
 start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 tsan_build=$!
 # Run as root, the main tests run with the probe preloaded, which records
-# the cases whose outcome depends on who runs them (those that ask who they
-# are or what they may do, change a user or groups, make namespaces or
-# mounts, or change owners: tests/user_side/who_runs_probe.cpp); they run
+# the cases whose outcome depends on who runs them (those whose test program
+# asks who it is or what it may do, or that change a user or groups, make
+# namespaces or mounts, or change owners: tests/user_side/who_runs_probe.cpp); they run
 # again after, as an ordinary user (scripts/run-user-side), so that root's
 # permissions hide nothing a developer's own account meets. Run as any
 # other user, every case has already run as one.
@@ -145,8 +145,9 @@ if [ "$(id -u)" = 0 ]; then
   # Its processes may run as another user.
   : >"$record"
   chmod 0666 "$record"
+  # No case of a run around this one goes on into this one's.
   preload=(env "LD_PRELOAD=$probe${LD_PRELOAD:+:$LD_PRELOAD}" "VELMORA_WHO_RUNS_RECORD=$record"
-           "VELMORA_WHO_RUNS_OWN=$(cd build && pwd -P)" VELMORA_WHO_RUNS_CASE=)
+           VELMORA_WHO_RUNS_CASE= VELMORA_WHO_RUNS_PROGRAM=)
 fi
 in_session build "${preload[@]}" ctest --output-on-failure -j"$jobs"
 stage_done tests

@@ -134,8 +134,7 @@ protected:
                             "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
-                            "  printf '%s\\n' \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" \"$VELMORA_WHO_RUNS_OWN\" "
-                            ">\"$MARKS/build.probe\"\n"
+                            "  printf '%s\\n' \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" >\"$MARKS/build.probe\"\n"
                             "  [ \"$MAIN_TESTS\" = now ] && exit 1\n"
                             "  if [ \"$MAIN_TESTS\" = hold ]; then wait_for \"$MARKS/never\"; exit 7; fi\n"
                             "  if ! wait_for \"$MARKS/build-asan.started\" || ! wait_for \"$MARKS/build-tsan.started\"; then\n"
@@ -276,25 +275,23 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
 {
     const program_result r = programtest::run_program(tree_ / "test.sh", {}, environment({}));
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    char real[PATH_MAX];
-    ASSERT_NE(::realpath((tree_ / "build").c_str(), real), nullptr);
     const std::string record = tree_ / "build/user-side.record";
     if (::geteuid() != 0) {
-        EXPECT_EQ(textOf(mark("build.probe")), "\n\n\n");
+        EXPECT_EQ(textOf(mark("build.probe")), "\n\n");
         EXPECT_FALSE(marked(mark("user-side.ran")));
         EXPECT_NE(r.out.find("test.sh: every case ran as uid " + std::to_string(::geteuid()) + ", not root\n"),
                   std::string::npos)
             << r.out;
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
-    EXPECT_EQ(textOf(mark("build.probe")),
-              tree_ / "build/bin/libvelmora_who_runs.so\n" + record + "\n" + real + "\n");
+    EXPECT_EQ(textOf(mark("build.probe")), tree_ / "build/bin/libvelmora_who_runs.so\n" + record + "\n");
     struct stat status {};
     ASSERT_EQ(0, ::stat(record.c_str(), &status));
     EXPECT_EQ(status.st_mode & 07777, 0666u);
     EXPECT_TRUE(marked(mark("user-side.ran")));
-    EXPECT_EQ(textOf(mark("user-side.arguments")),
-              "build\n" + record + "\n--output-on-failure\n-j" + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + "\n");
+    // As many jobs as nproc says: the cores the run may use.
+    const std::string jobs = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
+    EXPECT_EQ(textOf(mark("user-side.arguments")), "build\n" + record + "\n--output-on-failure\n-j" + jobs);
     EXPECT_TRUE(marked(mark("build-asan.tested")));
 
     ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));

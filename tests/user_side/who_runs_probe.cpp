@@ -1,20 +1,20 @@
 // Preloaded into a run of the test cases as root, this tells which of them
 // depend on who runs them, so that they can be run again as an ordinary
-// user (scripts/run-user-side). A case counts when a process of it asks
-// who it is or what it may do (a program of the build's own: a tool's
-// asking, as every shell does at its start, says nothing of the case),
-// or, in any process, changes its user or groups, makes a namespace, mounts
-// or unmounts, or changes a file's owner. Each call goes on to the C
+// user (scripts/run-user-side). A case counts when its test program asks
+// who it is or what it may do (a tool's or the program's own asking, as
+// every shell does at its start, says nothing of the case), or when any of
+// its processes changes its user or groups, makes a namespace, mounts or
+// unmounts, or changes a file's owner. Each call goes on to the C
 // library's own; nothing else changes.
 //
 // The case is the command line ctest started, as ctest prints it
 // (`program "argument" ...`): the test program's own, found by its
 // --gtest_filter, and inherited by every process it starts through
-// VELMORA_WHO_RUNS_CASE. A process of a case appends one line for each kind
-// of call it makes, "<case>\t<call>\t<program>", to the file named by
+// VELMORA_WHO_RUNS_CASE, with the test program in VELMORA_WHO_RUNS_PROGRAM.
+// A process of a case appends one line for each kind of call it makes,
+// "<case>\t<call>\t<program>", to the file named by
 // VELMORA_WHO_RUNS_RECORD, open to every user (a case's processes may run
-// as another); without it (or empty) nothing is recorded. VELMORA_WHO_RUNS_OWN names
-// the build folder whose programs' questions count.
+// as another); without it (or empty) nothing is recorded.
 //
 // The record is written with open, write and close alone, which a signal
 // handler may call too; errno is kept, and no line is written past the
@@ -39,6 +39,7 @@
 namespace {
 
 const char* const caseVariable = "VELMORA_WHO_RUNS_CASE";
+const char* const programVariable = "VELMORA_WHO_RUNS_PROGRAM";
 
 char theCase[4096];
 char recordName[4096];
@@ -94,24 +95,24 @@ __attribute__((constructor)) void findTheCase()
     if (record == nullptr || record[0] == '\0' || std::strlen(record) >= sizeof recordName)
         return;
     std::strcpy(recordName, record);
+    char program[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    program[length > 0 ? length : 0] = '\0';
     // The outermost test program's: a case that runs its own program again
     // with another filter is still itself.
     const char* inherited = std::getenv(caseVariable);
-    if (inherited != nullptr && inherited[0] != '\0') {
+    const char* testProgram = std::getenv(programVariable);
+    if (inherited != nullptr && inherited[0] != '\0' && testProgram != nullptr) {
         std::strncpy(theCase, inherited, sizeof theCase - 1);
-    } else {
-        caseFromCommandLine();
-        if (theCase[0] != '\0')
-            ::setenv(caseVariable, theCase, 1);
+        ownProgram = std::strcmp(program, testProgram) == 0;
+        return;
     }
-    char program[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    const char* own = std::getenv("VELMORA_WHO_RUNS_OWN");
-    if (length > 0 && own != nullptr && own[0] != '\0') {
-        program[length] = '\0';
-        const size_t ownLength = std::strlen(own);
-        ownProgram = std::strncmp(program, own, ownLength) == 0 && program[ownLength] == '/';
-    }
+    caseFromCommandLine();
+    if (theCase[0] == '\0')
+        return;
+    ::setenv(caseVariable, theCase, 1);
+    ::setenv(programVariable, program, 1);
+    ownProgram = true;
 }
 
 enum Kind { asks, changes };

@@ -1,6 +1,7 @@
 // The probe that finds the cases that depend on who runs them, preloaded
-// into a small case of real tools: which calls it records, for which case,
-// and that each call still does what it did.
+// into a small case: a stand-in test program that asks who it is, and the
+// real tools it runs. Which calls it records, for which case, and that
+// each call still does what it did.
 #include "tests/gen/program_runner.h"
 #include "tests/host/scratch_path.h"
 
@@ -18,6 +19,7 @@
 namespace whorunstest {
 
 const std::string k_probe = VELMORA_WHO_RUNS_PROBE;
+const std::string k_subject = VELMORA_WHO_RUNS_SUBJECT;
 
 std::string textOf(const std::string& path)
 {
@@ -25,13 +27,9 @@ std::string textOf(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The record's lines, each "<case>\t<call>\t<program>".
+// A line of the record: "<case>\t<call>\t<program>".
 struct recorded {
     std::string theCase, call, program;
-    bool operator<(const recorded& o) const
-    {
-        return theCase != o.theCase ? theCase < o.theCase : call != o.call ? call < o.call : program < o.program;
-    }
 };
 
 std::vector<recorded> linesOf(const std::string& text)
@@ -51,93 +49,89 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(folder_.path().empty());
-        ASSERT_EQ(0, ::mkdir((folder_ / "own").c_str(), 0755));
-        // A program of "the build": a copy of id, which asks who it is.
-        const std::string id = textOf("/usr/bin/id");
-        ASSERT_FALSE(id.empty()) << "no /usr/bin/id";
-        std::ofstream(folder_ / "own/id", std::ios::binary) << id;
-        ASSERT_EQ(0, ::chmod((folder_ / "own/id").c_str(), 0755));
         std::ofstream(record()).flush();
         std::ofstream(folder_ / "file").flush();
     }
     std::string record() const { return folder_ / "record"; }
 
-    // sh runs `script` with `arguments` after it ($1 ...), the probe
-    // preloaded.
-    programtest::program_result run(const std::string& script, const std::vector<std::string>& arguments)
+    // `words` run with the probe preloaded, the record named unless
+    // `named` is false; what a run around this one preloaded or named is
+    // not theirs.
+    programtest::program_result run(const std::vector<std::string>& words, bool named = true)
     {
-        std::vector<std::string> words = {"-c", script, "sh"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        return programtest::run_program("/bin/sh", words,
-                                        {"LD_PRELOAD=" + k_probe, "VELMORA_WHO_RUNS_RECORD=" + record(),
-                                         "VELMORA_WHO_RUNS_OWN=" + (folder_ / "own"), "OWN=" + (folder_ / "own"),
-                                         "FILE=" + (folder_ / "file"), "VELMORA_WHO_RUNS_CASE="});
+        return programtest::run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()),
+                                        {"LD_PRELOAD=" + k_probe,
+                                         "VELMORA_WHO_RUNS_RECORD=" + (named ? record() : std::string()),
+                                         "VELMORA_WHO_RUNS_CASE=", "VELMORA_WHO_RUNS_PROGRAM=",
+                                         "SUBJECT=" + k_subject, "FILE=" + (folder_ / "file")});
     }
 
     hosttest::ScratchFolder folder_{"who_runs"};
 };
 
-// A case's own program asking who it is and a tool changing a file's
-// owner are recorded under the case's command line, as ctest prints it,
-// each kind once for each process; the shell's and the tool's own asking
-// is not. A process that runs a test program again with a filter of its
-// own still belongs to the outer case. Each call answers as without the
-// probe.
+// The test program's asking, in it and in a copy of it that a process of
+// the case starts with a filter of its own, and a tool's change of an
+// owner are recorded under the case's command line as ctest prints it,
+// each kind once for each process; the shell's and the tools' own asking
+// is not. Each call answers as without the probe.
 TEST_F(WhoRunsProbe, RecordsWhatACaseAsksAndChangesUnderItsCommandLine)
 {
-    const std::string script = "\"$OWN/id\" -u; \"$OWN/id\" -u >/dev/null; chown \"$(id -u):$(id -g)\" \"$FILE\"; "
-                               "sh -c '\"$OWN/id\" -u' inner --gtest_filter=Inner.Case";
-    const programtest::program_result r = run(script, {"--gtest_filter=Suite.Case", "a word"});
+    const std::string script =
+        "id -u; chown \"$(id -u):$(id -g)\" \"$FILE\"; \"$SUBJECT\" --gtest_filter=Inner.Case -- true";
+    const programtest::program_result r =
+        run({k_subject, "--gtest_filter=Suite.Case", "a word", "--", "/bin/sh", "-c", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out, std::to_string(::geteuid()) + "\n" + std::to_string(::geteuid()) + "\n");
+    EXPECT_EQ(r.out, std::to_string(::geteuid()) + "\n");
     struct stat file {};
     ASSERT_EQ(0, ::stat((folder_ / "file").c_str(), &file));
-    EXPECT_EQ(file.st_uid, ::getuid());
+    EXPECT_EQ(file.st_uid, ::geteuid());
 
-    const std::string theCase = "/bin/sh \"-c\" \"" + script + "\" \"sh\" \"--gtest_filter=Suite.Case\" \"a word\"";
-    const std::vector<recorded> lines = linesOf(textOf(record()));
+    const std::string theCase =
+        k_subject + " \"--gtest_filter=Suite.Case\" \"a word\" \"--\" \"/bin/sh\" \"-c\" \"" + script + "\"";
     std::multiset<std::string> calls;
-    std::set<std::string> programs;
-    for (const recorded& line : lines) {
+    for (const recorded& line : linesOf(textOf(record()))) {
         EXPECT_EQ(line.theCase, theCase);
         calls.insert(line.call);
-        programs.insert(line.program);
+        if (line.call == "geteuid" || line.call == "getgroups") {
+            EXPECT_EQ(line.program, k_subject);
+        } else {
+            EXPECT_NE(line.program.find("chown"), std::string::npos) << line.call << " by " << line.program;
+        }
     }
-    // id asks for the effective user once in each of its three runs; chown
-    // changes an owner, through one call or another.
-    EXPECT_EQ(calls.count("geteuid"), 3u) << textOf(record());
+    EXPECT_EQ(calls.count("geteuid"), 2u) << textOf(record());
+    EXPECT_EQ(calls.count("getgroups"), 2u) << textOf(record());
     EXPECT_EQ(calls.count("fchownat") + calls.count("chown") + calls.count("lchown"), 1u) << textOf(record());
-    for (const std::string& program : programs)
-        EXPECT_TRUE(program == folder_ / "own/id" || program.find("chown") != std::string::npos) << program;
+    EXPECT_EQ(calls.size(), 5u) << textOf(record());
 }
 
-// A process that belongs to no case (no test program's filter on the way)
-// and one without the record's name record nothing, and run as before.
+// Outside a case (no test program's filter on the way) nothing is
+// recorded, nor without the record's name; the calls answer as before.
 TEST_F(WhoRunsProbe, OutsideACaseNothingIsRecorded)
 {
-    EXPECT_EQ(run("\"$OWN/id\" -u; chown \"$(id -u)\" \"$FILE\"", {}).exit_code, 0);
-    EXPECT_EQ(textOf(record()), "");
-    const programtest::program_result r = programtest::run_program(
-        "/bin/sh", {"-c", "\"$0\" -u", folder_ / "own/id", "--gtest_filter=Suite.Case"},
-        {"LD_PRELOAD=" + k_probe, "VELMORA_WHO_RUNS_RECORD=", "VELMORA_WHO_RUNS_CASE=",
-         "VELMORA_WHO_RUNS_OWN=" + (folder_ / "own")});
-    EXPECT_EQ(r.out, std::to_string(::getuid()) + "\n");
+    const programtest::program_result outside =
+        run({k_subject, "--", "/bin/sh", "-c", "id -u; chown \"$(id -u)\" \"$FILE\""});
+    EXPECT_EQ(outside.exit_code, 0) << outside.err;
+    EXPECT_EQ(outside.out, std::to_string(::geteuid()) + "\n");
+    const programtest::program_result unnamed =
+        run({k_subject, "--gtest_filter=Suite.Case", "--", "chown", std::to_string(::geteuid()), folder_ / "file"},
+            false);
+    EXPECT_EQ(unnamed.exit_code, 0) << unnamed.err;
     EXPECT_EQ(textOf(record()), "");
 }
 
-// A case that runs a program under a low file size limit: the record,
+// A case that runs its program under a low file size limit: the record,
 // larger than that, takes no line from it, and the limit's signal never
 // ends a process that only asked who it is.
 TEST_F(WhoRunsProbe, AProcessUnderAFileSizeLimitIsNotEndedByTheRecord)
 {
-    const std::string earlier(200, 'x');
-    std::ofstream(record(), std::ios::binary) << earlier << "\n";
-    const programtest::program_result r =
-        run("exec prlimit --fsize=100 \"$OWN/id\" -u", {"--gtest_filter=Suite.Case"});
+    // The test program's own lines first, then the record at its size.
+    const programtest::program_result r = run({k_subject, "--gtest_filter=Suite.Case", "--", "/bin/sh", "-c",
+                                              "exec prlimit --fsize=100 \"$SUBJECT\" -- id -u"});
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(::geteuid()) + "\n");
-    EXPECT_EQ(textOf(record()), earlier + "\n");
+    // The outer program's two lines, none of the one under the limit.
+    EXPECT_EQ(linesOf(textOf(record())).size(), 2u) << textOf(record());
 }
 
 } // namespace whorunstest
