@@ -374,6 +374,7 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
         {"ctest build", {SIGTERM, SIGTERM}, 143},
         {"ctest build", {SIGINT, SIGINT}, 130},
         {"run-user-side build", {SIGTERM}, 143},
+        {"run-user-side build", {SIGINT, SIGINT}, 130},
         {"cmake build-asan", {SIGTERM}, 143},
         {"ctest build-asan", {SIGTERM}, 143},
         {"check-build-warnings build-tsan", {SIGTERM}, 143},
