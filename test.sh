@@ -132,11 +132,8 @@ tsan_build=$!
 # asks who it is or what it may do, or that change a user or groups, make
 # namespaces or mounts, or change owners: tests/user_side/who_runs_probe.cpp); they run
 # again after, as an ordinary user (scripts/run-user-side), so that root's
-# permissions hide nothing a developer's own account meets. That run goes
-# on in a session of its own beside the sanitizer stages, whose tests leave
-# a core idle while their longest binary ends; its output is in
-# build/user-side.log, shown once it has ended, and it fails the run as it
-# fails. Run as any other user, every case has already run as one.
+# permissions hide nothing a developer's own account meets. Run as any
+# other user, every case has already run as one.
 record="$PWD/build/user-side.record"
 probe="$PWD/build/bin/libvelmora_who_runs.so"
 preload=()
@@ -154,11 +151,9 @@ if [ "$(id -u)" = 0 ]; then
 fi
 in_session build "${preload[@]}" ctest --output-on-failure -j"$jobs"
 stage_done tests
-user_side=""
 if [ "$(id -u)" = 0 ]; then
-  start_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs" \
-    >build/user-side.log 2>&1 </dev/null
-  user_side=$!
+  in_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs"
+  stage_done user-side
 else
   echo "test.sh: every case ran as uid $(id -u), not root"
 fi
@@ -174,15 +169,3 @@ wait_for_folder "$tsan_build" build-tsan
 stage_done tsan-build
 TSAN_OPTIONS=halt_on_error=1 in_session build-tsan ctest -L tsan --output-on-failure -j"$jobs"
 stage_done tsan-tests
-
-# What is left of the run as uid 65534 after the sanitizer stages.
-if [ -n "$user_side" ]; then
-  status=0
-  wait "$user_side" || status=$?
-  cat build/user-side.log
-  if [ "$status" -ne 0 ]; then
-    echo "test.sh: the cases run as uid 65534 failed (status $status)" >&2
-    exit "$status"
-  fi
-  stage_done user-side
-fi

@@ -100,15 +100,12 @@ protected:
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
         ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
         writeExecutable(tree_ / "build/bin/libvelmora_who_runs.so", textOf(k_probe));
-        // It ends only once the sanitizer folders' tests have run beside it.
         writeExecutable(tree_ / "scripts/run-user-side",
-                        std::string("#!/bin/sh\n") + k_wait_for + k_hold +
+                        std::string("#!/bin/sh\n") + k_hold +
                             "[ \"$HOLD\" = \"run-user-side $1\" ] && hold\n"
                             "[ -e \"$MARKS/release\" ] || { echo 'the user side before the main tests ended'; exit 1; }\n"
                             "printf '%s\\n' \"$@\" >\"$MARKS/user-side.arguments\"\n"
-                            "echo 'the cases as uid 65534 ran'\n"
-                            "[ \"$USER_SIDE\" = fail ] && exit 3\n"
-                            "wait_for \"$MARKS/build-tsan.tested\" || exit 8\n"
+                            "[ \"$USER_SIDE\" = fail ] && exit 1\n"
                             "touch \"$MARKS/user-side.ran\"\n");
         writeExecutable(tree_ / "scripts/check-build-warnings",
                         std::string("#!/bin/sh\n") + k_hold +
@@ -147,7 +144,9 @@ protected:
                             "  touch \"$MARKS/release\"; exit 0\n"
                             "fi\n"
                             "[ -e \"$MARKS/$dir.built\" ] || { echo \"$dir tests before their build ended\"; exit 1; }\n"
-
+                            "if [ \"$(id -u)\" = 0 ] && [ ! -e \"$MARKS/user-side.ran\" ]; then\n"
+                            "  echo \"$dir tests before the user side ran\"; exit 1\n"
+                            "fi\n"
                             "if [ \"$dir\" = build-asan ] && [ -n \"$ASAN_TESTS\" ]; then\n"
                             "  touch \"$MARKS/asan-testing\"\n"
                             "  wait_for \"$MARKS/taken\" || exit 8\n"
@@ -269,9 +268,9 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
 
 // Run as root, the main tests run with the probe preloaded, recording into
 // a file every user may write, and the cases it recorded run again as an
-// ordinary user after them, beside the sanitizer folders' tests; the run
-// waits for it, shows its output and fails as it fails. Run as another
-// user, nothing is preloaded and the run says every case ran as that user.
+// ordinary user after them, before the sanitizer folders' tests; a user
+// side that fails fails the run. Run as another user, nothing is preloaded
+// and the run says every case ran as that user.
 TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
 {
     const program_result r = programtest::run_program(tree_ / "test.sh", {}, environment({}));
@@ -293,15 +292,12 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     // As many jobs as nproc says: the cores the run may use.
     const std::string jobs = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
     EXPECT_EQ(textOf(mark("user-side.arguments")), "build\n" + record + "\n--output-on-failure\n-j" + jobs);
-    EXPECT_NE(r.out.find("the cases as uid 65534 ran\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("test.sh: user-side "), std::string::npos) << r.out;
+    EXPECT_TRUE(marked(mark("build-asan.tested")));
 
     ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
     const program_result failed = programtest::run_program(tree_ / "test.sh", {}, environment({"USER_SIDE=fail"}));
-    EXPECT_EQ(failed.exit_code, 3) << failed.out << failed.err;
-    EXPECT_NE(failed.out.find("the cases as uid 65534 ran\n"), std::string::npos) << failed.out;
-    EXPECT_NE(failed.err.find("test.sh: the cases run as uid 65534 failed (status 3)"), std::string::npos)
-        << failed.err;
+    EXPECT_NE(failed.exit_code, 0) << failed.out << failed.err;
+    EXPECT_FALSE(marked(mark("build-asan.tested")));
 }
 
 TEST_F(TestScript, ASanitizerBuildThatFailsFailsTheRunWithItsOutputAndNoTestsOfItsFolder)
