@@ -94,12 +94,6 @@ int setAttribute(int fd, const std::string& name, const std::string& value)
 
 } // namespace
 
-int copyFileAccess(int from, const struct stat& status, int to)
-{
-    FileAccessSeen seen;
-    return copyFileAccess(from, status, to, seen);
-}
-
 int copyFileAccess(int from, const struct stat& status, int to, FileAccessSeen& seen)
 {
     seen.status = status;

@@ -46,9 +46,7 @@ struct FileAccessSeen {
 // be done: a read or a change refused, EPERM when the kernel did not keep
 // the mode or the group given, EOPNOTSUPP when the attributes `to` then
 // holds differ from the old file's. `to` is then left part way, for the
-// caller to remove.
-int copyFileAccess(int from, const struct stat& status, int to);
-// The same, telling in `seen` what it read of the old file, for
+// caller to remove. `seen` tells what it read of the old file, for
 // fileUnchangedSince.
 int copyFileAccess(int from, const struct stat& status, int to, FileAccessSeen& seen);
 

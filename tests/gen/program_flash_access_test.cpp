@@ -59,20 +59,11 @@ struct access_case {
 
 void PrintTo(const access_case& c, std::ostream* out) { *out << c.what; }
 
-std::string text_of(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The file holds one gzip member of a whole save of the board flash:
 // `loaded`, then the fill words.
 bool holds_whole_image(const std::string& file, const flashimages::Bytes& loaded)
 {
-    size_t end = 0;
-    const std::string all = text_of(file);
-    const std::string image = flashimages::gunzipMember(all, 0, end);
-    return end == all.size() && flashimages::isSavedImage(image.data(), image.size(), loaded, k_flash);
+    return flashimages::holdsWholeSavedImage(file, loaded, k_flash);
 }
 
 std::string saved_line(const std::string& file)

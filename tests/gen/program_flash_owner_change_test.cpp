@@ -96,15 +96,6 @@ std::string text_of(const std::string& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The file holds one gzip member of a whole save of the board flash (none
-// of it loaded: the fill words).
-bool holds_the_new_image(const std::string& file)
-{
-    size_t end = 0;
-    const std::string all = text_of(file);
-    const std::string image = flashimages::gunzipMember(all, 0, end);
-    return end == all.size() && flashimages::isSavedImage(image.data(), image.size(), {}, k_flash);
-}
 
 // getfacl's text without its "# flags:" line (set-user-ID, set-group-ID,
 // sticky).
@@ -112,14 +103,6 @@ std::string without_flags(const std::string& shown)
 {
     const size_t at = shown.find("# flags: ");
     return at == std::string::npos ? shown : shown.substr(0, at) + shown.substr(shown.find('\n', at) + 1);
-}
-
-// The process strace started: its one child.
-pid_t traced_child(pid_t tracer)
-{
-    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-    long pid = 0;
-    return children >> pid ? pid_t(pid) : pid_t(-1);
 }
 
 class ProgramFlashSaveAfterAnOwnersChange : public testing::TestWithParam<change_case> {
@@ -204,7 +187,7 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
     ASSERT_TRUE(run.wait_until([&] { return text_of(log).find("--- stopped by SIGSTOP ---") != std::string::npos; },
                                k_limit_ms))
         << text_of(log) << run.error_output();
-    const pid_t program = traced_child(run.pid());
+    const pid_t program = programtest::traced_child(run.pid());
     ASSERT_GT(program, 0);
     // Stopped where the row says: the temporary not made yet, or made and
     // written.
@@ -239,7 +222,7 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
                   std::string::npos)
             << r.out;
         EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
-        EXPECT_TRUE(holds_the_new_image(image)) << "not the new image";
+        EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
     } else {
         EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
         EXPECT_NE(r.out.find(" - Couldn't open file: " + file + "\nWARNING: " + k_saver +

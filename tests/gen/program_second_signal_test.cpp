@@ -529,14 +529,6 @@ std::string fallback_case_name(const testing::TestParamInfo<fallback_case>& info
            signal_word(info.param.first) + signal_word(info.param.second);
 }
 
-// The process strace started: its one child.
-pid_t traced_child(pid_t tracer)
-{
-    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-    long pid = 0;
-    return children >> pid ? pid_t(pid) : pid_t(-1);
-}
-
 class ProgramSecondSignalWhereTheRenameIsGivenUp : public testing::TestWithParam<fallback_case> {};
 
 TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEnded)
@@ -583,7 +575,7 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
     // The temporary, made and waiting in its fchown: the first signal comes
     // then, the second once the first is taken, while its removal waits.
     ASSERT_TRUE(run.wait_until([&] { return temporary_beside(rw, "out.gz"); }, k_limit_ms)) << run.error_output();
-    const pid_t program = traced_child(run.pid());
+    const pid_t program = programtest::traced_child(run.pid());
     ASSERT_GT(program, 0);
     ::kill(program, c.first);
     ASSERT_TRUE(run.wait_for_error_output(std::string(signal_name(c.first)) + " received: ", k_limit_ms));

@@ -64,7 +64,8 @@ int copyAndRename(const std::string& old, bool asNobody)
         const int to = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (to < 0)
             ::_exit(202);
-        const int answer = zv::copyFileAccess(from, status, to);
+        zv::FileAccessSeen seen;
+        const int answer = zv::copyFileAccess(from, status, to, seen);
         ::close(to);
         if (answer == 0 ? ::rename(temporary.c_str(), old.c_str()) != 0 : ::unlink(temporary.c_str()) != 0)
             ::_exit(203);

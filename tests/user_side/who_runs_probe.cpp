@@ -43,6 +43,8 @@ const char* const programVariable = "VELMORA_WHO_RUNS_PROGRAM";
 
 char theCase[4096];
 char recordName[4096];
+// The process's own program.
+char program[4096];
 bool ownProgram = false;
 std::atomic<bool> recorded[32];
 
@@ -95,7 +97,6 @@ __attribute__((constructor)) void findTheCase()
     if (record == nullptr || record[0] == '\0' || std::strlen(record) >= sizeof recordName)
         return;
     std::strcpy(recordName, record);
-    char program[4096];
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
     program[length > 0 ? length : 0] = '\0';
     // The outermost test program's: a case that runs its own program again
@@ -121,9 +122,6 @@ void note(int slot, const char* call, Kind kind)
 {
     if (theCase[0] == '\0' || (kind == asks && !ownProgram) || recorded[slot].exchange(true))
         return;
-    char program[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    program[length > 0 ? length : 0] = '\0';
     char line[8192];
     size_t used = 0;
     if (!append(line, sizeof line, used, theCase, std::strlen(theCase)) || !append(line, sizeof line, used, "\t", 1) ||

@@ -136,6 +136,17 @@ inline bool isSavedImage(const void* image, size_t size, const Bytes& loaded, si
     return true;
 }
 
+// The file holds one gzip member and nothing after it, the whole save of
+// a `flashSize` flash whose start `loaded` filled (isSavedImage).
+inline bool holdsWholeSavedImage(const std::string& file, const Bytes& loaded, size_t flashSize)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = 0;
+    const std::string image = gunzipMember(all, 0, end);
+    return end == all.size() && isSavedImage(image.data(), image.size(), loaded, flashSize);
+}
+
 // The files directly in a folder.
 inline size_t countFiles(const std::string& path)
 {
