@@ -3,6 +3,7 @@
 #include "host/library_loader.h"
 #include "host/output_in_hand.h"
 #include "host/run_ending.h"
+#include "host/stdio_write.h"
 #include "host/text_utils.h"
 
 #include <algorithm>
@@ -569,11 +570,11 @@ bool isStandardStreamFile(std::FILE* stream)
     return stream == stdout || stream == stderr;
 }
 
-// A stream's call failed: the system's reason, or a plain I/O error when the
-// call left none.
-bool streamFailed(std::string& reason)
+// A stream's call failed with `error`: the system's reason, or a plain I/O
+// error when the call left none.
+bool streamFailed(int error, std::string& reason)
 {
-    refused(errno != 0 ? errno : EIO, reason);
+    refused(error != 0 ? error : EIO, reason);
     return false;
 }
 
@@ -581,22 +582,28 @@ bool streamFailed(std::string& reason)
 
 bool writeNamedStream(std::FILE* stream, const void* data, size_t size, std::string& reason)
 {
-    errno = 0;
-    return std::fwrite(data, 1, size, stream) == size || streamFailed(reason);
+    int error = 0;
+    return stdioWrite(stream, data, size, error) || streamFailed(error, reason);
 }
 
 bool flushNamedStream(std::FILE* stream, std::string& reason)
 {
-    errno = 0;
-    return std::fflush(stream) == 0 || streamFailed(reason);
+    int error = 0;
+    return stdioFlush(stream, error) || streamFailed(error, reason);
 }
 
 bool closeNamedStream(std::FILE* stream, std::string& reason)
 {
-    errno = 0;
+    int error = 0;
     if (isStandardStreamFile(stream))
-        return std::fflush(stream) == 0 || streamFailed(reason);
-    return std::fclose(stream) == 0 || streamFailed(reason);
+        return stdioFlush(stream, error) || streamFailed(error, reason);
+    // What the stream holds is written first, judged as every write; the
+    // close then only closes.
+    const bool flushed = stdioFlush(stream, error);
+    errno = 0;
+    if (std::fclose(stream) != 0 && flushed)
+        return streamFailed(errno, reason);
+    return flushed || streamFailed(error, reason);
 }
 
 bool writeAndCloseNamedStream(std::FILE* stream, const void* data, size_t size, const std::string& name,

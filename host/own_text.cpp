@@ -1,5 +1,7 @@
 #include "host/own_text.h"
 
+#include "host/stdio_write.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -82,17 +84,16 @@ bool putOnStdio(std::FILE* file, std::ostream& stream, const char* text, std::si
     const StdioLock lock(file);
     // What another writer left in the stream's buffer goes in a write of
     // its own, not in front of the first piece.
-    errno = 0;
-    bool good = ::fflush_unlocked(file) == 0;
+    int error = 0;
+    bool good = stdioFlush(file, error);
     while (good && size > 0) {
         const std::size_t piece = pieceOf(text, size);
-        errno = 0;
-        good = ::fwrite_unlocked(text, 1, piece, file) == piece && ::fflush_unlocked(file) == 0;
+        good = stdioWrite(file, text, piece, error) && stdioFlush(file, error);
         text += piece;
         size -= piece;
     }
     if (!good) {
-        noteFailure(file, errno);
+        noteFailure(file, error);
         // As the iostream would have said it.
         stream.setstate(std::ios::badbit);
     }

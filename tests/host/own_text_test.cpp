@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -373,6 +374,35 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// Standard output line-buffered (a terminal's, or stdbuf -oL), on a pipe
+// whose reader goes after the first text: the next text fails, with the
+// broken pipe as its reason, though stdio answers its whole count.
+TEST(OwnText, ALineBufferedOutputWhoseReaderWentFailsWithItsReason)
+{
+    const int code = hosttest::exitCodeOfABoundedChild([] {
+        std::signal(SIGPIPE, SIG_IGN);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0 || ::dup2(ends[1], 1) != 1 || std::setvbuf(stdout, nullptr, _IOLBF, 4096) != 0)
+            ::_exit(70);
+        ::close(ends[1]);
+        int wrong = 0;
+        if (!zv::putOwnText(std::cout, "IoT_Velmora\n"))
+            wrong |= 1;
+        char first[64];
+        if (::read(ends[0], first, sizeof first) != 12)
+            wrong |= 1;
+        ::close(ends[0]);
+        if (zv::putOwnText(std::cout, "a second line\nand a third\n"))
+            wrong |= 2;
+        if (zv::ownTextWriteFailure(1) != EPIPE || !std::cout.bad())
+            wrong |= 4;
+        ::_exit(wrong);
+    });
+    // 1: the first text did not go through whole; 2: the second counted as
+    // written; 4: the broken pipe not kept as the reason.
+    EXPECT_EQ(code, 0);
+}
 
 // The program's own line on standard error does not wait for standard
 // output: behind a stalled pipe that stdio holds bytes for, the line is
