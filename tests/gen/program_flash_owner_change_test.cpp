@@ -75,7 +75,14 @@ struct change_case {
     saver_is saver;
     step at;
     bool saved; // false: the change took the saver's write access away
+    // The change moves the file's times alone (its change time too): the
+    // save goes by rename, as with none.
+    bool by_rename = false;
 };
+
+// A word of a row's tool that stands for "--reference=" and the image:
+// the mode or owner it has.
+const std::string k_its_own = "--reference";
 
 void PrintTo(const change_case& c, std::ostream* out)
 {
@@ -148,6 +155,9 @@ protected:
     {
         const change_case& c = GetParam();
         std::vector<std::string> command = c.tool;
+        for (std::string& word : command)
+            if (word == k_its_own)
+                word += "=" + image;
         command.push_back(image);
         if (as_nobody && !c.by_root) {
             command.insert(command.begin(), k_as_nobody.begin(), k_as_nobody.end());
@@ -215,6 +225,14 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
         EXPECT_EQ(before.attributes, after.attributes);
         EXPECT_NE(before.status.st_ino, after.status.st_ino) << "not replaced by rename";
     }
+    // Where the tool moved no time at all (a file system that keeps no
+    // access times gives tar none to put back), the row shows nothing.
+    const bool times_moved = left.status.st_ctim.tv_sec != before.status.st_ctim.tv_sec ||
+                             left.status.st_ctim.tv_nsec != before.status.st_ctim.tv_nsec;
+    if (c.by_rename) {
+        EXPECT_EQ(before.status.st_ino, left.status.st_ino) << "the tool replaced the file";
+        EXPECT_NE(left.status.st_ino, after.status.st_ino) << "not replaced by rename";
+    }
     const std::string& file = image;
     if (c.saved) {
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -235,6 +253,8 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
         EXPECT_EQ(k_old_image, text_of(image)) << "the old image is not kept";
         EXPECT_EQ(before.status.st_ino, after.status.st_ino) << "replaced";
     }
+    if (c.by_rename && !times_moved)
+        GTEST_SKIP() << "'" << c.what << "' moved no time of the file here";
 }
 
 std::vector<change_case> every_change()
@@ -250,6 +270,14 @@ std::vector<change_case> every_change()
         cases.push_back({"AclEntryRemoved", "setfacl -x u:2601", shared, acl_entry_removed, false, saver, at, true});
         cases.push_back({"Chmod600", "chmod 600", shared, chmod_600, false, saver, at, true});
         cases.push_back({"UserAttributeSet", "setfattr -n user.x", shared, attribute_set, false, saver, at, true});
+        // The file's times alone.
+        cases.push_back({"AccessTimeTouched", "touch -a", shared, {"touch", "-a"}, false, saver, at, true, true});
+        cases.push_back({"AccessTimePutBackByTar", "tar --atime-preserve=replace -c", shared,
+                         {"tar", "--atime-preserve=replace", "-cf", "-"}, false, saver, at, true, true});
+        cases.push_back({"ChmodToItsOwnMode", "chmod to the mode it has", shared, {"chmod", k_its_own}, false, saver,
+                         at, true, true});
+        cases.push_back({"ChownToItsOwnOwner", "chown to the owner and group it has", shared, {"chown", k_its_own},
+                         false, saver, at, true, true});
     }
     for (const step at : {step::before_the_copy, step::after_the_writing}) {
         const saver_is saver = saver_is::suite_user;
