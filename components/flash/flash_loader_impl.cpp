@@ -208,7 +208,7 @@ int renameToAFreeName(int folder, const std::string& from, const std::string& to
 // to the sync, standard output on one too. Standard output, even on a
 // plain file or a device, takes the image where it stands, as any stream
 // does.
-bool overwrite(int fd, int image, FlashSaveFailure& failure)
+bool overwrite(int fd, int image, zv::OutputInHand& inHand, FlashSaveFailure& failure)
 {
     struct stat file {}, built {};
     if (::fstat(fd, &file) != 0 || ::fstat(image, &built) != 0)
@@ -237,6 +237,7 @@ bool overwrite(int fd, int image, FlashSaveFailure& failure)
             errno != ENOSYS)
             return because(failure, errno);
     }
+    inHand.touching();
     if (!copyImage(image, fd, length, failure))
         return false;
     // Every step from here fails with a part of the image there, or all
@@ -614,12 +615,16 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
         return changed ? SaveOutcome::changed : SaveOutcome::failed;
     }
     inHand.attach(fd);
+    // A file found is not changed until its image is complete; one the
+    // open made is.
+    if (target.exists)
+        inHand.untouched();
     // The whole image first, in memory: the file is touched only once it
     // is complete.
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
     bool saved = image >= 0 || because(failure, errno);
     if (saved) {
-        saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
+        saved = writeImage(image, total, failure) && overwrite(fd, image, inHand, failure);
         ::close(image);
     }
     struct stat opened {};

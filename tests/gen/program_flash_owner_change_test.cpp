@@ -86,6 +86,12 @@ struct change_case {
 // the mode or owner it has.
 const std::string k_its_own = "--reference";
 
+void PrintTo(saver_is saver, std::ostream* out)
+{
+    const char* const savers[] = {"the suite's user", "uid 65534", "a user who is not root"};
+    *out << savers[int(saver)];
+}
+
 void PrintTo(const change_case& c, std::ostream* out)
 {
     *out << c.what << (c.at == step::before_the_copy ? ", before the copy" : ", after the writing");
@@ -310,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveAfterAnOwnersChange, testin
                          case_name);
 
 // The rest of this file: the save's name, not the file's access, changes
-// while strace holds the save stopped at a step.
+// while strace holds the save stopped at a step, and an end signal while
+// the in-place save builds its image.
 
 // How many times strace has stopped the program so far: each SIGSTOP it
 // injected, once the program stopped by it (every thread says so).
@@ -627,6 +634,63 @@ std::vector<name_case> every_name_change()
 
 INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testing::ValuesIn(every_name_change()),
                          name_case_name);
+
+// SIGQUIT while the in-place save its rename gave up (the owner's chmod
+// 600 at the temporary's fsync) builds its image in memory: the file is
+// not touched yet, and the end says so ("not saved and keeps what it
+// held"), never that its writing is cut; it holds the old image, with the
+// owner's mode. strace stops the program at that build's memfd_create and
+// SIGQUIT comes to the saving thread before it goes on.
+class ProgramFlashFallBackEndedAtOnce : public StoppedSave, public testing::TestWithParam<saver_is> {
+protected:
+    void SetUp() override { set_up(GetParam()); }
+};
+
+TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatItHeld)
+{
+    REQUIRE_REAL_TOOLS("prlimit");
+    make_file(image, k_old_image, 0644, "the owner's");
+    const struct stat before = hosttest::shownAccessOf(image).status;
+    // No core file of the program's SIGQUIT; strace makes none of its own.
+    programtest::program_run run(strace,
+                                 traced({"-e", "trace=fsync,memfd_create", "-e", "inject=fsync:signal=STOP:when=1",
+                                         "-e", "inject=memfd_create:signal=STOP:when=1"},
+                                        {hosttest::realToolPath("prlimit"), "--core=0"}),
+                                 k_headless);
+    wait_for_stop(run, 1);
+    ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the fsync";
+    hosttest::accessTool(as_saver({"chmod", "600", image}));
+    ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    wait_for_stop(run, 2);
+    EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "the temporary is not given up";
+    // To the saving thread, which takes it before it builds the image.
+    const pid_t saving = stopped_thread(text_of(log));
+    ASSERT_GT(saving, 0) << text_of(log);
+    ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGQUIT));
+    ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    const programtest::program_result r = finish(run);
+
+    const std::string lines = r.out + r.err;
+    EXPECT_EQ(r.signal, SIGQUIT) << "exit code " << r.exit_code << "\n" << lines;
+    EXPECT_NE(lines.find("INFO: SIGQUIT received: '" + image + "' is not saved and keeps what it held; the program "
+                         "ends\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("is cut"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("FlashLoader: Saved"), std::string::npos) << lines;
+    EXPECT_EQ(k_old_image, text_of(image)) << "the old image is not kept";
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(image.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "replaced";
+    EXPECT_EQ(S_IFREG | 0600, after.st_mode);
+    EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSaver, ProgramFlashFallBackEndedAtOnce,
+                         testing::Values(saver_is::suite_user, saver_is::uid_65534),
+                         [](const testing::TestParamInfo<saver_is>& info) {
+                             return std::string(info.param == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser");
+                         });
 
 } // namespace
 } // namespace ownerchange
