@@ -147,8 +147,7 @@ bool fileUnchangedSince(int from, const FileAccessSeen& seen)
         return false;
     const struct stat& then = seen.status;
     if (now.st_dev != then.st_dev || now.st_ino != then.st_ino || now.st_mode != then.st_mode ||
-        now.st_uid != then.st_uid || now.st_gid != then.st_gid || now.st_nlink != then.st_nlink ||
-        now.st_ctim.tv_sec != then.st_ctim.tv_sec || now.st_ctim.tv_nsec != then.st_ctim.tv_nsec)
+        now.st_uid != then.st_uid || now.st_gid != then.st_gid || now.st_nlink != then.st_nlink)
         return false;
     Attributes attributes;
     return readOldAttributes(from, attributes) == 0 && attributes == seen.attributes;

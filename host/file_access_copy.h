@@ -51,12 +51,18 @@ struct FileAccessSeen {
 int copyFileAccess(int from, const struct stat& status, int to, FileAccessSeen& seen);
 
 // The old file is still as a copy saw it, just before the new file takes
-// its place: the same mode, owner, group and link count, the same change
-// time (which every chmod, chown, ACL or attribute change moves, a write
-// and a hidden trusted.* attribute too) and the same attributes, for a
-// change the clock's grain did not tell. False as well when that cannot
-// be read: the caller then writes the old file in place, keeping it as its
-// owner left it, and the kernel judges that write, as it judges any.
+// its place: the same file (device and inode), mode, owner, group and link
+// count, and the same attributes with their values, the ACL among them:
+// everything the copy read and gave the new file. Its times are no part of
+// that: a read, `touch -a`, a backup that puts the access time back, or a
+// chmod or chown to the mode or owner it already has moves the change time
+// and leaves the copy as true as it was, and what the file holds is
+// replaced whichever way the save goes. What a write clears (set-user-ID,
+// a capability) is told by the mode and the attributes. An attribute
+// listxattr hides from us (a trusted.* one, to all but root) is told
+// neither here nor by the copy. False as well when that cannot be read:
+// the caller then writes the old file in place, keeping it as its owner
+// left it, and the kernel judges that write, as it judges any.
 bool fileUnchangedSince(int from, const FileAccessSeen& seen);
 
 } // namespace zv

@@ -390,8 +390,8 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
         if (create && (how & O_EXCL) != 0)
             return refused(EEXIST, reason);
         // O_CREAT stays, so that the host's own protections of shared
-        // folders apply as well; it makes a file only where the one found
-        // has gone, which is then refused as changed.
+        // folders apply as well; it would make a file where the one found
+        // has gone, which is told first below.
     } else if (create) {
         how |= O_EXCL; // what is made here is known to be the caller's
     }
@@ -405,6 +405,20 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
         return refused(EAGAIN, reason, changedDetail);
     }
     const char* const leaf = target.leaf.c_str();
+    if (target.exists && create && (how & O_EXCL) == 0) {
+        // A try with O_EXCL first: EEXIST is the file found still there
+        // (or something that took its place, told below). A file it makes
+        // is ours, where the one found has gone: removed again, so that
+        // the open refused as changed leaves nothing it made.
+        const int made = ::openat(target.folder, leaf, how | O_EXCL, mode);
+        if (made >= 0) {
+            struct stat status {};
+            if (::fstat(made, &status) == 0)
+                removeNamedFileTarget(target, status);
+            ::close(made);
+            return refused(EAGAIN, reason, changedDetail);
+        }
+    }
     const int fd = ::openat(target.folder, leaf, how, mode);
     if (fd < 0) {
         const int error = errno;

@@ -105,8 +105,10 @@ bool findNamedFileTarget(const std::string& name, NamedFileTarget& target, std::
 // unavailable (the file changed while it was opened)". For a file found
 // missing, O_CREAT makes it (so a success made it). For a file found,
 // O_CREAT reaches the kernel as given, so that the host's protections of
-// shared folders apply too; it makes a file only where the one found has
-// gone meanwhile, and that open is refused as changed.
+// shared folders apply too; a try with O_EXCL before it tells a file that
+// has gone meanwhile, and the file that try makes is removed before the
+// open is refused as changed, so the open leaves no file of its own (only
+// a file gone in the instant between the two opens is not told so).
 int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& reason, mode_t mode = 0666);
 
 // Removes the file `target` names when it is still `file` (its device and

@@ -58,11 +58,13 @@ enum : int { slotEmpty, slotClaimed, slotRegular, slotStream };
 // another descriptor on the same pipe, FIFO, socket or terminal is the
 // same stream. `ended` once the writing of a file has ended, from just
 // before its release notes how: still a file being written, no longer one
-// a handler names as in hand.
+// a handler names as in hand. `untouched` while the file opened still
+// holds what it held, as its writer said.
 struct Slot {
     std::atomic<unsigned> sequence{0};
     std::atomic<int> kind{slotEmpty};
     std::atomic<bool> ended{false};
+    std::atomic<bool> untouched{false};
     std::atomic<int> fd{-1};
     std::atomic<unsigned> type{0};
     std::atomic<std::uint64_t> device{0};
@@ -288,6 +290,7 @@ int claimSlot(int fd, const std::string& name)
         slot.sequence.fetch_add(1);
         store(slot.name, outputInHandNameSize, shown.c_str());
         slot.ended.store(false);
+        slot.untouched.store(false);
         slot.sequence.fetch_add(1);
         describeSlot(slot, fd);
         return int(i);
@@ -334,6 +337,18 @@ void OutputInHand::attach(int fd)
         describeSlot(slots[slot_], fd);
 }
 
+void OutputInHand::untouched()
+{
+    if (slot_ >= 0)
+        slots[slot_].untouched.store(true);
+}
+
+void OutputInHand::touching()
+{
+    if (slot_ >= 0)
+        slots[slot_].untouched.store(false);
+}
+
 void OutputInHand::finished()
 {
     whole_ = true;
@@ -366,6 +381,7 @@ OutputInHand::~OutputInHand()
     slot.fd.store(-1);
     slot.type.store(0);
     slot.ended.store(false);
+    slot.untouched.store(false);
     slot.sequence.fetch_add(1);
     settleEnding(entry);
     // An end asked for while this file was written is due once no file is:
@@ -379,7 +395,7 @@ OutputInHand::~OutputInHand()
         writeHeldLines(free, -1);
 }
 
-bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size)
+bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size, bool* untouched)
 {
     std::size_t seen = 0;
     for (const Slot& slot : slots) {
@@ -389,11 +405,14 @@ bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size
         const int kind = slot.kind.load();
         if ((kind != slotRegular && kind != slotStream) || slot.ended.load())
             continue;
+        const bool holdsItsOwn = kind == slotRegular && slot.untouched.load();
         load(slot.name, outputInHandNameSize, name, size);
         if (slot.sequence.load() != before)
             continue;
         if (seen++ == index) {
             regular = kind == slotRegular;
+            if (untouched != nullptr)
+                *untouched = holdsItsOwn;
             return true;
         }
     }

@@ -70,6 +70,12 @@ public:
 
     // The descriptor the open gave: a stream from here on, where it is one.
     void attach(int fd);
+    // The file opened still holds what it held: nothing of it is changed
+    // until touching(), so an end that cuts the program meanwhile leaves it
+    // so (what is written first, the whole image built in memory, goes).
+    void untouched();
+    // The file itself is changed from here on: cut now, it may hold a part.
+    void touching();
     // The writing ended whole: the file holds everything it was to.
     void finished();
     // The writing failed for `reason` (the system's, as messages show
@@ -125,10 +131,12 @@ private:
 
 // Copies the shown name of the `index`-th output in hand into `name`
 // (zero-terminated, cut to `size`) and tells whether it is a file never
-// cut (`regular`: a regular file or a block device); false past the last
-// one. An output that is being put in hand or released at this moment is
-// not reported, nor a file whose writing has ended (takeFileEnded).
-bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size);
+// cut (`regular`: a regular file or a block device) and, where `untouched`
+// is given, whether that file still holds what it held (its writer said
+// untouched, and not yet touching); false past the last one. An output
+// that is being put in hand or released at this moment is not reported,
+// nor a file whose writing has ended (takeFileEnded).
+bool outputInHand(std::size_t index, bool& regular, char* name, std::size_t size, bool* untouched = nullptr);
 // `fd` leads to an output in hand: it is one, or another descriptor on the
 // same open object (the same pipe, FIFO or socket by its inode, the same
 // terminal by its device number): a writer of a user's output may wait on

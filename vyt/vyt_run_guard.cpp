@@ -134,10 +134,10 @@ std::atomic<bool> g_ending{false};
 
 // Ends the program with `signal`'s own status: a save's temporary is
 // removed first (the old file stays), each file whose writing this cuts
-// is named, and each whose writing ended once a second signal had come,
-// by how it ended. One handler does: another that comes meanwhile (two
-// files released at once, on two threads, each raise the end) waits for
-// that end, saying nothing.
+// is named (one not yet touched, as not saved), and each whose writing
+// ended once a second signal had come, by how it ended. One handler does:
+// another that comes meanwhile (two files released at once, on two
+// threads, each raise the end) waits for that end, saying nothing.
 [[noreturn]] void end_at_once(int signal)
 {
     bool none = false;
@@ -154,8 +154,13 @@ std::atomic<bool> g_ending{false};
     if (zv::removeTemporaryInHand(name, sizeof name))
         say(true, signal, {"'", name, "' is not saved and keeps what it held; the program ends"});
     bool regular = false;
-    for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name); ++i)
-        say(true, signal, {"the writing of '", name, "' is cut; the program ends"});
+    bool untouched = false;
+    for (size_t i = 0; zv::outputInHand(i, regular, name, sizeof name, &untouched); ++i) {
+        if (untouched)
+            say(true, signal, {"'", name, "' is not saved and keeps what it held; the program ends"});
+        else
+            say(true, signal, {"the writing of '", name, "' is cut; the program ends"});
+    }
     // The files a second signal waited for, whose own lines do not follow.
     zv::FileEnded ended;
     while (zv::takeFileEnded(ended)) {

@@ -178,6 +178,25 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
     return true;
 }
 
+// Puts the temporary `from` at `to`, a name seen free, in `folder`,
+// replacing nothing that came there since: 0, EEXIST when something did,
+// or the errno value. A file system that refuses RENAME_NOREPLACE (NFS,
+// many FUSE ones) gets a plain rename, the name looked at once more just
+// before it.
+int renameToAFreeName(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    struct stat there {};
+    if (::fstatat(folder, to.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+}
+
 // Replaces what the open file `fd` holds by the complete image in `image`.
 // A plain file is checked against the file-size limit and gets its space
 // reserved first, so a full disk is found before the old image is touched;
@@ -189,7 +208,7 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
 // to the sync, standard output on one too. Standard output, even on a
 // plain file or a device, takes the image where it stands, as any stream
 // does.
-bool overwrite(int fd, int image, FlashSaveFailure& failure)
+bool overwrite(int fd, int image, zv::OutputInHand& inHand, FlashSaveFailure& failure)
 {
     struct stat file {}, built {};
     if (::fstat(fd, &file) != 0 || ::fstat(image, &built) != 0)
@@ -218,6 +237,7 @@ bool overwrite(int fd, int image, FlashSaveFailure& failure)
             errno != ENOSYS)
             return because(failure, errno);
     }
+    inHand.touching();
     if (!copyImage(image, fd, length, failure))
         return false;
     // Every step from here fails with a part of the image there, or all
@@ -436,28 +456,21 @@ void FlashLoaderImpl::save()
         messagef(Warning, "%s: FlashLoader: fnameWrite parameter is empty. Nothing saved.\n", name.c_str());
         return;
     }
-    zv::NamedFileTarget target;
     FlashSaveFailure failure;
     uint64_t total = 0;
-    bool saved = false;
-    if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
-        failure.opening = true;
-    } else if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
-        // Any loader's: the file holds an image the run never read.
-        failure.refused = true;
-        failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
-    } else if (!loadEnd_.failure.empty() && !loadEnd_.flashesWhole && replacesAFile(target)) {
-        // The flashes hold no whole image: no file is replaced by that.
-        failure.refused = true;
-        failure.reason = "the load of '" + zv::echoText(fname_) + "' failed (" + loadEnd_.failure +
-                         "), so the flash holds no whole image and the file is kept as it was";
-    } else {
-        const SaveOutcome outcome =
-            renameKeepsTheFile(target) ? saveByRename(target, total, failure) : SaveOutcome::notPossible;
-        saved = outcome == SaveOutcome::saved ||
-                (outcome == SaveOutcome::notPossible && saveInPlace(target, total, failure));
+    // Another file may take the name while the save is made (renamed
+    // there, or made where the old one was removed): the save begins again
+    // on what the name holds then, three tries in all, as an open by name
+    // does.
+    SaveOutcome outcome = SaveOutcome::failed;
+    for (int tries = 1; tries <= 3; ++tries) {
+        failure = FlashSaveFailure();
+        total = 0;
+        outcome = saveOnce(tries == 3, total, failure);
+        if (outcome != SaveOutcome::changed)
+            break;
     }
-    if (!saved) {
+    if (outcome != SaveOutcome::saved) {
         reportSaveFailure(failure);
         return;
     }
@@ -465,8 +478,33 @@ void FlashLoaderImpl::save()
              zv::echoText(fnameWrite_).c_str());
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, uint64_t& total,
-                                                           FlashSaveFailure& failure)
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveOnce(bool lastTry, uint64_t& total, FlashSaveFailure& failure)
+{
+    zv::NamedFileTarget target;
+    if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
+        failure.opening = true;
+        return SaveOutcome::failed;
+    }
+    if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
+        // Any loader's: the file holds an image the run never read.
+        failure.refused = true;
+        failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
+        return SaveOutcome::failed;
+    }
+    if (!loadEnd_.failure.empty() && !loadEnd_.flashesWhole && replacesAFile(target)) {
+        // The flashes hold no whole image: no file is replaced by that.
+        failure.refused = true;
+        failure.reason = "the load of '" + zv::echoText(fname_) + "' failed (" + loadEnd_.failure +
+                         "), so the flash holds no whole image and the file is kept as it was";
+        return SaveOutcome::failed;
+    }
+    const SaveOutcome outcome =
+        renameKeepsTheFile(target) ? saveByRename(target, lastTry, total, failure) : SaveOutcome::notPossible;
+    return outcome == SaveOutcome::notPossible ? saveInPlace(target, lastTry, total, failure) : outcome;
+}
+
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, bool lastTry,
+                                                           uint64_t& total, FlashSaveFailure& failure)
 {
     // A rename needs only the folder's permission: refuse what writing to
     // the file itself would refuse. Everything happens in the folder the
@@ -484,40 +522,61 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // from a temporary nobody else may open meanwhile.
     int fd = makeTemporaryBeside(target, target.exists ? 0600 : 0666, hand, temporary);
     const bool made = fd >= 0;
-    // The save goes on in place: the temporary goes, and the in-place
-    // save is the file being written from there, its image built anew.
-    const auto inPlace = [&] {
+    // The save goes on another way: the temporary goes, and the in-place
+    // save (or the save begun again) is the file being written from
+    // there, its image built anew.
+    const auto givenUp = [&](SaveOutcome outcome) {
         if (fd >= 0)
             ::close(fd);
         if (made)
             ::unlinkat(target.folder, temporary.c_str(), 0);
         hand.givenUp();
         total = 0;
-        return SaveOutcome::notPossible;
+        return outcome;
     };
     if (fd < 0)
-        return inPlace();
+        return givenUp(SaveOutcome::notPossible);
     // The old file's group, mode, ACL and attributes, all or none: a group
     // we may not give, an attribute we may not read or set, leaves the file
     // to the in-place way.
     zv::FileAccessSeen seen;
     const bool kept = !target.exists || zv::copyFileAccess(target.file, target.status, fd, seen) == 0;
     if (!kept)
-        return inPlace();
+        return givenUp(SaveOutcome::notPossible);
     bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
     if (::close(fd) != 0 && written)
         written = because(failure, errno);
     fd = -1;
-    // The file's owner may have changed it while the image was written (a
-    // chmod, an ACL entry taken away, a new group or attribute): the copy
-    // is then stale, and copying again would bring back what the write
-    // cleared (set-user-ID, a capability). Written in place, the file
-    // keeps what it has now, and the kernel asks again whether we may
-    // still write it.
-    if (written && target.exists && !zv::fileUnchangedSince(target.file, seen))
-        return inPlace();
-    written = written && (::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ||
-                          because(failure, errno));
+    // What the name holds now decides the last step. The old file, as the
+    // copy read it, is replaced. Where its owner changed it meanwhile (a
+    // chmod, an ACL entry taken away, a new group or attribute) the copy
+    // is stale, and copying again would bring back what the write cleared
+    // (set-user-ID, a capability): written in place, the file keeps what
+    // it has now, and the kernel asks again whether we may still write it.
+    // A free name (the old file moved away or removed) leaves nothing to
+    // keep: the new file takes it, replacing nothing that came there
+    // meanwhile. Another file there is saved over as that file, from the
+    // start.
+    if (written) {
+        struct stat now {};
+        const bool free = ::fstatat(target.folder, target.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0;
+        int placed = free && errno != ENOENT ? errno : 0;
+        if (placed == 0 && !free && target.exists && now.st_dev == target.status.st_dev &&
+            now.st_ino == target.status.st_ino) {
+            if (!zv::fileUnchangedSince(target.file, seen))
+                return givenUp(SaveOutcome::notPossible);
+            placed = ::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ? 0 : errno;
+        } else if (placed == 0) {
+            placed = free ? renameToAFreeName(target.folder, temporary, target.leaf) : EEXIST;
+            if (placed == EEXIST && !lastTry)
+                return givenUp(SaveOutcome::changed);
+            if (placed == EEXIST) {
+                failure.reason = zv::systemErrorText(EAGAIN) + " (another file took its name while it was saved)";
+                written = false;
+            }
+        }
+        written = written && (placed == 0 || because(failure, placed));
+    }
     // How the save ended is said once the file is what it ends as.
     if (written) {
         hand.renamed();
@@ -529,7 +588,8 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     return SaveOutcome::failed;
 }
 
-bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure)
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, bool lastTry,
+                                                          uint64_t& total, FlashSaveFailure& failure)
 {
     // In hand from before the open (after a rename given up, a file is
     // being written throughout) to after the close and the removal of a
@@ -546,18 +606,25 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& t
     std::string reason;
     const int fd = zv::openNamedFileTarget(target, O_WRONLY | create, reason);
     if (fd < 0) {
+        // The file changed between the search and the open: the save
+        // begins again on what the name holds now.
+        const bool changed = errno == EAGAIN && !lastTry;
         failure = openFailure(errno, reason, target);
         failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
         inHand.failed(failure.reason, failure.left);
-        return false;
+        return changed ? SaveOutcome::changed : SaveOutcome::failed;
     }
     inHand.attach(fd);
+    // A file found is not changed until its image is complete; one the
+    // open made is.
+    if (target.exists)
+        inHand.untouched();
     // The whole image first, in memory: the file is touched only once it
     // is complete.
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
     bool saved = image >= 0 || because(failure, errno);
     if (saved) {
-        saved = writeImage(image, total, failure) && overwrite(fd, image, failure);
+        saved = writeImage(image, total, failure) && overwrite(fd, image, inHand, failure);
         ::close(image);
     }
     struct stat opened {};
@@ -574,7 +641,7 @@ bool FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, uint64_t& t
         inHand.finished();
     else
         inHand.failed(failure.reason, failure.left);
-    return saved;
+    return saved ? SaveOutcome::saved : SaveOutcome::failed;
 }
 
 void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)

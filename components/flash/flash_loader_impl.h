@@ -54,16 +54,22 @@ public:
     // Saves to the file that the save name finally refers to (symbolic links
     // followed, the links kept; another user's link in a sticky folder that
     // anyone may write is refused, as zv::findNamedFileTarget says; the name
-    // is not looked up again). A new file, or a plain file of one link
-    // whose owner and group we can keep, is written as a temporary file
-    // beside it and renamed over it once complete, with the old file's mode
-    // and group. Anything else (no temporary possible, further links,
-    // another owner, a group we cannot give, a device or FIFO) is written in
-    // place, but only once the whole compressed image is built and its
-    // space reserved (a block device, which cannot grow, refuses an image
-    // larger than it), so a failed save keeps the old image. A file we may
-    // not write is refused as a write to it would be; a FIFO nobody reads
-    // is refused instead of waited for. A file whose load failed for any
+    // is looked up again only where another file took it meanwhile). A new
+    // file, or a plain file of one link whose owner and group we can keep,
+    // is written as a temporary file beside it and renamed over it once
+    // complete, with the old file's mode and group. Then the name is looked
+    // at again: the old file, its access as the copy read it, is replaced;
+    // where its owner changed that meanwhile, it is written in place; a
+    // name left free (the old file moved away or removed) takes the new
+    // file, replacing nothing that came there since; where another file
+    // took the name, the save begins again on that file, three tries in
+    // all, as an open by name does. Anything else (no temporary possible,
+    // further links, another owner, a group we cannot give, a device or
+    // FIFO) is written in place, but only once the whole compressed image
+    // is built and its space reserved (a block device, which cannot grow,
+    // refuses an image larger than it), so a failed save keeps the old
+    // image. A file we may not write is refused as a write to it would be;
+    // a FIFO nobody reads is refused instead of waited for. A file whose load failed for any
     // reason but its absence (it could not be opened or read whole) is not
     // saved over, by its name or by another that leads to it, whichever
     // loader of the run failed to read it (zv::failedLoadOf): the save is
@@ -82,11 +88,18 @@ private:
     void interconnect();
     void reset(int level);
     void terminate();
-    enum class SaveOutcome { saved, failed, notPossible };
+    // changed: the name came to hold another file while the save was
+    // made, which left nothing behind; it begins again on that file.
+    enum class SaveOutcome { saved, failed, notPossible, changed };
+    // One try of a save: the file the name leads to now, found, checked
+    // and saved one of two ways. On the last try a change is a failure.
+    SaveOutcome saveOnce(bool lastTry, uint64_t& total, FlashSaveFailure& failure);
     // The two ways of a save; the rename answers notPossible (and leaves
     // nothing behind) when it cannot keep what the file is.
-    SaveOutcome saveByRename(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure);
-    bool saveInPlace(const zv::NamedFileTarget& target, uint64_t& total, FlashSaveFailure& failure);
+    SaveOutcome saveByRename(const zv::NamedFileTarget& target, bool lastTry, uint64_t& total,
+                             FlashSaveFailure& failure);
+    SaveOutcome saveInPlace(const zv::NamedFileTarget& target, bool lastTry, uint64_t& total,
+                            FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
     // The load's warnings for a file it could not open or read whole, with
     // the reason; the load goes on as a load that found nothing.

@@ -21,12 +21,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -75,7 +77,20 @@ struct change_case {
     saver_is saver;
     step at;
     bool saved; // false: the change took the saver's write access away
+    // The change moves the file's times alone (its change time too): the
+    // save goes by rename, as with none.
+    bool by_rename = false;
 };
+
+// A word of a row's tool that stands for "--reference=" and the image:
+// the mode or owner it has.
+const std::string k_its_own = "--reference";
+
+void PrintTo(saver_is saver, std::ostream* out)
+{
+    const char* const savers[] = {"the suite's user", "uid 65534", "a user who is not root"};
+    *out << savers[int(saver)];
+}
 
 void PrintTo(const change_case& c, std::ostream* out)
 {
@@ -148,6 +163,9 @@ protected:
     {
         const change_case& c = GetParam();
         std::vector<std::string> command = c.tool;
+        for (std::string& word : command)
+            if (word == k_its_own)
+                word += "=" + image;
         command.push_back(image);
         if (as_nobody && !c.by_root) {
             command.insert(command.begin(), k_as_nobody.begin(), k_as_nobody.end());
@@ -215,6 +233,14 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
         EXPECT_EQ(before.attributes, after.attributes);
         EXPECT_NE(before.status.st_ino, after.status.st_ino) << "not replaced by rename";
     }
+    // Where the tool moved no time at all (a file system that keeps no
+    // access times gives tar none to put back), the row shows nothing.
+    const bool times_moved = left.status.st_ctim.tv_sec != before.status.st_ctim.tv_sec ||
+                             left.status.st_ctim.tv_nsec != before.status.st_ctim.tv_nsec;
+    if (c.by_rename) {
+        EXPECT_EQ(before.status.st_ino, left.status.st_ino) << "the tool replaced the file";
+        EXPECT_NE(left.status.st_ino, after.status.st_ino) << "not replaced by rename";
+    }
     const std::string& file = image;
     if (c.saved) {
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -235,6 +261,8 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
         EXPECT_EQ(k_old_image, text_of(image)) << "the old image is not kept";
         EXPECT_EQ(before.status.st_ino, after.status.st_ino) << "replaced";
     }
+    if (c.by_rename && !times_moved)
+        GTEST_SKIP() << "'" << c.what << "' moved no time of the file here";
 }
 
 std::vector<change_case> every_change()
@@ -250,6 +278,14 @@ std::vector<change_case> every_change()
         cases.push_back({"AclEntryRemoved", "setfacl -x u:2601", shared, acl_entry_removed, false, saver, at, true});
         cases.push_back({"Chmod600", "chmod 600", shared, chmod_600, false, saver, at, true});
         cases.push_back({"UserAttributeSet", "setfattr -n user.x", shared, attribute_set, false, saver, at, true});
+        // The file's times alone.
+        cases.push_back({"AccessTimeTouched", "touch -a", shared, {"touch", "-a"}, false, saver, at, true, true});
+        cases.push_back({"AccessTimePutBackByTar", "tar --atime-preserve=replace -c", shared,
+                         {"tar", "--atime-preserve=replace", "-cf", "-"}, false, saver, at, true, true});
+        cases.push_back({"ChmodToItsOwnMode", "chmod to the mode it has", shared, {"chmod", k_its_own}, false, saver,
+                         at, true, true});
+        cases.push_back({"ChownToItsOwnOwner", "chown to the owner and group it has", shared, {"chown", k_its_own},
+                         false, saver, at, true, true});
     }
     for (const step at : {step::before_the_copy, step::after_the_writing}) {
         const saver_is saver = saver_is::suite_user;
@@ -278,6 +314,383 @@ std::vector<change_case> every_change()
 
 INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveAfterAnOwnersChange, testing::ValuesIn(every_change()),
                          case_name);
+
+// The rest of this file: the save's name, not the file's access, changes
+// while strace holds the save stopped at a step, and an end signal while
+// the in-place save builds its image.
+
+// How many times strace has stopped the program so far: each SIGSTOP it
+// injected, once the program stopped by it (every thread says so).
+size_t stops_in(const std::string& log)
+{
+    const std::string injected = "--- SIGSTOP {";
+    size_t n = 0;
+    for (size_t at = log.find(injected); at != std::string::npos; at = log.find(injected, at + injected.size()))
+        if (log.find("--- stopped by SIGSTOP ---", at) != std::string::npos)
+            ++n;
+    return n;
+}
+
+// The thread strace stopped last: the one its last SIGSTOP went to, as
+// the log names it first on that line; -1 when none.
+pid_t stopped_thread(const std::string& log)
+{
+    const size_t at = log.rfind("--- SIGSTOP {");
+    if (at == std::string::npos)
+        return -1;
+    const size_t line = log.rfind('\n', at);
+    return pid_t(std::atol(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
+}
+
+// Kills the traced program (its pid) when the case ends before the program
+// did, so that no program stopped by strace outlives it; disarmed once the
+// program has ended.
+struct stopped_program {
+    pid_t pid = -1;
+    ~stopped_program()
+    {
+        if (pid > 0)
+            ::kill(pid, SIGKILL);
+    }
+};
+
+// The image and the folder it lies in, its owner the saver's, as the
+// owner-change cases make them; the program run under strace with `trace`
+// (its options) at a save to the image.
+class StoppedSave {
+protected:
+    // False (the case skipped) where the saver cannot be had here.
+    void set_up(saver_is saver)
+    {
+        REQUIRE_REAL_TOOLS("strace");
+        strace = hosttest::realToolPath("strace");
+        if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
+            GTEST_SKIP() << "strace cannot trace here";
+        as_nobody = saver == saver_is::uid_65534 || (saver == saver_is::not_root && ::geteuid() == 0);
+        scratch = std::make_unique<hosttest::ScratchFolder>("namechange", as_nobody);
+        ASSERT_FALSE(scratch->path().empty());
+        if (as_nobody) {
+            nobody = std::make_unique<programtest::another_user>(k_program);
+            const std::string unavailable = nobody->unavailable_for(scratch->path());
+            if (!unavailable.empty())
+                GTEST_SKIP() << unavailable;
+        }
+        REQUIRE_ACCESS_TOOLS_IN(scratch->path());
+        folder = *scratch / "images";
+        image = folder + "/out.img";
+        log = *scratch / "strace.log";
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+        if (as_nobody) {
+            ASSERT_EQ(0, ::chown(folder.c_str(), k_nobody, k_nobody));
+        }
+    }
+
+    // A file of the saver's at `path`: `text`, `mode`, and a user.note.
+    void make_file(const std::string& path, const std::string& text, mode_t mode, const std::string& note)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+        if (as_nobody) {
+            ASSERT_EQ(0, ::chown(path.c_str(), k_nobody, k_nobody));
+        }
+        ASSERT_EQ(0, ::chmod(path.c_str(), mode));
+        hosttest::accessTool({"setfattr", "-n", "user.note", "-v", note, path});
+    }
+
+    // `command` as the saver runs it.
+    std::vector<std::string> as_saver(std::vector<std::string> command) const
+    {
+        if (as_nobody) {
+            command.insert(command.begin(), k_as_nobody.begin(), k_as_nobody.end());
+            command.insert(command.begin(), "setpriv");
+        }
+        return command;
+    }
+
+    // strace's words: `trace`, then the program (through `before`, as the
+    // saver) saving the board's flash to the image.
+    std::vector<std::string> traced(std::vector<std::string> trace, const std::vector<std::string>& before = {})
+    {
+        std::vector<std::string> arguments = {"-f", "-qq", "-o", log};
+        arguments.insert(arguments.end(), trace.begin(), trace.end());
+        arguments.insert(arguments.end(), before.begin(), before.end());
+        const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
+                                                 "0.001"};
+        if (nobody) {
+            arguments.push_back(nobody->setpriv());
+            for (const std::string& word : nobody->arguments(saving))
+                arguments.push_back(word);
+        } else {
+            arguments.push_back(k_program);
+            arguments.insert(arguments.end(), saving.begin(), saving.end());
+        }
+        return arguments;
+    }
+
+    // Waits until strace has stopped the program `n` times in all.
+    void wait_for_stop(programtest::program_run& run, size_t n)
+    {
+        ASSERT_TRUE(run.wait_until([&] { return stops_in(text_of(log)) >= n; }, k_limit_ms))
+            << "stop " << n << " never came\n"
+            << text_of(log) << run.error_output();
+        if (program.pid <= 0)
+            program.pid = programtest::traced_child(run.pid());
+        ASSERT_GT(program.pid, 0);
+    }
+
+    programtest::program_result finish(programtest::program_run& run)
+    {
+        const programtest::program_result r = run.finish(k_limit_ms);
+        program.pid = -1;
+        return r;
+    }
+
+    std::string strace;
+    bool as_nobody = false;
+    std::unique_ptr<hosttest::ScratchFolder> scratch;
+    std::unique_ptr<programtest::another_user> nobody;
+    std::string folder;
+    std::string image;
+    std::string log;
+    stopped_program program;
+};
+
+// The save's name changes while strace holds the save by rename at the
+// temporary's fsync (its image written, the old file's access copied):
+// the old file moved away or removed leaves the name free, which takes the
+// new image whole, with the access the old file had, "Saved", the old
+// file (moved away) untouched; another file renamed there, or made at a
+// name that was free, is saved over by rename as that file, keeping its
+// access; the same again at each try ends the save at its third, with the
+// reason, the file there untouched. No temporary, nothing empty is left.
+// With two end signals at that step (SIGINT, then SIGTERM) the save, begun
+// again where it must be, is carried to its end, and the end says its
+// writing is finished.
+enum class name_change {
+    moved_away,
+    removed,
+    moved_away_no_replace_refused, // renameat2 refuses RENAME_NOREPLACE, as NFS does
+    replaced,
+    made_at_a_free_name,
+    replaced_at_every_try,
+};
+
+struct name_case {
+    const char* word;
+    name_change change;
+    saver_is saver;
+    bool two_signals = false;
+};
+
+void PrintTo(const name_case& c, std::ostream* out)
+{
+    const char* const changes[] = {"moved away", "removed", "moved away where RENAME_NOREPLACE is refused",
+                                   "replaced by another file", "made at a free name",
+                                   "replaced by another file at every try"};
+    *out << changes[int(c.change)] << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
+         << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
+}
+
+std::string name_case_name(const testing::TestParamInfo<name_case>& info)
+{
+    return std::string(info.param.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + info.param.word;
+}
+
+class ProgramFlashSaveWhileItsNameChanges : public StoppedSave, public testing::TestWithParam<name_case> {
+protected:
+    void SetUp() override { set_up(GetParam().saver); }
+};
+
+TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
+{
+    const name_case& c = GetParam();
+    const bool made_later = c.change == name_change::made_at_a_free_name;
+    const bool every_try = c.change == name_change::replaced_at_every_try;
+    hosttest::ShownAccess before;
+    if (!made_later) {
+        make_file(image, k_old_image, 0664, "the owner's");
+        hosttest::accessTool({"setfacl", "--set", k_shared, image});
+        ASSERT_EQ(0, ::chmod(image.c_str(), 0664));
+        before = hosttest::shownAccessOf(image);
+    }
+    // The files that take the name, one for each try that meets a change.
+    const size_t changes = every_try ? 3 : 1;
+    std::vector<std::string> others;
+    for (size_t i = 1; i <= changes; ++i) {
+        others.push_back(*scratch / ("other" + std::to_string(i) + ".img"));
+        make_file(others.back(), "the file that took the name\n", 0640, "taker " + std::to_string(i));
+    }
+    const std::string moved = folder + "/moved-away.img";
+    std::vector<std::string> trace = {"-e", "trace=fsync,renameat2", "-e",
+                                      "inject=fsync:signal=STOP:when=1.." + std::to_string(changes)};
+    if (c.change == name_change::moved_away_no_replace_refused)
+        trace.insert(trace.end(), {"-e", "inject=renameat2:error=EINVAL"});
+    programtest::program_run run(strace, traced(trace), k_headless);
+    hosttest::ShownAccess left;
+    struct stat taker {};
+    for (size_t stop = 1; stop <= changes; ++stop) {
+        wait_for_stop(run, stop);
+        ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the fsync";
+        switch (c.change) {
+        case name_change::moved_away:
+        case name_change::moved_away_no_replace_refused:
+            ASSERT_EQ(0, ::rename(image.c_str(), moved.c_str()));
+            break;
+        case name_change::removed:
+            ASSERT_EQ(0, ::unlink(image.c_str()));
+            break;
+        case name_change::replaced:
+        case name_change::made_at_a_free_name:
+        case name_change::replaced_at_every_try:
+            // Renamed in from beside the folder: a file of its own, the
+            // saver's, with its own mode and attribute.
+            ASSERT_EQ(0, ::rename(others[stop - 1].c_str(), image.c_str()));
+            left = hosttest::shownAccessOf(image);
+            taker = left.status;
+            break;
+        }
+        // To the saving thread itself: both are taken, the lower first,
+        // before it goes on with the save.
+        if (c.two_signals) {
+            const pid_t saving = stopped_thread(text_of(log));
+            ASSERT_GT(saving, 0) << text_of(log);
+            ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGINT));
+            ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGTERM));
+        }
+        ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    }
+    const programtest::program_result r = finish(run);
+
+    EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
+    const std::string file = image;
+    if (every_try) {
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("WARNING: " + k_saver + ": FlashLoader: Error while writing file '" + file +
+                             "'\nERROR: " + k_saver + ": FlashLoader: Couldn't write file '" + file +
+                             "': " + zv::systemErrorText(EAGAIN) +
+                             " (another file took its name while it was saved)\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("FlashLoader: Saved"), std::string::npos) << r.out;
+        // The third file to take the name is as it came.
+        EXPECT_EQ("the file that took the name\n", text_of(image));
+        const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
+        EXPECT_EQ(taker.st_ino, after.status.st_ino);
+        EXPECT_EQ(left.attributes, after.attributes);
+        return;
+    }
+    if (c.two_signals) {
+        const std::string lines = r.out + r.err;
+        EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code << "\n" << lines;
+        EXPECT_NE(lines.find("INFO: SIGTERM received: the saves are finishing, then the program ends; a file being "
+                             "written is carried to its end first\n"),
+                  std::string::npos)
+            << lines;
+        EXPECT_NE(lines.find("INFO: SIGTERM received: the writing of '" + file + "' is finished; the program ends\n"),
+                  std::string::npos)
+            << lines;
+        EXPECT_EQ(lines.find("failed"), std::string::npos) << lines;
+    } else {
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("INFO: " + k_saver + ": FlashLoader: Saved 64MB to file '" + file + "'\n"),
+                  std::string::npos)
+            << r.out;
+    }
+    EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
+    EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
+    const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
+    // The access the name's file had: the old one's where it went, else
+    // that of the file that took the name.
+    const hosttest::ShownAccess& kept = c.change == name_change::replaced || made_later ? left : before;
+    EXPECT_EQ(kept.aclByNumber, after.aclByNumber);
+    EXPECT_EQ(kept.attributes, after.attributes);
+    EXPECT_EQ(kept.status.st_mode, after.status.st_mode);
+    EXPECT_EQ(kept.status.st_uid, after.status.st_uid);
+    EXPECT_EQ(kept.status.st_gid, after.status.st_gid);
+    EXPECT_NE(kept.status.st_ino, after.status.st_ino) << "not replaced by rename";
+    if (c.change == name_change::moved_away || c.change == name_change::moved_away_no_replace_refused) {
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(moved.c_str(), &status));
+        EXPECT_EQ(before.status.st_ino, status.st_ino);
+        EXPECT_EQ(k_old_image, text_of(moved)) << "the file moved away changed";
+    }
+}
+
+std::vector<name_case> every_name_change()
+{
+    std::vector<name_case> cases;
+    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+        cases.push_back({"MovedAway", name_change::moved_away, saver});
+        cases.push_back({"Removed", name_change::removed, saver});
+        cases.push_back({"Replaced", name_change::replaced, saver});
+        cases.push_back({"MadeAtAFreeName", name_change::made_at_a_free_name, saver});
+    }
+    const saver_is saver = saver_is::suite_user;
+    cases.push_back({"MovedAwayWhereNoReplaceIsRefused", name_change::moved_away_no_replace_refused, saver});
+    cases.push_back({"ReplacedAtEveryTry", name_change::replaced_at_every_try, saver});
+    cases.push_back({"MovedAwayTwoSignals", name_change::moved_away, saver, true});
+    cases.push_back({"ReplacedTwoSignals", name_change::replaced, saver, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testing::ValuesIn(every_name_change()),
+                         name_case_name);
+
+// SIGQUIT while the in-place save its rename gave up (the owner's chmod
+// 600 at the temporary's fsync) builds its image in memory: the file is
+// not touched yet, and the end says so ("not saved and keeps what it
+// held"), never that its writing is cut; it holds the old image, with the
+// owner's mode. strace stops the program at that build's memfd_create and
+// SIGQUIT comes to the saving thread before it goes on.
+class ProgramFlashFallBackEndedAtOnce : public StoppedSave, public testing::TestWithParam<saver_is> {
+protected:
+    void SetUp() override { set_up(GetParam()); }
+};
+
+TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatItHeld)
+{
+    REQUIRE_REAL_TOOLS("prlimit");
+    make_file(image, k_old_image, 0644, "the owner's");
+    const struct stat before = hosttest::shownAccessOf(image).status;
+    // No core file of the program's SIGQUIT; strace makes none of its own.
+    programtest::program_run run(strace,
+                                 traced({"-e", "trace=fsync,memfd_create", "-e", "inject=fsync:signal=STOP:when=1",
+                                         "-e", "inject=memfd_create:signal=STOP:when=1"},
+                                        {hosttest::realToolPath("prlimit"), "--core=0"}),
+                                 k_headless);
+    wait_for_stop(run, 1);
+    ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the fsync";
+    hosttest::accessTool(as_saver({"chmod", "600", image}));
+    ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    wait_for_stop(run, 2);
+    EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "the temporary is not given up";
+    // To the saving thread, which takes it before it builds the image.
+    const pid_t saving = stopped_thread(text_of(log));
+    ASSERT_GT(saving, 0) << text_of(log);
+    ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGQUIT));
+    ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    const programtest::program_result r = finish(run);
+
+    const std::string lines = r.out + r.err;
+    EXPECT_EQ(r.signal, SIGQUIT) << "exit code " << r.exit_code << "\n" << lines;
+    EXPECT_NE(lines.find("INFO: SIGQUIT received: '" + image + "' is not saved and keeps what it held; the program "
+                         "ends\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("is cut"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("FlashLoader: Saved"), std::string::npos) << lines;
+    EXPECT_EQ(k_old_image, text_of(image)) << "the old image is not kept";
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(image.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "replaced";
+    EXPECT_EQ(S_IFREG | 0600, after.st_mode);
+    EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSaver, ProgramFlashFallBackEndedAtOnce,
+                         testing::Values(saver_is::suite_user, saver_is::uid_65534),
+                         [](const testing::TestParamInfo<saver_is>& info) {
+                             return std::string(info.param == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser");
+                         });
 
 } // namespace
 } // namespace ownerchange

@@ -197,6 +197,10 @@ const run_end k_run_ends[] = {
      image::new_one, k_ending},
     {"SIGTERM while the UART reads a FIFO whose writer is silent", way::uart_input_silent_writer, SIGTERM, 143,
      image::new_one, k_ending},
+    // SIGQUIT while the image is built in memory: the file is not yet
+    // touched.
+    {"SIGQUIT during the save in place", way::during_the_save_in_place, SIGQUIT, -1, image::old_one, k_not_saved,
+     SIGQUIT},
 };
 
 const char* signal_name(int signal)
@@ -505,6 +509,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         // old one: a second signal while the file itself is written.
         ASSERT_TRUE(run.wait_until([&] { return holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
         run.send_signal(c.signal);
+        if (c.signal == SIGQUIT)
+            break;
         const struct stat before = status_of(saved);
         run.wait_until([&] { return status_of(saved).st_size != before.st_size || !holds_file(pid, "/memfd:"); },
                        k_limit_ms);

@@ -3,8 +3,8 @@
 // getfacl(1) and getfattr(1) show it: the same text before and after, for
 // each set of attributes, as root and as uid 65534; and the copies that
 // cannot be made, which leave the old file as it was. Then the look again
-// before the rename: every change to the old file since the copy read it
-// is told.
+// before the rename: every change to what the copy read of the old file is
+// told, and a change of its times alone is not.
 #include "host/file_access_copy.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/bounded_child.h"
@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <ostream>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -175,6 +178,9 @@ struct ChangeSinceTheCopy {
     const char* what;
     bool rootOnly;
     std::function<void(const std::string&)> change; // empty: none
+    // What the copy read changed; false: only the file's times moved (its
+    // change time too), or what it holds.
+    bool told = true;
 };
 
 void PrintTo(const ChangeSinceTheCopy& change, std::ostream* out) { *out << change.what; }
@@ -222,8 +228,25 @@ protected:
 class FileChangedSinceTheCopyBy : public FileChangedSinceTheCopy,
                                   public testing::WithParamInterface<ChangeSinceTheCopy> {};
 
-// Only a file left alone is unchanged; each change, by the tools as its
-// owner would make it or by a plain call, is told.
+// The file's change time is the coarse clock's at its last change: once
+// that clock is past it (a tick, a few milliseconds), the next change
+// moves it. A clock that never gets there leaves it to the case's check.
+void untilTheClockPasses(const struct timespec& changed)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < bound) {
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > changed.tv_sec || (now.tv_sec == changed.tv_sec && now.tv_nsec > changed.tv_nsec))
+            return;
+        ::sched_yield();
+    }
+}
+
+// Each change to what the copy read, by the tools as its owner would make
+// it or by a plain call, is told; a file whose times alone moved (its
+// change time too, which each of those moves) or whose bytes changed is as
+// the copy saw it.
 TEST_P(FileChangedSinceTheCopyBy, IsToldBeforeTheRename)
 {
     const ChangeSinceTheCopy& change = GetParam();
@@ -233,8 +256,13 @@ TEST_P(FileChangedSinceTheCopyBy, IsToldBeforeTheRename)
         EXPECT_TRUE(zv::fileUnchangedSince(from, seen));
         return;
     }
+    untilTheClockPasses(seen.status.st_ctim);
     change.change(old);
-    EXPECT_FALSE(zv::fileUnchangedSince(from, seen));
+    struct stat now {};
+    ASSERT_EQ(0, ::fstat(from, &now));
+    EXPECT_TRUE(now.st_ctim.tv_sec != seen.status.st_ctim.tv_sec || now.st_ctim.tv_nsec != seen.status.st_ctim.tv_nsec)
+        << "the change left the change time as it was";
+    EXPECT_EQ(!change.told, zv::fileUnchangedSince(from, seen));
 }
 
 const ChangeSinceTheCopy k_changesSinceTheCopy[] = {
@@ -255,7 +283,21 @@ const ChangeSinceTheCopy k_changesSinceTheCopy[] = {
          const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
          EXPECT_EQ(4, ::write(fd, "new\n", 4));
          ::close(fd);
-     }},
+     },
+     false},
+    {"touch -a", false, [](const std::string& file) { hosttest::accessTool({"touch", "-a", file}); }, false},
+    {"the access time put back, as a backup does", false,
+     [](const std::string& file) {
+         struct stat status {};
+         ASSERT_EQ(0, ::stat(file.c_str(), &status));
+         const struct timespec times[2] = {status.st_atim, {0, UTIME_OMIT}};
+         EXPECT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
+     },
+     false},
+    {"chmod to the mode it has", false,
+     [](const std::string& file) { hosttest::accessTool({"chmod", "--reference=" + file, file}); }, false},
+    {"chown to the owner and group it has", false,
+     [](const std::string& file) { hosttest::accessTool({"chown", "--reference=" + file, file}); }, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachChange, FileChangedSinceTheCopyBy, testing::ValuesIn(k_changesSinceTheCopy));
@@ -273,8 +315,9 @@ TEST_F(FileChangedSinceTheCopy, AChangeTheChangeTimeMissesIsToldByTheAttributes)
 }
 
 // An attribute the saving user cannot see (a trusted.* one, which root set
-// meanwhile) is told by the change time alone.
-TEST_F(FileChangedSinceTheCopy, AnAttributeHiddenFromTheUserIsToldByTheChangeTime)
+// meanwhile) is no part of what the copy read, nor gave the new file: it
+// is not told, as one set before the copy is not copied.
+TEST_F(FileChangedSinceTheCopy, AnAttributeHiddenFromTheUserIsNotTold)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root sets a trusted.* attribute";
@@ -289,9 +332,9 @@ TEST_F(FileChangedSinceTheCopy, AnAttributeHiddenFromTheUserIsToldByTheChangeTim
         if (::seteuid(0) != 0 || ::setxattr(old.c_str(), "trusted.note", "root's", 6, 0) != 0 ||
             ::seteuid(k_nobody) != 0)
             ::_exit(202);
-        ::_exit(zv::fileUnchangedSince(from, seen) ? 1 : 0);
+        ::_exit(zv::fileUnchangedSince(from, seen) ? 0 : 1);
     });
-    EXPECT_EQ(0, answer) << "1: the change was not told; 201: the unchanged file was not found so";
+    EXPECT_EQ(0, answer) << "1: the hidden attribute was told; 201: the unchanged file was not found so";
 }
 
 } // namespace

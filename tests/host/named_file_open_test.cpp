@@ -1016,6 +1016,67 @@ TEST(NamedFileOpen, WhatTheSearchFoundIsWhatIsOpened)
     }
 }
 
+// A file found, then moved away or removed before the open: the open,
+// which keeps O_CREAT for the host's protections of shared folders, is
+// refused as changed and leaves no file of its own at the name, whatever
+// else it asked; the file moved away, and one put at the name meanwhile,
+// stay as they were.
+TEST(NamedFileOpen, AFileGoneBeforeTheOpenLeavesNoFileItMade)
+{
+    imagefiles::Folder folder;
+    enum class found { file, fifo };
+    enum class then { removed, moved_away, replaced };
+    struct Case {
+        const char* what;
+        found kind;
+        then change;
+        int flags;
+    };
+    const Case cases[] = {
+        {"a file removed, opened to write", found::file, then::removed, O_WRONLY | O_CREAT},
+        {"a file removed, opened to replace", found::file, then::removed, O_WRONLY | O_CREAT | O_TRUNC},
+        {"a file moved away, opened to read and append", found::file, then::moved_away,
+         O_RDWR | O_CREAT | O_APPEND},
+        {"a FIFO removed, opened to write", found::fifo, then::removed, O_WRONLY | O_CREAT},
+        {"a file replaced by another, opened to write", found::file, then::replaced, O_WRONLY | O_CREAT},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = folder.makeDirectory("gone" + std::to_string(++number));
+        const std::string file = base + "/file";
+        if (c.kind == found::fifo) {
+            ASSERT_EQ(0, ::mkfifo(file.c_str(), 0600));
+        } else {
+            writeNamedFileText(file, "mine");
+        }
+        zv::NamedFileTarget target;
+        std::string reason;
+        ASSERT_TRUE(zv::findNamedFileTarget(file, target, reason)) << reason;
+        ASSERT_TRUE(target.exists);
+        if (c.change == then::removed) {
+            ASSERT_EQ(0, ::unlink(file.c_str()));
+        } else {
+            ASSERT_EQ(0, ::rename(file.c_str(), (base + "/moved").c_str()));
+        }
+        if (c.change == then::replaced)
+            writeNamedFileText(file, "theirs");
+        errno = 0;
+        EXPECT_EQ(-1, zv::openNamedFileTarget(target, c.flags, reason));
+        EXPECT_EQ(EAGAIN, errno);
+        EXPECT_EQ("Resource temporarily unavailable (the file changed while it was opened)", reason);
+        struct stat left {};
+        if (c.change == then::replaced) {
+            EXPECT_EQ("theirs", namedFileContent(file)) << "the file put there changed";
+        } else {
+            EXPECT_NE(0, ::lstat(file.c_str(), &left)) << "the open left a file at the name";
+        }
+        if (c.change != then::removed) {
+            EXPECT_EQ("mine", namedFileContent(base + "/moved")) << "the file moved away changed";
+        }
+    }
+}
+
 // A file is removed through what was found only while it is still the
 // file that was opened, and one made through a link is removed where it
 // was made, the link kept.

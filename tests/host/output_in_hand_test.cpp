@@ -99,6 +99,41 @@ TEST_F(OutputInHand, EachOutputIsInHandWhileItIsWrittenAndTellsWhatItIs)
     EXPECT_EQ(cut[0].name.compare(cut[0].name.size() - 3, 3, "..."), 0);
 }
 
+// A file its writer has opened and not yet changed is reported so until
+// the writer says it is changing it. A record starts as changing its file
+// (one about to be opened may be made by the open), the one after an
+// untouched file's too, and a stream is never reported so.
+TEST_F(OutputInHand, AFileIsUntouchedOnlyUntilItsWriterTouchesIt)
+{
+    char name[zv::outputInHandNameSize];
+    bool regular = false;
+    const auto untouched = [&] {
+        bool holds = true;
+        EXPECT_TRUE(zv::outputInHand(0, regular, name, sizeof name, &holds));
+        return holds;
+    };
+    {
+        zv::OutputInHand image("image.gz");
+        EXPECT_FALSE(untouched()) << "about to be opened";
+        image.attach(file);
+        EXPECT_FALSE(untouched());
+        image.untouched();
+        EXPECT_TRUE(untouched());
+        EXPECT_TRUE(regular);
+        image.touching();
+        EXPECT_FALSE(untouched());
+        image.untouched();
+    }
+    {
+        const zv::OutputInHand next(file, "next.gz");
+        EXPECT_FALSE(untouched()) << "the record before left its word";
+    }
+    zv::OutputInHand fifo(pipe_ends[1], "save.fifo");
+    fifo.untouched();
+    EXPECT_FALSE(untouched());
+    EXPECT_FALSE(regular);
+}
+
 // An end asked for again is due only while no regular file is in hand: a
 // file being written is carried to its end first, and its end raises it.
 TEST_F(OutputInHand, ACutIsDueOnlyWithNoRegularFileInHand)
