@@ -10,10 +10,10 @@
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/scripts/script_tree.h"
+#include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -293,25 +293,6 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
     EXPECT_EQ(r.out.find("test.sh: user-side ") != std::string::npos, ::geteuid() == 0) << r.out;
 }
 
-// A line of the probe's record: "<case>\t<call>\t<program>".
-struct recorded {
-    std::string theCase, call, program;
-};
-
-std::vector<recorded> linesOf(const std::string& text)
-{
-    std::vector<recorded> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string line = text.substr(at, end - at);
-        const size_t first = line.find('\t');
-        const size_t second = line.find('\t', first + 1);
-        lines.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
-        at = end + 1;
-    }
-    return lines;
-}
-
 // Run as root, the main tests run with the probe preloaded, and the cases
 // it recorded run again as an ordinary user after them, before the
 // sanitizer folders' tests; a user side that fails fails the run. The
@@ -370,7 +351,7 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         // The test program's asking as root and as uid 65534, and the
         // user switch between them, under the outer command line.
         std::multiset<std::string> calls;
-        for (const recorded& line : linesOf(textOf(record))) {
+        for (const whorunstest::recorded& line : whorunstest::linesOf(textOf(record))) {
             EXPECT_EQ(line.theCase, theCase);
             calls.insert(line.call);
             if (line.call == "geteuid" || line.call == "getgroups") {

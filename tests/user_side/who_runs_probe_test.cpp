@@ -4,13 +4,13 @@
 // each call still does what it did.
 #include "tests/gen/program_runner.h"
 #include "tests/host/scratch_path.h"
+#include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,23 +25,6 @@ std::string textOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A line of the record: "<case>\t<call>\t<program>".
-struct recorded {
-    std::string theCase, call, program;
-};
-
-std::vector<recorded> linesOf(const std::string& text)
-{
-    std::vector<recorded> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t first = line.find('\t');
-        const size_t second = line.find('\t', first + 1);
-        lines.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
-    }
-    return lines;
 }
 
 class WhoRunsProbe : public ::testing::Test {
