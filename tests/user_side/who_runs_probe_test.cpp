@@ -3,6 +3,7 @@
 // real tools it runs. Which calls it records, for which case, and that
 // each call still does what it did.
 #include "tests/gen/program_runner.h"
+#include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/user_side/who_runs_record.h"
 
@@ -48,6 +49,16 @@ protected:
                                          "VELMORA_WHO_RUNS_CASE=", "VELMORA_WHO_RUNS_PROGRAM=",
                                          "SUBJECT=" + k_subject, "FILE=" + (folder_ / "file")});
     }
+    // A copy of the stand-in in the new folder `folder` of the case's own.
+    std::string subjectIn(const std::string& folder) const
+    {
+        const std::string path = folder_ / folder;
+        if (::mkdir(path.c_str(), 0755) != 0)
+            return std::string();
+        std::ofstream(path + "/subject", std::ios::binary) << textOf(k_subject);
+        ::chmod((path + "/subject").c_str(), 0755);
+        return path + "/subject";
+    }
 
     hosttest::ScratchFolder folder_{"who_runs"};
 };
@@ -85,6 +96,38 @@ TEST_F(WhoRunsProbe, RecordsWhatACaseAsksAndChangesUnderItsCommandLine)
     EXPECT_EQ(calls.count("getgroups"), 2u) << textOf(record());
     EXPECT_EQ(calls.count("fchownat") + calls.count("chown") + calls.count("lchown"), 1u) << textOf(record());
     EXPECT_EQ(calls.size(), 5u) << textOf(record());
+}
+
+// The case is the command line exactly as ctest prints it, which
+// run-user-side looks for: also where the test program's path holds a
+// space, which ctest escapes. Run by the real ctest, from a test file of
+// its own.
+TEST_F(WhoRunsProbe, TheCaseIsTheCommandLineAsCtestPrintsIt)
+{
+    REQUIRE_REAL_TOOLS("ctest");
+    for (const std::string folder : {"plain", "with a space"}) {
+        SCOPED_TRACE(folder);
+        const std::string subject = subjectIn(folder);
+        ASSERT_FALSE(subject.empty());
+        std::ofstream(folder_ / (folder + "/CTestTestfile.cmake"))
+            << "add_test([=[case]=] \"" << subject << "\" \"--gtest_filter=Suite.Case\" \"a word\")\n";
+        const programtest::program_result listed =
+            programtest::run_program(hosttest::realToolPath("ctest"), {"--test-dir", folder_ / folder, "-N", "-V"});
+        const std::string shown = "1: Test command: ";
+        const size_t at = listed.out.find(shown);
+        ASSERT_NE(at, std::string::npos) << listed.out << listed.err;
+        const std::string command = listed.out.substr(at + shown.size(), listed.out.find('\n', at) - at - shown.size());
+
+        std::ofstream(record()).flush();
+        const programtest::program_result r = run({hosttest::realToolPath("ctest"), "--test-dir", folder_ / folder});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::vector<recorded> lines = linesOf(textOf(record()));
+        EXPECT_EQ(lines.size(), 2u) << textOf(record());
+        for (const recorded& line : lines) {
+            EXPECT_EQ(line.theCase, command);
+            EXPECT_EQ(line.program, subject);
+        }
+    }
 }
 
 // Outside a case (no test program's filter on the way) nothing is
