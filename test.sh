@@ -148,9 +148,10 @@ tsan_build=$!
 # such a process would say on its standard error that it cannot preload
 # the probe. So the probe and the record it writes are in a new folder
 # every user may enter, under TMPDIR where uid 65534 may enter that, else
-# in /tmp (and not in /dev/shm, which a case may cover with one of its
-# own); the record is then moved to the build folder, and the folder goes,
-# however the run ends.
+# in /tmp (so too for a TMPDIR in /dev/shm, which a case may cover with one
+# of its own, or whose path holds a space or a colon, where LD_PRELOAD
+# would split it); the record is then moved to the build folder, and the
+# folder goes, however the run ends.
 record="$PWD/build/user-side.record"
 probe="$PWD/build/bin/libvelmora_who_runs.so"
 keep_the_record() {
@@ -166,7 +167,7 @@ if [ "$(id -u)" = 0 ]; then
   fi
   base="${TMPDIR:-/tmp}"
   case "$(realpath -m -- "$base")/" in
-    "$(realpath -m /dev/shm)"/*) base=/tmp ;;
+    "$(realpath -m /dev/shm)"/* | *[\ :]*) base=/tmp ;;
   esac
   if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$base" 2>/dev/null; then
     base=/tmp

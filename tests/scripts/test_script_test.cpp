@@ -298,7 +298,8 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
 // sanitizer folders' tests; a user side that fails fails the run. The
 // probe and its record lie in a new folder every user may enter, under
 // TMPDIR where uid 65534 may enter it, else in /tmp (also for a TMPDIR in
-// /dev/shm, which a case may cover): the copy's tree is closed to other
+// /dev/shm, which a case may cover, and for one whose path holds a space,
+// which LD_PRELOAD cannot carry): the copy's tree is closed to other
 // users (mode 0700), as a clone in a home folder, and a case's process run
 // as uid 65534 under the preload gets no loader's line on its standard
 // error, and has its calls recorded. The record is in the build folder for
@@ -321,18 +322,23 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     ASSERT_EQ(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), tree_.path());
     const hosttest::ScratchFolder open{"test_script_tmp", true};
     ASSERT_EQ(0, ::mkdir((tree_ / "tmp").c_str(), 0700));
+    ASSERT_EQ(0, ::mkdir((open / "a space").c_str(), 0755));
     struct row {
         const char* what;
         std::string tmpdir;
         std::string folder; // where the probe's folder is made
     };
+    // A suite run under a TMPDIR whose path holds a space or a colon has
+    // no folder of the first kind there.
+    const bool carried = open.path().find_first_of(" :") == std::string::npos;
     const std::vector<row> rows = {
-        {"a TMPDIR every user may enter", open.path(), open.path()},
+        {"a TMPDIR every user may enter", open.path(), carried ? open.path() : "/tmp"},
         {"a TMPDIR closed to other users", tree_ / "tmp", "/tmp"},
         {"a TMPDIR in /dev/shm", "/dev/shm", "/tmp"},
+        {"a TMPDIR whose path holds a space", open / "a space", "/tmp"},
     };
     const std::string subject = subject_ / "who_runs_probe_subject";
-    const std::string theCase = subject +
+    const std::string theCase = whorunstest::asCtestShowsAProgram(subject) +
                                 " \"--gtest_filter=Stand.In\" \"--\" \"setpriv\" \"--reuid=65534\" \"--regid=65534\" "
                                 "\"--clear-groups\" \"" +
                                 subject + "\" \"--gtest_filter=Inner.Case\" \"--\" \"id\" \"-u\"";

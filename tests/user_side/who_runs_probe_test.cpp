@@ -21,6 +21,7 @@ namespace whorunstest {
 
 const std::string k_probe = VELMORA_WHO_RUNS_PROBE;
 const std::string k_subject = VELMORA_WHO_RUNS_SUBJECT;
+const char k_probeName[] = "libvelmora_who_runs.so";
 
 std::string textOf(const std::string& path)
 {
@@ -35,6 +36,12 @@ protected:
         ASSERT_FALSE(folder_.path().empty());
         std::ofstream(record()).flush();
         std::ofstream(folder_ / "file").flush();
+        // The probe preloaded by its name from a copy in the case's folder
+        // (LD_LIBRARY_PATH): LD_PRELOAD would split a path at a space (a
+        // clone in "my projects").
+        std::ofstream(folder_ / k_probeName, std::ios::binary) << textOf(k_probe);
+        subject_ = subjectIn("stand-in");
+        ASSERT_FALSE(subject_.empty());
     }
     std::string record() const { return folder_ / "record"; }
 
@@ -44,10 +51,10 @@ protected:
     programtest::program_result run(const std::vector<std::string>& words, bool named = true)
     {
         return programtest::run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()),
-                                        {"LD_PRELOAD=" + k_probe,
+                                        {"LD_PRELOAD=" + std::string(k_probeName), "LD_LIBRARY_PATH=" + folder_.path(),
                                          "VELMORA_WHO_RUNS_RECORD=" + (named ? record() : std::string()),
                                          "VELMORA_WHO_RUNS_CASE=", "VELMORA_WHO_RUNS_PROGRAM=",
-                                         "SUBJECT=" + k_subject, "FILE=" + (folder_ / "file")});
+                                         "SUBJECT=" + subject_, "FILE=" + (folder_ / "file")});
     }
     // A copy of the stand-in in the new folder `folder` of the case's own.
     std::string subjectIn(const std::string& folder) const
@@ -61,6 +68,7 @@ protected:
     }
 
     hosttest::ScratchFolder folder_{"who_runs"};
+    std::string subject_;
 };
 
 // The test program's asking, in it and in a copy of it that a process of
@@ -73,7 +81,7 @@ TEST_F(WhoRunsProbe, RecordsWhatACaseAsksAndChangesUnderItsCommandLine)
     const std::string script =
         "id -u; chown \"$(id -u):$(id -g)\" \"$FILE\"; \"$SUBJECT\" --gtest_filter=Inner.Case -- true";
     const programtest::program_result r =
-        run({k_subject, "--gtest_filter=Suite.Case", "a word", "--", "/bin/sh", "-c", script});
+        run({subject_, "--gtest_filter=Suite.Case", "a word", "--", "/bin/sh", "-c", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(::geteuid()) + "\n");
     struct stat file {};
@@ -81,13 +89,14 @@ TEST_F(WhoRunsProbe, RecordsWhatACaseAsksAndChangesUnderItsCommandLine)
     EXPECT_EQ(file.st_uid, ::geteuid());
 
     const std::string theCase =
-        k_subject + " \"--gtest_filter=Suite.Case\" \"a word\" \"--\" \"/bin/sh\" \"-c\" \"" + script + "\"";
+        asCtestShowsAProgram(subject_) + " \"--gtest_filter=Suite.Case\" \"a word\" \"--\" \"/bin/sh\" \"-c\" \"" +
+        script + "\"";
     std::multiset<std::string> calls;
     for (const recorded& line : linesOf(textOf(record()))) {
         EXPECT_EQ(line.theCase, theCase);
         calls.insert(line.call);
         if (line.call == "geteuid" || line.call == "getgroups") {
-            EXPECT_EQ(line.program, k_subject);
+            EXPECT_EQ(line.program, subject_);
         } else {
             EXPECT_NE(line.program.find("chown"), std::string::npos) << line.call << " by " << line.program;
         }
@@ -135,11 +144,11 @@ TEST_F(WhoRunsProbe, TheCaseIsTheCommandLineAsCtestPrintsIt)
 TEST_F(WhoRunsProbe, OutsideACaseNothingIsRecorded)
 {
     const programtest::program_result outside =
-        run({k_subject, "--", "/bin/sh", "-c", "id -u; chown \"$(id -u)\" \"$FILE\""});
+        run({subject_, "--", "/bin/sh", "-c", "id -u; chown \"$(id -u)\" \"$FILE\""});
     EXPECT_EQ(outside.exit_code, 0) << outside.err;
     EXPECT_EQ(outside.out, std::to_string(::geteuid()) + "\n");
     const programtest::program_result unnamed =
-        run({k_subject, "--gtest_filter=Suite.Case", "--", "chown", std::to_string(::geteuid()), folder_ / "file"},
+        run({subject_, "--gtest_filter=Suite.Case", "--", "chown", std::to_string(::geteuid()), folder_ / "file"},
             false);
     EXPECT_EQ(unnamed.exit_code, 0) << unnamed.err;
     EXPECT_EQ(textOf(record()), "");
@@ -151,7 +160,7 @@ TEST_F(WhoRunsProbe, OutsideACaseNothingIsRecorded)
 TEST_F(WhoRunsProbe, AProcessUnderAFileSizeLimitIsNotEndedByTheRecord)
 {
     // The test program's own lines first, then the record at its size.
-    const programtest::program_result r = run({k_subject, "--gtest_filter=Suite.Case", "--", "/bin/sh", "-c",
+    const programtest::program_result r = run({subject_, "--gtest_filter=Suite.Case", "--", "/bin/sh", "-c",
                                               "exec prlimit --fsize=100 \"$SUBJECT\" -- id -u"});
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_code, 0) << r.err;
