@@ -67,7 +67,15 @@ end_started() {
     kill -TERM -- "-$pid" 2>/dev/null || true
   done
 }
-trap 'end_started; report_timings' EXIT
+# The probe's folder (below), where the main tests run as root: it goes at
+# the end, its record kept.
+probe_folder=""
+end_the_probe() {
+  [ -n "$probe_folder" ] || return 0
+  keep_the_record || true
+  rm -rf -- "$probe_folder"
+}
+trap 'end_started; end_the_probe; report_timings' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 131' QUIT
@@ -134,22 +142,48 @@ tsan_build=$!
 # again after, as an ordinary user (scripts/run-user-side), so that root's
 # permissions hide nothing a developer's own account meets. Run as any
 # other user, every case has already run as one.
+#
+# A case's processes may run as another user, whom a folder on the way to
+# the build may keep out (a clone in a home of mode 0700): the loader of
+# such a process would say on its standard error that it cannot preload
+# the probe. So the probe and the record it writes are in a new folder
+# every user may enter, under TMPDIR where uid 65534 may enter that, else
+# in /tmp (so too for a TMPDIR in /dev/shm, which a case may cover with one
+# of its own, or whose path holds a space or a colon, where LD_PRELOAD
+# would split it); the record is then moved to the build folder, and the
+# folder goes, however the run ends.
 record="$PWD/build/user-side.record"
 probe="$PWD/build/bin/libvelmora_who_runs.so"
+keep_the_record() {
+  if [ -n "$probe_folder" ] && [ -f "$probe_folder/record" ]; then
+    mv -f -- "$probe_folder/record" "$record"
+  fi
+}
 preload=()
 if [ "$(id -u)" = 0 ]; then
   if [ ! -f "$probe" ]; then
     echo "test.sh: the build made no $probe" >&2
     exit 1
   fi
-  # Its processes may run as another user.
-  : >"$record"
-  chmod 0666 "$record"
+  base="${TMPDIR:-/tmp}"
+  case "$(realpath -m -- "$base")/" in
+    "$(realpath -m /dev/shm)"/* | *[\ :]*) base=/tmp ;;
+  esac
+  if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$base" 2>/dev/null; then
+    base=/tmp
+  fi
+  probe_folder="$(mktemp -d "$base/velmora-probe.XXXXXX")"
+  chmod 0755 "$probe_folder"
+  cp -- "$probe" "$probe_folder/"
+  chmod 0755 "$probe_folder/${probe##*/}"
+  : >"$probe_folder/record"
+  chmod 0666 "$probe_folder/record"
   # No case of a run around this one goes on into this one's.
-  preload=(env "LD_PRELOAD=$probe${LD_PRELOAD:+:$LD_PRELOAD}" "VELMORA_WHO_RUNS_RECORD=$record"
-           VELMORA_WHO_RUNS_CASE= VELMORA_WHO_RUNS_PROGRAM=)
+  preload=(env "LD_PRELOAD=$probe_folder/${probe##*/}${LD_PRELOAD:+:$LD_PRELOAD}"
+           "VELMORA_WHO_RUNS_RECORD=$probe_folder/record" VELMORA_WHO_RUNS_CASE= VELMORA_WHO_RUNS_PROGRAM=)
 fi
 in_session build "${preload[@]}" ctest --output-on-failure -j"$jobs"
+keep_the_record
 stage_done tests
 if [ "$(id -u)" = 0 ]; then
   in_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs"

@@ -2,11 +2,14 @@
 // say who ran them and write where ctest runs them: it runs the recorded
 // cases alone, as uid 65534, which may write in the build folder as in a
 // folder of its own; the build folder is the same after, and a folder on
-// the way that other users may not enter is no hindrance. Root only, as
-// the script.
+// the way that other users may not enter is no hindrance, nor a file
+// system mounted beneath one. A case it could not run fails the run, named;
+// so does a root that may not run the cases as another user, saying what
+// it lacks. Root only, as the script.
 #include "tests/gen/program_runner.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
+#include "tests/host/small_file_system.h"
 #include "tests/scripts/script_tree.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,9 @@
 #include <fstream>
 #include <ftw.h>
 #include <map>
+#include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,19 +32,41 @@ using scripttest::k_cmake;
 using scripttest::k_sources;
 using scripttest::textOf;
 
-// Two cases: one that writes into the marks folder who it is, whether it
-// may write where it runs, and whether it reaches the source and build
-// folders by their names; and one that only leaves a mark.
+// The cases, each under its filter as a test program's: "asks" writes into
+// the marks folder who it is, whether it may write where it runs, whether
+// it reaches the source and build folders by their names and whether it
+// owns the files the build made; "fails" leaves a mark and fails; "a
+// user's skip" (a name as a parameter's may give) leaves a mark and says
+// it skips, as a gtest case does and as gtest_discover_tests has ctest tell
+// it; "off" is disabled; "other" and "deep" (in a folder of its own)
+// leave a mark.
 const char k_project[] =
-    "cmake_minimum_required(VERSION 3.16)\n"
+    "cmake_minimum_required(VERSION 3.19)\n"
     "project(mini NONE)\n"
     "enable_testing()\n"
-    "add_test(NAME asks COMMAND /bin/sh -c \"id -u >$ENV{MARKS}/asks; echo x >made-here && test -O made-here && "
-    "echo wrote >>$ENV{MARKS}/asks; test -r ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt && "
-    "test -w ${CMAKE_CURRENT_BINARY_DIR} && echo reached >>$ENV{MARKS}/asks\" --gtest_filter=Mini.Asks)\n"
-    "add_test(NAME other COMMAND /bin/sh -c \"touch $ENV{MARKS}/other\" --gtest_filter=Mini.Other)\n";
+    "add_test(NAME asks COMMAND /bin/sh -c \"id -u >'$ENV{MARKS}/asks'; echo x >made-here && test -O made-here && "
+    "echo wrote >>'$ENV{MARKS}/asks'; test -r '${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt' && "
+    "test -w '${CMAKE_CURRENT_BINARY_DIR}' && echo reached >>'$ENV{MARKS}/asks'; "
+    "if test -O CTestTestfile.cmake; then echo owns >>'$ENV{MARKS}/asks'; fi\" --gtest_filter=Mini.Asks)\n"
+    "add_test(NAME fails COMMAND /bin/sh -c \"touch '$ENV{MARKS}/fails'; exit 1\" --gtest_filter=Mini.Fails)\n"
+    "add_test(NAME \"a user's skip\" COMMAND /bin/sh -c \"touch '$ENV{MARKS}/skips'; echo '[  SKIPPED ] Mini.Skips'\" "
+    "--gtest_filter=Mini.Skips)\n"
+    "set_tests_properties(\"a user's skip\" PROPERTIES SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\")\n"
+    "add_test(NAME off COMMAND /bin/sh -c \"touch '$ENV{MARKS}/off'\" --gtest_filter=Mini.Off)\n"
+    "set_tests_properties(off PROPERTIES DISABLED ON)\n"
+    "add_test(NAME other COMMAND /bin/sh -c \"touch '$ENV{MARKS}/other'\" --gtest_filter=Mini.Other)\n"
+    "add_subdirectory(deep)\n";
+const char k_deep[] = "add_test(NAME deep COMMAND /bin/sh -c \"touch '$ENV{MARKS}/deep'\" --gtest_filter=Mini.Deep)\n";
 
-// Every path below `folder` with its mode, owner and size.
+// What the script says, after the refused call's own line, of a root that
+// may not run the cases as another user.
+const char k_needs[] =
+    "run-user-side: the user side runs the cases as uid 65534 in a mount namespace of its own: it needs "
+    "CAP_SYS_ADMIN, CAP_SETUID and CAP_SETGID, with uid 65534 mapped in its user namespace. To check the user "
+    "side here, run test.sh as an ordinary user: every case then runs as that user.\n";
+
+// Every path below `folder` with its mode, owner and size, the file
+// systems mounted beneath it included.
 std::map<std::string, std::string> treeOf(const std::string& folder)
 {
     static std::map<std::string, std::string>* seen;
@@ -56,6 +83,23 @@ std::map<std::string, std::string> treeOf(const std::string& folder)
     return tree;
 }
 
+// Whether the kernel overlays with metadata-only copies, as the script
+// asks for them (its layers on a tmpfs), tried in the case's own mounts.
+bool kernelCopiesMetadataAlone(const std::string& folder)
+{
+    const hosttest::SmallFileSystem fs(folder, "tmpfs", "mode=0755");
+    if (!fs.unavailable().empty())
+        return false;
+    for (const char* sub : {"/lower", "/upper", "/work", "/merged"})
+        ::mkdir((folder + sub).c_str(), 0755);
+    const std::string options =
+        "lowerdir=" + folder + "/lower,upperdir=" + folder + "/upper,workdir=" + folder + "/work,metacopy=on";
+    const bool copies = ::mount("velmora-test", (folder + "/merged").c_str(), "overlay", 0, options.c_str()) == 0;
+    if (copies)
+        ::umount2((folder + "/merged").c_str(), MNT_DETACH);
+    return copies;
+}
+
 class RunUserSide : public testing::Test {
 protected:
     void SetUp() override
@@ -63,24 +107,33 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "the script runs cases as another user, which root alone may";
         REQUIRE_REAL_TOOLS("setpriv", "unshare", "ctest");
+        // Open to other users, so that the folders a case closes are the
+        // first closed ones on the way.
         ASSERT_FALSE(folder_.path().empty());
-        // The way to the build is closed to other users, as a home folder.
         ASSERT_FALSE(marks_.path().empty());
-        for (const char* sub : {"closed", "closed/src"})
-            ASSERT_EQ(0, ::mkdir((folder_ / sub).c_str(), 0755));
-        ASSERT_EQ(0, ::chmod((folder_ / "closed").c_str(), 0700));
         ASSERT_EQ(0, ::chmod(marks_.path().c_str(), 01777));
-        std::ofstream(folder_ / "closed/src/CMakeLists.txt") << k_project;
+        // The way to the build is closed to other users, as a home folder.
+        ASSERT_EQ(0, ::mkdir((folder_ / "closed").c_str(), 0700));
+        makeClone(folder_ / "closed");
+        metacopy_ = kernelCopiesMetadataAlone(folder_ / "trial");
+    }
+    // The project's sources in `clone`/src, configured in `clone`/build.
+    void makeClone(const std::string& clone) const
+    {
+        for (const char* sub : {"/src", "/src/deep"})
+            ASSERT_EQ(0, ::mkdir((clone + sub).c_str(), 0755)) << clone << sub;
+        std::ofstream(clone + "/src/CMakeLists.txt") << k_project;
+        std::ofstream(clone + "/src/deep/CMakeLists.txt") << k_deep;
         const program_result configured =
-            run_program(k_cmake, {"-S", folder_ / "closed/src", "-B", build()}, {"MARKS=" + marks_.path()});
+            run_program(k_cmake, {"-S", clone + "/src", "-B", clone + "/build"}, {"MARKS=" + marks_.path()});
         ASSERT_EQ(configured.exit_code, 0) << configured.out << configured.err;
     }
     std::string build() const { return folder_ / "closed/build"; }
     std::string record() const { return folder_ / "record"; }
-    // The command line ctest shows for case `name`.
-    std::string commandOf(const std::string& name) const
+    // The command line ctest shows for case `name` of `build`.
+    static std::string commandOf(const std::string& build, const std::string& name)
     {
-        const program_result listed = run_program("/bin/sh", {"-c", "ctest --test-dir \"$0\" -N -V", build()});
+        const program_result listed = run_program("/bin/sh", {"-c", "ctest --test-dir \"$0\" -N -V", build});
         const std::string shown = "Test command: ";
         for (size_t at = 0; (at = listed.out.find(shown, at)) != std::string::npos;) {
             at += shown.size();
@@ -90,29 +143,131 @@ protected:
         }
         return std::string();
     }
-    program_result runUserSide()
+    // A record of `build` that names `cases`, as the probe writes one.
+    ::testing::AssertionResult recordNaming(const std::string& build, const std::vector<std::string>& cases) const
     {
-        return run_program(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
+        std::ofstream out(record());
+        for (const std::string& name : cases) {
+            const std::string command = commandOf(build, name);
+            if (command.empty())
+                return ::testing::AssertionFailure() << "ctest lists no case Mini." << name << " in " << build;
+            out << command << "\tgeteuid\t/x\n" << command << "\tchown\t/y\n";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    program_result runUserSide(const std::string& build, const std::vector<std::string>& before = {}) const
+    {
+        std::vector<std::string> words = before;
+        words.push_back(k_sources + "/scripts/run-user-side");
+        for (const std::string& word : {build, record(), std::string("-V")})
+            words.push_back(word);
+        return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()),
                            {"MARKS=" + marks_.path()});
     }
+    void clearMarks() const
+    {
+        for (const char* name : {"asks", "fails", "skips", "off", "other", "deep"})
+            ::unlink((marks_ / name).c_str());
+    }
+    bool marked(const std::string& name) const { return std::ifstream(marks_ / name).good(); }
+    // What "asks" writes as uid 65534 that owns the build as its own: its
+    // files too where the kernel copies metadata alone.
+    std::string asksMarks() const { return std::string("65534\nwrote\nreached\n") + (metacopy_ ? "owns\n" : ""); }
 
-    hosttest::ScratchFolder folder_{"run_user_side"};
+    hosttest::ScratchFolder folder_{"run_user_side", true};
     // Outside the folders the run overlays, where the user may write.
     hosttest::ScratchFolder marks_{"run_user_side_marks", true};
+    bool metacopy_ = false;
 };
 
+// A case that skips itself has run.
 TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
 {
-    const std::string asks = commandOf("Asks");
-    ASSERT_FALSE(asks.empty());
-    std::ofstream(record()) << asks << "\tgeteuid\t/x\n" << asks << "\tchown\t/y\n";
+    ASSERT_TRUE(recordNaming(build(), {"Asks", "Skips"}));
     const std::map<std::string, std::string> before = treeOf(folder_ / "closed");
-    const program_result r = runUserSide();
+    const program_result r = runUserSide(build());
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("run-user-side: 1 cases as uid 65534"), std::string::npos) << r.out;
-    EXPECT_EQ(textOf(marks_ / "asks"), "65534\nwrote\nreached\n");
-    EXPECT_FALSE(std::ifstream(marks_ / "other").good()) << "a case not recorded ran";
+    EXPECT_NE(r.out.find("run-user-side: 2 cases as uid 65534"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(textOf(marks_ / "asks"), asksMarks());
+    EXPECT_TRUE(marked("skips"));
+    EXPECT_FALSE(marked("other")) << "a case not recorded ran";
     EXPECT_EQ(treeOf(folder_ / "closed"), before) << "the build or the way to it changed";
+}
+
+// A clone in a home folder closed to other users, where file systems are
+// mounted as a RAM disk, a cache volume or a container's volume would be,
+// each in the case's own mounts: the user finds them where they are, every
+// recorded case runs as that user, one that fails fails the run, and
+// nothing of the clone changes, what is mounted beneath the build folder
+// included. A space in the path does not hide from the script that the
+// kernel copies metadata alone.
+TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
+{
+    struct mounted {
+        std::string path; // in the row's folder
+        const char* mode;
+        bool afterConfigure; // mounted once the build is configured
+    };
+    struct row {
+        const char* what;
+        std::string home;  // closed to other users (mode 0700)
+        std::string clone; // at or beneath the home
+        std::vector<mounted> mounts;
+    };
+    const std::vector<row> rows = {
+        {"a build folder on a file system of its own", "home", "home", {{"home/build", "mode=0755", false}}},
+        {"a whole clone on a file system of its own", "home", "home/clone", {{"home/clone", "mode=0755", false}}},
+        {"a whole clone on a closed file system, with one beneath its build folder",
+         "home",
+         "home/clone",
+         {{"home/clone", "mode=0700", false}, {"home/clone/build/mounted", "mode=0755", true}}},
+        {"a path with a space", "my home", "my home/the clone", {}},
+    };
+    const std::string metacopyRefused = "the kernel copies no metadata alone";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const row& r = rows[i];
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        const std::string top = folder_ / ("row" + std::to_string(i));
+        ASSERT_EQ(0, ::mkdir(top.c_str(), 0755));
+        ASSERT_EQ(0, ::mkdir((top + "/" + r.home).c_str(), 0700));
+        std::vector<std::unique_ptr<hosttest::SmallFileSystem>> mounts;
+        const auto mount = [&](bool afterConfigure) {
+            for (const mounted& m : r.mounts) {
+                if (m.afterConfigure != afterConfigure)
+                    continue;
+                mounts.push_back(std::make_unique<hosttest::SmallFileSystem>(top + "/" + m.path, "tmpfs", m.mode));
+                if (!mounts.back()->unavailable().empty())
+                    return mounts.back()->unavailable();
+                std::ofstream(top + "/" + m.path + "/held") << "kept\n";
+            }
+            return std::string();
+        };
+        const std::string refused = mount(false);
+        if (!refused.empty())
+            GTEST_SKIP() << refused;
+        const std::string clone = top + "/" + r.clone;
+        if (r.clone != r.home)
+            ::mkdir(clone.c_str(), 0755);
+        makeClone(clone);
+        ASSERT_EQ(mount(true), "");
+        ASSERT_TRUE(recordNaming(clone + "/build", {"Asks", "Fails"}));
+        const std::map<std::string, std::string> before = treeOf(top);
+
+        const program_result run = runUserSide(clone + "/build");
+        EXPECT_NE(run.exit_code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("run-user-side: 2 cases as uid 65534\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("fails (Failed)"), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(textOf(marks_ / "asks"), asksMarks()) << run.out << run.err;
+        EXPECT_TRUE(marked("fails"));
+        EXPECT_FALSE(marked("other")) << "a case not recorded ran";
+        EXPECT_EQ(run.err.find(metacopyRefused) != std::string::npos, !metacopy_) << run.err;
+        EXPECT_EQ(treeOf(top), before) << "the clone or the way to it changed";
+        // Deepest first.
+        while (!mounts.empty())
+            mounts.pop_back();
+    }
 }
 
 // A record that names nothing of the build, or nothing at all, is a run
@@ -121,11 +276,90 @@ TEST_F(RunUserSide, ARecordOfNoCaseOfTheBuildFails)
 {
     for (const std::string& text : {std::string(), std::string("/bin/sh \"-c\" \"true\"\tgeteuid\t/x\n")}) {
         std::ofstream(record()) << text;
-        const program_result r = runUserSide();
+        const program_result r = runUserSide(build());
         EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
         EXPECT_NE(r.err.find(text.empty() ? "holds no case" : "none of the cases"), std::string::npos) << r.err;
-        EXPECT_FALSE(std::ifstream(marks_ / "asks").good());
+        EXPECT_FALSE(marked("asks"));
     }
+}
+
+// The run never passes having run fewer cases than the record names,
+// though ctest would: the user does not find a case in a folder it may not
+// enter (and then nothing runs), or ctest does not run one it lists
+// (disabled). The run fails naming the case and why.
+TEST_F(RunUserSide, ACaseTheUserSideCouldNotRunFailsTheRunNamingIt)
+{
+    struct row {
+        const char* what;
+        std::vector<std::string> cases;
+        mode_t deepMode; // of the build's folder of case "deep"
+        std::string err;
+        bool asksRan;
+    };
+    const std::vector<row> rows = {
+        {"a folder of the build the user may not enter", {"Asks", "Deep"}, 0,
+         "run-user-side: uid 65534 does not find 1 of the 2 cases in " + build() +
+             " as it sees it, so cannot run:\n  deep\nrun-user-side: uid 65534 cannot read " + build() +
+             "/deep/CTestTestfile.cmake\n",
+         false},
+        {"a disabled case", {"Asks", "Off"}, 0755,
+         "run-user-side: ctest did not run 1 of the 2 cases the record names:\n  off (disabled)\n", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        ASSERT_TRUE(recordNaming(build(), r.cases));
+        ASSERT_EQ(0, ::chmod((build() + "/deep").c_str(), r.deepMode));
+        const program_result run = runUserSide(build());
+        ASSERT_EQ(0, ::chmod((build() + "/deep").c_str(), 0755));
+        EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, r.err) << run.out;
+        EXPECT_EQ(marked("asks"), r.asksRan);
+        EXPECT_FALSE(marked("deep") || marked("off"));
+    }
+}
+
+// A root that may not make a mount namespace (a container's without
+// CAP_SYS_ADMIN) or become uid 65534 (a rootless container's, where that
+// uid is not mapped) is told what the user side needs and how to check it
+// there, after the refused call's own line; nothing runs.
+TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserIsToldWhatItLacks)
+{
+    struct row {
+        const char* what;
+        std::vector<std::string> before;
+        std::string refused;
+        std::string tool; // whose line says the refusal
+    };
+    const std::vector<row> rows = {
+        {"without CAP_SYS_ADMIN", {hosttest::realToolPath("setpriv"), "--bounding-set=-sys_admin"},
+         "make a mount namespace", "unshare"},
+        {"in a user namespace of root alone", {hosttest::realToolPath("unshare"), "--user", "--map-root-user"},
+         "become uid 65534", "setpriv"},
+    };
+    ASSERT_TRUE(recordNaming(build(), {"Asks"}));
+    std::string cannot;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> trial = r.before;
+        trial.push_back("true");
+        if (run_program(trial.front(), std::vector<std::string>(trial.begin() + 1, trial.end())).exit_code != 0) {
+            cannot += std::string(cannot.empty() ? "" : "; ") + "no root " + r.what + " can be made here";
+            continue;
+        }
+        const program_result run = runUserSide(build(), r.before);
+        EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+        const std::string said = "run-user-side: this root may not " + r.refused + " (" + r.tool + ": ";
+        EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+        const std::string end = ").\n" + std::string(k_needs);
+        EXPECT_TRUE(run.err.size() > said.size() + end.size() &&
+                    run.err.compare(run.err.size() - end.size(), end.size(), end) == 0)
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - std::string(k_needs).size() - 1) << run.err;
+        EXPECT_FALSE(marked("asks"));
+    }
+    if (!cannot.empty())
+        GTEST_SKIP() << cannot;
 }
 
 } // namespace runusersidetest

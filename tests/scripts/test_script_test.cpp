@@ -10,6 +10,7 @@
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/scripts/script_tree.h"
+#include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -32,6 +34,7 @@ using programtest::program_result;
 using programtest::program_run;
 using scripttest::k_sources;
 const std::string k_probe = VELMORA_WHO_RUNS_PROBE;
+const std::string k_subject = VELMORA_WHO_RUNS_SUBJECT;
 using scripttest::textOf;
 using scripttest::writeExecutable;
 
@@ -100,11 +103,14 @@ protected:
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
         ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
         writeExecutable(tree_ / "build/bin/libvelmora_who_runs.so", textOf(k_probe));
+        ASSERT_FALSE(subject_.path().empty());
+        writeExecutable(subject_ / "who_runs_probe_subject", textOf(k_subject));
         writeExecutable(tree_ / "scripts/run-user-side",
                         std::string("#!/bin/sh\n") + k_hold +
                             "[ \"$HOLD\" = \"run-user-side $1\" ] && hold\n"
                             "[ -e \"$MARKS/release\" ] || { echo 'the user side before the main tests ended'; exit 1; }\n"
                             "printf '%s\\n' \"$@\" >\"$MARKS/user-side.arguments\"\n"
+                            "cp \"$2\" \"$MARKS/user-side.record\"\n"
                             "[ \"$USER_SIDE\" = fail ] && exit 1\n"
                             "touch \"$MARKS/user-side.ran\"\n");
         writeExecutable(tree_ / "scripts/check-build-warnings",
@@ -131,10 +137,19 @@ protected:
         writeExecutable(tree_ / "tools/ctest",
                         std::string("#!/bin/sh\n") + k_wait_for + k_hold +
                             "dir=$(basename \"$PWD\")\n"
+                            "if [ \"$dir\" = build ]; then\n"
+                            "  printf '%s\\n' \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" >\"$MARKS/build.probe\"\n"
+                            "fi\n"
                             "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
-                            "  printf '%s\\n' \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" >\"$MARKS/build.probe\"\n"
+                            "  if [ -n \"$LD_PRELOAD\" ]; then\n"
+                            "    stat -c '%a %u' \"${LD_PRELOAD%/*}\" \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" "
+                            ">\"$MARKS/probe.modes\"\n"
+                            "    \"$SUBJECT\" --gtest_filter=Stand.In -- setpriv --reuid=65534 --regid=65534 --clear-groups "
+                            "\"$SUBJECT\" --gtest_filter=Inner.Case -- id -u "
+                            ">\"$MARKS/another-user.out\" 2>\"$MARKS/another-user.err\"\n"
+                            "  fi\n"
                             "  [ \"$MAIN_TESTS\" = now ] && exit 1\n"
                             "  if [ \"$MAIN_TESTS\" = hold ]; then wait_for \"$MARKS/never\"; exit 7; fi\n"
                             "  if ! wait_for \"$MARKS/build-asan.started\" || ! wait_for \"$MARKS/build-tsan.started\"; then\n"
@@ -163,7 +178,7 @@ protected:
         const char* path = std::getenv("PATH");
         std::vector<std::string> env = {
             "PATH=" + (tree_ / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
-            "MARKS=" + (tree_ / "marks"),
+            "MARKS=" + (tree_ / "marks"), "SUBJECT=" + (subject_ / "who_runs_probe_subject"),
             // What a run of test.sh around this one preloaded is not the
             // copy's to pass on.
             "LD_PRELOAD="};
@@ -172,6 +187,15 @@ protected:
     }
 
     std::string mark(const std::string& name) const { return tree_ / ("marks/" + name); }
+
+    // The folder of the probe the main tests' ctest was given; "" when it
+    // was given none, or has not started.
+    std::string probeFolder() const
+    {
+        const std::string given = textOf(mark("build.probe"));
+        const size_t end = given.find("/libvelmora_who_runs.so\n");
+        return end == std::string::npos ? std::string() : given.substr(0, end);
+    }
 
     // The process id a stand-in wrote in its mark; 0 until it has.
     pid_t pidIn(const std::string& name) const
@@ -236,6 +260,9 @@ protected:
     }
 
     hosttest::ScratchFolder tree_{"test_script"};
+    // The stand-in test program the main tests' ctest runs, where every
+    // user may run it.
+    hosttest::ScratchFolder subject_{"test_script_subject", true};
 };
 
 TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTestsAfterItsBuild)
@@ -266,17 +293,24 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
     EXPECT_EQ(r.out.find("test.sh: user-side ") != std::string::npos, ::geteuid() == 0) << r.out;
 }
 
-// Run as root, the main tests run with the probe preloaded, recording into
-// a file every user may write, and the cases it recorded run again as an
-// ordinary user after them, before the sanitizer folders' tests; a user
-// side that fails fails the run. Run as another user, nothing is preloaded
-// and the run says every case ran as that user.
+// Run as root, the main tests run with the probe preloaded, and the cases
+// it recorded run again as an ordinary user after them, before the
+// sanitizer folders' tests; a user side that fails fails the run. The
+// probe and its record lie in a new folder every user may enter, under
+// TMPDIR where uid 65534 may enter it, else in /tmp (also for a TMPDIR in
+// /dev/shm, which a case may cover, and for one whose path holds a space,
+// which LD_PRELOAD cannot carry): the copy's tree is closed to other
+// users (mode 0700), as a clone in a home folder, and a case's process run
+// as uid 65534 under the preload gets no loader's line on its standard
+// error, and has its calls recorded. The record is in the build folder for
+// the user side, and the folder is gone at the end. Run as another user,
+// nothing is preloaded and the run says every case ran as that user.
 TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
 {
-    const program_result r = programtest::run_program(tree_ / "test.sh", {}, environment({}));
-    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string record = tree_ / "build/user-side.record";
     if (::geteuid() != 0) {
+        const program_result r = programtest::run_program(tree_ / "test.sh", {}, environment({}));
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         EXPECT_EQ(textOf(mark("build.probe")), "\n\n");
         EXPECT_FALSE(marked(mark("user-side.ran")));
         EXPECT_NE(r.out.find("test.sh: every case ran as uid " + std::to_string(::geteuid()) + ", not root\n"),
@@ -284,15 +318,66 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
             << r.out;
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
-    EXPECT_EQ(textOf(mark("build.probe")), tree_ / "build/bin/libvelmora_who_runs.so\n" + record + "\n");
-    struct stat status {};
-    ASSERT_EQ(0, ::stat(record.c_str(), &status));
-    EXPECT_EQ(status.st_mode & 07777, 0666u);
-    EXPECT_TRUE(marked(mark("user-side.ran")));
-    // As many jobs as nproc says: the cores the run may use.
-    const std::string jobs = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
-    EXPECT_EQ(textOf(mark("user-side.arguments")), "build\n" + record + "\n--output-on-failure\n-j" + jobs);
-    EXPECT_TRUE(marked(mark("build-asan.tested")));
+    REQUIRE_REAL_TOOLS("setpriv");
+    ASSERT_EQ(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), tree_.path());
+    const hosttest::ScratchFolder open{"test_script_tmp", true};
+    ASSERT_EQ(0, ::mkdir((tree_ / "tmp").c_str(), 0700));
+    ASSERT_EQ(0, ::mkdir((open / "a space").c_str(), 0755));
+    struct row {
+        const char* what;
+        std::string tmpdir;
+        std::string folder; // where the probe's folder is made
+    };
+    // A suite run under a TMPDIR whose path holds a space or a colon has
+    // no folder of the first kind there.
+    const bool carried = open.path().find_first_of(" :") == std::string::npos;
+    const std::vector<row> rows = {
+        {"a TMPDIR every user may enter", open.path(), carried ? open.path() : "/tmp"},
+        {"a TMPDIR closed to other users", tree_ / "tmp", "/tmp"},
+        {"a TMPDIR in /dev/shm", "/dev/shm", "/tmp"},
+        {"a TMPDIR whose path holds a space", open / "a space", "/tmp"},
+    };
+    const std::string subject = subject_ / "who_runs_probe_subject";
+    const std::string theCase = whorunstest::asCtestShowsAProgram(subject) +
+                                " \"--gtest_filter=Stand.In\" \"--\" \"setpriv\" \"--reuid=65534\" \"--regid=65534\" "
+                                "\"--clear-groups\" \"" +
+                                subject + "\" \"--gtest_filter=Inner.Case\" \"--\" \"id\" \"-u\"";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        const program_result run =
+            programtest::run_program(tree_ / "test.sh", {}, environment({"TMPDIR=" + r.tmpdir}));
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        const std::string folder = probeFolder();
+        EXPECT_EQ(folder.rfind(r.folder + "/velmora-probe.", 0), 0u) << textOf(mark("build.probe"));
+        EXPECT_EQ(textOf(mark("build.probe")), folder + "/libvelmora_who_runs.so\n" + folder + "/record\n");
+        EXPECT_EQ(textOf(mark("probe.modes")), "755 0\n755 0\n666 0\n");
+        EXPECT_EQ(textOf(mark("another-user.err")), "");
+        EXPECT_EQ(textOf(mark("another-user.out")), "65534\n");
+        // The test program's asking as root and as uid 65534, and the
+        // user switch between them, under the outer command line.
+        std::multiset<std::string> calls;
+        for (const whorunstest::recorded& line : whorunstest::linesOf(textOf(record))) {
+            EXPECT_EQ(line.theCase, theCase);
+            calls.insert(line.call);
+            if (line.call == "geteuid" || line.call == "getgroups") {
+                EXPECT_EQ(line.program, subject);
+            } else {
+                EXPECT_EQ(line.call.rfind("set", 0), 0u) << line.call;
+                EXPECT_EQ(line.program, hosttest::realToolPath("setpriv")) << line.call;
+            }
+        }
+        EXPECT_EQ(calls.count("geteuid"), 2u) << textOf(record);
+        EXPECT_EQ(calls.count("getgroups"), 2u) << textOf(record);
+        EXPECT_GT(calls.size(), 4u) << textOf(record);
+        EXPECT_EQ(textOf(mark("user-side.record")), textOf(record)) << "the user side found the record whole";
+        EXPECT_FALSE(marked(folder)) << folder << " is left";
+        EXPECT_TRUE(marked(mark("user-side.ran")));
+        // As many jobs as nproc says: the cores the run may use.
+        const std::string jobs = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
+        EXPECT_EQ(textOf(mark("user-side.arguments")), "build\n" + record + "\n--output-on-failure\n-j" + jobs);
+        EXPECT_TRUE(marked(mark("build-asan.tested")));
+    }
 
     ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
     const program_result failed = programtest::run_program(tree_ / "test.sh", {}, environment({"USER_SIDE=fail"}));
@@ -324,6 +409,12 @@ TEST_F(TestScript, MainTestsThatFailEndTheRunAndTheBuildsItStarted)
     for (const char* folder : {"build-asan", "build-tsan"})
         EXPECT_TRUE(ended(pidOf(folder))) << folder << "'s build still runs";
     EXPECT_FALSE(marked(mark("build-asan.tested")));
+    // The record of the tests that ran is kept, and the probe's folder goes.
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(marked(tree_ / "build/user-side.record"));
+        EXPECT_FALSE(probeFolder().empty());
+        EXPECT_FALSE(marked(probeFolder())) << probeFolder() << " is left";
+    }
 }
 
 // INT as a user's ^C sends it, to the script and the tests it waits for,
@@ -352,6 +443,7 @@ TEST_F(TestScript, ASignalDuringTheMainTestsEndsTheRunAndTheBuildsItStarted)
 // the case runs once the script has ended. A second signal of the same
 // kind does not cut that end short. The held stand-in would run for ten
 // minutes, so a script that waited for it would still run at the bound.
+// The probe's folder, once made, goes too.
 TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce)
 {
     struct row {
@@ -391,6 +483,7 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
         const program_result result = run.finish(60000);
         EXPECT_EQ(result.exit_code, r.exit_code) << "signal " << result.signal << "\n" << result.out << result.err;
         EXPECT_TRUE(nothingOfTheCaseRuns()) << whatOfTheCaseRuns();
+        EXPECT_TRUE(probeFolder().empty() || !marked(probeFolder())) << probeFolder() << " is left";
         endWhatOfTheCaseRuns();
     }
 }

@@ -8,7 +8,8 @@
 // library's own; nothing else changes.
 //
 // The case is the command line ctest started, as ctest prints it
-// (`program "argument" ...`): the test program's own, found by its
+// (`program "argument" ...`, a space in the program's path escaped by a
+// backslash, `/my\ clone/...`): the test program's own, found by its
 // --gtest_filter, and inherited by every process it starts through
 // VELMORA_WHO_RUNS_CASE, with the test program in VELMORA_WHO_RUNS_PROGRAM.
 // A process of a case appends one line for each kind of call it makes,
@@ -60,6 +61,20 @@ bool append(char* buffer, size_t size, size_t& used, const char* text, size_t le
     return true;
 }
 
+// Appends `program` to `buffer` as ctest prints a test's program: each
+// space not escaped already gets a backslash before it.
+bool appendProgram(char* buffer, size_t size, size_t& used, const char* program)
+{
+    char previous = '\0';
+    for (const char* c = program; *c != '\0'; ++c) {
+        const bool escaped = *c == ' ' && previous != '\\';
+        if ((escaped && !append(buffer, size, used, "\\", 1)) || !append(buffer, size, used, c, 1))
+            return false;
+        previous = *c;
+    }
+    return true;
+}
+
 // The test program's command line as ctest prints it, from the process's
 // own; empty when it is not a test program's.
 void caseFromCommandLine()
@@ -80,7 +95,7 @@ void caseFromCommandLine()
         const char* argument = arguments + at;
         filtered = filtered || std::strncmp(argument, "--gtest_filter=", 15) == 0;
         if (at == 0) {
-            fits = append(theCase, sizeof theCase, used, argument, std::strlen(argument));
+            fits = appendProgram(theCase, sizeof theCase, used, argument);
         } else {
             fits = append(theCase, sizeof theCase, used, " \"", 2) &&
                    append(theCase, sizeof theCase, used, argument, std::strlen(argument)) &&
