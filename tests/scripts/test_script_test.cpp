@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -187,6 +189,14 @@ protected:
     }
 
     std::string mark(const std::string& name) const { return tree_ / ("marks/" + name); }
+    // Every mark of a run before, whatever the path of the tree holds.
+    void clearMarks() const
+    {
+        std::error_code error;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(tree_ / "marks", error))
+            std::filesystem::remove(entry.path(), error);
+        ASSERT_FALSE(error) << error.message();
+    }
 
     // The folder of the probe the main tests' ctest was given; "" when it
     // was given none, or has not started.
@@ -344,7 +354,7 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
                                 subject + "\" \"--gtest_filter=Inner.Case\" \"--\" \"id\" \"-u\"";
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        clearMarks();
         const program_result run =
             programtest::run_program(tree_ / "test.sh", {}, environment({"TMPDIR=" + r.tmpdir}));
         ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
@@ -379,7 +389,7 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         EXPECT_TRUE(marked(mark("build-asan.tested")));
     }
 
-    ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+    clearMarks();
     const program_result failed = programtest::run_program(tree_ / "test.sh", {}, environment({"USER_SIDE=fail"}));
     EXPECT_NE(failed.exit_code, 0) << failed.out << failed.err;
     EXPECT_FALSE(marked(mark("build-asan.tested")));
@@ -389,7 +399,7 @@ TEST_F(TestScript, ASanitizerBuildThatFailsFailsTheRunWithItsOutputAndNoTestsOfI
 {
     for (const char* folder : {"build-asan", "build-tsan"}) {
         SCOPED_TRACE(folder);
-        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        clearMarks();
         const program_result r =
             programtest::run_program(tree_ / "test.sh", {}, environment({std::string("FAIL_BUILD=") + folder}));
         EXPECT_NE(r.exit_code, 0);
@@ -423,7 +433,7 @@ TEST_F(TestScript, ASignalDuringTheMainTestsEndsTheRunAndTheBuildsItStarted)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        clearMarks();
         program_run run(tree_ / "test.sh", {}, environment({"MAIN_TESTS=hold"}));
         ASSERT_TRUE(run.wait_until(
             [&] { return pidIn("testing") > 0 && pidOf("build-asan") > 0 && pidOf("build-tsan") > 0; }, 60000));
@@ -474,7 +484,7 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
             continue;
         SCOPED_TRACE(std::string(r.hold) + ", " + std::to_string(r.signals.size()) + " signal(s) " +
                      std::to_string(r.signals.front()));
-        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        clearMarks();
         program_run run(tree_ / "test.sh", {}, environment({std::string("HOLD=") + r.hold}));
         ASSERT_TRUE(run.wait_until([&] { return pidIn("held.pid") > 0 && pidIn("held-child.pid") > 0; }, 60000))
             << run.error_output();
@@ -568,7 +578,7 @@ TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
     };
     for (const row& r : {row{"build-asan", "wait", "0\n"}, row{"build-tsan", "fail", "1\n"}}) {
         SCOPED_TRACE(r.build);
-        ASSERT_EQ(0, std::system(("rm -f " + tree_ / "marks/*").c_str()));
+        clearMarks();
         const program_result result = programtest::run_program(
             unshare, {"--pid", "--fork", "--mount-proc", tree_ / "driver", r.build},
             environment({std::string("ASAN_TESTS=") + r.asan_tests}));

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -37,7 +38,11 @@ public:
         char pattern[] = "/tmp/uart_lines_XXXXXX";
         path_ = mkdtemp(pattern);
     }
-    ~TempDir() { (void)std::system(("rm -rf " + path_).c_str()); }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     void write(const std::string& name, const std::string& text) const
     {

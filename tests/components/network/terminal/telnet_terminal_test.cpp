@@ -19,6 +19,13 @@ namespace {
 
 using namespace termtest;
 
+// The probe's command line: its path quoted, as a clone's path may hold a
+// space, where the command splits its words.
+std::string probeCommand(const std::string& arguments)
+{
+    return "'" + std::string(LAUNCH_PROBE) + "' " + arguments;
+}
+
 TEST(TelnetTerminal, StartPortKeepsItsLow16Bits)
 {
     ke::Params params;
@@ -58,7 +65,7 @@ TEST(TelnetTerminal, AClientConnectedBeforeTheFirstAccessMeansNoLaunch)
 {
     ke::Params params;
     params["start_telnet"] = "true";
-    params["terminal_command"] = std::string(LAUNCH_PROBE) + " %port";
+    params["terminal_command"] = probeCommand("%port");
     Rig rig(params);
     zv::SocketHandle client = rig.client();
     rig.uart.dataTransmit('a');
@@ -83,7 +90,7 @@ TEST(TelnetTerminal, LaunchSplitsTheCommandBeforeReplacingItsKeywords)
     setenv("LAUNCH_PROBE_OUT", out.c_str(), 1);
     ke::Params params;
     params["start_telnet"] = "true";
-    params["terminal_command"] = std::string(LAUNCH_PROBE) + " %port %title %port $(id) ;x";
+    params["terminal_command"] = probeCommand("%port %title %port $(id) ;x");
     Rig rig(params);
     uint16_t port = rig.boundPort();
     rig.uart.dataReceive();
@@ -110,7 +117,7 @@ TEST(TelnetTerminal, TheClientStartsWithTheIgnoredSignalsAtTheirDefault)
     zv::ignoreProgramSignals();
     ke::Params params;
     params["start_telnet"] = "true";
-    params["terminal_command"] = std::string(LAUNCH_PROBE) + " %port";
+    params["terminal_command"] = probeCommand("%port");
     {
         Rig rig(params);
         const uint16_t port = rig.boundPort();
