@@ -11,6 +11,7 @@
 // No temporary is left. As root and as uid 65534 over its own image.
 #include "another_user.h"
 #include "program_runner.h"
+#include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/scratch_path.h"
@@ -125,7 +126,7 @@ protected:
     void SetUp() override
     {
         const change_case& c = GetParam();
-        REQUIRE_REAL_TOOLS("strace");
+        REQUIRE_REAL_TOOLS("strace", "setpriv");
         strace = hosttest::realToolPath("strace");
         if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
             GTEST_SKIP() << "strace cannot trace here";
@@ -190,18 +191,10 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
     // once, and nothing before it makes either.
     const std::string call = c.at == step::before_the_copy ? "faccessat2" : "fsync";
     const std::string log = *scratch / "strace.log";
-    std::vector<std::string> arguments = {"-f", "-qq", "-o", log, "-e", "trace=" + call,
-                                          "-e", "inject=" + call + ":signal=STOP:when=1"};
+    const std::vector<std::string> tracing = {"-f", "-qq", "-o", log, "-e", "trace=" + call,
+                                              "-e", "inject=" + call + ":signal=STOP:when=1"};
     const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit", "0.001"};
-    if (nobody) {
-        arguments.push_back(nobody->setpriv());
-        for (const std::string& word : nobody->arguments(saving))
-            arguments.push_back(word);
-    } else {
-        arguments.push_back(k_program);
-        arguments.insert(arguments.end(), saving.begin(), saving.end());
-    }
-    programtest::program_run run(strace, arguments, k_headless);
+    programtest::program_run run = programtest::traced_run(strace, tracing, k_program, saving, k_headless, nobody.get());
     ASSERT_TRUE(run.wait_until([&] { return text_of(log).find("--- stopped by SIGSTOP ---") != std::string::npos; },
                                k_limit_ms))
         << text_of(log) << run.error_output();

@@ -324,13 +324,6 @@ bool holds_file(pid_t pid, const std::string& name)
     return found;
 }
 
-pid_t traced_child(pid_t tracer)
-{
-    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-    long pid = 0;
-    return children >> pid ? pid_t(pid) : pid_t(-1);
-}
-
 std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
 {
     std::vector<std::string> found;

@@ -98,10 +98,6 @@ program_result run_program(const std::string& program, const std::vector<std::st
 // memory file shows as "/memfd:<name> (deleted)").
 bool holds_file(pid_t pid, const std::string& name);
 
-// The one child of `tracer` (the program strace started); -1 while it has
-// none.
-pid_t traced_child(pid_t tracer);
-
 // The names in `folder` that begin with `stem` and a dot: a save's
 // temporary beside the file `stem`.
 std::vector<std::string> temporaries(const std::string& folder, const std::string& stem);

@@ -13,6 +13,7 @@
 #include "another_user.h"
 #include "loop_device.h"
 #include "program_runner.h"
+#include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
 #include "host/library_loader.h"
 #include "tests/host/small_file_system.h"
@@ -564,14 +565,14 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
     ASSERT_EQ(0, ::chmod(saved.c_str(), 0660));
     const std::string later = rw + "/later.gz";
 
-    std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fchown,unlinkat", "-e",
-                                          "inject=fchown:delay_exit=1000000", "-e",
-                                          "inject=unlinkat:delay_exit=3000000", nobody.setpriv()};
-    for (const std::string& word :
-         nobody.arguments({"-C", "board.flashloader0.fname=" + image, "-C", "board.flashloader0.fnameWrite=" + saved,
-                           "-C", "extsys_harness0.extsys_flashloader.fnameWrite=" + later, "--simlimit", "0.001"}))
-        arguments.push_back(word);
-    programtest::program_run run(strace, arguments, k_headless);
+    const std::vector<std::string> tracing = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fchown,unlinkat", "-e",
+                                              "inject=fchown:delay_exit=1000000", "-e",
+                                              "inject=unlinkat:delay_exit=3000000"};
+    programtest::program_run run = programtest::traced_run(
+        strace, tracing, k_program,
+        {"-C", "board.flashloader0.fname=" + image, "-C", "board.flashloader0.fnameWrite=" + saved, "-C",
+         "extsys_harness0.extsys_flashloader.fnameWrite=" + later, "--simlimit", "0.001"},
+        k_headless, &nobody);
     // The temporary, made and waiting in its fchown: the first signal comes
     // then, the second once the first is taken, while its removal waits.
     ASSERT_TRUE(run.wait_until([&] { return temporary_beside(rw, "out.gz"); }, k_limit_ms)) << run.error_output();
