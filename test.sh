@@ -19,7 +19,9 @@ jobs="$(nproc)"
 timings=()
 stage_start=$SECONDS
 stage_done() {
-  timings+=("$(printf '%-12s %4d s' "$1" $((SECONDS - stage_start)))")
+  local line
+  printf -v line '%-12s %4d s' "$1" $((SECONDS - stage_start))
+  timings+=("$line")
   stage_start=$SECONDS
 }
 report_timings() {
@@ -76,10 +78,13 @@ end_the_probe() {
   rm -rf -- "$probe_folder"
 }
 trap 'end_started; end_the_probe; report_timings' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 131' QUIT
-trap 'exit 143' TERM
+# Each end signal ends the run with its status. The handler ignores them
+# all before it exits: a second one that came before the EXIT trap had
+# ignored them would run this handler again inside that trap, and its exit
+# would cut the trap short, leaving what it ends or removes.
+for end in HUP:129 INT:130 QUIT:131 TERM:143; do
+  trap "trap '' INT TERM HUP QUIT; exit ${end#*:}" "${end%%:*}"
+done
 
 # The main build is the folder run.sh builds the program in, configured the
 # same way (scripts/configure): after ./run.sh only the tests and benchmarks
@@ -131,10 +136,6 @@ wait_for_folder() {
 
 build_folder build all
 stage_done build
-start_folder 10 build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
-asan_build=$!
-start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
-tsan_build=$!
 # Run as root, the main tests run with the probe preloaded, which records
 # the cases whose outcome depends on who runs them (those whose test program
 # asks who it is or what it may do, or that change a user or groups, make
@@ -160,7 +161,7 @@ keep_the_record() {
   fi
 }
 preload=()
-if [ "$(id -u)" = 0 ]; then
+if [ "$EUID" = 0 ]; then
   if [ ! -f "$probe" ]; then
     echo "test.sh: the build made no $probe" >&2
     exit 1
@@ -182,14 +183,23 @@ if [ "$(id -u)" = 0 ]; then
   preload=(env "LD_PRELOAD=$probe_folder/${probe##*/}${LD_PRELOAD:+:$LD_PRELOAD}"
            "VELMORA_WHO_RUNS_RECORD=$probe_folder/record" VELMORA_WHO_RUNS_CASE= VELMORA_WHO_RUNS_PROGRAM=)
 fi
+# The sanitizer builds start once the probe's folder is made, so that from
+# there to the end test.sh takes no command substitution while they run: an
+# end signal's handler that bash 5.2 runs while it reads one fails with a
+# syntax error and status 2 ("unexpected EOF while looking for matching
+# `)'"). The stages wait, where a handler runs at once.
+start_folder 10 build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
+asan_build=$!
+start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
+tsan_build=$!
 in_session build "${preload[@]}" ctest --output-on-failure -j"$jobs"
 keep_the_record
 stage_done tests
-if [ "$(id -u)" = 0 ]; then
+if [ "$EUID" = 0 ]; then
   in_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs"
   stage_done user-side
 else
-  echo "test.sh: every case ran as uid $(id -u), not root"
+  echo "test.sh: every case ran as uid $EUID, not root"
 fi
 
 # What is left of each sanitizer build after the stage before it.

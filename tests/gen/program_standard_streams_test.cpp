@@ -3,8 +3,10 @@
 // a listing, the help or the version whose reader has gone ends as such a
 // tool ends.
 #include "program_runner.h"
+#include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/real_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -145,6 +148,97 @@ TEST(ProgramInformation, AListingCutByHeadEndsSilentlyWith141)
     EXPECT_EQ(r.exit_code, 141) << r.err;
     EXPECT_EQ(text_of(errors), "");
 }
+
+// A run's standard output whose reader goes after its first line, with
+// each buffering a launcher may give it (stdbuf's; stdio line-buffers a
+// terminal of its own accord): strace stops the program once it has
+// written that line, the reader takes it and goes, and the program's
+// writes from there fail, an earlier one having gone through; stdio then
+// answers a line-buffered write's whole count though the write failed.
+// The run fails naming the failed write's reason: the broken pipe, or a
+// terminal's input/output error.
+enum class late_reader { pipe, terminal };
+
+struct late_reader_case {
+    const char* word;      // for the case's name
+    const char* buffering; // stdbuf's option; null: none given
+    late_reader reader;
+};
+
+void PrintTo(const late_reader_case& c, std::ostream* out) { *out << c.word; }
+
+class ProgramOutputReaderGoneAfterALine : public testing::TestWithParam<late_reader_case> {};
+
+TEST_P(ProgramOutputReaderGoneAfterALine, TheRunFailsWithTheReasonOfTheWriteThatFailed)
+{
+    const late_reader_case& c = GetParam();
+    REQUIRE_REAL_TOOLS("strace", "setpriv", "stdbuf");
+    const std::string strace = hosttest::realToolPath("strace");
+    if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    flashimages::Folder folder;
+    const std::string log = folder / "strace.log";
+    // The program's first write is its first line, a terminal's port (no
+    // banner; stdbuf writes nothing), and the stop comes at the entry of
+    // its second write, to another descriptor or its next line: a write to
+    // a terminal that a signal meets at its entry is made again after it.
+    const std::vector<std::string> tracing = {"-f", "-qq", "-o", log, "-e", "trace=write",
+                                              "-e", "inject=write:signal=STOP:when=2"};
+    std::string program = k_program;
+    std::vector<std::string> arguments = {"--simlimit", "0.001"};
+    if (c.buffering != nullptr) {
+        program = hosttest::realToolPath("stdbuf");
+        arguments.insert(arguments.begin(), {c.buffering, k_program});
+    }
+    const std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                                  "ZM_VYT_DISABLE_BANNER=1"};
+    int master = -1;
+    int slave = -1;
+    programtest::given_streams given;
+    if (c.reader == late_reader::terminal) {
+        ASSERT_TRUE(programtest::open_raw_pty(master, slave, O_RDWR));
+        given.output = slave;
+    }
+    programtest::program_run run =
+        programtest::traced_run(strace, tracing, program, arguments, environment, nullptr, given);
+    if (slave >= 0)
+        ::close(slave);
+    ASSERT_TRUE(run.wait_until([&] { return text_of(log).find("--- stopped by SIGSTOP ---") != std::string::npos; },
+                               k_wait_ms))
+        << text_of(log) << run.error_output();
+    const pid_t stopped = programtest::traced_child(run.pid());
+    ASSERT_GT(stopped, 0);
+    std::string first;
+    if (c.reader == late_reader::terminal) {
+        char ch = 0;
+        struct pollfd line = {master, POLLIN, 0};
+        while (first.find('\n') == std::string::npos && ::poll(&line, 1, k_wait_ms) == 1 &&
+               ::read(master, &ch, 1) == 1)
+            first += ch;
+        ::close(master);
+    } else {
+        ASSERT_TRUE(run.wait_for_output("\n", k_wait_ms)) << run.error_output();
+        run.close_output(false);
+    }
+    ASSERT_EQ(0, ::kill(stopped, SIGCONT));
+    const programtest::program_result r = run.finish(k_wait_ms);
+    if (c.reader == late_reader::terminal) {
+        EXPECT_NE(first.find(": Listening for serial connection on port "), std::string::npos) << first;
+    }
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, std::string("ERROR: cannot write standard output: ") +
+                         (c.reader == late_reader::terminal ? "Input/output error" : "Broken pipe") + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramOutputReaderGoneAfterALine,
+    testing::Values(late_reader_case{"PipeBlockBuffered", nullptr, late_reader::pipe},
+                    late_reader_case{"PipeLineBuffered", "-oL", late_reader::pipe},
+                    late_reader_case{"PipeUnbuffered", "-o0", late_reader::pipe},
+                    late_reader_case{"TerminalLineBuffered", nullptr, late_reader::terminal},
+                    late_reader_case{"TerminalUnbuffered", "-o0", late_reader::terminal}),
+    [](const testing::TestParamInfo<late_reader_case>& info) { return std::string(info.param.word); });
 
 // Standard output a pipe its parent set non-blocking, its reader taking
 // 4 KiB every 20 ms: the listing fills the pipe, and the write that finds

@@ -15,7 +15,8 @@ const std::vector<std::string> k_ends_with_its_parent = {"--pdeathsig", "KILL"};
 
 program_run traced_run(const std::string& strace, const std::vector<std::string>& options,
                        const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment, const another_user* user)
+                       const std::vector<std::string>& environment, const another_user* user,
+                       const given_streams& given)
 {
     const std::string setpriv = user != nullptr ? user->setpriv() : tool_path("setpriv");
     if (setpriv.empty())
@@ -34,7 +35,7 @@ program_run traced_run(const std::string& strace, const std::vector<std::string>
         words.push_back(program);
         words.insert(words.end(), arguments.begin(), arguments.end());
     }
-    return program_run(setpriv, words, environment);
+    return program_run(setpriv, words, environment, given);
 }
 
 pid_t traced_child(pid_t tracer)

@@ -24,10 +24,12 @@ namespace programtest {
 // `user` is given, its copy of the program as that user; started as
 // program_run starts a program, with `environment`, from the thread that
 // waits for it (the case's own: strace ends when that thread does). pid()
-// is strace's. Throws std::runtime_error when setpriv is not installed.
+// is strace's; `given` as program_run takes it. Throws std::runtime_error
+// when setpriv is not installed.
 program_run traced_run(const std::string& strace, const std::vector<std::string>& options,
                        const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment, const another_user* user = nullptr);
+                       const std::vector<std::string>& environment, const another_user* user = nullptr,
+                       const given_streams& given = {});
 
 // The one child of `tracer` (the program strace started); -1 while it has
 // none.
