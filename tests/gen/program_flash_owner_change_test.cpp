@@ -28,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -335,16 +336,23 @@ pid_t stopped_thread(const std::string& log)
     return pid_t(std::atol(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
 }
 
-// Kills the traced program (its pid) when the case ends before the program
-// did, so that no program stopped by strace outlives it; disarmed once the
-// program has ended.
-struct stopped_program {
-    pid_t pid = -1;
-    ~stopped_program()
+// No core file from a program started while this lives (its soft limit 0,
+// inherited), put back after.
+class no_core_files {
+public:
+    no_core_files()
     {
-        if (pid > 0)
-            ::kill(pid, SIGKILL);
+        ::getrlimit(RLIMIT_CORE, &before_);
+        struct rlimit none = before_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &none);
     }
+    ~no_core_files() { ::setrlimit(RLIMIT_CORE, &before_); }
+    no_core_files(const no_core_files&) = delete;
+    no_core_files& operator=(const no_core_files&) = delete;
+
+private:
+    struct rlimit before_ {};
 };
 
 // The image and the folder it lies in, its owner the saver's, as the
@@ -355,7 +363,7 @@ protected:
     // False (the case skipped) where the saver cannot be had here.
     void set_up(saver_is saver)
     {
-        REQUIRE_REAL_TOOLS("strace");
+        REQUIRE_REAL_TOOLS("strace", "setpriv");
         strace = hosttest::realToolPath("strace");
         if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
             GTEST_SKIP() << "strace cannot trace here";
@@ -399,24 +407,15 @@ protected:
         return command;
     }
 
-    // strace's words: `trace`, then the program (through `before`, as the
-    // saver) saving the board's flash to the image.
-    std::vector<std::string> traced(std::vector<std::string> trace, const std::vector<std::string>& before = {})
+    // The program, as the saver, saving the board's flash to the image under
+    // strace with `trace` (its options), its log in `log`.
+    programtest::program_run traced(const std::vector<std::string>& trace)
     {
-        std::vector<std::string> arguments = {"-f", "-qq", "-o", log};
-        arguments.insert(arguments.end(), trace.begin(), trace.end());
-        arguments.insert(arguments.end(), before.begin(), before.end());
+        std::vector<std::string> options = {"-f", "-qq", "-o", log};
+        options.insert(options.end(), trace.begin(), trace.end());
         const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
                                                  "0.001"};
-        if (nobody) {
-            arguments.push_back(nobody->setpriv());
-            for (const std::string& word : nobody->arguments(saving))
-                arguments.push_back(word);
-        } else {
-            arguments.push_back(k_program);
-            arguments.insert(arguments.end(), saving.begin(), saving.end());
-        }
-        return arguments;
+        return programtest::traced_run(strace, options, k_program, saving, k_headless, nobody.get());
     }
 
     // Waits until strace has stopped the program `n` times in all.
@@ -425,16 +424,14 @@ protected:
         ASSERT_TRUE(run.wait_until([&] { return stops_in(text_of(log)) >= n; }, k_limit_ms))
             << "stop " << n << " never came\n"
             << text_of(log) << run.error_output();
-        if (program.pid <= 0)
-            program.pid = programtest::traced_child(run.pid());
-        ASSERT_GT(program.pid, 0);
+        if (program <= 0)
+            program = programtest::traced_child(run.pid());
+        ASSERT_GT(program, 0);
     }
 
     programtest::program_result finish(programtest::program_run& run)
     {
-        const programtest::program_result r = run.finish(k_limit_ms);
-        program.pid = -1;
-        return r;
+        return run.finish(k_limit_ms);
     }
 
     std::string strace;
@@ -444,7 +441,7 @@ protected:
     std::string folder;
     std::string image;
     std::string log;
-    stopped_program program;
+    pid_t program = -1; // the traced program, once strace stopped it
 };
 
 // The save's name changes while strace holds the save by rename at the
@@ -517,7 +514,7 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
                                       "inject=fsync:signal=STOP:when=1.." + std::to_string(changes)};
     if (c.change == name_change::moved_away_no_replace_refused)
         trace.insert(trace.end(), {"-e", "inject=renameat2:error=EINVAL"});
-    programtest::program_run run(strace, traced(trace), k_headless);
+    programtest::program_run run = traced(trace);
     hosttest::ShownAccess left;
     struct stat taker {};
     for (size_t stop = 1; stop <= changes; ++stop) {
@@ -546,10 +543,10 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
         if (c.two_signals) {
             const pid_t saving = stopped_thread(text_of(log));
             ASSERT_GT(saving, 0) << text_of(log);
-            ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGINT));
-            ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGTERM));
+            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGINT));
+            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGTERM));
         }
-        ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
     }
     const programtest::program_result r = finish(run);
 
@@ -641,26 +638,23 @@ protected:
 
 TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatItHeld)
 {
-    REQUIRE_REAL_TOOLS("prlimit");
     make_file(image, k_old_image, 0644, "the owner's");
     const struct stat before = hosttest::shownAccessOf(image).status;
-    // No core file of the program's SIGQUIT; strace makes none of its own.
-    programtest::program_run run(strace,
-                                 traced({"-e", "trace=fsync,memfd_create", "-e", "inject=fsync:signal=STOP:when=1",
-                                         "-e", "inject=memfd_create:signal=STOP:when=1"},
-                                        {hosttest::realToolPath("prlimit"), "--core=0"}),
-                                 k_headless);
+    // No core file of the program's SIGQUIT.
+    const no_core_files no_core;
+    programtest::program_run run = traced({"-e", "trace=fsync,memfd_create", "-e", "inject=fsync:signal=STOP:when=1",
+                                           "-e", "inject=memfd_create:signal=STOP:when=1"});
     wait_for_stop(run, 1);
     ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the fsync";
     hosttest::accessTool(as_saver({"chmod", "600", image}));
-    ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    ASSERT_EQ(0, ::kill(program, SIGCONT));
     wait_for_stop(run, 2);
     EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "the temporary is not given up";
     // To the saving thread, which takes it before it builds the image.
     const pid_t saving = stopped_thread(text_of(log));
     ASSERT_GT(saving, 0) << text_of(log);
-    ASSERT_EQ(0, ::syscall(SYS_tgkill, program.pid, saving, SIGQUIT));
-    ASSERT_EQ(0, ::kill(program.pid, SIGCONT));
+    ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGQUIT));
+    ASSERT_EQ(0, ::kill(program, SIGCONT));
     const programtest::program_result r = finish(run);
 
     const std::string lines = r.out + r.err;
