@@ -10,6 +10,7 @@
 // save fails with the system's reason and the file keeps its old image.
 // No temporary is left. As root and as uid 65534 over its own image.
 #include "another_user.h"
+#include "no_core_files.h"
 #include "program_runner.h"
 #include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
@@ -28,7 +29,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -122,19 +122,44 @@ std::string without_flags(const std::string& shown)
     return at == std::string::npos ? shown : shown.substr(0, at) + shown.substr(shown.find('\n', at) + 1);
 }
 
-class ProgramFlashSaveAfterAnOwnersChange : public testing::TestWithParam<change_case> {
+// How many times strace has stopped the program so far: each SIGSTOP it
+// injected, once the program stopped by it (every thread says so).
+size_t stops_in(const std::string& log)
+{
+    const std::string injected = "--- SIGSTOP {";
+    size_t n = 0;
+    for (size_t at = log.find(injected); at != std::string::npos; at = log.find(injected, at + injected.size()))
+        if (log.find("--- stopped by SIGSTOP ---", at) != std::string::npos)
+            ++n;
+    return n;
+}
+
+// The thread strace stopped last: the one its last SIGSTOP went to, as
+// the log names it first on that line; -1 when none.
+pid_t stopped_thread(const std::string& log)
+{
+    const size_t at = log.rfind("--- SIGSTOP {");
+    if (at == std::string::npos)
+        return -1;
+    const size_t line = log.rfind('\n', at);
+    return pid_t(std::atol(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
+}
+
+// The folder the image lies in, its owner the saver's, and the program
+// run as the saver under strace with `trace` (its options) at a save to
+// the image.
+class StoppedSave {
 protected:
-    void SetUp() override
+    // Skips the case where the saver or strace cannot be had here; the
+    // scratch folder named after `what`.
+    void set_up(saver_is saver, const char* what)
     {
-        const change_case& c = GetParam();
         REQUIRE_REAL_TOOLS("strace", "setpriv");
         strace = hosttest::realToolPath("strace");
-        if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
+        if (!programtest::strace_traces_here())
             GTEST_SKIP() << "strace cannot trace here";
-        if (c.by_root && ::geteuid() != 0)
-            GTEST_SKIP() << "only root gives the image a group its owner is not in";
-        as_nobody = c.saver == saver_is::uid_65534 || (c.saver == saver_is::not_root && ::geteuid() == 0);
-        scratch = std::make_unique<hosttest::ScratchFolder>("ownerchange", as_nobody);
+        as_nobody = saver == saver_is::uid_65534 || (saver == saver_is::not_root && ::geteuid() == 0);
+        scratch = std::make_unique<hosttest::ScratchFolder>(what, as_nobody);
         ASSERT_FALSE(scratch->path().empty());
         if (as_nobody) {
             nobody = std::make_unique<programtest::another_user>(k_program);
@@ -145,17 +170,87 @@ protected:
         REQUIRE_ACCESS_TOOLS_IN(scratch->path());
         folder = *scratch / "images";
         image = folder + "/out.img";
+        log = *scratch / "strace.log";
         ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
-        std::ofstream(image, std::ios::binary) << k_old_image;
         if (as_nobody) {
             ASSERT_EQ(0, ::chown(folder.c_str(), k_nobody, k_nobody));
-            ASSERT_EQ(0, ::chown(image.c_str(), k_nobody, k_nobody));
         }
+    }
+
+    // A file of the saver's at `path`: `text`, `mode`, and a user.note.
+    void make_file(const std::string& path, const std::string& text, mode_t mode, const std::string& note)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+        if (as_nobody) {
+            ASSERT_EQ(0, ::chown(path.c_str(), k_nobody, k_nobody));
+        }
+        ASSERT_EQ(0, ::chmod(path.c_str(), mode));
+        hosttest::accessTool({"setfattr", "-n", "user.note", "-v", note, path});
+    }
+
+    // `command` as the saver runs it.
+    std::vector<std::string> as_saver(std::vector<std::string> command) const
+    {
+        if (as_nobody) {
+            command.insert(command.begin(), k_as_nobody.begin(), k_as_nobody.end());
+            command.insert(command.begin(), "setpriv");
+        }
+        return command;
+    }
+
+    // The program, as the saver, saving the board's flash to the image under
+    // strace with `trace` (its options), its log in `log`.
+    programtest::program_run traced(const std::vector<std::string>& trace)
+    {
+        std::vector<std::string> options = {"-f", "-qq", "-o", log};
+        options.insert(options.end(), trace.begin(), trace.end());
+        const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
+                                                 "0.001"};
+        return programtest::traced_run(strace, options, k_program, saving, k_headless, nobody.get());
+    }
+
+    // Waits until strace has stopped the program `n` times in all.
+    void wait_for_stop(programtest::program_run& run, size_t n)
+    {
+        ASSERT_TRUE(run.wait_until([&] { return stops_in(text_of(log)) >= n; }, k_limit_ms))
+            << "stop " << n << " never came\n"
+            << text_of(log) << run.error_output();
+        if (program <= 0)
+            program = programtest::traced_child(run.pid());
+        ASSERT_GT(program, 0);
+    }
+
+    programtest::program_result finish(programtest::program_run& run)
+    {
+        return run.finish(k_limit_ms);
+    }
+
+    std::string strace;
+    bool as_nobody = false;
+    std::unique_ptr<hosttest::ScratchFolder> scratch;
+    std::unique_ptr<programtest::another_user> nobody;
+    std::string folder;
+    std::string image;
+    std::string log;
+    pid_t program = -1; // the traced program, once strace stopped it
+};
+
+class ProgramFlashSaveAfterAnOwnersChange : public StoppedSave, public testing::TestWithParam<change_case> {
+protected:
+    void SetUp() override
+    {
+        const change_case& c = GetParam();
+        if (c.by_root && ::geteuid() != 0)
+            GTEST_SKIP() << "only root gives the image a group its owner is not in";
+        set_up(c.saver, "ownerchange");
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const mode_t mode = k_modes[int(c.image)];
-        if (c.image == image_is::shared)
+        make_file(image, k_old_image, mode, "the owner's");
+        if (c.image == image_is::shared) {
             hosttest::accessTool({"setfacl", "--set", k_shared, image});
-        ASSERT_EQ(0, ::chmod(image.c_str(), mode));
-        hosttest::accessTool({"setfattr", "-n", "user.note", "-v", "the owner's", image});
+            ASSERT_EQ(0, ::chmod(image.c_str(), mode));
+        }
         before = hosttest::shownAccessOf(image);
         ASSERT_EQ(mode, before.status.st_mode & 07777);
     }
@@ -169,19 +264,9 @@ protected:
             if (word == k_its_own)
                 word += "=" + image;
         command.push_back(image);
-        if (as_nobody && !c.by_root) {
-            command.insert(command.begin(), k_as_nobody.begin(), k_as_nobody.end());
-            command.insert(command.begin(), "setpriv");
-        }
-        hosttest::accessTool(command);
+        hosttest::accessTool(c.by_root ? command : as_saver(command));
     }
 
-    std::string strace;
-    bool as_nobody = false;
-    std::unique_ptr<hosttest::ScratchFolder> scratch;
-    std::unique_ptr<programtest::another_user> nobody;
-    std::string folder;
-    std::string image;
     hosttest::ShownAccess before;
 };
 
@@ -191,16 +276,8 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
     // The first of its calls on the saving thread: the save makes each
     // once, and nothing before it makes either.
     const std::string call = c.at == step::before_the_copy ? "faccessat2" : "fsync";
-    const std::string log = *scratch / "strace.log";
-    const std::vector<std::string> tracing = {"-f", "-qq", "-o", log, "-e", "trace=" + call,
-                                              "-e", "inject=" + call + ":signal=STOP:when=1"};
-    const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit", "0.001"};
-    programtest::program_run run = programtest::traced_run(strace, tracing, k_program, saving, k_headless, nobody.get());
-    ASSERT_TRUE(run.wait_until([&] { return text_of(log).find("--- stopped by SIGSTOP ---") != std::string::npos; },
-                               k_limit_ms))
-        << text_of(log) << run.error_output();
-    const pid_t program = programtest::traced_child(run.pid());
-    ASSERT_GT(program, 0);
+    programtest::program_run run = traced({"-e", "trace=" + call, "-e", "inject=" + call + ":signal=STOP:when=1"});
+    wait_for_stop(run, 1);
     // Stopped where the row says: the temporary not made yet, or made and
     // written.
     const bool temporary = !programtest::temporaries(folder, "out.img").empty();
@@ -209,7 +286,7 @@ TEST_P(ProgramFlashSaveAfterAnOwnersChange, TheFileHasTheAccessTheOwnerLeft)
         change();
     const hosttest::ShownAccess left = hosttest::shownAccessOf(image);
     ASSERT_EQ(0, ::kill(program, SIGCONT));
-    const programtest::program_result r = run.finish(k_limit_ms);
+    const programtest::program_result r = finish(run);
 
     const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
     // What a write by anyone but root clears, as the kernel clears it in
@@ -313,137 +390,6 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveAfterAnOwnersChange, testin
 // while strace holds the save stopped at a step, and an end signal while
 // the in-place save builds its image.
 
-// How many times strace has stopped the program so far: each SIGSTOP it
-// injected, once the program stopped by it (every thread says so).
-size_t stops_in(const std::string& log)
-{
-    const std::string injected = "--- SIGSTOP {";
-    size_t n = 0;
-    for (size_t at = log.find(injected); at != std::string::npos; at = log.find(injected, at + injected.size()))
-        if (log.find("--- stopped by SIGSTOP ---", at) != std::string::npos)
-            ++n;
-    return n;
-}
-
-// The thread strace stopped last: the one its last SIGSTOP went to, as
-// the log names it first on that line; -1 when none.
-pid_t stopped_thread(const std::string& log)
-{
-    const size_t at = log.rfind("--- SIGSTOP {");
-    if (at == std::string::npos)
-        return -1;
-    const size_t line = log.rfind('\n', at);
-    return pid_t(std::atol(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
-}
-
-// No core file from a program started while this lives (its soft limit 0,
-// inherited), put back after.
-class no_core_files {
-public:
-    no_core_files()
-    {
-        ::getrlimit(RLIMIT_CORE, &before_);
-        struct rlimit none = before_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_CORE, &none);
-    }
-    ~no_core_files() { ::setrlimit(RLIMIT_CORE, &before_); }
-    no_core_files(const no_core_files&) = delete;
-    no_core_files& operator=(const no_core_files&) = delete;
-
-private:
-    struct rlimit before_ {};
-};
-
-// The image and the folder it lies in, its owner the saver's, as the
-// owner-change cases make them; the program run under strace with `trace`
-// (its options) at a save to the image.
-class StoppedSave {
-protected:
-    // False (the case skipped) where the saver cannot be had here.
-    void set_up(saver_is saver)
-    {
-        REQUIRE_REAL_TOOLS("strace", "setpriv");
-        strace = hosttest::realToolPath("strace");
-        if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
-            GTEST_SKIP() << "strace cannot trace here";
-        as_nobody = saver == saver_is::uid_65534 || (saver == saver_is::not_root && ::geteuid() == 0);
-        scratch = std::make_unique<hosttest::ScratchFolder>("namechange", as_nobody);
-        ASSERT_FALSE(scratch->path().empty());
-        if (as_nobody) {
-            nobody = std::make_unique<programtest::another_user>(k_program);
-            const std::string unavailable = nobody->unavailable_for(scratch->path());
-            if (!unavailable.empty())
-                GTEST_SKIP() << unavailable;
-        }
-        REQUIRE_ACCESS_TOOLS_IN(scratch->path());
-        folder = *scratch / "images";
-        image = folder + "/out.img";
-        log = *scratch / "strace.log";
-        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
-        if (as_nobody) {
-            ASSERT_EQ(0, ::chown(folder.c_str(), k_nobody, k_nobody));
-        }
-    }
-
-    // A file of the saver's at `path`: `text`, `mode`, and a user.note.
-    void make_file(const std::string& path, const std::string& text, mode_t mode, const std::string& note)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-        if (as_nobody) {
-            ASSERT_EQ(0, ::chown(path.c_str(), k_nobody, k_nobody));
-        }
-        ASSERT_EQ(0, ::chmod(path.c_str(), mode));
-        hosttest::accessTool({"setfattr", "-n", "user.note", "-v", note, path});
-    }
-
-    // `command` as the saver runs it.
-    std::vector<std::string> as_saver(std::vector<std::string> command) const
-    {
-        if (as_nobody) {
-            command.insert(command.begin(), k_as_nobody.begin(), k_as_nobody.end());
-            command.insert(command.begin(), "setpriv");
-        }
-        return command;
-    }
-
-    // The program, as the saver, saving the board's flash to the image under
-    // strace with `trace` (its options), its log in `log`.
-    programtest::program_run traced(const std::vector<std::string>& trace)
-    {
-        std::vector<std::string> options = {"-f", "-qq", "-o", log};
-        options.insert(options.end(), trace.begin(), trace.end());
-        const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
-                                                 "0.001"};
-        return programtest::traced_run(strace, options, k_program, saving, k_headless, nobody.get());
-    }
-
-    // Waits until strace has stopped the program `n` times in all.
-    void wait_for_stop(programtest::program_run& run, size_t n)
-    {
-        ASSERT_TRUE(run.wait_until([&] { return stops_in(text_of(log)) >= n; }, k_limit_ms))
-            << "stop " << n << " never came\n"
-            << text_of(log) << run.error_output();
-        if (program <= 0)
-            program = programtest::traced_child(run.pid());
-        ASSERT_GT(program, 0);
-    }
-
-    programtest::program_result finish(programtest::program_run& run)
-    {
-        return run.finish(k_limit_ms);
-    }
-
-    std::string strace;
-    bool as_nobody = false;
-    std::unique_ptr<hosttest::ScratchFolder> scratch;
-    std::unique_ptr<programtest::another_user> nobody;
-    std::string folder;
-    std::string image;
-    std::string log;
-    pid_t program = -1; // the traced program, once strace stopped it
-};
-
 // The save's name changes while strace holds the save by rename at the
 // temporary's fsync (its image written, the old file's access copied):
 // the old file moved away or removed leaves the name free, which takes the
@@ -487,7 +433,7 @@ std::string name_case_name(const testing::TestParamInfo<name_case>& info)
 
 class ProgramFlashSaveWhileItsNameChanges : public StoppedSave, public testing::TestWithParam<name_case> {
 protected:
-    void SetUp() override { set_up(GetParam().saver); }
+    void SetUp() override { set_up(GetParam().saver, "namechange"); }
 };
 
 TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
@@ -633,7 +579,7 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testin
 // SIGQUIT comes to the saving thread before it goes on.
 class ProgramFlashFallBackEndedAtOnce : public StoppedSave, public testing::TestWithParam<saver_is> {
 protected:
-    void SetUp() override { set_up(GetParam()); }
+    void SetUp() override { set_up(GetParam(), "namechange"); }
 };
 
 TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatItHeld)
@@ -641,7 +587,7 @@ TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatIt
     make_file(image, k_old_image, 0644, "the owner's");
     const struct stat before = hosttest::shownAccessOf(image).status;
     // No core file of the program's SIGQUIT.
-    const no_core_files no_core;
+    const programtest::no_core_files no_core;
     programtest::program_run run = traced({"-e", "trace=fsync,memfd_create", "-e", "inject=fsync:signal=STOP:when=1",
                                            "-e", "inject=memfd_create:signal=STOP:when=1"});
     wait_for_stop(run, 1);

@@ -16,6 +16,7 @@
 // the program does (a FIFO opened, a thread started, a file appearing),
 // not for time.
 #include "another_user.h"
+#include "no_core_files.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/small_file_system.h"
@@ -40,7 +41,6 @@
 #include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -224,22 +224,6 @@ bool pipe_is_full(int fd)
     return capacity > 0 && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= capacity;
 }
 
-// A program that dumps core writes nothing while this lives.
-class no_core_files {
-public:
-    no_core_files()
-    {
-        ::getrlimit(RLIMIT_CORE, &before_);
-        struct rlimit none = before_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_CORE, &none);
-    }
-    ~no_core_files() { ::setrlimit(RLIMIT_CORE, &before_); }
-
-private:
-    struct rlimit before_ {};
-};
-
 // The bytes the flash is loaded from, the same in every case.
 const Bytes& random_bytes()
 {
@@ -380,9 +364,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         stalled_reader = ::open(save_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(stalled_reader, 0);
     }
-    std::unique_ptr<no_core_files> no_core;
+    std::unique_ptr<programtest::no_core_files> no_core;
     if (c.ended_by == SIGQUIT)
-        no_core = std::make_unique<no_core_files>();
+        no_core = std::make_unique<programtest::no_core_files>();
 
     std::string program = k_program;
     const std::string load_name = loads_the_saved_image(c.how) ? saved : loaded;

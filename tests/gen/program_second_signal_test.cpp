@@ -538,7 +538,7 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
     const std::string strace = programtest::tool_path("strace");
     if (strace.empty())
         GTEST_SKIP() << "strace is not installed";
-    if (programtest::run_program(strace, {"-f", "-qq", "-o", "/dev/null", "true"}).exit_code != 0)
+    if (!programtest::strace_traces_here())
         GTEST_SKIP() << "strace cannot trace here";
     const flashimages::Folder folder;
     std::unique_ptr<hosttest::SmallFileSystem> small;

@@ -174,7 +174,7 @@ TEST_P(ProgramOutputReaderGoneAfterALine, TheRunFailsWithTheReasonOfTheWriteThat
     const late_reader_case& c = GetParam();
     REQUIRE_REAL_TOOLS("strace", "setpriv", "stdbuf");
     const std::string strace = hosttest::realToolPath("strace");
-    if (hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode != 0)
+    if (!programtest::strace_traces_here())
         GTEST_SKIP() << "strace cannot trace here";
     flashimages::Folder folder;
     const std::string log = folder / "strace.log";

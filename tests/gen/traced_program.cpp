@@ -1,4 +1,5 @@
 #include "traced_program.h"
+#include "tests/host/real_tools.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -36,6 +37,11 @@ program_run traced_run(const std::string& strace, const std::vector<std::string>
         words.insert(words.end(), arguments.begin(), arguments.end());
     }
     return program_run(setpriv, words, environment, given);
+}
+
+bool strace_traces_here()
+{
+    return hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode == 0;
 }
 
 pid_t traced_child(pid_t tracer)

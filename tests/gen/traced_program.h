@@ -31,6 +31,9 @@ program_run traced_run(const std::string& strace, const std::vector<std::string>
                        const std::vector<std::string>& environment, const another_user* user = nullptr,
                        const given_streams& given = {});
 
+// strace may trace a program here (a container may refuse ptrace).
+bool strace_traces_here();
+
 // The one child of `tracer` (the program strace started); -1 while it has
 // none.
 pid_t traced_child(pid_t tracer);

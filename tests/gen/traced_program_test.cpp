@@ -167,11 +167,6 @@ private:
     std::vector<process_seen> processes_;
 };
 
-bool traces_here()
-{
-    return hosttest::runRealTool({"strace", "-f", "-qq", "-o", "/dev/null", "true"}).exitCode == 0;
-}
-
 // How the case's process ends while the program is held stopped.
 struct end_case {
     const char* word; // for the case's name
@@ -219,7 +214,7 @@ TEST_P(TracedProgramOfACaseThatEnds, NothingOfItsSessionIsLeft)
 {
     const ends_case c = GetParam();
     REQUIRE_REAL_TOOLS("strace", "setpriv", "setsid");
-    if (!traces_here())
+    if (!programtest::strace_traces_here())
         GTEST_SKIP() << "strace cannot trace here";
     if (c.as_uid_65534 && ::geteuid() != 0)
         GTEST_SKIP() << "only root runs the program as another user";
@@ -308,7 +303,7 @@ TEST_P(TracedProgramOfARunThatGoes, TheProgramItHeldStoppedGoesWithIt)
     const bool as_uid_65534 = GetParam();
     REQUIRE_REAL_TOOLS("strace", "setpriv");
     const std::string strace = hosttest::realToolPath("strace");
-    if (!traces_here())
+    if (!programtest::strace_traces_here())
         GTEST_SKIP() << "strace cannot trace here";
     const hosttest::ScratchFolder scratch("tracedgoes", as_uid_65534);
     ASSERT_FALSE(scratch.path().empty());

@@ -2,11 +2,11 @@
 
 #include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
+#include "tests/host/case_name.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -367,13 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                     refusal_case{"output on a full non-blocking pipe", refusal::non_blocking_pipe, 1, EAGAIN},
                     refusal_case{"error on a full device", refusal::full_device, 2, ENOSPC},
                     refusal_case{"error on a full non-blocking pipe", refusal::non_blocking_pipe, 2, EAGAIN}),
-    [](const testing::TestParamInfo<refusal_case>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<refusal_case>& info) { return hosttest::caseNameOf(info.param.what); });
 
 // Standard output line-buffered (a terminal's, or stdbuf -oL), on a pipe
 // whose reader goes after the first text: the next text fails, with the

@@ -1,10 +1,10 @@
 #include "host/stdio_write.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/case_name.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -91,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     late_failure{"fully buffered, full device", _IOFBF, failure::full_device, ENOSPC},
                     late_failure{"unbuffered, reader gone", _IONBF, failure::reader_gone, EPIPE},
                     late_failure{"unbuffered, full device", _IONBF, failure::full_device, ENOSPC}),
-    [](const testing::TestParamInfo<late_failure>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    [](const testing::TestParamInfo<late_failure>& info) { return hosttest::caseNameOf(info.param.what); });
 
 // A failure another writer left on the stream (its error flag raised by a
 // write that failed before) says nothing of a later write that goes

@@ -34,6 +34,7 @@
 #include "host/build_version.h"
 #include "host/library_loader.h"
 #include "tests/bus/topology_fakes.h"
+#include "tests/host/case_name.h"
 
 namespace {
 
@@ -505,11 +506,7 @@ TEST_P(ModelLibrary, RefusesAnApplicationWithOneWarning)
 
 INSTANTIATE_TEST_SUITE_P(Models, ModelLibrary, testing::ValuesIn(modelCases()),
                          [](const testing::TestParamInfo<ModelCase>& info) {
-                             std::string name = info.param.typeName;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
+                             return hosttest::caseNameOf(info.param.typeName);
                          });
 
 // ---- what belongs to one model ----
