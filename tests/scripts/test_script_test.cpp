@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -290,9 +292,14 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
     // groups (autogroup) holds for the build's session group too. The
     // kernel lets a user other than root change a group's only every tenth
     // of a second, whoever changed one last, so only root's is sure.
-    for (const auto& [folder, niceness] : {std::pair<std::string, std::string>{"build-asan", "10"},
-                                           std::pair<std::string, std::string>{"build-tsan", "19"}}) {
-        EXPECT_EQ(textOf(mark(folder + ".nice")), niceness + "\n") << folder;
+    // nice adds to the niceness test.sh was started with (the suite run
+    // under nice, say), up to 19; the group's is set as it is.
+    const int started_at = ::getpriority(PRIO_PROCESS, 0);
+    for (const auto& [folder, added] : {std::pair<std::string, int>{"build-asan", 10},
+                                        std::pair<std::string, int>{"build-tsan", 19}}) {
+        EXPECT_EQ(textOf(mark(folder + ".nice")), std::to_string(std::min(19, started_at + added)) + "\n")
+            << folder << ", started at niceness " << started_at;
+        const std::string niceness = std::to_string(added);
         if (marked("/proc/self/autogroup") && ::geteuid() == 0) {
             EXPECT_NE(textOf(mark(folder + ".group")).find(" nice " + niceness + "\n"), std::string::npos)
                 << folder << ": " << textOf(mark(folder + ".group"));
