@@ -362,6 +362,8 @@ void OutputInHand::failed(const std::string& reason, FileLeft left)
     left_ = left;
 }
 
+void OutputInHand::givenUp() { givenUp_ = true; }
+
 OutputInHand::~OutputInHand()
 {
     if (slot_ < 0)
@@ -370,11 +372,13 @@ OutputInHand::~OutputInHand()
     const bool regular = slot.kind.load() == slotRegular;
     // How a file's writing ended is noted before it leaves the hand: no
     // handler then names it as cut, and one that finds no file being
-    // written finds it noted.
+    // written finds it noted. One given up has not ended: its save goes
+    // on, and the end that save's own release raises names it.
     Ended* entry = nullptr;
     if (regular) {
         slot.ended.store(true);
-        entry = noteEnding(slot.name, whole_, reason_, left_);
+        if (!givenUp_)
+            entry = noteEnding(slot.name, whole_, reason_, left_);
     }
     slot.sequence.fetch_add(1);
     slot.kind.store(slotEmpty);
@@ -387,7 +391,7 @@ OutputInHand::~OutputInHand()
     // An end asked for while this file was written is due once no file is:
     // the handler ends the program here, before any line of its own waits
     // on a slow reader.
-    if (regular)
+    if (regular && !givenUp_)
         settle();
     // A line held from the stream this was may go out now, after it.
     const int free = standardStreamBesideOutputs();

@@ -81,9 +81,14 @@ public:
     // The writing failed for `reason` (the system's, as messages show
     // it), and `left` says what became of the file.
     void failed(const std::string& reason, FileLeft left);
+    // The save goes on another way (begun again on what its name holds
+    // now), which is the file being written from there: nothing is noted
+    // and no end raised, as for a temporary given up.
+    void givenUp();
 
 private:
     int slot_ = -1;
+    bool givenUp_ = false;
     bool whole_ = false;
     FileLeft left_ = FileLeft::partly;
     std::string reason_;

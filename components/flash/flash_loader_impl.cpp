@@ -197,6 +197,25 @@ int renameToAFreeName(int folder, const std::string& from, const std::string& to
     return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
+// Whether the name a save in place opened still leads to the plain file
+// `fd`, and what the name holds where it does not: a file moved away or
+// removed leaves it free (notMade), another file put there is untouched
+// (kept). A stream, a device, a standard stream or a file reached through
+// one of /proc's links is what it is wherever a name goes: it always does.
+bool nameStillLeadsTo(const zv::NamedFileTarget& target, int fd, zv::FileLeft& holds)
+{
+    struct stat opened {}, now {};
+    if (target.followedByTheKernel || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        zv::isStandardStreamOutput(fd))
+        return true;
+    if (::fstatat(target.folder, target.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        holds = zv::FileLeft::notMade;
+        return errno != ENOENT;
+    }
+    holds = zv::FileLeft::kept;
+    return now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
+}
+
 // Replaces what the open file `fd` holds by the complete image in `image`.
 // A plain file is checked against the file-size limit and gets its space
 // reserved first, so a full disk is found before the old image is touched;
@@ -620,11 +639,20 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     if (target.exists)
         inHand.untouched();
     // The whole image first, in memory: the file is touched only once it
-    // is complete.
+    // is complete. The name is looked at again before the file is touched
+    // and once it is written: where the file was moved away or removed, or
+    // another put in its place, the image goes to what the name holds then,
+    // the save begun again there (three tries in all, as by rename); the
+    // file found keeps what it held when that was before its writing.
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
     bool saved = image >= 0 || because(failure, errno);
+    bool leftTheName = false;
+    zv::FileLeft nameHolds = zv::FileLeft::kept;
     if (saved) {
-        saved = writeImage(image, total, failure) && overwrite(fd, image, inHand, failure);
+        saved = writeImage(image, total, failure);
+        leftTheName = saved && !nameStillLeadsTo(target, fd, nameHolds);
+        saved = saved && !leftTheName && overwrite(fd, image, inHand, failure);
+        leftTheName = leftTheName || (saved && !nameStillLeadsTo(target, fd, nameHolds));
         ::close(image);
     }
     struct stat opened {};
@@ -632,6 +660,18 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     if (zv::closeNamedFile(fd) != 0 && saved) {
         saved = because(failure, errno);
         failure.left = zv::FileLeft::partly;
+    }
+    if (leftTheName) {
+        total = 0;
+        failure = FlashSaveFailure();
+        failure.reason = zv::systemErrorText(EAGAIN) + " (its file left the name while it was saved)";
+        failure.left = nameHolds;
+        if (!lastTry) {
+            inHand.givenUp();
+            return SaveOutcome::changed;
+        }
+        inHand.failed(failure.reason, failure.left);
+        return SaveOutcome::failed;
     }
     if (!saved && !target.exists) {
         const bool removed = known && zv::removeNamedFileTarget(target, opened);

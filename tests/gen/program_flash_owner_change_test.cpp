@@ -387,8 +387,8 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveAfterAnOwnersChange, testin
                          case_name);
 
 // The rest of this file: the save's name, not the file's access, changes
-// while strace holds the save stopped at a step, and an end signal while
-// the in-place save builds its image.
+// while strace holds the save (by rename, or in place) stopped at a step,
+// and an end signal while the in-place save builds its image.
 
 // The save's name changes while strace holds the save by rename at the
 // temporary's fsync (its image written, the old file's access copied):
@@ -570,6 +570,172 @@ std::vector<name_case> every_name_change()
 
 INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testing::ValuesIn(every_name_change()),
                          name_case_name);
+
+// The save in place (the image has a second link, which a rename would
+// break off) meets the same changes of its name while strace holds it
+// before the file is touched (at the memfd_create its image is built in)
+// or once the file is written (at its fsync). The name then takes the new
+// image whole, "Saved", the save begun again on what the name holds: a
+// new file at the free name, or the file that took it, with that file's
+// access. Held before the copy, the file moved away or removed keeps its
+// old image (its second link shows it); held after, it holds the new one,
+// as any file written in place does. A file of two links put there at
+// every try ends the save at its third, with the reason, that file as it
+// came. No temporary is left. With two end signals at that step (SIGINT,
+// then SIGTERM) the save begun again is carried to its end, and the end
+// says its writing is finished.
+enum class in_place_change { moved_away, removed, replaced, replaced_at_every_try };
+
+struct in_place_case {
+    const char* word;
+    in_place_change change;
+    saver_is saver;
+    step at; // before_the_copy: at the memfd_create; after_the_writing: at the file's fsync
+    bool two_signals = false;
+};
+
+void PrintTo(const in_place_case& c, std::ostream* out)
+{
+    const char* const changes[] = {"moved away", "removed", "replaced by another file",
+                                   "replaced by a file of two links at every try"};
+    *out << changes[int(c.change)] << (c.at == step::before_the_copy ? ", before the copy" : ", after the writing")
+         << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
+         << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
+}
+
+std::string in_place_case_name(const testing::TestParamInfo<in_place_case>& info)
+{
+    const in_place_case& c = info.param;
+    return std::string(c.at == step::before_the_copy ? "BeforeTheCopy" : "AfterTheWriting") +
+           (c.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + c.word +
+           (c.two_signals ? "TwoSignals" : "");
+}
+
+class ProgramFlashSaveInPlaceWhileItsNameChanges : public StoppedSave, public testing::TestWithParam<in_place_case> {
+protected:
+    void SetUp() override { set_up(GetParam().saver, "inplacename"); }
+};
+
+TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
+{
+    const in_place_case& c = GetParam();
+    const bool every_try = c.change == in_place_change::replaced_at_every_try;
+    const bool before_the_copy = c.at == step::before_the_copy;
+    make_file(image, k_old_image, 0644, "the owner's");
+    const std::string second_link = folder + "/second-link.img";
+    ASSERT_EQ(0, ::link(image.c_str(), second_link.c_str()));
+    const struct stat old = hosttest::shownAccessOf(image).status;
+    // The files that take the name, one for each try that meets a change;
+    // at every try each has a second link, so each try is in place too.
+    const size_t changes = every_try ? 3 : 1;
+    std::vector<std::string> others;
+    for (size_t i = 1; i <= changes; ++i) {
+        others.push_back(*scratch / ("other" + std::to_string(i) + ".img"));
+        make_file(others.back(), "the file that took the name\n", 0640, "taker " + std::to_string(i));
+        if (every_try) {
+            ASSERT_EQ(0, ::link(others.back().c_str(), (others.back() + ".link").c_str()));
+        }
+    }
+    const std::string moved = folder + "/moved-away.img";
+    const std::string call = before_the_copy ? "memfd_create" : "fsync";
+    programtest::program_run run =
+        traced({"-e", "trace=" + call + ",renameat2", "-e",
+                "inject=" + call + ":signal=STOP:when=1.." + std::to_string(changes)});
+    hosttest::ShownAccess left;
+    for (size_t stop = 1; stop <= changes; ++stop) {
+        wait_for_stop(run, stop);
+        EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "not in place";
+        switch (c.change) {
+        case in_place_change::moved_away:
+            ASSERT_EQ(0, ::rename(image.c_str(), moved.c_str()));
+            break;
+        case in_place_change::removed:
+            ASSERT_EQ(0, ::unlink(image.c_str()));
+            break;
+        case in_place_change::replaced:
+        case in_place_change::replaced_at_every_try:
+            ASSERT_EQ(0, ::rename(others[stop - 1].c_str(), image.c_str()));
+            left = hosttest::shownAccessOf(image);
+            break;
+        }
+        if (c.two_signals) {
+            const pid_t saving = stopped_thread(text_of(log));
+            ASSERT_GT(saving, 0) << text_of(log);
+            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGINT));
+            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGTERM));
+        }
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
+    }
+    const programtest::program_result r = finish(run);
+
+    EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
+    if (c.two_signals) {
+        const std::string lines = r.out + r.err;
+        EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code << "\n" << lines;
+        EXPECT_NE(lines.find("INFO: SIGTERM received: the writing of '" + image + "' is finished; the program ends\n"),
+                  std::string::npos)
+            << lines;
+        EXPECT_EQ(lines.find("failed"), std::string::npos) << lines;
+        EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
+    } else if (every_try) {
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("WARNING: " + k_saver + ": FlashLoader: Error while writing file '" + image +
+                             "'\nERROR: " + k_saver + ": FlashLoader: Couldn't write file '" + image +
+                             "': " + zv::systemErrorText(EAGAIN) + " (its file left the name while it was saved)\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("FlashLoader: Saved"), std::string::npos) << r.out;
+        EXPECT_EQ("the file that took the name\n", text_of(image));
+        EXPECT_EQ(left.status.st_ino, hosttest::shownAccessOf(image).status.st_ino);
+        EXPECT_EQ(left.attributes, hosttest::shownAccessOf(image).attributes);
+    } else {
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("INFO: " + k_saver + ": FlashLoader: Saved 64MB to file '" + image + "'\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
+        EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
+        const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
+        EXPECT_NE(old.st_ino, after.status.st_ino) << "the file that left the name is still there";
+        if (c.change == in_place_change::replaced) {
+            EXPECT_EQ(left.attributes, after.attributes);
+            EXPECT_EQ(left.status.st_mode, after.status.st_mode);
+            EXPECT_EQ(left.status.st_uid, after.status.st_uid);
+            EXPECT_EQ(left.status.st_gid, after.status.st_gid);
+        }
+    }
+    // The file that was at the name, seen through its second link.
+    if (before_the_copy) {
+        EXPECT_EQ(k_old_image, text_of(second_link)) << "touched before its name was looked at again";
+    } else {
+        EXPECT_TRUE(flashimages::holdsWholeSavedImage(second_link, {}, k_flash)) << "its writing was not whole";
+    }
+    if (c.change == in_place_change::moved_away) {
+        struct stat status {};
+        ASSERT_EQ(0, ::stat(moved.c_str(), &status));
+        EXPECT_EQ(old.st_ino, status.st_ino);
+    }
+}
+
+std::vector<in_place_case> every_in_place_name_change()
+{
+    std::vector<in_place_case> cases;
+    for (const step at : {step::before_the_copy, step::after_the_writing}) {
+        for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+            cases.push_back({"MovedAway", in_place_change::moved_away, saver, at});
+            cases.push_back({"Removed", in_place_change::removed, saver, at});
+            cases.push_back({"Replaced", in_place_change::replaced, saver, at});
+        }
+    }
+    cases.push_back({"ReplacedAtEveryTry", in_place_change::replaced_at_every_try, saver_is::suite_user,
+                     step::before_the_copy});
+    for (const step at : {step::before_the_copy, step::after_the_writing})
+        cases.push_back({"MovedAway", in_place_change::moved_away, saver_is::suite_user, at, true});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveInPlaceWhileItsNameChanges,
+                         testing::ValuesIn(every_in_place_name_change()), in_place_case_name);
 
 // SIGQUIT while the in-place save its rename gave up (the owner's chmod
 // 600 at the temporary's fsync) builds its image in memory: the file is
