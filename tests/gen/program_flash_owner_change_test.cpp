@@ -145,6 +145,24 @@ pid_t stopped_thread(const std::string& log)
     return pid_t(std::atol(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
 }
 
+// How the save's name changes while strace holds the save at a step.
+enum class name_change {
+    moved_away,
+    removed,
+    moved_away_no_replace_refused, // renameat2 refuses RENAME_NOREPLACE, as NFS does
+    replaced,
+    made_at_a_free_name,
+    replaced_at_every_try,
+};
+
+const char* change_text(name_change change)
+{
+    const char* const changes[] = {"moved away", "removed", "moved away where RENAME_NOREPLACE is refused",
+                                   "replaced by another file", "made at a free name",
+                                   "replaced by another file at every try"};
+    return changes[int(change)];
+}
+
 // The folder the image lies in, its owner the saver's, and the program
 // run as the saver under strace with `trace` (its options) at a save to
 // the image.
@@ -220,9 +238,91 @@ protected:
         ASSERT_GT(program, 0);
     }
 
+    // Changes the image's name as `change` says: the file moved to
+    // `moved`, removed, or `taker` (a file of its own, the saver's, with
+    // its own mode and attribute, beside the folder) renamed there, its
+    // access as it came into `left`.
+    void change_the_name(name_change change, const std::string& moved, const std::string& taker,
+                         hosttest::ShownAccess& left)
+    {
+        switch (change) {
+        case name_change::moved_away:
+        case name_change::moved_away_no_replace_refused:
+            ASSERT_EQ(0, ::rename(image.c_str(), moved.c_str()));
+            break;
+        case name_change::removed:
+            ASSERT_EQ(0, ::unlink(image.c_str()));
+            break;
+        case name_change::replaced:
+        case name_change::made_at_a_free_name:
+        case name_change::replaced_at_every_try:
+            ASSERT_EQ(0, ::rename(taker.c_str(), image.c_str()));
+            left = hosttest::shownAccessOf(image);
+            break;
+        }
+    }
+
+    // The program strace holds goes on, where `two_signals` says so after
+    // SIGINT and SIGTERM to its saving thread.
+    void go_on(bool two_signals)
+    {
+        if (two_signals) {
+            ASSERT_NO_FATAL_FAILURE(end_twice());
+        }
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
+    }
+
+    // SIGINT, then SIGTERM, to the saving thread strace stopped last: both
+    // are taken, the lower first, before it goes on with the save.
+    void end_twice()
+    {
+        const pid_t saving = stopped_thread(text_of(log));
+        ASSERT_GT(saving, 0) << text_of(log);
+        ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGINT));
+        ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGTERM));
+    }
+
     programtest::program_result finish(programtest::program_run& run)
     {
         return run.finish(k_limit_ms);
+    }
+
+    // The save ended saying it failed for `reason`, and no "Saved".
+    void expect_failed(const programtest::program_result& r, const std::string& reason) const
+    {
+        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("WARNING: " + k_saver + ": FlashLoader: Error while writing file '" + image +
+                             "'\nERROR: " + k_saver + ": FlashLoader: Couldn't write file '" + image + "': " + reason +
+                             "\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("FlashLoader: Saved"), std::string::npos) << r.out;
+    }
+
+    // The image holds the new image whole, and the run said so: "Saved",
+    // or, ended by two signals, that its writing is finished.
+    void expect_saved(const programtest::program_result& r, bool two_signals) const
+    {
+        if (two_signals) {
+            const std::string lines = r.out + r.err;
+            EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code << "\n" << lines;
+            EXPECT_NE(lines.find("INFO: SIGTERM received: the saves are finishing, then the program ends; a file "
+                                 "being written is carried to its end first\n"),
+                      std::string::npos)
+                << lines;
+            EXPECT_NE(
+                lines.find("INFO: SIGTERM received: the writing of '" + image + "' is finished; the program ends\n"),
+                std::string::npos)
+                << lines;
+            EXPECT_EQ(lines.find("failed"), std::string::npos) << lines;
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+            EXPECT_NE(r.out.find("INFO: " + k_saver + ": FlashLoader: Saved 64MB to file '" + image + "'\n"),
+                      std::string::npos)
+                << r.out;
+        }
+        EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
+        EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
     }
 
     std::string strace;
@@ -401,15 +501,6 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveAfterAnOwnersChange, testin
 // With two end signals at that step (SIGINT, then SIGTERM) the save, begun
 // again where it must be, is carried to its end, and the end says its
 // writing is finished.
-enum class name_change {
-    moved_away,
-    removed,
-    moved_away_no_replace_refused, // renameat2 refuses RENAME_NOREPLACE, as NFS does
-    replaced,
-    made_at_a_free_name,
-    replaced_at_every_try,
-};
-
 struct name_case {
     const char* word;
     name_change change;
@@ -419,10 +510,7 @@ struct name_case {
 
 void PrintTo(const name_case& c, std::ostream* out)
 {
-    const char* const changes[] = {"moved away", "removed", "moved away where RENAME_NOREPLACE is refused",
-                                   "replaced by another file", "made at a free name",
-                                   "replaced by another file at every try"};
-    *out << changes[int(c.change)] << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
+    *out << change_text(c.change) << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
          << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
 }
 
@@ -462,77 +550,25 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
         trace.insert(trace.end(), {"-e", "inject=renameat2:error=EINVAL"});
     programtest::program_run run = traced(trace);
     hosttest::ShownAccess left;
-    struct stat taker {};
     for (size_t stop = 1; stop <= changes; ++stop) {
         wait_for_stop(run, stop);
         ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the fsync";
-        switch (c.change) {
-        case name_change::moved_away:
-        case name_change::moved_away_no_replace_refused:
-            ASSERT_EQ(0, ::rename(image.c_str(), moved.c_str()));
-            break;
-        case name_change::removed:
-            ASSERT_EQ(0, ::unlink(image.c_str()));
-            break;
-        case name_change::replaced:
-        case name_change::made_at_a_free_name:
-        case name_change::replaced_at_every_try:
-            // Renamed in from beside the folder: a file of its own, the
-            // saver's, with its own mode and attribute.
-            ASSERT_EQ(0, ::rename(others[stop - 1].c_str(), image.c_str()));
-            left = hosttest::shownAccessOf(image);
-            taker = left.status;
-            break;
-        }
-        // To the saving thread itself: both are taken, the lower first,
-        // before it goes on with the save.
-        if (c.two_signals) {
-            const pid_t saving = stopped_thread(text_of(log));
-            ASSERT_GT(saving, 0) << text_of(log);
-            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGINT));
-            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGTERM));
-        }
-        ASSERT_EQ(0, ::kill(program, SIGCONT));
+        ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[stop - 1], left));
+        ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals));
     }
     const programtest::program_result r = finish(run);
 
     EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
-    const std::string file = image;
     if (every_try) {
-        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-        EXPECT_NE(r.out.find("WARNING: " + k_saver + ": FlashLoader: Error while writing file '" + file +
-                             "'\nERROR: " + k_saver + ": FlashLoader: Couldn't write file '" + file +
-                             "': " + zv::systemErrorText(EAGAIN) +
-                             " (another file took its name while it was saved)\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(r.out.find("FlashLoader: Saved"), std::string::npos) << r.out;
+        expect_failed(r, zv::systemErrorText(EAGAIN) + " (another file took its name while it was saved)");
         // The third file to take the name is as it came.
         EXPECT_EQ("the file that took the name\n", text_of(image));
         const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
-        EXPECT_EQ(taker.st_ino, after.status.st_ino);
+        EXPECT_EQ(left.status.st_ino, after.status.st_ino);
         EXPECT_EQ(left.attributes, after.attributes);
         return;
     }
-    if (c.two_signals) {
-        const std::string lines = r.out + r.err;
-        EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code << "\n" << lines;
-        EXPECT_NE(lines.find("INFO: SIGTERM received: the saves are finishing, then the program ends; a file being "
-                             "written is carried to its end first\n"),
-                  std::string::npos)
-            << lines;
-        EXPECT_NE(lines.find("INFO: SIGTERM received: the writing of '" + file + "' is finished; the program ends\n"),
-                  std::string::npos)
-            << lines;
-        EXPECT_EQ(lines.find("failed"), std::string::npos) << lines;
-    } else {
-        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("INFO: " + k_saver + ": FlashLoader: Saved 64MB to file '" + file + "'\n"),
-                  std::string::npos)
-            << r.out;
-    }
-    EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
-    EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
+    expect_saved(r, c.two_signals);
     const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
     // The access the name's file had: the old one's where it went, else
     // that of the file that took the name.
@@ -584,11 +620,9 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testin
 // came. No temporary is left. With two end signals at that step (SIGINT,
 // then SIGTERM) the save begun again is carried to its end, and the end
 // says its writing is finished.
-enum class in_place_change { moved_away, removed, replaced, replaced_at_every_try };
-
 struct in_place_case {
     const char* word;
-    in_place_change change;
+    name_change change; // moved away, removed, replaced, at every try
     saver_is saver;
     step at; // before_the_copy: at the memfd_create; after_the_writing: at the file's fsync
     bool two_signals = false;
@@ -596,9 +630,7 @@ struct in_place_case {
 
 void PrintTo(const in_place_case& c, std::ostream* out)
 {
-    const char* const changes[] = {"moved away", "removed", "replaced by another file",
-                                   "replaced by a file of two links at every try"};
-    *out << changes[int(c.change)] << (c.at == step::before_the_copy ? ", before the copy" : ", after the writing")
+    *out << change_text(c.change) << (c.at == step::before_the_copy ? ", before the copy" : ", after the writing")
          << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
          << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
 }
@@ -619,7 +651,7 @@ protected:
 TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
 {
     const in_place_case& c = GetParam();
-    const bool every_try = c.change == in_place_change::replaced_at_every_try;
+    const bool every_try = c.change == name_change::replaced_at_every_try;
     const bool before_the_copy = c.at == step::before_the_copy;
     make_file(image, k_old_image, 0644, "the owner's");
     const std::string second_link = folder + "/second-link.img";
@@ -645,59 +677,22 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
     for (size_t stop = 1; stop <= changes; ++stop) {
         wait_for_stop(run, stop);
         EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "not in place";
-        switch (c.change) {
-        case in_place_change::moved_away:
-            ASSERT_EQ(0, ::rename(image.c_str(), moved.c_str()));
-            break;
-        case in_place_change::removed:
-            ASSERT_EQ(0, ::unlink(image.c_str()));
-            break;
-        case in_place_change::replaced:
-        case in_place_change::replaced_at_every_try:
-            ASSERT_EQ(0, ::rename(others[stop - 1].c_str(), image.c_str()));
-            left = hosttest::shownAccessOf(image);
-            break;
-        }
-        if (c.two_signals) {
-            const pid_t saving = stopped_thread(text_of(log));
-            ASSERT_GT(saving, 0) << text_of(log);
-            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGINT));
-            ASSERT_EQ(0, ::syscall(SYS_tgkill, program, saving, SIGTERM));
-        }
-        ASSERT_EQ(0, ::kill(program, SIGCONT));
+        ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[stop - 1], left));
+        ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals));
     }
     const programtest::program_result r = finish(run);
 
     EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
-    if (c.two_signals) {
-        const std::string lines = r.out + r.err;
-        EXPECT_EQ(r.signal, SIGTERM) << "exit code " << r.exit_code << "\n" << lines;
-        EXPECT_NE(lines.find("INFO: SIGTERM received: the writing of '" + image + "' is finished; the program ends\n"),
-                  std::string::npos)
-            << lines;
-        EXPECT_EQ(lines.find("failed"), std::string::npos) << lines;
-        EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
-    } else if (every_try) {
-        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-        EXPECT_NE(r.out.find("WARNING: " + k_saver + ": FlashLoader: Error while writing file '" + image +
-                             "'\nERROR: " + k_saver + ": FlashLoader: Couldn't write file '" + image +
-                             "': " + zv::systemErrorText(EAGAIN) + " (its file left the name while it was saved)\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(r.out.find("FlashLoader: Saved"), std::string::npos) << r.out;
+    if (every_try) {
+        expect_failed(r, zv::systemErrorText(EAGAIN) + " (its file left the name while it was saved)");
         EXPECT_EQ("the file that took the name\n", text_of(image));
         EXPECT_EQ(left.status.st_ino, hosttest::shownAccessOf(image).status.st_ino);
         EXPECT_EQ(left.attributes, hosttest::shownAccessOf(image).attributes);
     } else {
-        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("INFO: " + k_saver + ": FlashLoader: Saved 64MB to file '" + image + "'\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(r.out.find("FlashLoader: Error"), std::string::npos) << r.out;
-        EXPECT_TRUE(flashimages::holdsWholeSavedImage(image, {}, k_flash)) << "not the new image";
+        expect_saved(r, c.two_signals);
         const hosttest::ShownAccess after = hosttest::shownAccessOf(image);
         EXPECT_NE(old.st_ino, after.status.st_ino) << "the file that left the name is still there";
-        if (c.change == in_place_change::replaced) {
+        if (c.change == name_change::replaced) {
             EXPECT_EQ(left.attributes, after.attributes);
             EXPECT_EQ(left.status.st_mode, after.status.st_mode);
             EXPECT_EQ(left.status.st_uid, after.status.st_uid);
@@ -710,7 +705,7 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
     } else {
         EXPECT_TRUE(flashimages::holdsWholeSavedImage(second_link, {}, k_flash)) << "its writing was not whole";
     }
-    if (c.change == in_place_change::moved_away) {
+    if (c.change == name_change::moved_away) {
         struct stat status {};
         ASSERT_EQ(0, ::stat(moved.c_str(), &status));
         EXPECT_EQ(old.st_ino, status.st_ino);
@@ -722,15 +717,15 @@ std::vector<in_place_case> every_in_place_name_change()
     std::vector<in_place_case> cases;
     for (const step at : {step::before_the_copy, step::after_the_writing}) {
         for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
-            cases.push_back({"MovedAway", in_place_change::moved_away, saver, at});
-            cases.push_back({"Removed", in_place_change::removed, saver, at});
-            cases.push_back({"Replaced", in_place_change::replaced, saver, at});
+            cases.push_back({"MovedAway", name_change::moved_away, saver, at});
+            cases.push_back({"Removed", name_change::removed, saver, at});
+            cases.push_back({"Replaced", name_change::replaced, saver, at});
         }
     }
-    cases.push_back({"ReplacedAtEveryTry", in_place_change::replaced_at_every_try, saver_is::suite_user,
+    cases.push_back({"ReplacedAtEveryTry", name_change::replaced_at_every_try, saver_is::suite_user,
                      step::before_the_copy});
     for (const step at : {step::before_the_copy, step::after_the_writing})
-        cases.push_back({"MovedAway", in_place_change::moved_away, saver_is::suite_user, at, true});
+        cases.push_back({"MovedAway", name_change::moved_away, saver_is::suite_user, at, true});
     return cases;
 }
 
