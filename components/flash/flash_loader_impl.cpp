@@ -209,8 +209,10 @@ bool nameStillLeadsTo(const zv::NamedFileTarget& target, int fd, zv::FileLeft& h
         zv::isStandardStreamOutput(fd))
         return true;
     if (::fstatat(target.folder, target.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return true;
         holds = zv::FileLeft::notMade;
-        return errno != ENOENT;
+        return false;
     }
     holds = zv::FileLeft::kept;
     return now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;

@@ -656,7 +656,8 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
     make_file(image, k_old_image, 0644, "the owner's");
     const std::string second_link = folder + "/second-link.img";
     ASSERT_EQ(0, ::link(image.c_str(), second_link.c_str()));
-    const struct stat old = hosttest::shownAccessOf(image).status;
+    struct stat old {};
+    ASSERT_EQ(0, ::stat(image.c_str(), &old));
     // The files that take the name, one for each try that meets a change;
     // at every try each has a second link, so each try is in place too.
     const size_t changes = every_try ? 3 : 1;
