@@ -5,6 +5,12 @@
 # the same settings, so it compiles none of this again.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Nothing root's build writes in its temporary folder lies where another
+# user may change it.
+if [ "$EUID" = 0 ]; then
+  TMPDIR="$(scripts/tmpdir-for-root run.sh)"
+  export TMPDIR
+fi
 scripts/install-deps
 scripts/configure build >/dev/null
 cmake --build build -j"$(nproc)" --target IoT_Velmora

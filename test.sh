@@ -10,6 +10,12 @@
 # A warning in our code fails the run, though it stops no build.
 set -euo pipefail
 cd "$(dirname "$0")"
+# Nothing root's run writes, builds or runs in its temporary folder lies
+# where another user may change it.
+if [ "$EUID" = 0 ]; then
+  TMPDIR="$(scripts/tmpdir-for-root test.sh)"
+  export TMPDIR
+fi
 # In the foreground, as the user's own command: sudo may ask for a password
 # on the terminal, and a package install is not to be cut short.
 scripts/install-deps
@@ -69,13 +75,11 @@ end_started() {
     kill -TERM -- "-$pid" 2>/dev/null || true
   done
 }
-# The probe's folder (below), where the main tests run as root: it goes at
-# the end, its record kept.
+# The probe's folder (below), an empty folder of root's once the main
+# tests have ended: it goes at the end.
 probe_folder=""
 end_the_probe() {
-  [ -n "$probe_folder" ] || return 0
-  keep_the_record || true
-  rm -rf -- "$probe_folder"
+  [ -z "$probe_folder" ] || rmdir -- "$probe_folder" 2>/dev/null || true
 }
 trap 'end_started; end_the_probe; report_timings' EXIT
 # Each end signal ends the run with its status. The handler ignores them
@@ -144,44 +148,27 @@ stage_done build
 # permissions hide nothing a developer's own account meets. Run as any
 # other user, every case has already run as one.
 #
-# A case's processes may run as another user, whom a folder on the way to
-# the build may keep out (a clone in a home of mode 0700): the loader of
-# such a process would say on its standard error that it cannot preload
-# the probe. So the probe and the record it writes are in a new folder
-# every user may enter, under TMPDIR where uid 65534 may enter that, else
-# in /tmp (so too for a TMPDIR in /dev/shm, which a case may cover with one
-# of its own, or whose path holds a space or a colon, where LD_PRELOAD
-# would split it); the record is then moved to the build folder, and the
-# folder goes, however the run ends.
+# The probe and its record lie on a file system of the main tests' own
+# (scripts/record-who-runs), mounted at an empty folder of root's in /tmp,
+# which every user may enter and no other user may change; the record is
+# then the build folder's, root's alone.
 record="$PWD/build/user-side.record"
 probe="$PWD/build/bin/libvelmora_who_runs.so"
-keep_the_record() {
-  if [ -n "$probe_folder" ] && [ -f "$probe_folder/record" ]; then
-    mv -f -- "$probe_folder/record" "$record"
-  fi
-}
-preload=()
+main_tests=()
 if [ "$EUID" = 0 ]; then
   if [ ! -f "$probe" ]; then
     echo "test.sh: the build made no $probe" >&2
     exit 1
   fi
-  base="${TMPDIR:-/tmp}"
-  case "$(realpath -m -- "$base")/" in
-    "$(realpath -m /dev/shm)"/* | *[\ :]*) base=/tmp ;;
-  esac
-  if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$base" 2>/dev/null; then
-    base=/tmp
+  if ! refusal="$(scripts/only-root-may-change /tmp)"; then
+    echo "test.sh: the probe has no folder for its file system: $refusal" >&2
+  elif ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "test.sh: this root may not make a mount namespace: the main tests run without the probe" >&2
+  else
+    probe_folder="$(mktemp -d /tmp/velmora-probe.XXXXXX)"
+    chmod 0755 "$probe_folder"
+    main_tests=("$PWD/scripts/record-who-runs" "$probe_folder" "$probe" "$record")
   fi
-  probe_folder="$(mktemp -d "$base/velmora-probe.XXXXXX")"
-  chmod 0755 "$probe_folder"
-  cp -- "$probe" "$probe_folder/"
-  chmod 0755 "$probe_folder/${probe##*/}"
-  : >"$probe_folder/record"
-  chmod 0666 "$probe_folder/record"
-  # No case of a run around this one goes on into this one's.
-  preload=(env "LD_PRELOAD=$probe_folder/${probe##*/}${LD_PRELOAD:+:$LD_PRELOAD}"
-           "VELMORA_WHO_RUNS_RECORD=$probe_folder/record" VELMORA_WHO_RUNS_CASE= VELMORA_WHO_RUNS_PROGRAM=)
 fi
 # The sanitizer builds start once the probe's folder is made, so that from
 # there to the end test.sh takes no command substitution while they run: an
@@ -192,8 +179,7 @@ start_folder 10 build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=
 asan_build=$!
 start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 tsan_build=$!
-in_session build "${preload[@]}" ctest --output-on-failure -j"$jobs"
-keep_the_record
+in_session build "${main_tests[@]}" ctest --output-on-failure -j"$jobs"
 stage_done tests
 if [ "$EUID" = 0 ]; then
   in_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs"

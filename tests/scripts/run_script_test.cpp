@@ -54,6 +54,57 @@ std::set<std::string> loadedFromTheBuild()
     return loaded;
 }
 
+// run.sh and the real scripts it takes its temporary folder from, with a
+// stand-in for the dependency step, in `tree` (its scripts folder made).
+void copyRunScript(const hosttest::ScratchFolder& tree)
+{
+    writeExecutable(tree / "run.sh", textOf(k_sources + "/run.sh"));
+    for (const char* script : {"only-root-may-change", "tmpdir-for-root"})
+        writeExecutable(tree / (std::string("scripts/") + script), textOf(k_sources + "/scripts/" + script));
+    writeExecutable(tree / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
+}
+
+// Run as root, the build and the program keep their temporary files where
+// only root may change them: a TMPDIR of root's is theirs, one that another
+// user owns gives way to /tmp, which run.sh says. Run as another user, its
+// TMPDIR is its own affair.
+TEST(RunScript, AsRootATemporaryFolderAnotherUserMayChangeGivesWayToTmp)
+{
+    hosttest::ScratchFolder tree("run_script");
+    ASSERT_FALSE(tree.path().empty());
+    for (const char* sub : {"scripts", "tools", "build", "build/bin", "root's", "theirs"})
+        ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
+    copyRunScript(tree);
+    writeExecutable(tree / "scripts/configure", "#!/bin/sh\n");
+    writeExecutable(tree / "tools/cmake", "#!/bin/sh\necho \"cmake $TMPDIR\"\n");
+    writeExecutable(tree / "build/bin/IoT_Velmora", "#!/bin/sh\necho \"started $TMPDIR\"\n");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(0, ::chown((tree / "theirs").c_str(), 65534, 65534));
+    }
+    struct row {
+        const char* what;
+        std::string tmpdir;
+        std::string taken;
+        std::string said;
+    };
+    const std::vector<row> rows = {
+        {"root's own", tree / "root's", tree / "root's", ""},
+        {"another user's", tree / "theirs", root ? "/tmp" : tree / "theirs",
+         root ? "run.sh: root's run takes /tmp, not TMPDIR: " + (tree / "theirs") + " belongs to uid 65534\n" : ""},
+    };
+    const char* path = std::getenv("PATH");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const program_result run = run_program(
+            tree / "run.sh", {},
+            {"PATH=" + (tree / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin"), "TMPDIR=" + r.tmpdir});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, r.said);
+        EXPECT_EQ(run.out, "cmake " + r.taken + "\nstarted " + r.taken + "\n");
+    }
+}
+
 TEST(RunScript, BuildsTheProgramAndWhatItLoadsOnly)
 {
     if (!exists(k_build + "/build.ninja"))
@@ -65,8 +116,7 @@ TEST(RunScript, BuildsTheProgramAndWhatItLoadsOnly)
     ASSERT_FALSE(tree.path().empty());
     for (const char* sub : {"scripts", "tools", "build", "build/bin"})
         ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
-    writeExecutable(tree / "run.sh", textOf(k_sources + "/run.sh"));
-    writeExecutable(tree / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
+    copyRunScript(tree);
     writeExecutable(tree / "scripts/configure", "#!/bin/sh\n[ \"$1\" = build ] || exit 9\n");
     // cmake --build build [-jN] [--target T ...]: the commands of T, or of
     // every default target when none is named.

@@ -10,11 +10,14 @@
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
+#include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <ftw.h>
 #include <map>
 #include <memory>
@@ -30,6 +33,7 @@ using programtest::program_result;
 using programtest::run_program;
 using scripttest::k_cmake;
 using scripttest::k_sources;
+using scripttest::LocalNeighbour;
 using scripttest::textOf;
 
 // The cases, each under its filter as a test program's: "asks" writes into
@@ -223,6 +227,14 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
          "home/clone",
          {{"home/clone", "mode=0700", false}, {"home/clone/build/mounted", "mode=0755", true}}},
         {"a path with a space", "my home", "my home/the clone", {}},
+        // The kernel writes a space in a mount point as \040: " 2" is not
+        // \0402.
+        {"a space before a digit, the build on a file system of its own",
+         "Projects 2024",
+         "Projects 2024",
+         {{"Projects 2024/build", "mode=0755", false}}},
+        // What an overlay's options split at.
+        {"a colon and a comma in the path", "a:home,1", "a:home,1/the:clone", {}},
     };
     const std::string metacopyRefused = "the kernel copies no metadata alone";
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -281,6 +293,77 @@ TEST_F(RunUserSide, ARecordOfNoCaseOfTheBuildFails)
         EXPECT_NE(r.err.find(text.empty() ? "holds no case" : "none of the cases"), std::string::npos) << r.err;
         EXPECT_FALSE(marked("asks"));
     }
+}
+
+// Only the run's record is taken, as test.sh leaves it: a regular file of
+// root's that no other user may write. Any other is refused with a line
+// that says why, at once, and nothing runs.
+TEST_F(RunUserSide, ARecordThatIsNotTheRunsIsRefused)
+{
+    ASSERT_TRUE(recordNaming(build(), {"Asks"}));
+    const std::string good = folder_ / "good-record";
+    ASSERT_EQ(0, ::rename(record().c_str(), good.c_str()));
+    struct row {
+        const char* what;
+        std::function<void()> make;
+        std::string why;
+    };
+    const std::vector<row> rows = {
+        {"open to every user", [&] { ::link(good.c_str(), record().c_str()); ::chmod(record().c_str(), 0666); },
+         "others may write it (mode 0666)"},
+        {"another user's", [&] { ::link(good.c_str(), record().c_str()); ::chown(record().c_str(), 65534, 65534); },
+         "it belongs to uid 65534"},
+        {"a link to the run's record", [&] { ::symlink(good.c_str(), record().c_str()); }, "it is a symbolic link"},
+        {"a FIFO no one writes", [&] { ::mkfifo(record().c_str(), 0600); }, "it is not a regular file"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        ::unlink(record().c_str());
+        ASSERT_EQ(0, ::chmod(good.c_str(), 0644));
+        ASSERT_EQ(0, ::chown(good.c_str(), 0, 0));
+        r.make();
+        const program_result run = runUserSide(build());
+        EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, "run-user-side: " + record() + " is not this run's record: " + r.why + "\n") << run.out;
+        EXPECT_FALSE(marked("asks"));
+    }
+}
+
+// Another local user of the uid the cases run as, beside the run, puts a
+// link to a file of root's at every name it may where the run works, in
+// /tmp and in the run's namespace (through the run's processes of its
+// uid): root writes through none of them, and what the run says is true.
+TEST_F(RunUserSide, AnotherLocalUserHasRootWriteNothingThroughItsLinks)
+{
+    const hosttest::ScratchFolder roots{"run_user_side_roots"};
+    ASSERT_FALSE(roots.path().empty());
+    const std::string target = roots / "root-only";
+    std::ofstream(target) << "root's own\n";
+    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    const std::string tmp = hosttest::scratchBase();
+    LocalNeighbour neighbour({"link", target, "names,cases,ran.xml,ran.xml.tmp", "/tmp/velmora-user-side.*",
+                              tmp + "velmora-user-side.*", "/proc/*/root/tmp/velmora-user-view.*",
+                              "/proc/*/root/tmp/velmora-user-view.*/home"});
+    if (!neighbour.unavailable().empty())
+        GTEST_SKIP() << neighbour.unavailable();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        clearMarks();
+        ASSERT_TRUE(recordNaming(build(), {"Asks"}));
+        const program_result run = runUserSide(build());
+        EXPECT_EQ(textOf(target), "root's own\n") << run.out << run.err;
+        struct stat file {};
+        ASSERT_EQ(0, ::stat(target.c_str(), &file));
+        EXPECT_EQ(file.st_mode & 07777, 0600u);
+        EXPECT_EQ(file.st_uid, 0u);
+        // Where the link took the report's name, the run says it could not
+        // read what ctest reported; else every case ran.
+        const bool refused = run.err.find("ctest's report ") != std::string::npos;
+        EXPECT_EQ(run.exit_code, refused ? 1 : 0) << run.out << run.err;
+        EXPECT_EQ(textOf(marks_ / "asks"), asksMarks()) << run.out << run.err;
+    }
+    std::cout << "another local user did:\n" << neighbour.stop();
 }
 
 // The run never passes having run fewer cases than the record names,

@@ -9,6 +9,7 @@
 #include "tests/gen/program_runner.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
+#include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
 #include "tests/user_side/who_runs_record.h"
 
@@ -39,6 +40,8 @@ using programtest::program_run;
 using scripttest::k_sources;
 const std::string k_probe = VELMORA_WHO_RUNS_PROBE;
 const std::string k_subject = VELMORA_WHO_RUNS_SUBJECT;
+// What another local user would have root's processes load.
+const std::string k_neighbour_library = VELMORA_NEIGHBOUR_LIBRARY;
 using scripttest::textOf;
 using scripttest::writeExecutable;
 
@@ -88,7 +91,9 @@ constexpr const char* k_hold = "hold() { echo $$ >\"$MARKS/held.pid\"; sleep 600
 // FAIL_BUILD names a folder whose build fails; MAIN_TESTS=fail makes the
 // main tests fail once both builds have started, MAIN_TESTS=now at once,
 // MAIN_TESTS=hold keeps them running until the case signals the script;
-// ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
+// LINGER=SECONDS has the main tests wait that long before and after they
+// run the stand-in under the probe, as a longer run gives another user
+// time; ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
 // asan-testing and wait for mark "taken", ASAN_TESTS=fail the same, then
 // fail.
 class TestScript : public ::testing::Test {
@@ -103,6 +108,10 @@ protected:
         writeExecutable(tree_ / "scripts/configure", std::string("#!/bin/sh\n") + k_hold +
                                                          "[ \"$HOLD\" = \"configure $1\" ] && hold\n"
                                                          "mkdir -p \"$1\"\n");
+        // What keeps root's run to what only root may change, and runs the
+        // main tests with the probe: the real scripts.
+        for (const char* script : {"only-root-may-change", "tmpdir-for-root", "record-who-runs"})
+            writeExecutable(tree_ / (std::string("scripts/") + script), textOf(k_sources + "/scripts/" + script));
         // As root test.sh preloads the probe the build made: the real one.
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
         ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
@@ -143,17 +152,21 @@ protected:
                             "dir=$(basename \"$PWD\")\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  printf '%s\\n' \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" >\"$MARKS/build.probe\"\n"
+                            "  printf '%s\\n' \"${TMPDIR-}\" >\"$MARKS/build.tmpdir\"\n"
                             "fi\n"
                             "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
+                            "  if [ -n \"$LINGER\" ]; then sleep \"$LINGER\"; fi\n"
                             "  if [ -n \"$LD_PRELOAD\" ]; then\n"
                             "    stat -c '%a %u' \"${LD_PRELOAD%/*}\" \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" "
                             ">\"$MARKS/probe.modes\"\n"
+                            "    stat -f -c %T \"${LD_PRELOAD%/*}\" >>\"$MARKS/probe.modes\"\n"
                             "    \"$SUBJECT\" --gtest_filter=Stand.In -- setpriv --reuid=65534 --regid=65534 --clear-groups "
                             "\"$SUBJECT\" --gtest_filter=Inner.Case -- id -u "
                             ">\"$MARKS/another-user.out\" 2>\"$MARKS/another-user.err\"\n"
                             "  fi\n"
+                            "  if [ -n \"$LINGER\" ]; then sleep \"$LINGER\"; fi\n"
                             "  [ \"$MAIN_TESTS\" = now ] && exit 1\n"
                             "  if [ \"$MAIN_TESTS\" = hold ]; then wait_for \"$MARKS/never\"; exit 7; fi\n"
                             "  if ! wait_for \"$MARKS/build-asan.started\" || ! wait_for \"$MARKS/build-tsan.started\"; then\n"
@@ -313,15 +326,16 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
 // Run as root, the main tests run with the probe preloaded, and the cases
 // it recorded run again as an ordinary user after them, before the
 // sanitizer folders' tests; a user side that fails fails the run. The
-// probe and its record lie in a new folder every user may enter, under
-// TMPDIR where uid 65534 may enter it, else in /tmp (also for a TMPDIR in
-// /dev/shm, which a case may cover, and for one whose path holds a space,
-// which LD_PRELOAD cannot carry): the copy's tree is closed to other
-// users (mode 0700), as a clone in a home folder, and a case's process run
-// as uid 65534 under the preload gets no loader's line on its standard
-// error, and has its calls recorded. The record is in the build folder for
-// the user side, and the folder is gone at the end. Run as another user,
-// nothing is preloaded and the run says every case ran as that user.
+// probe and its record lie on a file system of the main tests' own,
+// mounted at a new folder of root's in /tmp, whatever TMPDIR is: the
+// copy's tree is closed to other users (mode 0700), as a clone in a home
+// folder, and a case's process run as uid 65534 under the preload gets no
+// loader's line on its standard error. The record is root's alone: the
+// root processes' calls are in it, that process's are not. It is the
+// build folder's for the user side, a file no other user may write, and
+// the folder is gone at the end. A TMPDIR of root's is the run's; one that
+// another user owns gives way to /tmp, which the run says. Run as another
+// user, nothing is preloaded and the run says every case ran as that user.
 TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
 {
     const std::string record = tree_ / "build/user-side.record";
@@ -335,24 +349,26 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
             << r.out;
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
-    REQUIRE_REAL_TOOLS("setpriv");
+    REQUIRE_REAL_TOOLS("setpriv", "unshare");
     ASSERT_EQ(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), tree_.path());
     const hosttest::ScratchFolder open{"test_script_tmp", true};
     ASSERT_EQ(0, ::mkdir((tree_ / "tmp").c_str(), 0700));
     ASSERT_EQ(0, ::mkdir((open / "a space").c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir((open / "theirs").c_str(), 0755));
+    ASSERT_EQ(0, ::chown((open / "theirs").c_str(), 65534, 65534));
     struct row {
         const char* what;
         std::string tmpdir;
-        std::string folder; // where the probe's folder is made
+        std::string taken; // the TMPDIR the run takes
+        std::string said;  // on standard error
     };
-    // A suite run under a TMPDIR whose path holds a space or a colon has
-    // no folder of the first kind there.
-    const bool carried = open.path().find_first_of(" :") == std::string::npos;
     const std::vector<row> rows = {
-        {"a TMPDIR every user may enter", open.path(), carried ? open.path() : "/tmp"},
-        {"a TMPDIR closed to other users", tree_ / "tmp", "/tmp"},
-        {"a TMPDIR in /dev/shm", "/dev/shm", "/tmp"},
-        {"a TMPDIR whose path holds a space", open / "a space", "/tmp"},
+        {"a TMPDIR every user may enter", open.path(), open.path(), ""},
+        {"a TMPDIR closed to other users", tree_ / "tmp", tree_ / "tmp", ""},
+        {"a TMPDIR in /dev/shm", "/dev/shm", "/dev/shm", ""},
+        {"a TMPDIR whose path holds a space", open / "a space", open / "a space", ""},
+        {"a TMPDIR of another user's", open / "theirs", "/tmp",
+         "test.sh: root's run takes /tmp, not TMPDIR: " + (open / "theirs") + " belongs to uid 65534\n"},
     };
     const std::string subject = subject_ / "who_runs_probe_subject";
     const std::string theCase = whorunstest::asCtestShowsAProgram(subject) +
@@ -365,14 +381,16 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         const program_result run =
             programtest::run_program(tree_ / "test.sh", {}, environment({"TMPDIR=" + r.tmpdir}));
         ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, r.said);
+        EXPECT_EQ(textOf(mark("build.tmpdir")), r.taken + "\n");
         const std::string folder = probeFolder();
-        EXPECT_EQ(folder.rfind(r.folder + "/velmora-probe.", 0), 0u) << textOf(mark("build.probe"));
+        EXPECT_EQ(folder.rfind("/tmp/velmora-probe.", 0), 0u) << textOf(mark("build.probe"));
         EXPECT_EQ(textOf(mark("build.probe")), folder + "/libvelmora_who_runs.so\n" + folder + "/record\n");
-        EXPECT_EQ(textOf(mark("probe.modes")), "755 0\n755 0\n666 0\n");
+        EXPECT_EQ(textOf(mark("probe.modes")), "755 0\n755 0\n600 0\ntmpfs\n");
         EXPECT_EQ(textOf(mark("another-user.err")), "");
         EXPECT_EQ(textOf(mark("another-user.out")), "65534\n");
-        // The test program's asking as root and as uid 65534, and the
-        // user switch between them, under the outer command line.
+        // The test program's asking as root and the user switch after it,
+        // under the outer command line; nothing of the process as uid 65534.
         std::multiset<std::string> calls;
         for (const whorunstest::recorded& line : whorunstest::linesOf(textOf(record))) {
             EXPECT_EQ(line.theCase, theCase);
@@ -384,9 +402,14 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
                 EXPECT_EQ(line.program, hosttest::realToolPath("setpriv")) << line.call;
             }
         }
-        EXPECT_EQ(calls.count("geteuid"), 2u) << textOf(record);
-        EXPECT_EQ(calls.count("getgroups"), 2u) << textOf(record);
-        EXPECT_GT(calls.size(), 4u) << textOf(record);
+        EXPECT_EQ(calls.count("geteuid"), 1u) << textOf(record);
+        EXPECT_EQ(calls.count("getgroups"), 1u) << textOf(record);
+        EXPECT_GT(calls.size(), 3u) << textOf(record);
+        struct stat kept {};
+        ASSERT_EQ(0, ::lstat(record.c_str(), &kept));
+        EXPECT_TRUE(S_ISREG(kept.st_mode));
+        EXPECT_EQ(kept.st_mode & 07777, 0644u);
+        EXPECT_EQ(kept.st_uid, 0u);
         EXPECT_EQ(textOf(mark("user-side.record")), textOf(record)) << "the user side found the record whole";
         EXPECT_FALSE(marked(folder)) << folder << " is left";
         EXPECT_TRUE(marked(mark("user-side.ran")));
@@ -400,6 +423,98 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     const program_result failed = programtest::run_program(tree_ / "test.sh", {}, environment({"USER_SIDE=fail"}));
     EXPECT_NE(failed.exit_code, 0) << failed.out << failed.err;
     EXPECT_FALSE(marked(mark("build-asan.tested")));
+}
+
+// Another local user of the uid the cases run as, beside root's run: it
+// empties, writes and grows every record of the run it finds, in /tmp, in
+// TMPDIR and in the main tests' namespace (through the run's processes of
+// its uid); or, where root's TMPDIR is that user's own folder, puts a
+// folder of its own with a library of its own in place of each new folder
+// of the run there. The user side gets the record as the run wrote it, and
+// no process of the run loads that library.
+TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another local user beside root's run needs root";
+    REQUIRE_REAL_TOOLS("setpriv", "unshare");
+    const hosttest::ScratchFolder open{"test_script_tmp", true};
+    ASSERT_FALSE(open.path().empty());
+    const std::string subject = subject_ / "who_runs_probe_subject";
+    // What the run itself records: the stand-in's asking as root and the
+    // user switch, nothing more.
+    const auto expectTheRunsOwnRecord = [&](const std::string& text) {
+        const std::vector<whorunstest::recorded> lines = whorunstest::linesOf(text);
+        const auto theRunsOwn = [&](const whorunstest::recorded& line) {
+            return line.theCase.rfind(whorunstest::asCtestShowsAProgram(subject) + " ", 0) == 0 &&
+                   (line.program == subject || line.program == hosttest::realToolPath("setpriv"));
+        };
+        EXPECT_TRUE(!lines.empty() && std::all_of(lines.begin(), lines.end(), theRunsOwn))
+            << text.size() << " bytes: " << text.substr(0, 1000);
+    };
+    {
+        SCOPED_TRACE("every record written, emptied and grown");
+        clearMarks();
+        scripttest::LocalNeighbour neighbour({"write", "/tmp/velmora-probe.*/record", open / "velmora-probe.*/record",
+                                              "/proc/*/root/tmp/velmora-probe.*/record",
+                                              tree_ / "build/user-side.record"});
+        if (!neighbour.unavailable().empty())
+            GTEST_SKIP() << neighbour.unavailable();
+        const program_result run = programtest::run_program(tree_ / "test.sh", {},
+                                                            environment({"TMPDIR=" + open.path(), "LINGER=1"}));
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(neighbour.stop(), "");
+        expectTheRunsOwnRecord(textOf(mark("user-side.record")));
+    }
+    {
+        SCOPED_TRACE("root's TMPDIR another user's folder, each new folder there swapped");
+        clearMarks();
+        const std::string theirs = open / "theirs";
+        ASSERT_EQ(0, ::mkdir(theirs.c_str(), 0755));
+        const std::string library = theirs + "/their-library.so";
+        writeExecutable(library, textOf(k_neighbour_library));
+        ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
+        ASSERT_EQ(0, ::chown(library.c_str(), 65534, 65534));
+        scripttest::LocalNeighbour neighbour({"swap", library, theirs + "/velmora-*"});
+        if (!neighbour.unavailable().empty())
+            GTEST_SKIP() << neighbour.unavailable();
+        const program_result run =
+            programtest::run_program(tree_ / "test.sh", {}, environment({"TMPDIR=" + theirs, "LINGER=1"}));
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(neighbour.stop(), "");
+        EXPECT_EQ(textOf(mark("another-user.err")), "");
+        EXPECT_EQ(programtest::run_program("/usr/bin/find", {theirs, "-name", "*.loaded-by-*"}).out, "")
+            << "a process of the run loaded the other user's library";
+        expectTheRunsOwnRecord(textOf(mark("user-side.record")));
+    }
+}
+
+// Where /tmp is mounted noexec (a hardening of servers and CI runners) and
+// the clone's folders are not, the probe still runs in the main tests'
+// processes, of root's and of another user's, without a word from the
+// loader, and records the run's calls.
+TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a noexec /tmp of the case's own needs root";
+    REQUIRE_REAL_TOOLS("setpriv", "unshare");
+    const std::string inNamespace =
+        "mount --bind /tmp /tmp && mount -o remount,bind,noexec /tmp || exit 77\n"
+        "for folder in \"$1\" \"$2\"; do\n"
+        "  mount --bind \"$folder\" \"$folder\" && mount -o remount,bind,exec \"$folder\" || exit 77\n"
+        "done\n"
+        "exec \"$1/test.sh\"\n";
+    const program_result run = programtest::run_program(
+        hosttest::realToolPath("unshare"),
+        {"--mount", "--propagation", "private", "/bin/sh", "-c", inNamespace, "sh", tree_.path(), subject_.path()},
+        environment({"TMPDIR=/tmp"}));
+    if (run.exit_code == 77)
+        GTEST_SKIP() << "/tmp cannot be mounted noexec here: " << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(textOf(mark("another-user.err")), "");
+    EXPECT_EQ(textOf(mark("another-user.out")), "65534\n");
+    EXPECT_NE(textOf(tree_ / "build/user-side.record").find("\tgeteuid\t"), std::string::npos)
+        << textOf(tree_ / "build/user-side.record");
 }
 
 TEST_F(TestScript, ASanitizerBuildThatFailsFailsTheRunWithItsOutputAndNoTestsOfItsFolder)

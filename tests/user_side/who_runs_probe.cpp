@@ -14,8 +14,12 @@
 // VELMORA_WHO_RUNS_CASE, with the test program in VELMORA_WHO_RUNS_PROGRAM.
 // A process of a case appends one line for each kind of call it makes,
 // "<case>\t<call>\t<program>", to the file named by
-// VELMORA_WHO_RUNS_RECORD, open to every user (a case's processes may run
-// as another); without it (or empty) nothing is recorded.
+// VELMORA_WHO_RUNS_RECORD; without it (or empty) nothing is recorded. The
+// record is root's alone (scripts/record-who-runs): a case's process that
+// runs as another user may not open it and records nothing, and loses
+// nothing so, as it got there by a change of user that a root process of
+// the case made, which that process recorded. A link at the record's name
+// is not followed.
 //
 // The record is written with open, write and close alone, which a signal
 // handler may call too; errno is kept, and no line is written past the
@@ -143,17 +147,17 @@ void note(int slot, const char* call, Kind kind)
         !append(line, sizeof line, used, call, std::strlen(call)) || !append(line, sizeof line, used, "\t", 1) ||
         !append(line, sizeof line, used, program, std::strlen(program)) || !append(line, sizeof line, used, "\n", 1))
         return;
-    const int fd = ::open(recordName, O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(recordName, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return;
     // A write past the process's file size limit would end it (SIGXFSZ at
     // its default): a case that runs the program under a low limit has its
     // line written by its other processes.
+    // Only a regular file is a record: never a FIFO's reader or a device.
     struct rlimit limit {};
     struct stat record {};
-    const bool fits = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-                      (limit.rlim_cur == RLIM_INFINITY ||
-                       (::fstat(fd, &record) == 0 && uint64_t(record.st_size) + used <= limit.rlim_cur));
+    const bool fits = ::fstat(fd, &record) == 0 && S_ISREG(record.st_mode) && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                      (limit.rlim_cur == RLIM_INFINITY || uint64_t(record.st_size) + used <= limit.rlim_cur);
     // One write: lines of processes at once do not mix.
     if (fits) {
         const ssize_t written = ::write(fd, line, used);

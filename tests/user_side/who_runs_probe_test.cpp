@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -152,6 +153,33 @@ TEST_F(WhoRunsProbe, OutsideACaseNothingIsRecorded)
             false);
     EXPECT_EQ(unnamed.exit_code, 0) << unnamed.err;
     EXPECT_EQ(textOf(record()), "");
+}
+
+// The probe writes only into a record that is a regular file at its name:
+// a link there is not followed (the file it names keeps what it held), and
+// a FIFO no one reads neither takes a line nor holds the case up.
+TEST_F(WhoRunsProbe, ARecordThatIsNoFileAtItsNameTakesNothing)
+{
+    const std::string other = folder_ / "other";
+    struct row {
+        const char* what;
+        std::function<int()> make;
+    };
+    const std::vector<row> rows = {
+        {"a link to another file", [&] { return ::symlink(other.c_str(), record().c_str()); }},
+        {"a FIFO no one reads", [&] { return ::mkfifo(record().c_str(), 0600); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::ofstream(other) << "kept\n";
+        ::unlink(record().c_str());
+        ASSERT_EQ(0, r.make());
+        const programtest::program_result asked =
+            run({subject_, "--gtest_filter=Suite.Case", "--", "/bin/sh", "-c", "id -u"});
+        EXPECT_EQ(asked.exit_code, 0) << asked.err;
+        EXPECT_EQ(asked.out, std::to_string(::geteuid()) + "\n");
+        EXPECT_EQ(textOf(other), "kept\n");
+    }
 }
 
 // A case that runs its program under a low file size limit: the record,
