@@ -30,8 +30,9 @@ struct report_log {
     zv::NamedFileTarget file; // where the name led, for its removal
     bool made = false;        // the run created the file
     bool started = false;     // emptied for this run
+    bool shut = false;        // could not be emptied: takes none of this run's reports
     bool lifted_display = false;
-    std::string failure; // the first write that failed, its reason
+    std::string failure; // the first write (or the emptying) that failed, its reason
     // The reports that came before the run started: the file is neither
     // emptied nor written before the run's files are known not to clash
     // (the log may name the run's own configuration).
@@ -70,20 +71,47 @@ void write_all(report_log& log, const std::string& text)
     }
 }
 
-// Empties the log for this run and writes the reports held till now.
+// Empties a file log for this run: false, with the reason kept, when it
+// cannot be emptied (an append-only file, a file sealed against shrinking).
+bool empty_for_the_run(report_log& log)
+{
+    // A log on standard output or error is the shell's file: never emptied.
+    if (zv::isStandardStreamOutput(log.fd))
+        return true;
+    struct stat status {};
+    if (::fstat(log.fd, &status) != 0) {
+        record_failure(log, errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size == 0 || ::ftruncate(log.fd, 0) == 0)
+        return true;
+    record_failure(log, errno);
+    return false;
+}
+
+// Empties the log for this run and writes the reports held till now. A
+// log that cannot be emptied is written no more: appended to, it would
+// hold an older text and this run's reports, while the end of the run
+// says it could not be written.
 void start(report_log& log)
 {
     if (log.fd < 0 || log.started)
         return;
     log.started = true;
-    struct stat status {};
-    // A log on standard output or error is the shell's file: never emptied.
-    if (!zv::isStandardStreamOutput(log.fd) && ::fstat(log.fd, &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size != 0 && ::ftruncate(log.fd, 0) != 0)
-        record_failure(log, errno);
-    if (!log.held.empty())
+    log.shut = !empty_for_the_run(log);
+    if (!log.held.empty() && !log.shut)
         write_all(log, log.held);
     log.held.clear();
+}
+
+// A report's line: held till the run starts, then written, unless the
+// log could not be emptied.
+void take(report_log& log, const std::string& line)
+{
+    if (!log.started)
+        log.held += line;
+    else if (!log.shut)
+        write_all(log, line);
 }
 
 // Closes the log. A run that never started writes the reports it held
@@ -164,6 +192,7 @@ std::string vyt_report_log_open(const char* file)
     close_log(g_log);
     g_log.failure.clear();
     g_log.started = false;
+    g_log.shut = false;
     g_log.held.clear();
     g_log.refused = false;
     g_log.name = file;
@@ -218,10 +247,7 @@ void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actio
         if (logging && (actions & sc_core::SC_LOG) != 0) {
             std::ostringstream line;
             line << report.get_time() << ": " << sc_core::sc_report_compose_message(report) << "\n";
-            if (g_log.started)
-                write_all(g_log, line.str());
-            else
-                g_log.held += line.str();
+            take(g_log, line.str());
         }
     }
     // The display as SystemC's default handler writes it, in pieces

@@ -10,9 +10,11 @@
 // the run's own is refused before it touches it); a run that never starts
 // writes what it held then (help, a listing, --version), or, refused on
 // its command line or having reported nothing, removes the file it made,
-// also through a link, and leaves an older log as it was; and the first
-// write that failed is kept for the end of the run, which names it on
-// standard error.
+// also through a link, and leaves an older log as it was; a file that
+// cannot be emptied (append-only, sealed against shrinking) is written no
+// more and keeps what it held; and the first write that failed, or the
+// emptying, is kept for the end of the run, which names it on standard
+// error.
 
 #include <string>
 
@@ -28,7 +30,8 @@ namespace vyt {
 std::string vyt_report_log_open(const char* file);
 
 // The simulation is to start: the log starts empty, then takes the
-// reports that came before.
+// reports that came before; one that cannot be emptied takes none of this
+// run's reports.
 void vyt_report_log_start();
 
 // The command line was refused (a file named twice among the reasons): the
