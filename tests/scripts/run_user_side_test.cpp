@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -43,7 +46,8 @@ using scripttest::textOf;
 // user's skip" (a name as a parameter's may give) leaves a mark and says
 // it skips, as a gtest case does and as gtest_discover_tests has ctest tell
 // it; "off" is disabled; "other" and "deep" (in a folder of its own)
-// leave a mark.
+// leave a mark; "hold" writes its process id into mark hold.pid and runs
+// for ten minutes, far longer than any case waits.
 const char k_project[] =
     "cmake_minimum_required(VERSION 3.19)\n"
     "project(mini NONE)\n"
@@ -59,6 +63,8 @@ const char k_project[] =
     "add_test(NAME off COMMAND /bin/sh -c \"touch '$ENV{MARKS}/off'\" --gtest_filter=Mini.Off)\n"
     "set_tests_properties(off PROPERTIES DISABLED ON)\n"
     "add_test(NAME other COMMAND /bin/sh -c \"touch '$ENV{MARKS}/other'\" --gtest_filter=Mini.Other)\n"
+    "add_test(NAME hold COMMAND /bin/sh -c \"echo $$ >'$ENV{MARKS}/hold.pid'; exec sleep 600\" "
+    "--gtest_filter=Mini.Hold)\n"
     "add_subdirectory(deep)\n";
 const char k_deep[] = "add_test(NAME deep COMMAND /bin/sh -c \"touch '$ENV{MARKS}/deep'\" --gtest_filter=Mini.Deep)\n";
 
@@ -89,6 +95,8 @@ std::map<std::string, std::string> treeOf(const std::string& folder)
 
 // Whether the kernel overlays with metadata-only copies, as the script
 // asks for them (its layers on a tmpfs), tried in the case's own mounts.
+// The layers are named from the folder itself, as the options split at a
+// colon or a comma that the folder's path may hold.
 bool kernelCopiesMetadataAlone(const std::string& folder)
 {
     const hosttest::SmallFileSystem fs(folder, "tmpfs", "mode=0755");
@@ -96,12 +104,14 @@ bool kernelCopiesMetadataAlone(const std::string& folder)
         return false;
     for (const char* sub : {"/lower", "/upper", "/work", "/merged"})
         ::mkdir((folder + sub).c_str(), 0755);
-    const std::string options =
-        "lowerdir=" + folder + "/lower,upperdir=" + folder + "/upper,workdir=" + folder + "/work,metacopy=on";
-    const bool copies = ::mount("velmora-test", (folder + "/merged").c_str(), "overlay", 0, options.c_str()) == 0;
+    char before[PATH_MAX];
+    if (::getcwd(before, sizeof before) == nullptr || ::chdir(folder.c_str()) != 0)
+        return false;
+    const bool copies =
+        ::mount("velmora-test", "merged", "overlay", 0, "lowerdir=lower,upperdir=upper,workdir=work,metacopy=on") == 0;
     if (copies)
-        ::umount2((folder + "/merged").c_str(), MNT_DETACH);
-    return copies;
+        ::umount2("merged", MNT_DETACH);
+    return ::chdir(before) == 0 && copies;
 }
 
 class RunUserSide : public testing::Test {
@@ -170,7 +180,7 @@ protected:
     }
     void clearMarks() const
     {
-        for (const char* name : {"asks", "fails", "skips", "off", "other", "deep"})
+        for (const char* name : {"asks", "fails", "skips", "off", "other", "deep", "hold.pid"})
             ::unlink((marks_ / name).c_str());
     }
     bool marked(const std::string& name) const { return std::ifstream(marks_ / name).good(); }
@@ -364,6 +374,47 @@ TEST_F(RunUserSide, AnotherLocalUserHasRootWriteNothingThroughItsLinks)
         EXPECT_EQ(textOf(marks_ / "asks"), asksMarks()) << run.out << run.err;
     }
     std::cout << "another local user did:\n" << neighbour.stop();
+}
+
+// An end signal to the script alone, as `kill` and `timeout` send it,
+// ends the run at once with its status, the cases the user's ctest runs
+// with it (ctest itself leaves them running when it ends); a second one
+// does not cut that short, and the namespace's folder goes.
+TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
+{
+    struct row {
+        std::vector<int> signals;
+        int exit_code;
+    };
+    const std::vector<row> rows = {{{SIGTERM}, 143}, {{SIGINT}, 130}, {{SIGHUP}, 129},
+                                   {{SIGQUIT}, 131}, {{SIGTERM, SIGTERM}, 143}, {{SIGINT, SIGINT}, 130}};
+    const auto views = [] {
+        return programtest::run_program("/bin/sh", {"-c", "ls -d /tmp/velmora-user-view.* 2>/dev/null"}).out;
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.signals.size()) + " signal(s) " + std::to_string(r.signals.front()));
+        clearMarks();
+        ASSERT_TRUE(recordNaming(build(), {"Hold"}));
+        const std::string before = views();
+        programtest::program_run run(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
+                                     {"MARKS=" + marks_.path()});
+        pid_t held = 0;
+        ASSERT_TRUE(run.wait_until(
+            [&] {
+                const std::string pid = textOf(marks_ / "hold.pid");
+                held = pid.empty() || pid.back() != '\n' ? 0 : std::atoi(pid.c_str());
+                return held > 0;
+            },
+            60000))
+            << run.error_output();
+        for (const int signal : r.signals)
+            run.send_signal(signal);
+        const program_result ended = run.finish(60000);
+        EXPECT_EQ(ended.exit_code, r.exit_code) << "signal " << ended.signal << "\n" << ended.out << ended.err;
+        EXPECT_TRUE(scripttest::ended(held)) << "the case the user's ctest ran still runs";
+        EXPECT_EQ(views(), before) << "the namespace's folder is left";
+        ::kill(held, SIGKILL);
+    }
 }
 
 // The run never passes having run fewer cases than the record names,

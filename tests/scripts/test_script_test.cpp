@@ -42,6 +42,8 @@ const std::string k_probe = VELMORA_WHO_RUNS_PROBE;
 const std::string k_subject = VELMORA_WHO_RUNS_SUBJECT;
 // What another local user would have root's processes load.
 const std::string k_neighbour_library = VELMORA_NEIGHBOUR_LIBRARY;
+using scripttest::ended;
+using scripttest::gone;
 using scripttest::textOf;
 using scripttest::writeExecutable;
 
@@ -49,27 +51,6 @@ bool marked(const std::string& file)
 {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0;
-}
-
-// A process that is gone, or a zombie that only waits to be reaped.
-bool gone(pid_t pid)
-{
-    if (::kill(pid, 0) != 0)
-        return errno == ESRCH;
-    const std::string stat = textOf("/proc/" + std::to_string(pid) + "/stat");
-    const std::string::size_type close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
-}
-
-// The process ends within a bound far above what a signalled one needs.
-bool ended(pid_t pid)
-{
-    for (int i = 0; i < 600; ++i) {
-        if (gone(pid))
-            return true;
-        ::usleep(50000);
-    }
-    return false;
 }
 
 // Waits for a stand-in's mark; every stand-in's own wait is bounded too,
