@@ -21,6 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <ftw.h>
 #include <map>
 #include <memory>
@@ -388,14 +390,22 @@ TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
     };
     const std::vector<row> rows = {{{SIGTERM}, 143}, {{SIGINT}, 130}, {{SIGHUP}, 129},
                                    {{SIGQUIT}, 131}, {{SIGTERM, SIGTERM}, 143}, {{SIGINT, SIGINT}, 130}};
-    const auto views = [] {
-        return programtest::run_program("/bin/sh", {"-c", "ls -d /tmp/velmora-user-view.* 2>/dev/null"}).out;
+    // The folder of the namespace's own file system, as the held case sees
+    // it mounted.
+    const auto viewOf = [](pid_t pid) {
+        std::istringstream mounts(textOf("/proc/" + std::to_string(pid) + "/mountinfo"));
+        for (std::string line; std::getline(mounts, line);) {
+            std::istringstream fields(line);
+            std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+            if (field.size() > 4 && line.find(" - tmpfs velmora-user-view ") != std::string::npos)
+                return field[4];
+        }
+        return std::string();
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.signals.size()) + " signal(s) " + std::to_string(r.signals.front()));
         clearMarks();
         ASSERT_TRUE(recordNaming(build(), {"Hold"}));
-        const std::string before = views();
         programtest::program_run run(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
                                      {"MARKS=" + marks_.path()});
         pid_t held = 0;
@@ -407,12 +417,15 @@ TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
             },
             60000))
             << run.error_output();
+        const std::string view = viewOf(held);
+        EXPECT_EQ(view.rfind("/tmp/velmora-user-view.", 0), 0u) << view;
         for (const int signal : r.signals)
             run.send_signal(signal);
         const program_result ended = run.finish(60000);
         EXPECT_EQ(ended.exit_code, r.exit_code) << "signal " << ended.signal << "\n" << ended.out << ended.err;
         EXPECT_TRUE(scripttest::ended(held)) << "the case the user's ctest ran still runs";
-        EXPECT_EQ(views(), before) << "the namespace's folder is left";
+        struct stat left {};
+        EXPECT_NE(::lstat(view.c_str(), &left), 0) << view << " is left";
         ::kill(held, SIGKILL);
     }
 }

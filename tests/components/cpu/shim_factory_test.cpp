@@ -47,6 +47,9 @@ protected:
         // Only a folder below the cases' own is ever emptied.
         const char* folder = std::getenv("LD_LIBRARY_PATH");
         const std::string cases = std::string(VELMORA_CPU_CASES) + "/";
+        if (cases.find(':') != std::string::npos)
+            GTEST_SKIP() << "the loader finds the library through LD_LIBRARY_PATH, which splits the cases' folder "
+                         << cases << " at its colon";
         ASSERT_TRUE(folder != nullptr && std::string(folder).rfind(cases, 0) == 0 &&
                     std::string(folder).size() > cases.size())
             << "needs a folder below " << cases << " on LD_LIBRARY_PATH, as ctest gives";
