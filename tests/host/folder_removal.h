@@ -123,6 +123,24 @@ inline void splitPath(const std::string& path, std::string& folder, std::string&
 
 } // namespace removal
 
+// A new descriptor of the folder `fd` holds: opened again by its name
+// `path` where that still names it, so that a file system the thread
+// mounted in it since (in mounts of its own, which a descriptor taken
+// before does not see) is met as the thread sees it; a duplicate of `fd`
+// where the name holds anything else now. -1 where `fd` is -1.
+inline int reopenHeldFolder(int fd, const std::string& path)
+{
+    struct stat held {}, named {};
+    if (fd < 0 || ::fstat(fd, &held) != 0)
+        return -1;
+    const int again = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (again >= 0 && ::fstat(again, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        return again;
+    if (again >= 0)
+        ::close(again);
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
 // Removes the folder that `fd` holds, named `name` in the folder `parent`:
 // everything in it through the descriptor, then the folder itself where
 // the name still holds it (another user who owned it may have moved it

@@ -14,6 +14,8 @@
 // The system's tools take a name: HeldEntry gives one that reaches exactly
 // the entry it holds (its descriptor's name in /proc).
 
+#include "tests/host/folder_removal.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -57,11 +59,12 @@ inline std::string kindOf(mode_t mode)
 
 // Opens the folder that holds the last part of `name` below `folder`,
 // each folder on the way without following a link; `last` is that part.
-// A duplicate of `folder` for a name without a slash; -1 (errno says why)
-// when a folder on the way is missing or is no folder.
+// `folder` itself (taken over: it is closed or returned) for a name without
+// a slash; -1 (errno says why) when a folder on the way is missing or is no
+// folder.
 inline int openFolderOf(int folder, const std::string& name, std::string& last)
 {
-    int at = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    int at = folder;
     std::string::size_type begin = 0;
     for (std::string::size_type slash; at >= 0 && (slash = name.find('/', begin)) != std::string::npos;
          begin = slash + 1) {
@@ -169,7 +172,7 @@ public:
     HeldEntry(int at, const std::string& name)
     {
         std::string last;
-        const int folder = at == AT_FDCWD ? -1 : lent::openFolderOf(at, name, last);
+        const int folder = at == AT_FDCWD ? -1 : lent::openFolderOf(::fcntl(at, F_DUPFD_CLOEXEC, 0), name, last);
         if (at != AT_FDCWD && folder < 0) {
             failure_ = name + ": " + std::strerror(errno);
             return;
@@ -271,7 +274,7 @@ public:
     int openForWriting(const std::string& name, mode_t mode = 0666) const
     {
         std::string last;
-        const int folder = lent::openFolderOf(fd_, name, last);
+        const int folder = lent::openFolderOf(here(), name, last);
         if (folder < 0)
             return -1;
         int fd = ::openat(folder, last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -314,7 +317,7 @@ public:
     {
         std::string last;
         bool refusedHere = false;
-        const int folder = lent::openFolderOf(fd_, name, last);
+        const int folder = lent::openFolderOf(here(), name, last);
         if (folder < 0) {
             refusedHere = errno == ELOOP || errno == ENOTDIR;
             failure = name + ": " + std::strerror(errno);
@@ -344,7 +347,10 @@ public:
     // The mode of `name`, where it is no link (false, ELOOP, for a link).
     bool changeMode(const std::string& name, mode_t mode) const
     {
-        const HeldEntry entry(fd_, name);
+        const int folder = here();
+        const HeldEntry entry(folder, name);
+        if (folder >= 0)
+            ::close(folder);
         if (!entry.held())
             errno = S_ISLNK(entry.status().st_mode) ? ELOOP : errno;
         // Through the held descriptor's name, which reaches exactly it.
@@ -374,7 +380,7 @@ public:
     bool makeHardLink(const std::string& existing, const std::string& name) const
     {
         std::string from;
-        const int source = lent::openFolderOf(fd_, existing, from);
+        const int source = lent::openFolderOf(here(), existing, from);
         if (source < 0)
             return false;
         const bool made =
@@ -384,12 +390,24 @@ public:
         errno = error;
         return made;
     }
+    // What the link `name` holds; false (errno EINVAL) where it is no link.
+    bool readLink(const std::string& name, std::string& target) const
+    {
+        char held[4096];
+        ssize_t length = -1;
+        const bool read = at(name, [&](int folder, const char* last) {
+            length = ::readlinkat(folder, last, held, sizeof held);
+            return length < 0 ? -1 : 0;
+        });
+        if (read)
+            target.assign(held, std::size_t(length));
+        return read;
+    }
     // The names in the folder `name` ("": this one), but . and ..
     std::vector<std::string> names(const std::string& name = "") const
     {
         std::vector<std::string> found;
-        const int folder =
-            name.empty() ? ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(name);
+        const int folder = name.empty() ? here() : openFolder(name);
         DIR* dir = folder >= 0 ? ::fdopendir(folder) : nullptr;
         if (dir == nullptr) {
             if (folder >= 0)
@@ -407,7 +425,7 @@ public:
     int openFolder(const std::string& name) const
     {
         std::string last;
-        const int folder = lent::openFolderOf(fd_, name, last);
+        const int folder = lent::openFolderOf(here(), name, last);
         if (folder < 0)
             return -1;
         const int fd = ::openat(folder, last.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -418,13 +436,17 @@ public:
     }
 
 private:
+    // A descriptor of the folder as this thread sees it (a case's own
+    // mounts in it met), for one step; the caller closes it.
+    int here() const { return reopenHeldFolder(fd_, path_); }
+
     // `call(folder, last)` on the folder that holds `name`'s last part;
     // whether it answered 0.
     template <class Call>
     bool at(const std::string& name, Call call) const
     {
         std::string last;
-        const int folder = lent::openFolderOf(fd_, name, last);
+        const int folder = lent::openFolderOf(here(), name, last);
         if (folder < 0)
             return false;
         const bool done = call(folder, last.c_str()) == 0;

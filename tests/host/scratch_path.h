@@ -173,7 +173,10 @@ public:
         std::string folder, last;
         removal::splitPath(path_, folder, last);
         const int parent = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        removeHeldFolder(fd_, parent, last);
+        const int here = reopenHeldFolder(fd_, path_);
+        removeHeldFolder(here, parent, last);
+        if (here >= 0)
+            ::close(here);
         if (parent >= 0)
             ::close(parent);
         ::close(fd_);
