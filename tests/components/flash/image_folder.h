@@ -224,6 +224,9 @@ public:
     FifoReader(const FifoReader&) = delete;
     FifoReader& operator=(const FifoReader&) = delete;
 
+    // The reading end itself (-1 where it is no FIFO's).
+    int fd() const { return fd_; }
+
     // The bytes received until the writer closes the FIFO, or until
     // `seconds` pass without that.
     Bytes readAll(int seconds)
