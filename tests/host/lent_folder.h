@@ -337,7 +337,9 @@ public:
     // The status of the entry `name` itself (a link's, not its target's).
     bool status(const std::string& name, struct stat& info) const
     {
-        return at(name, [&](int folder, const char* last) { return ::fstatat(folder, last, &info, AT_SYMLINK_NOFOLLOW); });
+        return at(name, [&](int folder, const char* last) {
+            return ::fstatat(folder, last, &info, AT_SYMLINK_NOFOLLOW);
+        });
     }
     bool exists(const std::string& name) const
     {

@@ -110,7 +110,8 @@ const Planted k_planted[] = {
     {"a folder on the way swapped for a link to root's folder",
      [](const std::string& lent, const std::string& rootFile) {
          const std::string home = rootFile.substr(0, rootFile.rfind('/'));
-         return ::mkdir((lent + "/sub").c_str(), 0755) == 0 && ::rename((lent + "/sub").c_str(), (lent + "/old").c_str()) == 0 &&
+         return ::mkdir((lent + "/sub").c_str(), 0755) == 0 &&
+                ::rename((lent + "/sub").c_str(), (lent + "/old").c_str()) == 0 &&
                 ::symlink(home.c_str(), (lent + "/sub").c_str()) == 0;
      }},
 };
