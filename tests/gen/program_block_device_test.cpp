@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,17 +36,24 @@ const std::string k_loader = "se.trustedBootROMloader";
 const size_t k_flash = 256 * 1024; // the trusted boot flash
 
 // The device's node given to uid 65534 while the object lives, and given
-// back then: the node outlives the device's detaching.
+// back then as it was: the node outlives the device's detaching, and the
+// next loop device of its number is another user's. That user may have
+// changed its mode or given it an ACL meanwhile: both go back too.
 class DeviceLent {
 public:
     explicit DeviceLent(const std::string& device) : device_(device)
     {
-        lent_ = ::stat(device.c_str(), &owner_) == 0 && ::chown(device.c_str(), 65534, 65534) == 0;
+        lent_ = ::lstat(device.c_str(), &owner_) == 0 && S_ISBLK(owner_.st_mode) &&
+                ::lchown(device.c_str(), 65534, 65534) == 0;
     }
     ~DeviceLent()
     {
-        if (lent_ && ::chown(device_.c_str(), owner_.st_uid, owner_.st_gid) != 0)
-            ADD_FAILURE() << "cannot give " << device_ << " back: " << std::strerror(errno);
+        // By name in /dev, which only root may change.
+        if (lent_ && (::lchown(device_.c_str(), owner_.st_uid, owner_.st_gid) != 0 ||
+                      ::chmod(device_.c_str(), owner_.st_mode & 07777) != 0 ||
+                      (::removexattr(device_.c_str(), "system.posix_acl_access") != 0 && errno != ENODATA &&
+                       errno != EOPNOTSUPP)))
+            ADD_FAILURE() << "cannot give " << device_ << " back as it was: " << std::strerror(errno);
     }
     DeviceLent(const DeviceLent&) = delete;
     DeviceLent& operator=(const DeviceLent&) = delete;

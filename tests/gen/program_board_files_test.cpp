@@ -67,8 +67,8 @@ TEST(ProgramBoardFiles, ACardImageThroughAnotherUsersLinkSaysWhy)
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string link = shared + "/card.img";
-    ASSERT_EQ(0, ::symlink(folder.path().c_str(), link.c_str()));
-    ASSERT_EQ(0, ::lchown(link.c_str(), 65534, 65534));
+    ASSERT_TRUE(folder.entries().makeLink(folder.path(), "shared/card.img"));
+    ASSERT_TRUE(folder.entries().changeOwner("shared/card.img", 65534, 65534));
     const program_result r =
         run_program(k_program, {"-C", "board.msd_mmc.p_mmc_file=" + link, "--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -334,8 +334,9 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
     const std::string mine = folder.plain("home/root.conf", flashimages::pattern(64));
     const flashimages::Bytes before = folder.raw("home/root.conf");
     for (const Link& link : links) {
-        ASSERT_EQ(0, ::symlink(link.to.c_str(), link.at.c_str()));
-        ASSERT_EQ(0, ::lchown(link.at.c_str(), 65534, 65534));
+        const std::string at = link.at.substr(folder.path().size() + 1);
+        ASSERT_TRUE(folder.entries().makeLink(link.to, at));
+        ASSERT_TRUE(folder.entries().changeOwner(at, 65534, 65534));
         if (!link.via.empty()) {
             ASSERT_EQ(0, ::symlink(link.at.c_str(), link.via.c_str()));
         }
@@ -369,15 +370,15 @@ TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string file = folder.plain("shared/out.txt", flashimages::pattern(64));
     const std::string fifo = shared + "/out.fifo";
-    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0666));
-    for (const std::string& theirs : {file, fifo}) {
-        ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
-        ASSERT_EQ(0, ::chmod(theirs.c_str(), 0666));
+    ASSERT_TRUE(folder.entries().makeFifo("shared/out.fifo", 0666));
+    for (const char* theirs : {"shared/out.txt", "shared/out.fifo"}) {
+        ASSERT_TRUE(folder.entries().changeOwner(theirs, 65534, 65534));
+        ASSERT_TRUE(folder.entries().changeMode(theirs, 0666));
     }
-    const flashimages::Bytes before = folder.raw("shared/out.txt");
+    const flashimages::Bytes before = folder.raw("shared/out.txt", 65534);
     // The FIFO has its reader, as the other user would keep one.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
+    const flashimages::FifoReader reader(fifo);
+    ASSERT_GE(reader.fd(), 0);
     for (const std::string& name : {file, fifo}) {
         const std::string refusal = "Permission denied (the file '" + name +
                                     "' lies in a sticky folder anyone may write and belongs to another user)";
@@ -387,13 +388,12 @@ TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
             EXPECT_EQ(r.exit_code, output.exitCode) << r.err;
             EXPECT_TRUE(contains(output.onStandardError ? r.err : r.out, output.says(name, refusal)))
                 << r.out << r.err;
-            EXPECT_EQ(folder.raw("shared/out.txt"), before);
+            EXPECT_EQ(folder.raw("shared/out.txt", 65534), before);
             char byte = 0;
-            EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO was written";
+            EXPECT_LE(::read(reader.fd(), &byte, 1), 0) << "the FIFO was written";
             EXPECT_EQ(2u, flashimages::countFiles(shared)) << "nothing made beside them";
         }
     }
-    ::close(reader);
 }
 
 // The swap race of an in-place save: in a sticky folder anyone may write,
@@ -412,10 +412,9 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
     const std::string mine = folder.plain("root.conf", flashimages::pattern(64));
     const flashimages::Bytes before = folder.raw("root.conf");
     const std::string image = folder.gzip("shared/img.gz", flashimages::pattern(100));
-    ASSERT_EQ(0, ::chown(image.c_str(), 65534, 65534));
-    const std::string swap = shared + "/swap";
-    ASSERT_EQ(0, ::symlink(mine.c_str(), swap.c_str()));
-    ASSERT_EQ(0, ::lchown(swap.c_str(), 65534, 65534));
+    ASSERT_TRUE(folder.entries().changeOwner("shared/img.gz", 65534, 65534));
+    ASSERT_TRUE(folder.entries().makeLink(mine, "shared/swap"));
+    ASSERT_TRUE(folder.entries().changeOwner("shared/swap", 65534, 65534));
     const int sharedFolder = ::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(sharedFolder, 0);
     if (::renameat2(sharedFolder, "img.gz", sharedFolder, "swap", RENAME_EXCHANGE) != 0) {
@@ -474,17 +473,19 @@ protected:
         const std::string unavailable = nobody.unavailable_for(folder.path());
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
-        ASSERT_EQ(0, ::mkdir((folder / "rw").c_str(), 0755));
-        ASSERT_EQ(0, ::chown((folder / "rw").c_str(), k_nobody, k_nobody));
-        ASSERT_EQ(0, ::mkdir((folder / "ro").c_str(), 0755));
+        // What root makes in "rw" later it makes through the folder's
+        // descriptor, which follows nothing that user put there.
+        ASSERT_TRUE(folder.entries().makeFolder("rw"));
+        ASSERT_TRUE(folder.entries().changeOwner("rw", k_nobody, k_nobody));
+        ASSERT_TRUE(folder.entries().makeFolder("ro"));
     }
 
     // An image of the user's: a small gzip file of `mode`, group `group`.
     std::string image(const std::string& name, mode_t mode = 0644, gid_t group = k_nobody)
     {
         const std::string file = folder.gzip(name, flashimages::pattern(100));
-        EXPECT_EQ(0, ::chown(file.c_str(), k_nobody, group));
-        EXPECT_EQ(0, ::chmod(file.c_str(), mode));
+        EXPECT_TRUE(folder.entries().changeOwner(name, k_nobody, group));
+        EXPECT_TRUE(folder.entries().changeMode(name, mode));
         return file;
     }
 
@@ -535,10 +536,12 @@ std::string refused(const std::string& file, const std::string& reason)
            notWritten(file, reason);
 }
 
-struct stat statusOfBoardFile(const std::string& path, bool follow = true)
+// The status of the entry `name` of `folder` itself, not of what a link
+// there names.
+struct stat statusOfBoardFile(const flashimages::Folder& folder, const std::string& name)
 {
     struct stat info {};
-    EXPECT_EQ(0, follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) << path;
+    EXPECT_TRUE(folder.entries().status(name, info)) << name;
     return info;
 }
 
@@ -558,18 +561,19 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
     const Case cases[] = {
         {"an own image in a read-only folder",
          [&]() {
-             inode = statusOfBoardFile(image("ro/own.gz")).st_ino;
+             image("ro/own.gz");
+             inode = statusOfBoardFile(folder, "ro/own.gz").st_ino;
              return folder / "ro/own.gz";
          },
          [&]() {
-             EXPECT_EQ(inode, statusOfBoardFile(folder / "ro/own.gz").st_ino);
-             EXPECT_EQ(k_nobody, statusOfBoardFile(folder / "ro/own.gz").st_uid);
+             EXPECT_EQ(inode, statusOfBoardFile(folder, "ro/own.gz").st_ino);
+             EXPECT_EQ(k_nobody, statusOfBoardFile(folder, "ro/own.gz").st_uid);
              expectFillWords(folder.gunzip("ro/own.gz"));
          }},
         {"an own image of group 0",
          [&]() { return image("rw/group.gz", 0640, 0); },
          [&]() {
-             const struct stat info = statusOfBoardFile(folder / "rw/group.gz");
+             const struct stat info = statusOfBoardFile(folder, "rw/group.gz");
              EXPECT_EQ(0u, info.st_gid);
              EXPECT_EQ(0640u, info.st_mode & 07777);
              expectFillWords(folder.gunzip("rw/group.gz"));
@@ -577,34 +581,34 @@ TEST_F(ProgramFlashSaveAsNobody, SavesKeepTheFileWhatItIs)
         {"a symbolic link",
          [&]() {
              image("rw/target.gz", 0600);
-             EXPECT_EQ(0, ::symlink("target.gz", (folder / "rw/link.gz").c_str()));
+             EXPECT_TRUE(folder.entries().makeLink("target.gz", "rw/link.gz"));
              return folder / "rw/link.gz";
          },
          [&]() {
-             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder / "rw/link.gz", false).st_mode));
-             EXPECT_EQ(0600u, statusOfBoardFile(folder / "rw/target.gz").st_mode & 07777);
+             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder, "rw/link.gz").st_mode));
+             EXPECT_EQ(0600u, statusOfBoardFile(folder, "rw/target.gz").st_mode & 07777);
              expectFillWords(folder.gunzip("rw/target.gz"));
          }},
         {"the user's own link in a sticky folder anyone may write",
          [&]() {
              image("rw/shared-target.gz", 0600);
              makeSharedFolder(folder / "shared");
-             EXPECT_EQ(0, ::symlink((folder / "rw/shared-target.gz").c_str(), (folder / "shared/img.gz").c_str()));
-             EXPECT_EQ(0, ::lchown((folder / "shared/img.gz").c_str(), k_nobody, k_nobody));
+             EXPECT_TRUE(folder.entries().makeLink(folder / "rw/shared-target.gz", "shared/img.gz"));
+             EXPECT_TRUE(folder.entries().changeOwner("shared/img.gz", k_nobody, k_nobody));
              return folder / "shared/img.gz";
          },
          [&]() {
-             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder / "shared/img.gz", false).st_mode));
+             EXPECT_TRUE(S_ISLNK(statusOfBoardFile(folder, "shared/img.gz").st_mode));
              expectFillWords(folder.gunzip("rw/shared-target.gz"));
          }},
         {"a file of two links",
          [&]() {
              const std::string first = image("rw/first.gz");
-             EXPECT_EQ(0, ::link(first.c_str(), (folder / "rw/second.gz").c_str()));
+             EXPECT_TRUE(folder.entries().makeHardLink("rw/first.gz", "rw/second.gz"));
              return first;
          },
          [&]() {
-             EXPECT_EQ(2u, statusOfBoardFile(folder / "rw/first.gz").st_nlink);
+             EXPECT_EQ(2u, statusOfBoardFile(folder, "rw/first.gz").st_nlink);
              expectFillWords(folder.gunzip("rw/second.gz"));
          }},
     };
@@ -658,7 +662,7 @@ TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
         SCOPED_TRACE(c.saveName);
         image(c.image);
         if (c.saveName != c.image) {
-            ASSERT_EQ(0, ::symlink("target.gz", (folder / c.saveName).c_str()));
+            ASSERT_TRUE(folder.entries().makeLink("target.gz", c.saveName));
         }
         const flashimages::Bytes before = folder.raw(c.image);
         const std::string file = folder / c.saveName;
@@ -679,8 +683,8 @@ TEST_F(ProgramFlashSaveAsNobody, AFailedSaveLeavesTheOldImage)
 TEST_F(ProgramFlashSaveAsNobody, AFifoWithAndWithoutAReader)
 {
     const std::string fifo = folder / "rw/image.fifo";
-    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    ASSERT_EQ(0, ::chown(fifo.c_str(), k_nobody, k_nobody));
+    ASSERT_TRUE(folder.entries().makeFifo("rw/image.fifo"));
+    ASSERT_TRUE(folder.entries().changeOwner("rw/image.fifo", k_nobody, k_nobody));
     {
         flashimages::FifoReader fifoReader(fifo);
         flashimages::Bytes received;
@@ -695,7 +699,7 @@ TEST_F(ProgramFlashSaveAsNobody, AFifoWithAndWithoutAReader)
     const program_result r = saveAsNobody(fifo);
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_TRUE(contains(r.out, refused(fifo, "No such device or address (nobody reads the FIFO)"))) << r.out;
-    EXPECT_TRUE(S_ISFIFO(statusOfBoardFile(fifo, false).st_mode));
+    EXPECT_TRUE(S_ISFIFO(statusOfBoardFile(folder, "rw/image.fifo").st_mode));
 }
 
 } // namespace

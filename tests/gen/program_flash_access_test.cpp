@@ -10,12 +10,14 @@
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -94,8 +96,10 @@ protected:
         folder = *scratch / "images";
         image = folder + "/out.img";
         const uid_t owner = c.as_nobody ? k_nobody : 0;
+        // All of it made while the folder is root's: it is lent last.
         ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
-        ASSERT_EQ(0, ::chown(folder.c_str(), owner, owner));
+        const hosttest::LentFolder images(folder);
+        ASSERT_TRUE(images.held()) << std::strerror(errno);
         hosttest::accessTool({"setfacl", "-d", "--set", k_thirdUser, folder});
         std::ofstream(image, std::ios::binary) << "not the image";
         ASSERT_EQ(0, ::chown(image.c_str(), owner, owner));
@@ -109,6 +113,7 @@ protected:
                 {"setfattr", "-n", attribute.first, "-v", hosttest::setfattrValue(attribute.second), image});
         before = hosttest::shownAccessOf(image);
         ASSERT_EQ(c.mode, before.status.st_mode & 07777);
+        ASSERT_TRUE(images.lend(owner, owner)) << std::strerror(errno);
     }
 
     // The program (as uid 65534 for such a row) saving the board flash to

@@ -15,6 +15,7 @@
 #include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
 
 #include "host/library_loader.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -107,11 +109,9 @@ std::string case_name(const testing::TestParamInfo<change_case>& info)
            savers[int(c.saver)] + c.word;
 }
 
-std::string text_of(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// What the file holds; nothing where its name holds a link or a FIFO (the
+// image's folder may be uid 65534's).
+std::string text_of(const std::string& file) { return hosttest::readChecked(file).bytes; }
 
 
 // getfacl's text without its "# flags:" line (set-user-ID, set-group-ID,
@@ -190,9 +190,8 @@ protected:
         image = folder + "/out.img";
         log = *scratch / "strace.log";
         ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
-        if (as_nobody) {
-            ASSERT_EQ(0, ::chown(folder.c_str(), k_nobody, k_nobody));
-        }
+        images = std::make_unique<hosttest::LentFolder>(folder);
+        ASSERT_TRUE(images->held()) << std::strerror(errno);
     }
 
     // A file of the saver's at `path`: `text`, `mode`, and a user.note.
@@ -218,8 +217,12 @@ protected:
 
     // The program, as the saver, saving the board's flash to the image under
     // strace with `trace` (its options), its log in `log`.
+    // The folder is the saver's from then on: what the case puts there it
+    // made before.
     programtest::program_run traced(const std::vector<std::string>& trace)
     {
+        if (as_nobody && !images->lend(k_nobody, k_nobody))
+            ADD_FAILURE() << "cannot give " << folder << " to uid 65534: " << std::strerror(errno);
         std::vector<std::string> options = {"-f", "-qq", "-o", log};
         options.insert(options.end(), trace.begin(), trace.end());
         const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
@@ -330,6 +333,7 @@ protected:
     std::unique_ptr<hosttest::ScratchFolder> scratch;
     std::unique_ptr<programtest::another_user> nobody;
     std::string folder;
+    std::unique_ptr<hosttest::LentFolder> images; // the folder, the saver's once the program runs
     std::string image;
     std::string log;
     pid_t program = -1; // the traced program, once strace stopped it
@@ -581,7 +585,7 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
     EXPECT_NE(kept.status.st_ino, after.status.st_ino) << "not replaced by rename";
     if (c.change == name_change::moved_away || c.change == name_change::moved_away_no_replace_refused) {
         struct stat status {};
-        ASSERT_EQ(0, ::stat(moved.c_str(), &status));
+        ASSERT_EQ(0, ::lstat(moved.c_str(), &status));
         EXPECT_EQ(before.status.st_ino, status.st_ino);
         EXPECT_EQ(k_old_image, text_of(moved)) << "the file moved away changed";
     }
@@ -708,7 +712,7 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
     }
     if (c.change == name_change::moved_away) {
         struct stat status {};
-        ASSERT_EQ(0, ::stat(moved.c_str(), &status));
+        ASSERT_EQ(0, ::lstat(moved.c_str(), &status));
         EXPECT_EQ(old.st_ino, status.st_ino);
     }
 }
@@ -775,7 +779,7 @@ TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatIt
     EXPECT_EQ(lines.find("FlashLoader: Saved"), std::string::npos) << lines;
     EXPECT_EQ(k_old_image, text_of(image)) << "the old image is not kept";
     struct stat after {};
-    ASSERT_EQ(0, ::stat(image.c_str(), &after));
+    ASSERT_EQ(0, ::lstat(image.c_str(), &after));
     EXPECT_EQ(before.st_ino, after.st_ino) << "replaced";
     EXPECT_EQ(S_IFREG | 0600, after.st_mode);
     EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";

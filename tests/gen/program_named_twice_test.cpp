@@ -27,26 +27,21 @@ const std::string k_twice_program = VELMORA_PROGRAM;
 const std::vector<std::string> k_twice_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 const std::string k_twice_refused = "': the run does not start and writes nothing\n";
 
-// What each entry of `folder` is: a file's bytes, a link's target.
-std::map<std::string, std::string> twice_snapshot(const std::string& folder)
+// What each entry of `folder` is: a file's bytes, a link's target, or
+// what else it is (another user's folder: nothing there is followed or
+// waited on).
+std::map<std::string, std::string> twice_snapshot(const hosttest::LentFolder& folder)
 {
     std::map<std::string, std::string> entries;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const struct dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = folder + "/" + name;
+    for (const std::string& name : folder.names()) {
+        std::string target;
         struct stat status {};
-        ::lstat(path.c_str(), &status);
-        char target[4096];
-        const ssize_t n = S_ISLNK(status.st_mode) ? ::readlink(path.c_str(), target, sizeof target) : -1;
-        std::ifstream in(path, std::ios::binary);
-        entries[name] = n >= 0 ? "link " + std::string(target, size_t(n))
-                               : std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const hosttest::CheckedRead file = folder.read(name);
+        entries[name] = folder.readLink(name, target) ? "link " + target
+                        : file.read                   ? file.bytes
+                        : folder.status(name, status) ? "mode " + std::to_string(status.st_mode)
+                                                      : "gone";
     }
-    if (dir != nullptr)
-        ::closedir(dir);
     return entries;
 }
 
@@ -164,7 +159,7 @@ TEST(ProgramNamedTwice, AnOutputOnTheFileOfAnotherUseIsRefusedAndNothingIsWritte
          writes(parameter("se.uart0.out_file"), f / "fast.cfg") + "environment variable 'ZOLVAR_FASTRAM' reads as '" +
              (f / "fast.cfg") + k_twice_refused},
     };
-    const std::map<std::string, std::string> before = twice_snapshot(f.folder.path());
+    const std::map<std::string, std::string> before = twice_snapshot(f.folder.entries());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = c.args;
@@ -174,7 +169,7 @@ TEST(ProgramNamedTwice, AnOutputOnTheFileOfAnotherUseIsRefusedAndNothingIsWritte
         const program_result r = run_program(k_twice_program, args, environment);
         EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
         EXPECT_EQ(r.err, c.refusal);
-        EXPECT_TRUE(twice_snapshot(f.folder.path()) == before) << "a file changed, or one was made";
+        EXPECT_TRUE(twice_snapshot(f.folder.entries()) == before) << "a file changed, or one was made";
     }
 }
 
@@ -186,7 +181,7 @@ TEST(ProgramNamedTwice, TheFirewallsRegionFileIsNamedAsTheFirewallsOwn)
     flashimages::Folder folder;
     const std::string regions = "{\"FirewallComponents\": []}\n";
     folder.plain("Velmora_FW.json", flashimages::Bytes(regions.begin(), regions.end()));
-    const std::map<std::string, std::string> before = twice_snapshot(folder.path());
+    const std::map<std::string, std::string> before = twice_snapshot(folder.entries());
     const program_result r = run_program(
         "/usr/bin/env",
         {"--chdir=" + folder.path(), k_twice_program, "-C", "host.uart0.out_file=Velmora_FW.json", "--simlimit", "0.001"},
@@ -195,7 +190,7 @@ TEST(ProgramNamedTwice, TheFirewallsRegionFileIsNamedAsTheFirewallsOwn)
     EXPECT_EQ(r.err, "ERROR: parameter 'host.uart0.out_file' writes 'Velmora_FW.json', the file that the firewall "
                      "'host.firewall', for its region file, reads as 'Velmora_FW.json" +
                          k_twice_refused);
-    EXPECT_TRUE(twice_snapshot(folder.path()) == before) << "a file changed, or one was made";
+    EXPECT_TRUE(twice_snapshot(folder.entries()) == before) << "a file changed, or one was made";
 }
 
 // What may share a file runs as before: the same image loaded and saved
@@ -257,9 +252,9 @@ TEST(ProgramNamedTwice, TheRefusalHoldsForAnotherUser)
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::string card = f / "card.img";
-    ASSERT_EQ(0, ::chown(f.folder.path().c_str(), 65534, 65534));
-    ASSERT_EQ(0, ::chown(card.c_str(), 65534, 65534));
-    const std::map<std::string, std::string> before = twice_snapshot(f.folder.path());
+    ASSERT_TRUE(f.folder.entries().changeOwner("card.img", 65534, 65534));
+    ASSERT_TRUE(f.folder.lend(65534, 65534));
+    const std::map<std::string, std::string> before = twice_snapshot(f.folder.entries());
     programtest::program_run run(
         nobody.setpriv(),
         nobody.arguments({"-C", "board.msd_mmc.p_mmc_file=" + card, "-C", "host.uart0.out_file=" + f.folder.path() +
@@ -271,7 +266,7 @@ TEST(ProgramNamedTwice, TheRefusalHoldsForAnotherUser)
     EXPECT_EQ(r.err, "ERROR: parameter 'host.uart0.out_file' writes '" + f.folder.path() +
                          "/card.link', the file that parameter 'board.msd_mmc.p_mmc_file' reads as '" + card +
                          k_twice_refused);
-    EXPECT_TRUE(twice_snapshot(f.folder.path()) == before) << "a file changed, or one was made";
+    EXPECT_TRUE(twice_snapshot(f.folder.entries()) == before) << "a file changed, or one was made";
 }
 
 } // namespace

@@ -245,11 +245,9 @@ bool fifo_is_empty(int fd)
     return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
-std::string text_of(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+// What the file holds; nothing where its name holds a link or a FIFO (its
+// folder may be uid 65534's).
+std::string text_of(const std::string& path) { return hosttest::readChecked(path).bytes; }
 
 // The program's main thread waits for a writer of the FIFO `fifo`: it
 // holds the FIFO open to read (not only a path descriptor of it, as the
@@ -385,19 +383,21 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         const std::string unavailable = nobody->unavailable_for(folder.path());
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
-        // That user saves by rename in the folder and opens the card.
-        for (const std::string& path : {folder.path(), saved, card_image})
-            ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
+        // That user saves by rename in the folder and opens the card: the
+        // files are given first, the folder last.
+        for (const std::string& name : {saved.substr(folder.path().size() + 1), std::string("card.img")})
+            ASSERT_TRUE(folder.entries().changeOwner(name, 65534, 65534)) << name;
+        ASSERT_TRUE(folder.lend(65534, 65534));
     }
     if (c.how == way::write_only_image) {
-        ASSERT_EQ(0, ::chmod(saved.c_str(), 0200));
+        ASSERT_TRUE(folder.entries().changeMode(saved.substr(folder.path().size() + 1), 0200));
         if (::geteuid() == 0) {
             nobody = std::make_unique<programtest::another_user>(k_program);
             const std::string unavailable = nobody->unavailable_for(folder.path());
             if (!unavailable.empty())
                 GTEST_SKIP() << unavailable;
-            ASSERT_EQ(0, ::chown(saved.c_str(), 65534, 65534));
-            ASSERT_EQ(0, ::chown(card_image.c_str(), 65534, 65534));
+            ASSERT_TRUE(folder.entries().changeOwner(saved.substr(folder.path().size() + 1), 65534, 65534));
+            ASSERT_TRUE(folder.entries().changeOwner("card.img", 65534, 65534));
         }
     }
     if (c.how == way::descriptor_limit) {
@@ -808,8 +808,10 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     folder.gzip("flash.gz", flashimages::pattern(4096));
     const Bytes old_image = folder.raw("flash.gz");
     if (nobody) {
-        for (const std::string& path : {folder.path(), saved, card_image, loaded})
-            ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
+        // The files first, the folder last.
+        for (const char* name : {"flash.gz", "card.img", "random.img"})
+            ASSERT_TRUE(folder.entries().changeOwner(name, 65534, 65534)) << name;
+        ASSERT_TRUE(folder.lend(65534, 65534));
     }
 
     // The program's standard output (and error, on a terminal), the test's
@@ -833,8 +835,9 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     case stream_kind::fifo:
     case stream_kind::fifo_read_end:
         ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-        reader = keep(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        parent = keep(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+        // The folder may be uid 65534's: what its name holds is not followed.
+        reader = keep(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        parent = keep(::open(fifo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
         ASSERT_GE(reader, 0);
         ASSERT_GE(parent, 0);
         if (c.kind == stream_kind::fifo_read_end) {
@@ -876,7 +879,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         break;
     }
     case stream_kind::regular_file:
-        parent = keep(::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        parent = keep(::open(out_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         given.output = parent;
         break;
     case stream_kind::dev_full:
@@ -939,7 +942,9 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     switch (c.when) {
     case phase::before_the_run:
         ASSERT_TRUE(wait_for(
-            [&] { return (settings_writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+            [&] {
+                return (settings_writer = ::open(config.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)) >= 0;
+            }));
         keep(settings_writer);
         break;
     case phase::during_the_run:

@@ -134,15 +134,15 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
         ASSERT_EQ(0, ::link(saved.c_str(), (folder / "out.link").c_str()));
     }
     if (c.way == save_way::another_owner) {
-        ASSERT_EQ(0, ::chown(saved.c_str(), 65534, 65534));
+        ASSERT_TRUE(folder.entries().changeOwner("out.gz", 65534, 65534));
     }
     if (c.way == save_way::as_another_user) {
         nobody = std::make_unique<programtest::another_user>(k_program);
         const std::string unavailable = nobody->unavailable_for(folder.path());
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
-        ASSERT_EQ(0, ::chmod(saved.c_str(), 0666));
-        ASSERT_EQ(0, ::chmod(image.c_str(), 0644));
+        ASSERT_TRUE(folder.entries().changeMode("out.gz", 0666));
+        ASSERT_TRUE(folder.entries().changeMode("loaded.img", 0644));
     }
 
     const std::string save_name = on_output ? "/dev/stdout" : saved;
@@ -554,15 +554,18 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::string image = folder.plain("loaded.img", loaded_bytes());
-    ASSERT_EQ(0, ::chmod(image.c_str(), 0644));
+    ASSERT_TRUE(folder.entries().changeMode("loaded.img", 0644));
+    // uid 65534's folder: its image made first, the folder lent last.
+    const std::string in_rw = small ? "small/rw" : "rw";
     const std::string rw = base + "/rw";
-    ASSERT_EQ(0, ::mkdir(rw.c_str(), 0755));
-    ASSERT_EQ(0, ::chown(rw.c_str(), 65534, 65534));
+    ASSERT_TRUE(folder.entries().makeFolder(in_rw));
     const std::string saved = rw + "/out.gz";
+    const std::string in_folder = in_rw + "/out.gz";
     const Bytes old_image = flashimages::pattern(4096);
-    folder.gzip((small ? "small/" : "") + std::string("rw/out.gz"), old_image);
-    ASSERT_EQ(0, ::chown(saved.c_str(), 65534, 0));
-    ASSERT_EQ(0, ::chmod(saved.c_str(), 0660));
+    folder.gzip(in_folder, old_image);
+    ASSERT_TRUE(folder.entries().changeOwner(in_folder, 65534, 0));
+    ASSERT_TRUE(folder.entries().changeMode(in_folder, 0660));
+    ASSERT_TRUE(folder.entries().changeOwner(in_rw, 65534, 65534));
     const std::string later = rw + "/later.gz";
 
     const std::vector<std::string> tracing = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fchown,unlinkat", "-e",
@@ -592,7 +595,6 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
         << lines.substr(0, 4000);
     const std::string writing = second + "the writing of '" + saved + "' ";
     EXPECT_EQ(count_of(lines, "the writing of '"), 1u) << lines.substr(0, 4000);
-    const std::string in_folder = (small ? "small/" : "") + std::string("rw/out.gz");
     if (c.ends == fallback_ends::whole) {
         EXPECT_NE(lines.find(writing + "is finished; the program ends\n"), std::string::npos) << lines.substr(0, 4000);
         EXPECT_TRUE(whole_image(text(folder.gunzip(in_folder)))) << "not the whole new image";
@@ -605,10 +607,10 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
         EXPECT_TRUE(folder.gunzip(in_folder) == old_image) << "the old image is not kept";
     }
     struct stat status {};
-    ASSERT_EQ(0, ::stat(saved.c_str(), &status));
+    ASSERT_TRUE(folder.entries().status(in_folder, status));
     EXPECT_EQ(status.st_gid, 0u) << "the file's group changed";
     EXPECT_EQ(lines.find("FlashLoader: Saved"), std::string::npos) << lines.substr(0, 4000);
-    EXPECT_NE(::access(later.c_str(), F_OK), 0) << "a later save was made";
+    EXPECT_FALSE(folder.entries().exists(in_rw + "/later.gz")) << "a later save was made";
     EXPECT_FALSE(temporary_beside(rw, "out.gz")) << "a temporary is left";
 }
 

@@ -90,7 +90,10 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
             if (c.table) {
                 ASSERT_TRUE(leave_segment(table, table_of_a_wrong_size(), 65534, 0666)) << std::strerror(errno);
             }
-            const int held = c.lock ? ::open(("/dev/shm/" + lock).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+            // uid 65534's file: nothing its name holds by then is followed
+            // or waited on.
+            const int held =
+                c.lock ? ::open(("/dev/shm/" + lock).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
             if (held >= 0)
                 ::flock(held, LOCK_EX);
             programtest::program_run run(k_shared_memory_program, {"--simlimit", "0.001"}, k_without_the_library);
@@ -101,7 +104,7 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
             EXPECT_EQ(r.err, refusal + c.named + why);
             for (const std::string& name : {lock, table}) {
                 struct stat st {};
-                const bool there = ::stat(("/dev/shm/" + name).c_str(), &st) == 0;
+                const bool there = ::lstat(("/dev/shm/" + name).c_str(), &st) == 0;
                 if (name == lock ? c.lock : c.table) {
                     EXPECT_TRUE(there && st.st_uid == 65534 && (st.st_mode & 07777) == 0666) << name;
                 }

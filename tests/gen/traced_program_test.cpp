@@ -14,6 +14,7 @@
 #include "traced_program.h"
 #include "tests/host/bounded_wait.h"
 #include "tests/host/real_tools.h"
+#include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -317,10 +318,12 @@ TEST_P(TracedProgramOfARunThatGoes, TheProgramItHeldStoppedGoesWithIt)
     const std::string folder = scratch / "images";
     const std::string image = folder + "/out.img";
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
-    std::ofstream(image, std::ios::binary) << "the image before the save\n";
+    const hosttest::LentFolder images(folder);
+    ASSERT_TRUE(images.write("out.img", "the image before the save\n"));
     if (nobody) {
-        ASSERT_EQ(0, ::chown(folder.c_str(), 65534, 65534));
-        ASSERT_EQ(0, ::chown(image.c_str(), 65534, 65534));
+        // The image first: the folder is uid 65534's from then on.
+        ASSERT_TRUE(images.changeOwner("out.img", 65534, 65534));
+        ASSERT_TRUE(images.lend(65534, 65534));
     }
     const std::string log = scratch / "strace.log";
     killed_at_the_end leftovers;

@@ -4,6 +4,7 @@
 // packages): what a case makes a file hold, and what it compares before
 // and after, as the tools print it.
 
+#include "tests/host/lent_folder.h"
 #include "tests/host/real_tools.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,29 @@ struct ShownAccess {
     struct stat status {};
 };
 
+// The tools are given the name of a descriptor that holds the file itself
+// (tests/host/lent_folder.h), so that nothing another user put at its name
+// in a folder they may write is followed; their "# file:" lines name it as
+// `file`. A link there fails the case.
 inline ShownAccess shownAccessOf(const std::string& file)
 {
     ShownAccess shown;
-    shown.aclByNumber = accessTool({"getfacl", "-n", file}).out;
-    shown.aclByName = accessTool({"getfacl", file}).out;
-    shown.attributes = accessTool({"getfattr", "-d", "-m", "-", file}).out;
-    EXPECT_EQ(0, ::stat(file.c_str(), &shown.status)) << file;
+    const HeldEntry entry(file);
+    if (!entry.held()) {
+        ADD_FAILURE() << entry.failure();
+        return shown;
+    }
+    const auto named = [&](std::string text) {
+        const std::string held = "# file: " + entry.path().substr(1) + "\n";
+        const std::string given = "# file: " + (file.compare(0, 1, "/") == 0 ? file.substr(1) : file) + "\n";
+        for (std::string::size_type at; (at = text.find(held)) != std::string::npos;)
+            text.replace(at, held.size(), given);
+        return text;
+    };
+    shown.aclByNumber = named(accessTool({"getfacl", "-n", entry.path()}).out);
+    shown.aclByName = named(accessTool({"getfacl", entry.path()}).out);
+    shown.attributes = named(accessTool({"getfattr", "-d", "-m", "-", entry.path()}).out);
+    shown.status = entry.status();
     return shown;
 }
 

@@ -12,11 +12,12 @@
 // and C) for its own life.
 #pragma once
 
+#include "tests/host/folder_removal.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <ftw.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <locale>
@@ -35,12 +36,6 @@ extern char** environ;
 namespace hosttest {
 
 namespace decimal_comma {
-
-inline void removeTree(const std::string& path)
-{
-    ::nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-           FTW_DEPTH | FTW_PHYS);
-}
 
 // A folder the process made for the locale, removed at its exit (by the
 // process that made it, not by a forked child leaving).
@@ -139,7 +134,7 @@ inline std::string decimalCommaLocaleName(std::string& whyNone)
                 if (access(partial.c_str(), R_OK) != 0)
                     reason = "localedef failed";
                 else if (std::rename(partial.c_str(), target.c_str()) != 0)
-                    decimal_comma::removeTree(partial);
+                    hosttest::removeTree(partial);
             }
             if (!folder.empty())
                 setenv("LOCPATH", folder.c_str(), 1);

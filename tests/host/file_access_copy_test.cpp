@@ -7,6 +7,7 @@
 // told, and a change of its times alone is not.
 #include "host/file_access_copy.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/lent_folder.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 
@@ -104,11 +105,13 @@ TEST_P(FileAccessCopy, TheNewFileHoldsWhatTheOldOneHeld)
     if (set.asNobody && !hosttest::closedFolderOnTheWay(scratch / "x").empty())
         GTEST_SKIP() << "uid 65534 cannot reach " << scratch.path();
     REQUIRE_ACCESS_TOOLS_IN(scratch.path());
+    // Everything in the folder made while it is root's: it is given to
+    // the row's owner last.
     const std::string folder = scratch / "images";
     ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    const hosttest::LentFolder images(folder);
+    ASSERT_TRUE(images.held()) << std::strerror(errno);
     const uid_t owner = set.asNobody ? k_nobody : 0;
-    ASSERT_EQ(0, ::chown(folder.c_str(), owner, set.group));
-    ASSERT_EQ(0, ::chmod(folder.c_str(), set.folderMode));
     if (*set.folderDefault != '\0')
         hosttest::accessTool({"setfacl", "-d", "--set", set.folderDefault, folder});
     const std::string old = folder + "/out.img";
@@ -127,6 +130,8 @@ TEST_P(FileAccessCopy, TheNewFileHoldsWhatTheOldOneHeld)
             {"setfattr", "-n", attribute.first, "-v", hosttest::setfattrValue(attribute.second), old});
     const hosttest::ShownAccess before = hosttest::shownAccessOf(old);
     ASSERT_EQ(set.mode, before.status.st_mode & 07777) << "the row's mode is not what the file holds";
+    ASSERT_TRUE(images.lend(owner, set.group)) << std::strerror(errno);
+    ASSERT_EQ(0, ::fchmod(images.fd(), set.folderMode)) << std::strerror(errno);
 
     EXPECT_EQ(set.copyAnswers, copyAndRename(old, set.asNobody)) << std::strerror(set.copyAnswers);
 

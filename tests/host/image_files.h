@@ -27,7 +27,11 @@ inline uint8_t patternByte(uint64_t offset) { return static_cast<uint8_t>((offse
 
 class Folder {
 public:
-    Folder() = default;
+    // `otherUsersReach` false: a folder no other user may enter, for a case
+    // that makes folders anyone may write in it and gives things there to
+    // another user (as root), but runs nothing as that user: no process of
+    // theirs can reach what root then works in by name.
+    explicit Folder(bool otherUsersReach = true) : folder_("images", otherUsersReach) {}
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
@@ -66,7 +70,7 @@ public:
 
 private:
     // Reachable by the dropped child; removed with whatever a case made in it.
-    hosttest::ScratchFolder folder_{"images", true};
+    hosttest::ScratchFolder folder_;
 };
 
 // `length` bytes of the file at `offset`, read with pread.

@@ -190,7 +190,8 @@ TEST(MappedFile, OpeningAnswersStatusAndText)
 // Only root gives a link to another user.
 TEST(MappedFile, TheStatusIsTheOneTheNamesWalkGives)
 {
-    imagefiles::Folder folder;
+    // No other user reaches the sticky folder: the links root gives there stay so.
+    imagefiles::Folder folder(false);
     const std::string image = folder.make("image.dat", MiB, 4096);
     const std::string sticky = folder.makeDirectory("sticky");
     ASSERT_EQ(0, ::chmod(sticky.c_str(), 01777));

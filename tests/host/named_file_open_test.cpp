@@ -529,7 +529,8 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    imagefiles::Folder folder;
+    // No other user reaches the shared folders: what root gives there stays so.
+    imagefiles::Folder folder(false);
     const std::string home = folder.makeDirectory("home");
     const std::string target = home + "/target.bin";
     writeNamedFileText(target, "root");
@@ -617,7 +618,8 @@ TEST(NamedFileOpen, AnotherUsersFileInAStickyFolderIsNotWritten)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a file to another user";
-    imagefiles::Folder folder;
+    // No other user reaches the shared folders: what root gives there stays so.
+    imagefiles::Folder folder(false);
     const uid_t nobody = 65534;
     SharedFolders shared;
     ASSERT_NO_FATAL_FAILURE(shared.make(folder));

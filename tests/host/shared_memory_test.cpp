@@ -4,6 +4,7 @@
 #include "host/named_mutex.h"
 #include "host/shared_memory.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/lent_folder.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +36,10 @@ struct SegmentFile {
         file.there = true;
         file.owner = st.st_uid;
         file.mode = st.st_mode;
-        if (S_ISREG(st.st_mode)) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            char chunk[4096];
-            for (ssize_t got; fd >= 0 && (got = ::read(fd, chunk, sizeof chunk)) > 0;)
-                file.bytes.append(chunk, static_cast<std::size_t>(got));
-            if (fd >= 0)
-                ::close(fd);
-        }
+        // Another user's file in a folder anyone may write: read only
+        // where its name still holds a regular file.
+        if (S_ISREG(st.st_mode))
+            file.bytes = hosttest::readChecked(path).bytes;
         return file;
     }
     bool operator==(const SegmentFile& other) const
@@ -57,27 +54,23 @@ enum class LeftShape { Plain, Fifo, Link };
 // of a page of 0xA5 bytes, a FIFO, or a link to such a file beside it
 // (`linkTarget`), given to `owner` with `mode`. Empty when made, else why
 // not.
+// Made through /dev/shm's descriptor: nothing another user put at a name
+// there is followed, and what is given away is given through the entry
+// itself.
 std::string leaveSegment(const std::string& name, LeftShape shape, uid_t owner, mode_t mode)
 {
-    const std::string path = "/dev/shm/" + name;
-    const std::string file = shape == LeftShape::Link ? path + "_target" : path;
+    const hosttest::LentFolder shm("/dev/shm");
+    const std::string file = shape == LeftShape::Link ? name + "_target" : name;
     if (shape == LeftShape::Fifo) {
-        if (::mkfifo(path.c_str(), 0600) != 0)
+        if (!shm.makeFifo(name))
             return "mkfifo: " + std::string(std::strerror(errno));
-    } else {
-        const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        const std::string page(4096, '\xA5');
-        const bool written = fd >= 0 && ::write(fd, page.data(), page.size()) == ssize_t(page.size());
-        if (fd >= 0)
-            ::close(fd);
-        if (!written)
-            return "cannot write " + file + ": " + std::strerror(errno);
+    } else if (!shm.write(file, std::string(4096, '\xA5'), 0600)) {
+        return "cannot write /dev/shm/" + file + ": " + std::strerror(errno);
     }
-    if (::chown(file.c_str(), owner, owner) != 0 || ::chmod(file.c_str(), mode) != 0)
-        return "cannot give " + file + " away: " + std::strerror(errno);
-    if (shape == LeftShape::Link &&
-        (::symlink((name + "_target").c_str(), path.c_str()) != 0 || ::lchown(path.c_str(), owner, owner) != 0))
-        return "cannot link " + path + ": " + std::strerror(errno);
+    if (!shm.changeOwner(file, owner, owner) || !shm.changeMode(file, mode))
+        return "cannot give /dev/shm/" + file + " away: " + std::strerror(errno);
+    if (shape == LeftShape::Link && (!shm.makeLink(name + "_target", name) || !shm.changeOwner(name, owner, owner)))
+        return "cannot link /dev/shm/" + name + ": " + std::strerror(errno);
     return std::string();
 }
 
@@ -137,7 +130,7 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
                 const SegmentFile before = SegmentFile::of(file);
                 // Held as another user's process could hold it for ever.
                 const int held =
-                    segment.shape == LeftShape::Fifo ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+                    segment.shape == LeftShape::Fifo ? -1 : ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
                 if (held >= 0)
                     ::flock(held, LOCK_EX);
                 const hosttest::ChildOutput end = hosttest::outputOfABoundedChild([&] { kind.use(name); }, 10);

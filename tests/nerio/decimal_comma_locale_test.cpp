@@ -54,11 +54,13 @@ void makeAPointLocale(const std::string& folder)
         ::mkdir((folder + "/de_DE.UTF-8").c_str(), 0755);
 }
 
+// The folder's entries first, the folder last: root never works in a
+// folder it has given away.
 void ownAll(const std::string& path, uid_t owner)
 {
-    ::lchown(path.c_str(), owner, owner);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
         ::lchown(entry.path().c_str(), owner, owner);
+    ::lchown(path.c_str(), owner, owner);
 }
 
 std::string thisBinary()
@@ -131,8 +133,9 @@ TEST(DecimalCommaLocaleCache, WhatAnotherUserMadeAtItsNameIsNeverLoaded)
         SCOPED_TRACE(c.what);
         if (c.needsRoot && !root)
             continue;
-        // A shared temporary folder, as /tmp is.
-        const hosttest::ScratchFolder shared("locales", true);
+        // A shared temporary folder, as /tmp is; where other users may
+        // enter it only for a row run as uid 65534.
+        const hosttest::ScratchFolder shared("locales", c.runner != own);
         ASSERT_FALSE(shared.path().empty());
         const std::string closed = hosttest::closedFolderOnTheWay(c.runner == own ? "" : thisBinary());
         if (!closed.empty()) {
@@ -141,8 +144,10 @@ TEST(DecimalCommaLocaleCache, WhatAnotherUserMadeAtItsNameIsNeverLoaded)
                         static_cast<int>(c.runner), closed.c_str());
             continue;
         }
-        ASSERT_EQ(0, ::chmod(shared.path().c_str(), 01777));
+        // What stands at the runner's name is made first; the folder is
+        // opened to everyone after.
         c.make(shared.path(), c.runner);
+        ASSERT_EQ(0, ::fchmod(shared.fd(), 01777));
         const std::map<std::string, std::string> before = entriesOf(shared.path());
         const hosttest::ChildOutput run = runTheCases(shared.path(), c.runner);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -55,8 +55,8 @@ TEST(FlashLoaderSave, AReplacedImageKeepsItsGroup)
         SCOPED_TRACE(testing::Message() << std::oct << mode);
         Folder folder;
         const std::string out = folder.gzip("out.gz", pattern(1000));
-        ASSERT_EQ(0, ::chown(out.c_str(), 0, 65534));
-        ASSERT_EQ(0, ::chmod(out.c_str(), mode));
+        ASSERT_TRUE(folder.entries().changeOwner("out.gz", 0, 65534));
+        ASSERT_TRUE(folder.entries().changeMode("out.gz", mode));
         const ino_t before = statusOf(out).st_ino;
         const Bytes image = pattern(256 * KiB, 3);
         EXPECT_EQ(saveTo(out, image), savedTo(out));
@@ -139,13 +139,13 @@ TEST(FlashLoaderSave, ImagesNoRenameCanKeepAreWrittenInPlace)
         ino_t before = 0;
         if (c.exists) {
             folder.gzip(c.name, pattern(300 * KiB));
-            ASSERT_EQ(0, ::chown(out.c_str(), owner, group));
-            ASSERT_EQ(0, ::chmod(out.c_str(), 0604));
+            ASSERT_TRUE(folder.entries().changeOwner(c.name, owner, group));
+            ASSERT_TRUE(folder.entries().changeMode(c.name, 0604));
             before = statusOf(out).st_ino;
         }
         const Bytes image = pattern(256 * KiB, 4);
         EXPECT_EQ(saveTo(out, image), savedTo(out));
-        EXPECT_EQ(folder.gunzip(c.name), image) << "cut to the new image's length";
+        EXPECT_EQ(folder.gunzip(c.name, owner), image) << "cut to the new image's length";
         const struct stat after = statusOf(out);
         if (c.exists) {
             EXPECT_EQ(before, after.st_ino) << "the same file";
@@ -231,13 +231,13 @@ TEST(FlashLoaderSave, AnotherUsersLinkInAStickyFolderIsRefused)
         SCOPED_TRACE(owner);
         Folder folder;
         const std::string shared = folder / "shared";
-        ASSERT_EQ(0, ::mkdir(shared.c_str(), 0755));
-        ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+        ASSERT_TRUE(folder.entries().makeFolder("shared"));
+        ASSERT_TRUE(folder.entries().changeMode("shared", 01777));
         const std::string mine = folder.gzip("mine.gz", pattern(1000));
         const Bytes before = folder.raw("mine.gz");
         const std::string link = shared + "/img.gz";
-        ASSERT_EQ(0, ::symlink(mine.c_str(), link.c_str()));
-        ASSERT_EQ(0, ::lchown(link.c_str(), owner, owner));
+        ASSERT_TRUE(folder.entries().makeLink(mine, "shared/img.gz"));
+        ASSERT_TRUE(folder.entries().changeOwner("shared/img.gz", owner, owner));
         const Bytes image = pattern(256 * KiB, 8);
         testing::internal::CaptureStdout();
         const std::vector<Message> messages = saveTo(link, image);

@@ -346,7 +346,7 @@ TEST(FlashLoader, AFailedSaveKeepsTheOldImage)
          [](const Folder& f) { ASSERT_EQ(0, ::link((f / "out.gz").c_str(), (f / "second.gz").c_str())); }},
         {"a long name", longName, longName, false, [](const Folder&) {}},
         {"another owner's image", "out.gz", "out.gz", true,
-         [](const Folder& f) { ASSERT_EQ(0, ::chown((f / "out.gz").c_str(), 65534, 65534)); }},
+         [](const Folder& f) { ASSERT_TRUE(f.entries().changeOwner("out.gz", 65534, 65534)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,11 @@
 #pragma once
 // Flash image files for tests: a folder of their own (removed with everything
 // in it, open to other users' saves) holding plain and gzip images, read back
-// raw or uncompressed, and the bytes a FIFO's reader receives.
+// raw or uncompressed, and the bytes a FIFO's reader receives. A case may
+// lend the folder, or folders in it, to another user: what is written and
+// read there goes through the folder's descriptor (tests/host/lent_folder.h).
 
+#include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
 
 #include <zlib.h>
@@ -35,46 +38,78 @@ inline Bytes pattern(size_t size, uint8_t seed = 1)
 }
 
 // A folder of its own, removed with everything in it, where a save run as
-// another user reaches it.
+// another user reaches it. Names may hold slashes; none is followed where
+// it is a link, and what is read is a regular file, at most a checked
+// read's limit (a file another user swapped for a link or a FIFO fails the
+// case).
 class Folder {
 public:
     std::string operator/(const std::string& name) const { return folder_ / name; }
 
     std::string plain(const std::string& name, const Bytes& bytes) const
     {
-        std::ofstream out(*this / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!entries_.write(name, std::string(bytes.begin(), bytes.end())))
+            ADD_FAILURE() << "cannot write " << name << ": " << std::strerror(errno);
         return *this / name;
     }
     std::string gzip(const std::string& name, const Bytes& bytes) const
     {
-        gzFile file = gzopen((*this / name).c_str(), "wb");
+        const int fd = entries_.openForWriting(name);
+        gzFile file = fd >= 0 ? gzdopen(fd, "wb") : nullptr;
+        if (file == nullptr) {
+            ADD_FAILURE() << "cannot write " << name << ": " << std::strerror(errno);
+            if (fd >= 0)
+                ::close(fd);
+            return *this / name;
+        }
         if (!bytes.empty())
             gzwrite(file, bytes.data(), unsigned(bytes.size()));
         gzclose(file);
         return *this / name;
     }
-    Bytes raw(const std::string& name) const
+    // The file's bytes; none where it is missing. Of `owner`'s file only,
+    // unless hosttest::kAnyOwner.
+    Bytes raw(const std::string& name, uid_t owner = hosttest::kAnyOwner) const
     {
-        std::ifstream in(*this / name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const hosttest::CheckedRead file = entries_.read(name, owner);
+        if (file.refused)
+            ADD_FAILURE() << file.failure;
+        return Bytes(file.bytes.begin(), file.bytes.end());
     }
-    // The uncompressed bytes of a gzip file (a plain one reads unchanged).
-    Bytes gunzip(const std::string& name) const
+    // The uncompressed bytes of a gzip file (a plain one reads unchanged),
+    // at most a checked read's limit of them.
+    Bytes gunzip(const std::string& name, uid_t owner = hosttest::kAnyOwner) const
     {
         Bytes bytes;
-        gzFile file = gzopen((*this / name).c_str(), "rb");
+        std::string failure;
+        bool refused = false;
+        const int fd = entries_.openForReading(name, owner, failure, &refused);
+        if (refused)
+            ADD_FAILURE() << failure;
+        gzFile file = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
+        if (file == nullptr && fd >= 0)
+            ::close(fd);
         uint8_t buffer[65536];
-        for (int n; file != nullptr && (n = gzread(file, buffer, sizeof buffer)) > 0;)
+        for (int n; file != nullptr && (n = gzread(file, buffer, sizeof buffer)) > 0;) {
+            if (bytes.size() + size_t(n) > hosttest::kCheckedReadLimit) {
+                ADD_FAILURE() << name << ": more than " << hosttest::kCheckedReadLimit << " bytes uncompressed";
+                break;
+            }
             bytes.insert(bytes.end(), buffer, buffer + n);
+        }
         if (file != nullptr)
             gzclose(file);
         return bytes;
     }
     const std::string& path() const { return folder_.path(); }
+    // Gives the folder itself to `uid` and `gid`.
+    bool lend(uid_t uid, gid_t gid) const { return entries_.lend(uid, gid); }
+    // What else the case does in the folder, through its descriptor.
+    const hosttest::LentFolder& entries() const { return entries_; }
 
 private:
     hosttest::ScratchFolder folder_{"flashloader", true};
+    hosttest::LentFolder entries_{folder_.fd(), folder_.path()};
 };
 
 // The first gzip member of `text` from `at`: its uncompressed bytes, and
@@ -138,33 +173,49 @@ inline bool isSavedImage(const void* image, size_t size, const Bytes& loaded, si
 
 // The file holds one gzip member and nothing after it, the whole save of
 // a `flashSize` flash whose start `loaded` filled (isSavedImage).
+// Its last name is not followed, nor a FIFO there waited on.
 inline bool holdsWholeSavedImage(const std::string& file, const Bytes& loaded, size_t flashSize)
 {
-    std::ifstream in(file, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const hosttest::CheckedRead read = hosttest::readChecked(file);
+    if (read.refused)
+        ADD_FAILURE() << read.failure;
+    const std::string& all = read.bytes;
     size_t end = 0;
     const std::string image = gunzipMember(all, 0, end);
     return end == all.size() && isSavedImage(image.data(), image.size(), loaded, flashSize);
 }
 
-// The files directly in a folder.
+// The files directly in a folder (its last name not followed).
 inline size_t countFiles(const std::string& path)
 {
     size_t n = 0;
-    if (DIR* dir = ::opendir(path.c_str())) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
         while (const struct dirent* entry = ::readdir(dir))
             n += entry->d_name[0] != '.' ? 1 : 0;
         ::closedir(dir);
+    } else if (fd >= 0) {
+        ::close(fd);
     }
     return n;
 }
 
 // The reading end of a FIFO, open from construction on: a save opens a
-// FIFO without waiting and refuses one that nobody reads.
+// FIFO without waiting and refuses one that nobody reads. Only a FIFO is
+// read: not what a link another user put at its name holds.
 class FifoReader {
 public:
     // Close-on-exec: a program the test starts must not read its own FIFO.
-    explicit FifoReader(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    explicit FifoReader(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC))
+    {
+        struct stat info {};
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISFIFO(info.st_mode))) {
+            ADD_FAILURE() << path << " is no FIFO";
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
     ~FifoReader()
     {
         if (fd_ >= 0)
@@ -172,6 +223,9 @@ public:
     }
     FifoReader(const FifoReader&) = delete;
     FifoReader& operator=(const FifoReader&) = delete;
+
+    // The reading end itself (-1 where it is no FIFO's).
+    int fd() const { return fd_; }
 
     // The bytes received until the writer closes the FIFO, or until
     // `seconds` pass without that.
