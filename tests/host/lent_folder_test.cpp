@@ -185,7 +185,7 @@ TEST_F(LentToAnotherUser, TheToolsAreNotShownWhatALinkNames)
 
 // The other user's folder, swapped over and over with its link to a folder
 // outside while the case's folder is removed: the removal removes nothing
-// outside, and all of the case's folder.
+// outside, and, run as root, all of the case's folder.
 TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
 {
     const hosttest::ScratchFolder outside("outside");
@@ -236,8 +236,13 @@ TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
         ::waitpid(swapper, nullptr, 0);
         EXPECT_EQ(hosttest::LentFolder(outside.path()).names().size(), std::size_t(files))
             << "the removal removed files outside";
+        // Taken back, the folder is root's alone, so all of it goes; the
+        // case's own user cannot keep its own process out of it, which may
+        // still be swapping when the removal ends.
         struct stat info {};
-        EXPECT_NE(0, ::lstat(removed.c_str(), &info)) << "the case's folder is left";
+        if (asRoot()) {
+            EXPECT_NE(0, ::lstat(removed.c_str(), &info)) << "the case's folder is left";
+        }
         hosttest::removeTree(removed);
     }
 }
