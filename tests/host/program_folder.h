@@ -5,11 +5,12 @@
 // come from where no other user may change it, so the folder is made in
 // the first candidate that lets a program run: for the case's own user
 // the temporary folder, else the build tree (the running test binary's
-// folder, which lets programs run since the binary does); for every user
-// (another_user's uid 65534) one every user may enter too: the scratch
-// base, /tmp, /var/tmp, /dev/shm, then the build tree. Where none does,
-// unavailable() names each candidate and why it was refused, for the case
-// to skip with:
+// folder, which lets programs run since the binary does), else /tmp,
+// /var/tmp or /dev/shm (for a build tree the user may not write); for
+// every user (another_user's uid 65534) one every user may enter too: the
+// scratch base, /tmp, /var/tmp, /dev/shm, then the build tree. Where none
+// does, unavailable() names each candidate and why it was refused, for
+// the case to skip with:
 //
 //     const hosttest::ProgramFolder programs("probe");   // or ("copy", true)
 //     if (!programs.unavailable().empty())
@@ -130,10 +131,15 @@ inline std::vector<ProgramFolderCandidate> programFolderCandidates(bool otherUse
         add(lent, lent);
     const std::string scratch = withoutSlash(scratchBase(otherUsersRun));
     add(scratch, scratch);
-    if (otherUsersRun)
+    const auto addShared = [&] {
         for (const char* shared : {"/tmp", "/var/tmp", "/dev/shm"})
             add(shared, shared);
+    };
+    if (otherUsersRun)
+        addShared();
     add("the build tree", runningBinaryFolder());
+    if (!otherUsersRun)
+        addShared(); // for a build tree this user may not write
     return candidates;
 }
 

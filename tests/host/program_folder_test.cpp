@@ -81,6 +81,21 @@ TEST(ProgramFolder, ACopiedProgramRunsFromItAndGoesWithIt)
     }
 }
 
+// The folder a case names for the cases it starts is tried first, so
+// theirs go with it.
+TEST(ProgramFolder, AFolderNamedForTheCasesStartedIsTriedFirst)
+{
+    const hosttest::ProgramFolder named("program_folder_named", true);
+    if (!named.unavailable().empty())
+        GTEST_SKIP() << named.unavailable();
+    ASSERT_EQ(::setenv(hosttest::k_programFolderVariable, named.path().c_str(), 1), 0);
+    for (const bool otherUsersRun : {false, true}) {
+        const hosttest::ProgramFolder programs("started", otherUsersRun);
+        EXPECT_EQ(programs.path().rfind(named.path() + "/started.", 0), 0u) << programs.path();
+    }
+    ::unsetenv(hosttest::k_programFolderVariable);
+}
+
 // A folder laid out in the case's scratch folder, and what the choice says
 // of it: "" when a program may run there, else the reason after its name
 // ("@" standing for the scratch folder, "#" for this user's uid).
