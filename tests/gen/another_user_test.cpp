@@ -105,8 +105,9 @@ TEST(AnotherUser, WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy)
                                                  0),
                       0u)
                 << nobody.unavailable();
-            EXPECT_NE(nobody.unavailable().find(", the build tree is mounted noexec"), std::string::npos)
-                << nobody.unavailable();
+            // Mounted noexec here, or closed to other users in a clone in a
+            // private home.
+            EXPECT_NE(nobody.unavailable().find(", the build tree is "), std::string::npos) << nobody.unavailable();
         }
         std::fflush(nullptr);
         ::_exit(testing::Test::HasFailure() ? 1 : 0);
