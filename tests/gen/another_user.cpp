@@ -1,6 +1,7 @@
 #include "another_user.h"
 
 #include "host/text_utils.h"
+#include "tests/host/program_folder.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <sys/stat.h>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -52,7 +53,9 @@ another_user::another_user(const std::string& program)
         return;
     }
     copy(program);
-    if (!unavailable_.empty())
+    // No folder for the copy is the machine's, for the case to skip with;
+    // a copy that fails in one is a fault.
+    if (!unavailable_.empty() && folder_->unavailable().empty())
         ADD_FAILURE() << unavailable_;
 }
 
@@ -64,44 +67,36 @@ std::string another_user::unavailable_for(const std::string& folder) const
     return closed.empty() ? std::string() : "uid 65534 cannot reach " + folder + " (" + closed + ")";
 }
 
-another_user::~another_user()
-{
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-}
+another_user::~another_user() = default;
 
 void another_user::copy(const std::string& program)
 {
     namespace fs = std::filesystem;
-    const std::string base = hosttest::scratchBase(true);
-    const std::string closed = closed_folder_on_the_way(base + "x");
-    if (!closed.empty()) {
-        unavailable_ = "uid 65534 cannot enter " + closed + " to run a copy of " + program;
+    folder_ = std::make_unique<hosttest::ProgramFolder>("velmora_another_user", true);
+    if (!folder_->unavailable().empty()) {
+        unavailable_ = folder_->unavailable();
         return;
     }
-    std::string stem = base + "velmora_another_user.XXXXXX";
-    if (::mkdtemp(&stem[0]) == nullptr || ::chmod(stem.c_str(), 0755) != 0) {
-        unavailable_ = "cannot make a folder for the copy of " + program + " in " + base;
-        return;
-    }
-    folder_ = stem;
     const fs::path source(program);
     std::error_code error;
     std::vector<fs::path> files = {source};
     for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path(), error))
         if (entry.is_regular_file() && is_shared_library(entry.path()))
             files.push_back(entry.path());
+    if (error) {
+        unavailable_ = "cannot list " + source.parent_path().string() + ": " + error.message();
+        return;
+    }
     for (const fs::path& file : files) {
-        const fs::path to = fs::path(folder_) / file.filename();
-        if (error || !fs::copy_file(file, to, error) || ::chmod(to.c_str(), 0755) != 0) {
-            unavailable_ = "cannot copy " + file.string() + " to " + folder_ +
-                           (error ? ": " + error.message() : std::string());
+        std::string failed;
+        const std::string copy = folder_->copyIn(file.string(), failed);
+        if (copy.empty()) {
+            unavailable_ = failed;
             return;
         }
+        if (file == source)
+            program_ = copy;
     }
-    program_ = (fs::path(folder_) / source.filename()).string();
 }
 
 std::vector<std::string> another_user::arguments(const std::vector<std::string>& arguments) const

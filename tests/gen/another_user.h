@@ -2,13 +2,19 @@
 // The program run as another user: uid and gid 65534 with no other groups,
 // through util-linux's setpriv, for what root's overriding permissions would
 // hide (CI runs as root). That user may not reach the build tree (a clone in
-// a private home folder), so it runs a copy of the program, and of the
-// shared libraries beside it (the plug-ins the program loads from its own
-// folder), in a new folder every user may enter; the copy goes with the
-// object.
+// a private home folder), and the temporary folder may be mounted noexec,
+// so it runs a copy of the program, and of the shared libraries beside it
+// (the plug-ins the program loads from its own folder), in a new folder
+// every user may enter and run programs from (hosttest::ProgramFolder);
+// the copy goes with the object.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace hosttest {
+class ProgramFolder;
+}
 
 namespace programtest {
 
@@ -21,14 +27,17 @@ std::string closed_folder_on_the_way(const std::string& path);
 
 class another_user {
 public:
-    // A copy that fails is a test failure (and unavailable() says why).
+    // A copy that fails is a test failure (and unavailable() says why);
+    // where no folder lets uid 65534 run it, unavailable() names each one
+    // tried and why it was refused.
     explicit another_user(const std::string& program);
     ~another_user();
     another_user(const another_user&) = delete;
     another_user& operator=(const another_user&) = delete;
 
     // Why the program cannot run so, "" when it can: only root may change
-    // its user, and setpriv must be installed.
+    // its user, setpriv must be installed, and a folder must let uid 65534
+    // run the copy.
     const std::string& unavailable() const { return unavailable_; }
     // The same for a case whose files lie in `folder`: also when uid 65534
     // may not enter a folder on the way to it; "" when it can.
@@ -47,7 +56,7 @@ private:
 
     std::string unavailable_;
     std::string setpriv_;
-    std::string folder_;
+    std::unique_ptr<hosttest::ProgramFolder> folder_;
     std::string program_;
 };
 

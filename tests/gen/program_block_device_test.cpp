@@ -121,7 +121,8 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
         programtest::program_result r;
         if (c.asNobody) {
             const programtest::another_user nobody{k_program};
-            ASSERT_EQ(nobody.unavailable(), "");
+            if (!nobody.unavailable().empty())
+                GTEST_SKIP() << nobody.unavailable();
             const DeviceLent lent(dev);
             ASSERT_TRUE(lent.lent()) << std::strerror(errno);
             r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments));

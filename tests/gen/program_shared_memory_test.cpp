@@ -4,6 +4,7 @@
 // to all as the host's is, mounted over it in the case's namespace).
 #include "another_user.h"
 #include "program_runner.h"
+#include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,10 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
 TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
 {
     const programtest::another_user nobody(k_shared_memory_program);
+    // The case's own /dev/shm would cover a copy made in the host's.
+    std::string unavailable = nobody.unavailable();
+    if (unavailable.empty() && hosttest::inSharedMemoryFolder(nobody.program()))
+        unavailable = "its copy of the program lies in /dev/shm, which the case covers with one of its own";
     hosttest::withAPrivateSharedMemoryFolder([&] {
         const std::string table = "ZM_GLB_ObjectRegistry" + table_user(::geteuid());
         for (int run = 0; run < 2; ++run) {
@@ -134,7 +139,7 @@ TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
             EXPECT_EQ(st.st_uid, ::geteuid()) << name;
             EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
         }
-        if (!nobody.unavailable().empty())
+        if (!unavailable.empty())
             return;
         const std::string theirs = "ZM_GLB_ObjectRegistry" + table_user(65534) + "_lk";
         ASSERT_TRUE(leave_segment(theirs, std::string(48, '\0'), 0, 0666)) << std::strerror(errno);
@@ -145,8 +150,8 @@ TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
         EXPECT_EQ(r.err, "FATAL ERROR: the shared memory /dev/shm/" + theirs +
                              " is not used: it belongs to another user (uid 0)\n");
     });
-    if (!nobody.unavailable().empty())
-        GTEST_SKIP() << "uid 65534's half: " << nobody.unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << "uid 65534's half: " << unavailable;
 }
 
 // The names in /dev/shm, sorted.

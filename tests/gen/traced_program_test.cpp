@@ -13,6 +13,7 @@
 #include "program_runner.h"
 #include "traced_program.h"
 #include "tests/host/bounded_wait.h"
+#include "tests/host/program_folder.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
@@ -223,9 +224,11 @@ TEST_P(TracedProgramOfACaseThatEnds, NothingOfItsSessionIsLeft)
                                          "AfterTheWriting") +
                              (c.as_uid_65534 ? "ByUid65534" : "BySuiteUser") + "NoChange";
     // The case's scratch files in a folder of this case's, which goes with
-    // what the killed case could not remove; open to uid 65534.
+    // what the killed case could not remove; open to uid 65534. So does its
+    // copy of the program, where the scratch folder does not let it run.
     const hosttest::ScratchFolder scratch("tracedends", true);
     ASSERT_FALSE(scratch.path().empty());
+    const hosttest::ProgramFolder programs("tracedends_programs", true);
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(length, 0);
@@ -234,7 +237,8 @@ TEST_P(TracedProgramOfACaseThatEnds, NothingOfItsSessionIsLeft)
     programtest::program_run run(hosttest::realToolPath("setpriv"),
                                  {"--pdeathsig", "KILL", hosttest::realToolPath("setsid"),
                                   std::string(self, size_t(length)), "--gtest_filter=" + held},
-                                 {"TMPDIR=" + scratch.path(), "TEST_TMPDIR=" + scratch.path()});
+                                 {"TMPDIR=" + scratch.path(), "TEST_TMPDIR=" + scratch.path(),
+                                  std::string(hosttest::k_programFolderVariable) + "=" + programs.path()});
     const pid_t session = run.pid();
     leftovers.session(session);
 

@@ -124,10 +124,13 @@ TEST_P(CrossModuleSingletonTest, AConstructionThatAsksTheModuleForItselfEndsTheP
 
 INSTANTIATE_TEST_SUITE_P(Registries, CrossModuleSingletonTest, ::testing::Bool(), velmora_test::RegistryPathName());
 
-class MissingLibraryTest : public ::testing::Test {
+class MissingLibraryTest : public velmora_test::ProbeModuleTest {
 protected:
     void SetUp() override
     {
+        ProbeModuleTest::SetUp();
+        if (IsSkipped())
+            return;
         velmora_test::useUniqueGlobalPointerTable();
         unsetenv("ZOLVAR_USE_SINGLETON_REGISTRY");
     }

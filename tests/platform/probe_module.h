@@ -1,21 +1,25 @@
 #pragma once
 
 #include "host/library_loader.h"
-#include "tests/host/scratch_path.h"
+#include "tests/host/program_folder.h"
 #include "tests/platform/shared_probe.h"
+
+#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 namespace velmora_test {
 
 // A freshly loaded copy of the probe module: the file is copied first, so
-// every load gets module state of its own even within one process.
+// every load gets module state of its own even within one process. The
+// copy goes into a folder of its own where programs may run (the temporary
+// folder may be mounted noexec); where none does, nothing is loaded and
+// unavailable() says why, for the case to skip (ProbeModuleTest).
 class ProbeModule {
 public:
     ProbeModule()
@@ -24,13 +28,16 @@ public:
         std::string dir;
         zv::getExecutableDirectory(dir);
         const std::string source = dir + "libvelmora_singleton_probe.so";
-        const std::string copy = hosttest::scratchPath("velmora_probe_" + std::to_string(serial++) + ".so");
-        {
-            std::ifstream in(source, std::ios::binary);
-            std::ofstream out(copy, std::ios::binary);
-            out << in.rdbuf();
-        }
-        // A load that ends the process (the death tests) still removes the copy.
+        const hosttest::ProgramFolder folder("velmora_probe");
+        unavailable_ = folder.unavailable();
+        if (!unavailable_.empty())
+            return;
+        std::string error;
+        const std::string copy = folder.copyIn(source, error, "velmora_probe_" + std::to_string(serial++) + ".so");
+        if (copy.empty())
+            throw std::runtime_error(error);
+        // A load that ends the process (the death tests) still removes the
+        // copy and its folder.
         pendingCopy() = copy;
         static const bool cleanupRegistered = std::atexit(removePendingCopy) == 0;
         (void)cleanupRegistered;
@@ -39,6 +46,11 @@ public:
         if (handle_ == nullptr)
             throw std::runtime_error(std::string("cannot load the probe module: ") + dlerror());
     }
+
+    // Why no copy was loaded, "" once it is.
+    const std::string& unavailable() const { return unavailable_; }
+    // The same before any is made.
+    static std::string unavailableHere() { return hosttest::ProgramFolder("velmora_probe").unavailable(); }
 
     template <class F>
     F* fn(const char* name) const
@@ -65,12 +77,27 @@ private:
     }
     static void removePendingCopy()
     {
-        if (!pendingCopy().empty())
-            unlink(pendingCopy().c_str());
+        const std::string& copy = pendingCopy();
+        if (!copy.empty()) {
+            unlink(copy.c_str());
+            rmdir(copy.substr(0, copy.rfind('/')).c_str());
+        }
         pendingCopy().clear();
     }
 
-    void* handle_; // never closed: the module's exit routines stay registered
+    std::string unavailable_;
+    void* handle_ = nullptr; // never closed: the module's exit routines stay registered
+};
+
+// The cases that load the probe module, skipped where none can be.
+class ProbeModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string unavailable = ProbeModule::unavailableHere();
+        if (!unavailable.empty())
+            GTEST_SKIP() << unavailable;
+    }
 };
 
 } // namespace velmora_test

@@ -30,7 +30,11 @@ std::string pointerText(const void* p)
 int probeObject = 0;
 const char probeKey[] = "class velmora::RegistryProbe";
 
-TEST(ProcessSingletonRegistryTest, TheFirstModulePublishesTheRecord)
+// Most cases meet a second module: all skip where it cannot be loaded.
+using ProcessSingletonRegistryTest = velmora_test::ProbeModuleTest;
+using ProcessSingletonRegistryDeathTest = velmora_test::ProbeModuleTest;
+
+TEST_F(ProcessSingletonRegistryTest, TheFirstModulePublishesTheRecord)
 {
     ProcessSingletonRegistry* r = getProcessSingletonRegistry();
     ASSERT_NE(r, nullptr);
@@ -48,7 +52,7 @@ TEST(ProcessSingletonRegistryTest, TheFirstModulePublishesTheRecord)
     setenv(variableName().c_str(), saved.c_str(), 1);
 }
 
-TEST(ProcessSingletonRegistryTest, ASecondModuleAttachesToTheSameRecord)
+TEST_F(ProcessSingletonRegistryTest, ASecondModuleAttachesToTheSameRecord)
 {
     ProcessSingletonRegistry* r = getProcessSingletonRegistry();
     const uint64_t before = r->references;
@@ -59,7 +63,7 @@ TEST(ProcessSingletonRegistryTest, ASecondModuleAttachesToTheSameRecord)
     EXPECT_EQ(probe.envMutex(), envMutex());
 }
 
-TEST(ProcessSingletonRegistryTest, LookupOfAnAbsentNameChangesNothing)
+TEST_F(ProcessSingletonRegistryTest, LookupOfAnAbsentNameChangesNothing)
 {
     ProcessSingletonRegistry* r = getProcessSingletonRegistry();
     const uint64_t before = r->references;
@@ -69,7 +73,7 @@ TEST(ProcessSingletonRegistryTest, LookupOfAnAbsentNameChangesNothing)
     EXPECT_EQ(r->entries.size(), entries);
 }
 
-TEST(ProcessSingletonRegistryTest, EveryReferenceNeedsARelease)
+TEST_F(ProcessSingletonRegistryTest, EveryReferenceNeedsARelease)
 {
     velmora_test::ProbeModule probe;
     ProcessSingletonRegistry* r = getProcessSingletonRegistry();
@@ -87,7 +91,7 @@ TEST(ProcessSingletonRegistryTest, EveryReferenceNeedsARelease)
     EXPECT_FALSE(releaseProcessSingleton(probeKey)); // not registered any more
 }
 
-TEST(ProcessSingletonRegistryTest, LastReleaseInAnotherModuleAnswersFalseAndRemoves)
+TEST_F(ProcessSingletonRegistryTest, LastReleaseInAnotherModuleAnswersFalseAndRemoves)
 {
     velmora_test::ProbeModule probe;
     registerProcessSingleton(probeKey, &probeObject);
@@ -95,7 +99,7 @@ TEST(ProcessSingletonRegistryTest, LastReleaseInAnotherModuleAnswersFalseAndRemo
     EXPECT_EQ(lookupProcessSingleton(probeKey, false), nullptr);
 }
 
-TEST(ProcessSingletonRegistryTest, RegisteringAgainReplacesTheEntry)
+TEST_F(ProcessSingletonRegistryTest, RegisteringAgainReplacesTheEntry)
 {
     int other = 0;
     registerProcessSingleton(probeKey, &probeObject);
@@ -105,7 +109,7 @@ TEST(ProcessSingletonRegistryTest, RegisteringAgainReplacesTheEntry)
     EXPECT_TRUE(releaseProcessSingleton(probeKey)); // the count was reset to 1
 }
 
-TEST(ProcessSingletonRegistryTest, VariableThatNamesNoRecordGivesAFreshOne)
+TEST_F(ProcessSingletonRegistryTest, VariableThatNamesNoRecordGivesAFreshOne)
 {
     ProcessSingletonRegistry* ours = getProcessSingletonRegistry();
     // Memory with other contents, and an address with nothing mapped there.
@@ -137,7 +141,7 @@ std::string literally(const std::string& text)
 // The refusal is one whole line on standard error: its line end is there,
 // and a value with control characters shows them escaped instead of ending
 // the line early.
-TEST(ProcessSingletonRegistryDeathTest, InvalidVariableEndsTheProcess)
+TEST_F(ProcessSingletonRegistryDeathTest, InvalidVariableEndsTheProcess)
 {
     const struct {
         const char* value;

@@ -18,6 +18,8 @@ class RegistryPathTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
+        if (!probe.unavailable().empty())
+            GTEST_SKIP() << probe.unavailable();
         useUniqueGlobalPointerTable();
         probe.setTableUser(uniqueTableUser());
         unsetenv("ZOLVAR_SINGLETON_REGISTRY");

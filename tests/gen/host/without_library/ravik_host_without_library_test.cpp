@@ -2,12 +2,11 @@
 // lives in a folder of its own, away from bin/ where the library lies, and
 // runs with no search path that leads to it.
 #include "gen/host/component_ravik_host.h"
-#include "tests/host/scratch_path.h"
+#include "tests/host/program_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -41,19 +40,15 @@ TEST(RavikHostWithoutLibrary, TheLoadersErrorLeavesTheConstructorBeforeAnyChild)
 
 TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
 {
-    // A copy of the program alone in a folder: neither beside it nor by
-    // name does the loader find the library.
-    const std::string folder = hosttest::scratchPath("ravik_host_without_library/");
-    ASSERT_EQ(0, system(("mkdir -p '" + folder + "'").c_str()));
-    const std::string program = folder + "IoT_Velmora";
-    unlink(program.c_str());
-    // A hard link where the folders share a file system, else a copy.
-    if (link(VELMORA_PROGRAM, program.c_str()) != 0) {
-        std::ifstream from(VELMORA_PROGRAM, std::ios::binary);
-        std::ofstream to(program, std::ios::binary | std::ios::trunc);
-        to << from.rdbuf();
-    }
-    ASSERT_EQ(0, system(("chmod +x '" + program + "'").c_str()));
+    // A copy of the program alone in a folder where it may run: neither
+    // beside it nor by name does the loader find the library.
+    const hosttest::ProgramFolder programs("ravik_host_without_library");
+    if (!programs.unavailable().empty())
+        GTEST_SKIP() << programs.unavailable();
+    const std::string folder = programs.path() + "/";
+    std::string error;
+    const std::string program = programs.copyIn(VELMORA_PROGRAM, error, "IoT_Velmora");
+    ASSERT_NE(program, "") << error;
     const char* registry = getenv("ZOLVAR_SINGLETON_REGISTRY");
     ASSERT_NE(nullptr, registry);
     const programtest::program_result r =
@@ -64,8 +59,6 @@ TEST(RavikHostWithoutLibrary, TheListingEndsWithTheLoadersTextAndExitCode1)
     EXPECT_EQ(0u, r.out.find("\nError: (E549) uncaught exception: " + folder + "libqorctmodel.so")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(std::string("\n") + missing)) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("trustedSRAM_config")) << r.out;
-    unlink(program.c_str());
-    rmdir(folder.c_str());
 }
 
 } // namespace
