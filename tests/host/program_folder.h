@@ -24,6 +24,7 @@
 // VELMORA_TEST_PROGRAM_FOLDER for it: that is tried first, so the other
 // case's folders go with the first one's.
 
+#include "tests/host/folder_removal.h"
 #include "tests/host/scratch_path.h"
 
 #include <cerrno>
@@ -148,16 +149,22 @@ public:
     // In the first of the candidates where a program may run: for the
     // case's own user, or for every user (`otherUsersRun`: the folder is
     // then opened to them, mode 0755). The folder is `stem` and six random
-    // characters.
-    explicit ProgramFolder(const std::string& stem = "programs", bool otherUsersRun = false)
-        : ProgramFolder(stem, otherUsersRun, programFolderCandidates(otherUsersRun))
+    // characters. One that a search path (PATH, LD_LIBRARY_PATH) or make
+    // names (`onASearchPath`) is in none whose path holds a colon, at which
+    // they split it.
+    explicit ProgramFolder(const std::string& stem = "programs", bool otherUsersRun = false,
+                           bool onASearchPath = false)
+        : ProgramFolder(stem, otherUsersRun, programFolderCandidates(otherUsersRun), onASearchPath)
     {
     }
-    ProgramFolder(const std::string& stem, bool otherUsersRun, const std::vector<ProgramFolderCandidate>& candidates)
+    ProgramFolder(const std::string& stem, bool otherUsersRun, const std::vector<ProgramFolderCandidate>& candidates,
+                  bool onASearchPath = false)
     {
         std::string refusals;
         for (const ProgramFolderCandidate& candidate : candidates) {
             std::string why = whyProgramsMayNotRunIn(candidate.name, candidate.folder, otherUsersRun);
+            if (why.empty() && onASearchPath && candidate.folder.find(':') != std::string::npos)
+                why = candidate.name + " holds a colon, at which a search path or make splits it";
             if (why.empty()) {
                 const std::string pattern = candidate.folder + "/" + stem + ".XXXXXX";
                 std::vector<char> made(pattern.begin(), pattern.end());
@@ -183,10 +190,8 @@ public:
     }
     ~ProgramFolder()
     {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
+        if (!path_.empty())
+            removeTree(path_);
     }
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;

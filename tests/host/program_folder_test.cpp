@@ -213,6 +213,31 @@ TEST_P(ProgramFolderCandidates, AreTakenOrRefusedWithTheirReason)
 
 INSTANTIATE_TEST_SUITE_P(EachLayout, ProgramFolderCandidates, testing::ValuesIn(k_layouts));
 
+// A folder that a search path (PATH, LD_LIBRARY_PATH) or make names is in
+// no candidate whose path holds a colon, where they would split it: that
+// one is passed over with its reason, and taken where none names it.
+TEST(ProgramFolder, ForASearchPathOneWhosePathHoldsAColonIsPassedOver)
+{
+    const hosttest::ScratchFolder scratch("program_colon", true);
+    ASSERT_NE(scratch.path(), "");
+    const std::string own = hosttest::whyProgramsMayNotRunIn("", scratch.path(), false);
+    if (!own.empty())
+        GTEST_SKIP() << "the scratch folder itself is refused:" << own;
+    const std::string colon = scratch / "a:b";
+    const std::string plain = scratch / "plain";
+    makeFolder(colon, 0755);
+    makeFolder(plain, 0755);
+    {
+        const hosttest::ProgramFolder onAPath("programs", false, {{"the first", colon}, {"the next", plain}}, true);
+        EXPECT_EQ(onAPath.path().rfind(plain + "/programs.", 0), 0u) << onAPath.path();
+        const hosttest::ProgramFolder any("programs", false, {{"the first", colon}, {"the next", plain}});
+        EXPECT_EQ(any.path().rfind(colon + "/programs.", 0), 0u) << any.path();
+    }
+    const hosttest::ProgramFolder none("programs", false, {{"the first", colon}}, true);
+    EXPECT_EQ(none.path(), "");
+    EXPECT_EQ(none.unavailable(), noFolderFor(false) + "the first holds a colon, at which a search path or make splits it");
+}
+
 // On file systems of the case's own, one mounted noexec: that one is
 // passed over for the next, where a copy runs; where none lets a program
 // run, nothing is made and each candidate's reason is said in turn.

@@ -24,8 +24,12 @@ const std::string k_check = scripttest::k_sources + "/scripts/check-build-warnin
 
 using scripttest::textOf;
 
-// A build folder as CMake leaves it, its source folder named "<folder>/tree":
-// two compile commands, whose objects a.o and b.o lie in the folder itself.
+const std::string k_tree = "tree:a 2024";
+
+// A build folder as CMake leaves it, its source folder named "<folder>/<tree>",
+// whose name holds what a clone's path may (a colon, a space before a digit:
+// "~/Projects 2024/a:b"): two compile commands, whose objects a.o and b.o lie
+// in the folder itself.
 class BuildFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,7 +45,7 @@ protected:
         write("compile_commands.json", commands + "\n]\n");
     }
 
-    std::string source() const { return dir + "/tree"; }
+    std::string source() const { return dir + "/" + k_tree; }
     void write(const std::string& name, const std::string& text)
     {
         std::ofstream(folder.make(name, 0)) << text;
@@ -69,12 +73,13 @@ TEST_F(BuildFolder, OnlyWarningsAboutOurFilesFailTheCheck)
         {"a warning in a system header",
          "/usr/include/c++/12/bits/x.h:5:3: warning: 'f' is deprecated [-Wdeprecated-declarations]\n", 0, ""},
         {"notes and the include chain only",
-         "In file included from ../tree/b.cpp:1:\n../tree/b.h:2:1: note: declared here\n", 0, ""},
+         "In file included from ../" + k_tree + "/b.cpp:1:\n../" + k_tree + "/b.h:2:1: note: declared here\n", 0, ""},
         {"an error, which stopped the build already", source() + "/b.cpp:1:1: error: expected ';'\n", 0, ""},
         {"a warning in a source named by its full path",
          source() + "/b.cpp:3:7: warning: unused variable 'x' [-Wunused-variable]\n", 1, ""},
         {"a warning in a header named by a relative path",
-         "In file included from ../tree/b.cpp:1:\n../tree/b.h:3:4: warning: unused parameter 'y' [-Wunused-parameter]\n",
+         "In file included from ../" + k_tree + "/b.cpp:1:\n../" + k_tree +
+             "/b.h:3:4: warning: unused parameter 'y' [-Wunused-parameter]\n",
          1, ""},
         {"a warning without a column", source() + "/b.cpp:3: warning: old-style cast\n", 1, ""},
         {"a coloured warning in our source",
@@ -122,7 +127,7 @@ TEST_F(BuildFolder, WhatTheCompilerSaysAboutOurCompilesFailsTheCheck)
     write("a.o.diagnostics", "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        write("tree/b.cpp", c.source);
+        write(k_tree + "/b.cpp", c.source);
         std::vector<std::string> compile = {VELMORA_CXX_COMPILER};
         compile.insert(compile.end(), c.flags.begin(), c.flags.end());
         compile.insert(compile.end(), {"-o", dir + "/b.o", "-c", source() + "/b.cpp"});

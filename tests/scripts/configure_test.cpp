@@ -4,7 +4,7 @@
 // run.sh and test.sh scripts left their folders.
 #include "tests/gen/program_runner.h"
 #include "tests/scripts/script_tree.h"
-#include "tests/host/scratch_path.h"
+#include "tests/host/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,9 @@ class ConfigureScript : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(folder.path().empty());
+        // Its scripts run from there, and make builds there.
+        if (!folder.unavailable().empty())
+            GTEST_SKIP() << folder.unavailable();
         for (const char* sub : {"src", "src/scripts", "src/cmake"})
             ASSERT_EQ(0, ::mkdir((folder / sub).c_str(), 0755));
         for (const char* script : {"scripts/configure", "scripts/build-objects", "scripts/check-build-warnings",
@@ -88,7 +90,7 @@ protected:
         return cache.substr(value, cache.find('\n', value) - value);
     }
 
-    hosttest::ScratchFolder folder{"configure"};
+    hosttest::ProgramFolder folder{"configure", false, true};
 };
 
 // An older test.sh made warnings errors and an older run.sh chose its build

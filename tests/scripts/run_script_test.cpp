@@ -6,7 +6,7 @@
 // with the commands that building the targets it names would run.
 #include "tests/gen/program_runner.h"
 #include "tests/scripts/script_tree.h"
-#include "tests/host/scratch_path.h"
+#include "tests/host/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ std::set<std::string> loadedFromTheBuild()
 
 // run.sh and the real scripts it takes its temporary folder from, with a
 // stand-in for the dependency step, in `tree` (its scripts folder made).
-void copyRunScript(const hosttest::ScratchFolder& tree)
+void copyRunScript(const hosttest::ProgramFolder& tree)
 {
     writeExecutable(tree / "run.sh", textOf(k_sources + "/run.sh"));
     for (const char* script : {"only-root-may-change", "tmpdir-for-root"})
@@ -70,8 +70,10 @@ void copyRunScript(const hosttest::ScratchFolder& tree)
 // TMPDIR is its own affair.
 TEST(RunScript, AsRootATemporaryFolderAnotherUserMayChangeGivesWayToTmp)
 {
-    hosttest::ScratchFolder tree("run_script");
-    ASSERT_FALSE(tree.path().empty());
+    // The copies run from there, its tools named on PATH.
+    const hosttest::ProgramFolder tree("run_script", false, true);
+    if (!tree.unavailable().empty())
+        GTEST_SKIP() << tree.unavailable();
     for (const char* sub : {"scripts", "tools", "build", "build/bin", "root's", "theirs"})
         ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
     copyRunScript(tree);
@@ -112,8 +114,10 @@ TEST(RunScript, BuildsTheProgramAndWhatItLoadsOnly)
     const std::set<std::string> loaded = loadedFromTheBuild();
     ASSERT_NE(loaded.count("bin/libqorctmodel.so"), 0u) << "the processor model library is loaded at run time";
 
-    hosttest::ScratchFolder tree("run_script");
-    ASSERT_FALSE(tree.path().empty());
+    // The copies run from there, its tools named on PATH.
+    const hosttest::ProgramFolder tree("run_script", false, true);
+    if (!tree.unavailable().empty())
+        GTEST_SKIP() << tree.unavailable();
     for (const char* sub : {"scripts", "tools", "build", "build/bin"})
         ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
     copyRunScript(tree);

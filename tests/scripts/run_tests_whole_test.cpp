@@ -3,7 +3,7 @@
 // their own (labelled own_process), as the SystemC scenario binaries do.
 #include "tests/gen/program_runner.h"
 #include "tests/scripts/script_tree.h"
-#include "tests/host/scratch_path.h"
+#include "tests/host/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ std::string signalsCase(const std::string& suite)
 
 // The small project in `folder`/src, built in `folder`/build, with `whole`
 // and `fresh` as the sources of its two binaries; "" once built, else why not.
-std::string buildTheProject(const hosttest::ScratchFolder& folder, const std::string& whole, const std::string& fresh)
+std::string buildTheProject(const hosttest::ProgramFolder& folder, const std::string& whole, const std::string& fresh)
 {
     if (::mkdir((folder / "src").c_str(), 0755) != 0)
         return "cannot make " + folder / "src";
@@ -79,8 +79,10 @@ std::string buildTheProject(const hosttest::ScratchFolder& folder, const std::st
 
 TEST(RunTestsWhole, ABinaryWhoseCasesNeedAProcessEachRunsAsCtestRunsIt)
 {
-    hosttest::ScratchFolder folder("run_tests_whole");
-    ASSERT_FALSE(folder.path().empty());
+    // make builds there, and the binaries it builds run from there.
+    const hosttest::ProgramFolder folder("run_tests_whole", false, true);
+    if (!folder.unavailable().empty())
+        GTEST_SKIP() << folder.unavailable();
     ASSERT_EQ(buildTheProject(folder, k_whole, k_fresh), "");
     const std::string build = folder / "build";
 
@@ -103,8 +105,10 @@ TEST(RunTestsWhole, ABinaryWhoseCasesNeedAProcessEachRunsAsCtestRunsIt)
 // at its default, whether it runs them whole or a case a process.
 TEST(RunTestsWhole, TheBinariesStartWithEverySignalAtItsDefault)
 {
-    hosttest::ScratchFolder folder("run_tests_whole");
-    ASSERT_FALSE(folder.path().empty());
+    // make builds there, and the binaries it builds run from there.
+    const hosttest::ProgramFolder folder("run_tests_whole", false, true);
+    if (!folder.unavailable().empty())
+        GTEST_SKIP() << folder.unavailable();
     ASSERT_EQ(buildTheProject(folder, signalsCase("Whole"), signalsCase("Fresh")), "");
     const program_result r =
         run_program("/usr/bin/env", {"--ignore-signal=INT,TERM,HUP,QUIT,USR1,PIPE", "--block-signal=USR2,ALRM",

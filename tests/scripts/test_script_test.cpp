@@ -8,6 +8,7 @@
 // which leave marks in a folder of the case's own.
 #include "tests/gen/program_runner.h"
 #include "tests/host/real_tools.h"
+#include "tests/host/program_folder.h"
 #include "tests/host/scratch_path.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
@@ -81,7 +82,12 @@ class TestScript : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(tree_.path().empty());
+        // The copy and its stand-ins run from there, the tools named on
+        // PATH; the stand-in test program where every user may run it.
+        if (!tree_.unavailable().empty())
+            GTEST_SKIP() << tree_.unavailable();
+        if (!subject_.unavailable().empty())
+            GTEST_SKIP() << subject_.unavailable();
         for (const char* sub : {"scripts", "tools", "marks"})
             ASSERT_EQ(0, ::mkdir((tree_ / sub).c_str(), 0755));
         writeExecutable(tree_ / "test.sh", textOf(k_sources + "/test.sh"));
@@ -97,7 +103,6 @@ protected:
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
         ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
         writeExecutable(tree_ / "build/bin/libvelmora_who_runs.so", textOf(k_probe));
-        ASSERT_FALSE(subject_.path().empty());
         writeExecutable(subject_ / "who_runs_probe_subject", textOf(k_subject));
         writeExecutable(tree_ / "scripts/run-user-side",
                         std::string("#!/bin/sh\n") + k_hold +
@@ -265,10 +270,10 @@ protected:
         return text;
     }
 
-    hosttest::ScratchFolder tree_{"test_script"};
+    hosttest::ProgramFolder tree_{"test_script", false, true};
     // The stand-in test program the main tests' ctest runs, where every
     // user may run it.
-    hosttest::ScratchFolder subject_{"test_script_subject", true};
+    hosttest::ProgramFolder subject_{"test_script_subject", true};
 };
 
 TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTestsAfterItsBuild)
@@ -331,7 +336,7 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
-    ASSERT_EQ(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), tree_.path());
+    ASSERT_NE(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), "");
     const hosttest::ScratchFolder open{"test_script_tmp", true};
     ASSERT_EQ(0, ::mkdir((tree_ / "tmp").c_str(), 0700));
     ASSERT_EQ(0, ::mkdir((open / "a space").c_str(), 0755));

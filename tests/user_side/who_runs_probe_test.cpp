@@ -4,7 +4,7 @@
 // each call still does what it did.
 #include "tests/gen/program_runner.h"
 #include "tests/host/real_tools.h"
-#include "tests/host/scratch_path.h"
+#include "tests/host/program_folder.h"
 #include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ class WhoRunsProbe : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(folder_.path().empty());
+        if (!folder_.unavailable().empty())
+            GTEST_SKIP() << folder_.unavailable();
         std::ofstream(record()).flush();
         std::ofstream(folder_ / "file").flush();
         // The probe preloaded by its name from a copy in the case's folder
@@ -68,7 +69,9 @@ protected:
         return path + "/subject";
     }
 
-    hosttest::ScratchFolder folder_{"who_runs"};
+    // The probe and the stand-ins load and run from there, its folder on
+    // LD_LIBRARY_PATH.
+    hosttest::ProgramFolder folder_{"who_runs", false, true};
     std::string subject_;
 };
 
