@@ -628,12 +628,17 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     const int fd = zv::openNamedFileTarget(target, O_WRONLY | create, reason);
     if (fd < 0) {
         // The file changed between the search and the open: the save
-        // begins again on what the name holds now.
+        // begins again on what the name holds now, which is the file being
+        // written from there.
         const bool changed = errno == EAGAIN && !lastTry;
         failure = openFailure(errno, reason, target);
         failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
+        if (changed) {
+            inHand.givenUp();
+            return SaveOutcome::changed;
+        }
         inHand.failed(failure.reason, failure.left);
-        return changed ? SaveOutcome::changed : SaveOutcome::failed;
+        return SaveOutcome::failed;
     }
     inHand.attach(fd);
     // A file found is not changed until its image is complete; one the

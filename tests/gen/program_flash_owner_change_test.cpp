@@ -843,6 +843,10 @@ std::vector<in_place_case> every_in_place_name_change()
                      step::before_the_copy});
     for (const step at : {step::before_the_copy, step::after_the_writing})
         cases.push_back({"MovedAway", name_change::moved_away, saver_is::suite_user, at, true});
+    // The open refused as changed begins the save again whichever way its
+    // hand would note a failure.
+    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534})
+        cases.push_back({"MovedAway", name_change::moved_away, saver, step::at_the_open, true});
     return cases;
 }
 
