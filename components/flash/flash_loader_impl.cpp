@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <optional>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -285,36 +286,70 @@ void endedFailed(zv::OutputInHand& hand, const FlashSaveFailure& failure)
 
 } // namespace
 
-// The `number`-th try of a save, of zv::namedFileTries, and the one place
-// where a try's end is decided, whichever way it writes and whatever it
-// holds in hand (the temporary of the rename, the file written in place):
-// a change of the name begins the save again while tries are left, and
-// fails it on the last for the reason the way gave; the hand is given up
-// where the save goes on (begun again, or in place once the rename is
-// given up), which notes nothing and raises no end, and else says how the
-// file's writing ended. Each way ends its try once the file is what it
-// ends as (after the rename or the temporary's removal; the file in place
-// is released after its close).
-class FlashLoaderImpl::SaveTry {
+// The tries of a save, zv::namedFileTries at most, and the one place where
+// a try's end is decided, whichever way it writes and whatever it holds in
+// hand (the temporary of the rename, the file written in place): a change
+// of the name begins the save again while tries are left, and fails it on
+// the last for the reason the way gave; a try that ends so says how the
+// file's writing ended through its hand, once the file is what it ends as
+// (after the rename or the temporary's removal; the file in place is
+// released after its close). Where the save goes on (begun again, or in
+// place once the rename is given up) the hand is given up, noting nothing
+// and raising no end, and the save stays in hand meanwhile, as a file about
+// to be opened under its name that still holds what it held, until the
+// hand it goes on with holds the file, or a try that holds none says how
+// the save ended: a second end signal between two tries waits for the save
+// begun again as for any file being written.
+class FlashLoaderImpl::SaveTries {
 public:
-    explicit SaveTry(int number) : last_(number >= zv::namedFileTries) {}
+    explicit SaveTries(const std::string& name) : name_(name) {}
+
+    // Begins the next try; false once the last has been.
+    bool another() { return ++number_ <= zv::namedFileTries; }
+
+    // The try's own hand holds the file from here.
+    void holding()
+    {
+        if (between_) {
+            between_->givenUp();
+            between_.reset();
+        }
+    }
 
     template <class Hand>
-    SaveOutcome end(Hand& hand, SaveOutcome outcome, const FlashSaveFailure& failure) const
+    SaveOutcome end(Hand& hand, SaveOutcome outcome, const FlashSaveFailure& failure)
     {
-        if (outcome == SaveOutcome::changed && last_)
+        if (outcome == SaveOutcome::changed && number_ >= zv::namedFileTries)
             outcome = SaveOutcome::failed;
-        if (outcome == SaveOutcome::saved)
+        if (outcome == SaveOutcome::saved) {
             endedWhole(hand);
-        else if (outcome == SaveOutcome::failed)
+        } else if (outcome == SaveOutcome::failed) {
             endedFailed(hand, failure);
-        else
+        } else {
+            if (!between_) {
+                between_.emplace(name_);
+                between_->untouched();
+            }
             hand.givenUp();
+        }
+        return outcome;
+    }
+
+    // A try that failed before a hand of its own held anything (its name
+    // not walked, the save refused).
+    SaveOutcome end(SaveOutcome outcome, const FlashSaveFailure& failure)
+    {
+        if (between_) {
+            between_->failed(failure.reason, failure.left);
+            between_.reset();
+        }
         return outcome;
     }
 
 private:
-    bool last_;
+    const std::string& name_;
+    int number_ = 0;
+    std::optional<zv::OutputInHand> between_;
 };
 
 FlashLoaderImpl::FlashLoaderImpl(const std::string& name, ke::SimulationContext* context, const ke::Params& params)
@@ -527,14 +562,13 @@ void FlashLoaderImpl::save()
     // Another file may take the name while the save is made (renamed
     // there, or made where the old one was removed): the save begins again
     // on what the name holds then, zv::namedFileTries in all, as an open
-    // by name does (SaveTry).
-    SaveOutcome outcome = SaveOutcome::failed;
-    for (int number = 1; number <= zv::namedFileTries; ++number) {
+    // by name does (SaveTries).
+    SaveTries tries(fnameWrite_);
+    SaveOutcome outcome = SaveOutcome::changed;
+    while (outcome == SaveOutcome::changed && tries.another()) {
         failure = FlashSaveFailure();
         total = 0;
-        outcome = saveOnce(SaveTry(number), total, failure);
-        if (outcome != SaveOutcome::changed)
-            break;
+        outcome = saveOnce(tries, total, failure);
     }
     if (outcome != SaveOutcome::saved) {
         reportSaveFailure(failure);
@@ -544,39 +578,38 @@ void FlashLoaderImpl::save()
              zv::echoText(fnameWrite_).c_str());
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveOnce(const SaveTry& attempt, uint64_t& total,
-                                                       FlashSaveFailure& failure)
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveOnce(SaveTries& tries, uint64_t& total, FlashSaveFailure& failure)
 {
     zv::NamedFileTarget target;
     if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
         failure.opening = true;
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
         // Any loader's: the file holds an image the run never read.
         failure.refused = true;
         failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     if (!loadEnd_.failure.empty() && !loadEnd_.flashesWhole && replacesAFile(target)) {
         // The flashes hold no whole image: no file is replaced by that.
         failure.refused = true;
         failure.reason = "the load of '" + zv::echoText(fname_) + "' failed (" + loadEnd_.failure +
                          "), so the flash holds no whole image and the file is kept as it was";
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     if (renameKeepsTheFile(target)) {
-        const SaveOutcome outcome = saveByRename(target, attempt, total, failure);
+        const SaveOutcome outcome = saveByRename(target, tries, total, failure);
         if (outcome != SaveOutcome::notPossible)
             return outcome;
         // The in-place way builds the image anew.
         total = 0;
         failure = FlashSaveFailure();
     }
-    return saveInPlace(target, attempt, total, failure);
+    return saveInPlace(target, tries, total, failure);
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, const SaveTry& attempt,
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, SaveTries& tries,
                                                            uint64_t& total, FlashSaveFailure& failure)
 {
     // A rename needs only the folder's permission: refuse what writing to
@@ -585,7 +618,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     if (target.exists &&
         ::faccessat(target.folder, target.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
         failure = openFailure(errno, zv::systemErrorText(uint32_t(errno)), target);
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     // A signal that ends the program before the rename removes it.
     zv::TemporaryInHand hand(target.folder, fnameWrite_);
@@ -605,10 +638,11 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
         if (made)
             ::unlinkat(target.folder, temporary.c_str(), 0);
         failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
-        return attempt.end(hand, outcome, failure);
+        return tries.end(hand, outcome, failure);
     };
     if (fd < 0)
         return withoutTheTemporary(SaveOutcome::notPossible);
+    tries.holding();
     // The old file's group, mode, ACL and attributes, all or none: a group
     // we may not give, an attribute we may not read or set, leaves the file
     // to the in-place way.
@@ -654,10 +688,10 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
         return withoutTheTemporary(SaveOutcome::failed);
     }
     // How the save ended is said once the file is what it ends as.
-    return attempt.end(hand, SaveOutcome::saved, failure);
+    return tries.end(hand, SaveOutcome::saved, failure);
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, const SaveTry& attempt,
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, SaveTries& tries,
                                                           uint64_t& total, FlashSaveFailure& failure)
 {
     // In hand from before the open (after a rename given up, a file is
@@ -667,6 +701,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     // it ended; it cuts a stream (a FIFO's stalled reader holds the copy
     // into it).
     zv::OutputInHand inHand(fnameWrite_);
+    tries.holding();
     // A FIFO nobody reads is refused at once; once open, writes wait for a
     // slow reader again. The file opened is the one found, or none.
     // O_CREAT for a file found too, so that the host's protections of
@@ -680,7 +715,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
         const int error = errno;
         failure = openFailure(error, reason, target);
         failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
-        return attempt.end(inHand, error == EAGAIN ? SaveOutcome::changed : SaveOutcome::failed, failure);
+        return tries.end(inHand, error == EAGAIN ? SaveOutcome::changed : SaveOutcome::failed, failure);
     }
     inHand.attach(fd);
     // A file found is not changed until its image is complete; one the
@@ -714,13 +749,13 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
         failure = FlashSaveFailure();
         failure.reason = zv::systemErrorText(EAGAIN) + " (its file left the name while it was saved)";
         failure.left = nameHolds;
-        return attempt.end(inHand, SaveOutcome::changed, failure);
+        return tries.end(inHand, SaveOutcome::changed, failure);
     }
     if (!saved && !target.exists) {
         const bool removed = known && zv::removeNamedFileTarget(target, opened);
         failure.left = removed ? zv::FileLeft::removed : zv::FileLeft::partly;
     }
-    return attempt.end(inHand, saved ? SaveOutcome::saved : SaveOutcome::failed, failure);
+    return tries.end(inHand, saved ? SaveOutcome::saved : SaveOutcome::failed, failure);
 }
 
 void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)

@@ -92,16 +92,17 @@ private:
     // made, which left nothing behind; the save begins again on what it
     // holds, or fails on the last try.
     enum class SaveOutcome { saved, failed, notPossible, changed };
-    // A try of a save, and the one place where its end is decided.
-    class SaveTry;
+    // The tries of a save, and the one place where each one's end is
+    // decided.
+    class SaveTries;
     // One try of a save: the file the name leads to now, found, checked
     // and saved one of two ways.
-    SaveOutcome saveOnce(const SaveTry& attempt, uint64_t& total, FlashSaveFailure& failure);
+    SaveOutcome saveOnce(SaveTries& tries, uint64_t& total, FlashSaveFailure& failure);
     // The two ways of a save; the rename answers notPossible (and leaves
     // nothing behind) when it cannot keep what the file is.
-    SaveOutcome saveByRename(const zv::NamedFileTarget& target, const SaveTry& attempt, uint64_t& total,
+    SaveOutcome saveByRename(const zv::NamedFileTarget& target, SaveTries& tries, uint64_t& total,
                              FlashSaveFailure& failure);
-    SaveOutcome saveInPlace(const zv::NamedFileTarget& target, const SaveTry& attempt, uint64_t& total,
+    SaveOutcome saveInPlace(const zv::NamedFileTarget& target, SaveTries& tries, uint64_t& total,
                             FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
     // The load's warnings for a file it could not open or read whole, with

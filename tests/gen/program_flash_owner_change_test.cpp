@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -210,6 +211,18 @@ bool before_the_open(const std::vector<std::string>& calls)
            walked.find(", \"out.img\", O_RDONLY|O_NOFOLLOW|O_CLOEXEC|O_PATH) = ") != std::string::npos &&
            walked.find(") = -1") == std::string::npos && begins_with(looked, "newfstatat(") &&
            looked.find(", \"\", ") != std::string::npos && first_argument(looked) == first_argument(walked);
+}
+
+// The save has tried to open its file and begun again: it walks its name
+// anew, looking at a folder on the way.
+bool walking_again(const std::vector<std::string>& calls)
+{
+    const auto opened = [](const std::string& call) {
+        return begins_with(call, "openat(") && call.find(", \"out.img\", O_WRONLY") != std::string::npos;
+    };
+    return !calls.empty() && begins_with(calls.back(), "newfstatat(") &&
+           calls.back().find(", \"\", ") != std::string::npos &&
+           std::find_if(calls.begin(), calls.end(), opened) != calls.end();
 }
 
 // How the save's name changes while strace holds the save at a step.
@@ -726,8 +739,9 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testin
 // the name and its open (the file in hand, its folder looked at) have the
 // open refused as changed, and the save begins again on what the name
 // holds, the file found untouched. No temporary is left. With two end
-// signals at that step (SIGINT, then SIGTERM) the save begun again is
-// carried to its end, and the end says its writing is finished.
+// signals at that step (SIGINT, then SIGTERM), or as the save begun again
+// walks its name, before it holds a file of its own, the save begun again
+// is carried to its end, and the end says its writing is finished.
 struct in_place_case {
     const char* word;
     name_change change; // moved away, removed, replaced, at every try
@@ -736,19 +750,23 @@ struct in_place_case {
     // file's fsync; at_the_open: at the look at the folder the open makes
     step at;
     bool two_signals = false;
+    // The two signals come once the save has begun again, as it walks its
+    // name anew, not at the step.
+    bool as_it_begins_again = false;
 };
 
 void PrintTo(const in_place_case& c, std::ostream* out)
 {
     *out << change_text(c.change) << step_text(c.at) << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
-         << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
+         << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "")
+         << (c.as_it_begins_again ? " as the save begins again" : "");
 }
 
 std::string in_place_case_name(const testing::TestParamInfo<in_place_case>& info)
 {
     const in_place_case& c = info.param;
     return std::string(step_word(c.at)) + (c.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + c.word +
-           (c.two_signals ? "TwoSignals" : "");
+           (c.two_signals ? "TwoSignals" : "") + (c.as_it_begins_again ? "AsItBeginsAgain" : "");
 }
 
 class ProgramFlashSaveInPlaceWhileItsNameChanges : public StoppedSave, public testing::TestWithParam<in_place_case> {
@@ -794,7 +812,11 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
         ASSERT_NO_FATAL_FAILURE(wait_for_stop_at(run, stops, at_the_open ? before_the_open : nullptr));
         EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "not in place";
         ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[change - 1], left));
-        ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals));
+        ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals && !c.as_it_begins_again));
+    }
+    if (c.as_it_begins_again) {
+        ASSERT_NO_FATAL_FAILURE(wait_for_stop_at(run, stops, walking_again));
+        ASSERT_NO_FATAL_FAILURE(go_on(true));
     }
     ASSERT_NO_FATAL_FAILURE(go_on_to_the_end(run, stops));
     const programtest::program_result r = finish(run);
@@ -845,8 +867,12 @@ std::vector<in_place_case> every_in_place_name_change()
         cases.push_back({"MovedAway", name_change::moved_away, saver_is::suite_user, at, true});
     // The open refused as changed begins the save again whichever way its
     // hand would note a failure.
-    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534})
+    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
         cases.push_back({"MovedAway", name_change::moved_away, saver, step::at_the_open, true});
+        // Between the try given up and the one begun again, before that
+        // one holds a file of its own.
+        cases.push_back({"MovedAway", name_change::moved_away, saver, step::at_the_open, true, true});
+    }
     return cases;
 }
 
