@@ -177,6 +177,15 @@ int readHeldLink(int link, std::string& held)
 
 const int maxLinks = 40; // as the kernel follows
 
+// What the name holds, as `now` shows it (null: nothing), against `file`.
+NameHolds nameHolds(const struct stat* now, const struct stat* file)
+{
+    if (now == nullptr)
+        return NameHolds::free;
+    const bool same = file != nullptr && now->st_dev == file->st_dev && now->st_ino == file->st_ino;
+    return same ? NameHolds::theFile : NameHolds::anotherFile;
+}
+
 // The standard stream (1 or 2) that writes the file `target` found, -1 for
 // none. The name's own descriptor first (/dev/stderr, /dev/fd/2), so that
 // where both streams are one file each name keeps its stream. A descriptor
@@ -190,8 +199,7 @@ int standardStreamOf(const NamedFileTarget& target)
         struct stat stream {};
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && ::fstat(fd, &stream) == 0 &&
-            stream.st_dev == target.status.st_dev &&
-            stream.st_ino == target.status.st_ino)
+            nameHolds(&stream, &target.status) == NameHolds::theFile)
             return fd;
     }
     return -1;
@@ -399,8 +407,7 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
         // The stream itself: a new open would be a second offset over the
         // shell's, and O_TRUNC would empty what the stream wrote.
         struct stat stream {};
-        if (::fstat(target.standardStream, &stream) == 0 && stream.st_dev == target.status.st_dev &&
-            stream.st_ino == target.status.st_ino)
+        if (::fstat(target.standardStream, &stream) == 0 && nameHolds(&stream, &target.status) == NameHolds::theFile)
             return target.standardStream;
         return refused(EAGAIN, reason, changedDetail);
     }
@@ -441,8 +448,8 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
     const char* detail = "";
     if (::fstat(fd, &status) != 0) {
         error = errno;
-    } else if (target.exists &&
-               (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino)) {
+    } else if (target.exists && nameHolds(&status, &target.status) != NameHolds::theFile) {
+        // What the name held at the open is not the file found.
         error = EAGAIN;
         detail = changedDetail;
     } else if (S_ISDIR(status.st_mode)) {
@@ -463,12 +470,28 @@ int openNamedFileTarget(const NamedFileTarget& target, int flags, std::string& r
     return refused(error, reason, detail);
 }
 
+bool lookAtTheName(const NamedFileTarget& target, const struct stat* file, NameHolds& holds)
+{
+    if (target.folder < 0) {
+        errno = EBADF;
+        return false;
+    }
+    struct stat now {};
+    const int follow = target.followedByTheKernel ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(target.folder, target.leaf.c_str(), &now, follow) == 0) {
+        holds = nameHolds(&now, file);
+        return true;
+    }
+    if (errno != ENOENT)
+        return false;
+    holds = nameHolds(nullptr, file);
+    return true;
+}
+
 bool removeNamedFileTarget(const NamedFileTarget& target, const struct stat& file)
 {
-    struct stat named {};
-    return target.folder >= 0 && !target.followedByTheKernel &&
-           ::fstatat(target.folder, target.leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           file.st_dev == named.st_dev && file.st_ino == named.st_ino &&
+    NameHolds holds = NameHolds::free;
+    return !target.followedByTheKernel && lookAtTheName(target, &file, holds) && holds == NameHolds::theFile &&
            ::unlinkat(target.folder, target.leaf.c_str(), 0) == 0;
 }
 
@@ -480,7 +503,7 @@ int openNamedFile(const std::string& name, int flags, std::string& reason, mode_
         if (!findNamedFileTarget(name, target, reason))
             return -1;
         const int fd = openNamedFileTarget(target, flags, reason, mode);
-        if (fd >= 0 || errno != EAGAIN || tries == 3)
+        if (fd >= 0 || errno != EAGAIN || tries == namedFileTries)
             return fd;
     }
 }

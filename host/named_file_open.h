@@ -92,6 +92,23 @@ struct NamedFileTarget {
     int standardStream = -1;
 };
 
+// The tries of a use of a name whose file changed while it was used (an
+// open by name, a flash save): the name is walked again for each, and the
+// last one fails for the change.
+constexpr int namedFileTries = 3;
+
+// What a target's name holds, told against a file in hand by the device
+// and inode fstat gives: nothing, that same file, or another file (any
+// file, where none is in hand).
+enum class NameHolds { free, theFile, anotherFile };
+
+// Looks at what `target`'s name holds now, in its folder as the walk saw
+// it (no link followed but one of /proc's), against `file` (null: no file
+// in hand): true and what it holds, or false, errno set, where the look
+// failed for another reason than a free name. The open below tells what
+// it opened against the file found the same way.
+bool lookAtTheName(const NamedFileTarget& target, const struct stat* file, NameHolds& holds);
+
 // Follows `name` part by part as above; false on failure (a link refused
 // by the sticky-folder rule, more than 40 links: "Too many levels of
 // symbolic links", a missing folder on the way).
@@ -119,7 +136,7 @@ bool removeNamedFileTarget(const NamedFileTarget& target, const struct stat& fil
 // `flags`: O_RDONLY, O_WRONLY or O_RDWR, and any of O_CREAT, O_EXCL,
 // O_TRUNC, O_APPEND and O_NONBLOCK. A new file gets `mode` less the umask.
 // findNamedFileTarget, then openNamedFileTarget: a file changed between
-// the two is looked for again, three tries in all, each one checked
+// the two is looked for again, namedFileTries in all, each one checked
 // whole. With `target`, what was found for the open is left there.
 int openNamedFile(const std::string& name, int flags, std::string& reason, mode_t mode = 0666,
                   NamedFileTarget* target = nullptr);

@@ -61,8 +61,8 @@ public:
     OutputInHand(int fd, const std::string& name);
     OutputInHand(std::FILE* stream, const std::string& name);
     // A file about to be opened under `name`: a file being written from
-    // here, so that no end comes between a step of a save and its open;
-    // attach tells what the open gave.
+    // here, so that no end comes between a step of a save and its open,
+    // nor between two tries of a save; attach tells what the open gave.
     explicit OutputInHand(const std::string& name);
     ~OutputInHand();
     OutputInHand(const OutputInHand&) = delete;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <optional>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -178,44 +179,44 @@ bool copyImage(int from, int to, off_t length, FlashSaveFailure& failure)
     return true;
 }
 
-// Puts the temporary `from` at `to`, a name seen free, in `folder`,
-// replacing nothing that came there since: 0, EEXIST when something did,
-// or the errno value. A file system that refuses RENAME_NOREPLACE (NFS,
-// many FUSE ones) gets a plain rename, the name looked at once more just
+// Puts the temporary `from` at the target's name, seen free, replacing
+// nothing that came there since: 0, EEXIST when something did, or the
+// errno value. A file system that refuses RENAME_NOREPLACE (NFS, many
+// FUSE ones) gets a plain rename, the name looked at once more just
 // before it.
-int renameToAFreeName(int folder, const std::string& from, const std::string& to)
+int renameToAFreeName(const zv::NamedFileTarget& target, const std::string& from)
 {
-    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+    const int folder = target.folder;
+    const char* const to = target.leaf.c_str();
+    if (::renameat2(folder, from.c_str(), folder, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    struct stat there {};
-    if (::fstatat(folder, to.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
+    zv::NameHolds holds = zv::NameHolds::free;
+    if (!zv::lookAtTheName(target, nullptr, holds))
         return errno;
-    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+    if (holds != zv::NameHolds::free)
+        return EEXIST;
+    return ::renameat(folder, from.c_str(), folder, to) == 0 ? 0 : errno;
 }
 
 // Whether the name a save in place opened still leads to the plain file
 // `fd`, and what the name holds where it does not: a file moved away or
 // removed leaves it free (notMade), another file put there is untouched
 // (kept). A stream, a device, a standard stream or a file reached through
-// one of /proc's links is what it is wherever a name goes: it always does.
+// one of /proc's links is what it is wherever a name goes: it always does,
+// and so does a name that could not be looked at.
 bool nameStillLeadsTo(const zv::NamedFileTarget& target, int fd, zv::FileLeft& holds)
 {
-    struct stat opened {}, now {};
+    struct stat opened {};
     if (target.followedByTheKernel || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
         zv::isStandardStreamOutput(fd))
         return true;
-    if (::fstatat(target.folder, target.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
-            return true;
-        holds = zv::FileLeft::notMade;
-        return false;
-    }
-    holds = zv::FileLeft::kept;
-    return now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
+    zv::NameHolds now = zv::NameHolds::theFile;
+    if (!zv::lookAtTheName(target, &opened, now) || now == zv::NameHolds::theFile)
+        return true;
+    holds = now == zv::NameHolds::free ? zv::FileLeft::notMade : zv::FileLeft::kept;
+    return false;
 }
 
 // Replaces what the open file `fd` holds by the complete image in `image`.
@@ -270,7 +271,86 @@ bool overwrite(int fd, int image, zv::OutputInHand& inHand, FlashSaveFailure& fa
     return true;
 }
 
+// How each hand says its file's writing ended: the temporary renamed over
+// the file or removed, the file written in place whole or not.
+void endedWhole(zv::TemporaryInHand& hand) { hand.renamed(); }
+void endedWhole(zv::OutputInHand& hand) { hand.finished(); }
+void endedFailed(zv::TemporaryInHand& hand, const FlashSaveFailure& failure)
+{
+    hand.removed(failure.reason, failure.left);
+}
+void endedFailed(zv::OutputInHand& hand, const FlashSaveFailure& failure)
+{
+    hand.failed(failure.reason, failure.left);
+}
+
 } // namespace
+
+// The tries of a save, zv::namedFileTries at most, and the one place where
+// a try's end is decided, whichever way it writes and whatever it holds in
+// hand (the temporary of the rename, the file written in place): a change
+// of the name begins the save again while tries are left, and fails it on
+// the last for the reason the way gave; a try that ends so says how the
+// file's writing ended through its hand, once the file is what it ends as
+// (after the rename or the temporary's removal; the file in place is
+// released after its close). Where the save goes on (begun again, or in
+// place once the rename is given up) the hand is given up, noting nothing
+// and raising no end, and the save stays in hand meanwhile, as a file about
+// to be opened under its name that still holds what it held, until the
+// hand it goes on with holds the file, or a try that holds none says how
+// the save ended: a second end signal between two tries waits for the save
+// begun again as for any file being written.
+class FlashLoaderImpl::SaveTries {
+public:
+    explicit SaveTries(const std::string& name) : name_(name) {}
+
+    // Begins the next try; false once the last has been.
+    bool another() { return ++number_ <= zv::namedFileTries; }
+
+    // The try's own hand holds the file from here.
+    void holding()
+    {
+        if (between_) {
+            between_->givenUp();
+            between_.reset();
+        }
+    }
+
+    template <class Hand>
+    SaveOutcome end(Hand& hand, SaveOutcome outcome, const FlashSaveFailure& failure)
+    {
+        if (outcome == SaveOutcome::changed && number_ >= zv::namedFileTries)
+            outcome = SaveOutcome::failed;
+        if (outcome == SaveOutcome::saved) {
+            endedWhole(hand);
+        } else if (outcome == SaveOutcome::failed) {
+            endedFailed(hand, failure);
+        } else {
+            if (!between_) {
+                between_.emplace(name_);
+                between_->untouched();
+            }
+            hand.givenUp();
+        }
+        return outcome;
+    }
+
+    // A try that failed before a hand of its own held anything (its name
+    // not walked, the save refused).
+    SaveOutcome end(SaveOutcome outcome, const FlashSaveFailure& failure)
+    {
+        if (between_) {
+            between_->failed(failure.reason, failure.left);
+            between_.reset();
+        }
+        return outcome;
+    }
+
+private:
+    const std::string& name_;
+    int number_ = 0;
+    std::optional<zv::OutputInHand> between_;
+};
 
 FlashLoaderImpl::FlashLoaderImpl(const std::string& name, ke::SimulationContext* context, const ke::Params& params)
     : ke::Component(name, context), debug_(new FlashLoaderTUVO(this, context))
@@ -481,15 +561,14 @@ void FlashLoaderImpl::save()
     uint64_t total = 0;
     // Another file may take the name while the save is made (renamed
     // there, or made where the old one was removed): the save begins again
-    // on what the name holds then, three tries in all, as an open by name
-    // does.
-    SaveOutcome outcome = SaveOutcome::failed;
-    for (int tries = 1; tries <= 3; ++tries) {
+    // on what the name holds then, zv::namedFileTries in all, as an open
+    // by name does (SaveTries).
+    SaveTries tries(fnameWrite_);
+    SaveOutcome outcome = SaveOutcome::changed;
+    while (outcome == SaveOutcome::changed && tries.another()) {
         failure = FlashSaveFailure();
         total = 0;
-        outcome = saveOnce(tries == 3, total, failure);
-        if (outcome != SaveOutcome::changed)
-            break;
+        outcome = saveOnce(tries, total, failure);
     }
     if (outcome != SaveOutcome::saved) {
         reportSaveFailure(failure);
@@ -499,32 +578,38 @@ void FlashLoaderImpl::save()
              zv::echoText(fnameWrite_).c_str());
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveOnce(bool lastTry, uint64_t& total, FlashSaveFailure& failure)
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveOnce(SaveTries& tries, uint64_t& total, FlashSaveFailure& failure)
 {
     zv::NamedFileTarget target;
     if (!zv::findNamedFileTarget(fnameWrite_, target, failure.reason)) {
         failure.opening = true;
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     if (const std::string loadFailure = zv::failedLoadOf(fnameWrite_, target); !loadFailure.empty()) {
         // Any loader's: the file holds an image the run never read.
         failure.refused = true;
         failure.reason = "its load failed (" + loadFailure + "), so the image is kept as it was";
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     if (!loadEnd_.failure.empty() && !loadEnd_.flashesWhole && replacesAFile(target)) {
         // The flashes hold no whole image: no file is replaced by that.
         failure.refused = true;
         failure.reason = "the load of '" + zv::echoText(fname_) + "' failed (" + loadEnd_.failure +
                          "), so the flash holds no whole image and the file is kept as it was";
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
-    const SaveOutcome outcome =
-        renameKeepsTheFile(target) ? saveByRename(target, lastTry, total, failure) : SaveOutcome::notPossible;
-    return outcome == SaveOutcome::notPossible ? saveInPlace(target, lastTry, total, failure) : outcome;
+    if (renameKeepsTheFile(target)) {
+        const SaveOutcome outcome = saveByRename(target, tries, total, failure);
+        if (outcome != SaveOutcome::notPossible)
+            return outcome;
+        // The in-place way builds the image anew.
+        total = 0;
+        failure = FlashSaveFailure();
+    }
+    return saveInPlace(target, tries, total, failure);
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, bool lastTry,
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTarget& target, SaveTries& tries,
                                                            uint64_t& total, FlashSaveFailure& failure)
 {
     // A rename needs only the folder's permission: refuse what writing to
@@ -533,7 +618,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     if (target.exists &&
         ::faccessat(target.folder, target.leaf.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
         failure = openFailure(errno, zv::systemErrorText(uint32_t(errno)), target);
-        return SaveOutcome::failed;
+        return tries.end(SaveOutcome::failed, failure);
     }
     // A signal that ends the program before the rename removes it.
     zv::TemporaryInHand hand(target.folder, fnameWrite_);
@@ -543,31 +628,34 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // from a temporary nobody else may open meanwhile.
     int fd = makeTemporaryBeside(target, target.exists ? 0600 : 0666, hand, temporary);
     const bool made = fd >= 0;
-    // The save goes on another way: the temporary goes, and the in-place
-    // save (or the save begun again) is the file being written from
-    // there, its image built anew.
-    const auto givenUp = [&](SaveOutcome outcome) {
+    // The try ends but by the rename: the temporary goes, and the file
+    // keeps what it held (a new name: none is made). Given up, the
+    // in-place save (or the save begun again) is the file being written
+    // from there, its image built anew.
+    const auto withoutTheTemporary = [&](SaveOutcome outcome) {
         if (fd >= 0)
             ::close(fd);
         if (made)
             ::unlinkat(target.folder, temporary.c_str(), 0);
-        hand.givenUp();
-        total = 0;
-        return outcome;
+        failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
+        return tries.end(hand, outcome, failure);
     };
     if (fd < 0)
-        return givenUp(SaveOutcome::notPossible);
+        return withoutTheTemporary(SaveOutcome::notPossible);
+    tries.holding();
     // The old file's group, mode, ACL and attributes, all or none: a group
     // we may not give, an attribute we may not read or set, leaves the file
     // to the in-place way.
     zv::FileAccessSeen seen;
     const bool kept = !target.exists || zv::copyFileAccess(target.file, target.status, fd, seen) == 0;
     if (!kept)
-        return givenUp(SaveOutcome::notPossible);
+        return withoutTheTemporary(SaveOutcome::notPossible);
     bool written = writeImage(fd, total, failure) && (::fsync(fd) == 0 || because(failure, errno));
     if (::close(fd) != 0 && written)
         written = because(failure, errno);
     fd = -1;
+    if (!written)
+        return withoutTheTemporary(SaveOutcome::failed);
     // What the name holds now decides the last step. The old file, as the
     // copy read it, is replaced. Where its owner changed it meanwhile (a
     // chmod, an ACL entry taken away, a new group or attribute) the copy
@@ -578,38 +666,32 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveByRename(const zv::NamedFileTa
     // keep: the new file takes it, replacing nothing that came there
     // meanwhile. Another file there is saved over as that file, from the
     // start.
-    if (written) {
-        struct stat now {};
-        const bool free = ::fstatat(target.folder, target.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0;
-        int placed = free && errno != ENOENT ? errno : 0;
-        if (placed == 0 && !free && target.exists && now.st_dev == target.status.st_dev &&
-            now.st_ino == target.status.st_ino) {
-            if (!zv::fileUnchangedSince(target.file, seen))
-                return givenUp(SaveOutcome::notPossible);
-            placed = ::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ? 0 : errno;
-        } else if (placed == 0) {
-            placed = free ? renameToAFreeName(target.folder, temporary, target.leaf) : EEXIST;
-            if (placed == EEXIST && !lastTry)
-                return givenUp(SaveOutcome::changed);
-            if (placed == EEXIST) {
-                failure.reason = zv::systemErrorText(EAGAIN) + " (another file took its name while it was saved)";
-                written = false;
-            }
+    zv::NameHolds now = zv::NameHolds::free;
+    if (!zv::lookAtTheName(target, target.exists ? &target.status : nullptr, now)) {
+        because(failure, errno);
+        return withoutTheTemporary(SaveOutcome::failed);
+    }
+    int placed = 0;
+    if (now == zv::NameHolds::theFile) {
+        if (!zv::fileUnchangedSince(target.file, seen))
+            return withoutTheTemporary(SaveOutcome::notPossible);
+        placed = ::renameat(target.folder, temporary.c_str(), target.folder, target.leaf.c_str()) == 0 ? 0 : errno;
+    } else {
+        placed = now == zv::NameHolds::free ? renameToAFreeName(target, temporary) : EEXIST;
+        if (placed == EEXIST) {
+            failure.reason = zv::systemErrorText(EAGAIN) + " (another file took its name while it was saved)";
+            return withoutTheTemporary(SaveOutcome::changed);
         }
-        written = written && (placed == 0 || because(failure, placed));
+    }
+    if (placed != 0) {
+        because(failure, placed);
+        return withoutTheTemporary(SaveOutcome::failed);
     }
     // How the save ended is said once the file is what it ends as.
-    if (written) {
-        hand.renamed();
-        return SaveOutcome::saved;
-    }
-    ::unlinkat(target.folder, temporary.c_str(), 0);
-    failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
-    hand.removed(failure.reason, failure.left);
-    return SaveOutcome::failed;
+    return tries.end(hand, SaveOutcome::saved, failure);
 }
 
-FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, bool lastTry,
+FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTarget& target, SaveTries& tries,
                                                           uint64_t& total, FlashSaveFailure& failure)
 {
     // In hand from before the open (after a rename given up, a file is
@@ -619,6 +701,7 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     // it ended; it cuts a stream (a FIFO's stalled reader holds the copy
     // into it).
     zv::OutputInHand inHand(fnameWrite_);
+    tries.holding();
     // A FIFO nobody reads is refused at once; once open, writes wait for a
     // slow reader again. The file opened is the one found, or none.
     // O_CREAT for a file found too, so that the host's protections of
@@ -629,11 +712,10 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     if (fd < 0) {
         // The file changed between the search and the open: the save
         // begins again on what the name holds now.
-        const bool changed = errno == EAGAIN && !lastTry;
-        failure = openFailure(errno, reason, target);
+        const int error = errno;
+        failure = openFailure(error, reason, target);
         failure.left = target.exists ? zv::FileLeft::kept : zv::FileLeft::notMade;
-        inHand.failed(failure.reason, failure.left);
-        return changed ? SaveOutcome::changed : SaveOutcome::failed;
+        return tries.end(inHand, error == EAGAIN ? SaveOutcome::changed : SaveOutcome::failed, failure);
     }
     inHand.attach(fd);
     // A file found is not changed until its image is complete; one the
@@ -644,8 +726,8 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
     // is complete. The name is looked at again before the file is touched
     // and once it is written: where the file was moved away or removed, or
     // another put in its place, the image goes to what the name holds then,
-    // the save begun again there (three tries in all, as by rename); the
-    // file found keeps what it held when that was before its writing.
+    // the save begun again there (as by rename); the file found keeps what
+    // it held when that was before its writing.
     const int image = ::memfd_create("flash image", MFD_CLOEXEC);
     bool saved = image >= 0 || because(failure, errno);
     bool leftTheName = false;
@@ -664,26 +746,16 @@ FlashLoaderImpl::SaveOutcome FlashLoaderImpl::saveInPlace(const zv::NamedFileTar
         failure.left = zv::FileLeft::partly;
     }
     if (leftTheName) {
-        total = 0;
         failure = FlashSaveFailure();
         failure.reason = zv::systemErrorText(EAGAIN) + " (its file left the name while it was saved)";
         failure.left = nameHolds;
-        if (!lastTry) {
-            inHand.givenUp();
-            return SaveOutcome::changed;
-        }
-        inHand.failed(failure.reason, failure.left);
-        return SaveOutcome::failed;
+        return tries.end(inHand, SaveOutcome::changed, failure);
     }
     if (!saved && !target.exists) {
         const bool removed = known && zv::removeNamedFileTarget(target, opened);
         failure.left = removed ? zv::FileLeft::removed : zv::FileLeft::partly;
     }
-    if (saved)
-        inHand.finished();
-    else
-        inHand.failed(failure.reason, failure.left);
-    return saved ? SaveOutcome::saved : SaveOutcome::failed;
+    return tries.end(inHand, saved ? SaveOutcome::saved : SaveOutcome::failed, failure);
 }
 
 void FlashLoaderImpl::reportSaveFailure(const FlashSaveFailure& failure)

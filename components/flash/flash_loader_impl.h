@@ -88,17 +88,21 @@ private:
     void interconnect();
     void reset(int level);
     void terminate();
-    // changed: the name came to hold another file while the save was
-    // made, which left nothing behind; it begins again on that file.
+    // changed: the name came to hold something else while the try was
+    // made, which left nothing behind; the save begins again on what it
+    // holds, or fails on the last try.
     enum class SaveOutcome { saved, failed, notPossible, changed };
+    // The tries of a save, and the one place where each one's end is
+    // decided.
+    class SaveTries;
     // One try of a save: the file the name leads to now, found, checked
-    // and saved one of two ways. On the last try a change is a failure.
-    SaveOutcome saveOnce(bool lastTry, uint64_t& total, FlashSaveFailure& failure);
+    // and saved one of two ways.
+    SaveOutcome saveOnce(SaveTries& tries, uint64_t& total, FlashSaveFailure& failure);
     // The two ways of a save; the rename answers notPossible (and leaves
     // nothing behind) when it cannot keep what the file is.
-    SaveOutcome saveByRename(const zv::NamedFileTarget& target, bool lastTry, uint64_t& total,
+    SaveOutcome saveByRename(const zv::NamedFileTarget& target, SaveTries& tries, uint64_t& total,
                              FlashSaveFailure& failure);
-    SaveOutcome saveInPlace(const zv::NamedFileTarget& target, bool lastTry, uint64_t& total,
+    SaveOutcome saveInPlace(const zv::NamedFileTarget& target, SaveTries& tries, uint64_t& total,
                             FlashSaveFailure& failure);
     void reportSaveFailure(const FlashSaveFailure& failure);
     // The load's warnings for a file it could not open or read whole, with

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -30,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -62,7 +64,21 @@ const std::string k_old_image = "the image before the save\n";
 enum class step {
     before_the_copy,   // at the check of the write access: no temporary yet
     after_the_writing, // at the temporary's fsync: its access copied, the image in it
+    at_the_open,       // the name walked, the file in hand, its open not yet made
 };
+
+// A step's words, for a case's description and its name.
+const char* step_text(step at)
+{
+    const char* const steps[] = {", before the copy", ", after the writing", ", at the open"};
+    return steps[int(at)];
+}
+
+const char* step_word(step at)
+{
+    const char* const words[] = {"BeforeTheCopy", "AfterTheWriting", "AtTheOpen"};
+    return words[int(at)];
+}
 
 // Who saves; the image is the saver's own, and the owner's tool runs as
 // the saver.
@@ -98,15 +114,14 @@ void PrintTo(saver_is saver, std::ostream* out)
 
 void PrintTo(const change_case& c, std::ostream* out)
 {
-    *out << c.what << (c.at == step::before_the_copy ? ", before the copy" : ", after the writing");
+    *out << c.what << step_text(c.at);
 }
 
 std::string case_name(const testing::TestParamInfo<change_case>& info)
 {
     const change_case& c = info.param;
     const char* const savers[] = {"BySuiteUser", "ByUid65534", "ByNonRoot"};
-    return std::string(c.at == step::before_the_copy ? "BeforeTheCopy" : "AfterTheWriting") +
-           savers[int(c.saver)] + c.word;
+    return std::string(step_word(c.at)) + savers[int(c.saver)] + c.word;
 }
 
 // What the file holds; nothing where its name holds a link or a FIFO (the
@@ -145,6 +160,71 @@ pid_t stopped_thread(const std::string& log)
     return pid_t(std::atol(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
 }
 
+// The calls strace logged up to its last SIGSTOP, the last one last, each
+// as "name(arguments) = answer" (the lines of signals left out).
+std::vector<std::string> calls_before_the_last_stop(const std::string& log)
+{
+    std::vector<std::string> calls;
+    const size_t stop = log.rfind("--- SIGSTOP {");
+    const size_t end = stop == std::string::npos ? 0 : log.rfind('\n', stop);
+    std::istringstream lines(log.substr(0, end == std::string::npos ? 0 : end));
+    for (std::string line; std::getline(lines, line);) {
+        // The thread's number first, then spaces.
+        const size_t call = line.find_first_not_of(' ', line.find(' '));
+        if (call != std::string::npos && line.compare(call, 3, "---") != 0 && line.compare(call, 3, "+++") != 0)
+            calls.push_back(line.substr(call));
+    }
+    return calls;
+}
+
+// The first argument of a logged call: "12" of "openat(12, ...".
+std::string first_argument(const std::string& call)
+{
+    const size_t open = call.find('(');
+    return open == std::string::npos ? std::string() : call.substr(open + 1, call.find(',', open) - open - 1);
+}
+
+bool begins_with(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+// The save by rename has looked at its name once its image is written and
+// found it free: its next step puts the temporary there.
+bool after_the_look_at_a_free_name(const std::vector<std::string>& calls)
+{
+    return !calls.empty() && begins_with(calls.back(), "newfstatat(") &&
+           calls.back().find(", \"out.img\", ") != std::string::npos &&
+           calls.back().find("AT_SYMLINK_NOFOLLOW) = -1 ENOENT") != std::string::npos;
+}
+
+// The save has walked its name to the file (found, in the folder it
+// lies in) and, with the file in hand, looked at that folder as its open
+// does first: its next step is the open.
+bool before_the_open(const std::vector<std::string>& calls)
+{
+    if (calls.size() < 2)
+        return false;
+    const std::string& walked = calls[calls.size() - 2];
+    const std::string& looked = calls.back();
+    return begins_with(walked, "openat(") &&
+           walked.find(", \"out.img\", O_RDONLY|O_NOFOLLOW|O_CLOEXEC|O_PATH) = ") != std::string::npos &&
+           walked.find(") = -1") == std::string::npos && begins_with(looked, "newfstatat(") &&
+           looked.find(", \"\", ") != std::string::npos && first_argument(looked) == first_argument(walked);
+}
+
+// The save has tried to open its file and begun again: it walks its name
+// anew, looking at a folder on the way.
+bool walking_again(const std::vector<std::string>& calls)
+{
+    const auto opened = [](const std::string& call) {
+        return begins_with(call, "openat(") && call.find(", \"out.img\", O_WRONLY") != std::string::npos;
+    };
+    return !calls.empty() && begins_with(calls.back(), "newfstatat(") &&
+           calls.back().find(", \"\", ") != std::string::npos &&
+           std::find_if(calls.begin(), calls.end(), opened) != calls.end();
+}
+
 // How the save's name changes while strace holds the save at a step.
 enum class name_change {
     moved_away,
@@ -152,6 +232,7 @@ enum class name_change {
     moved_away_no_replace_refused, // renameat2 refuses RENAME_NOREPLACE, as NFS does
     replaced,
     made_at_a_free_name,
+    made_after_the_last_look, // at a name the save found free just before its rename
     replaced_at_every_try,
 };
 
@@ -159,7 +240,7 @@ const char* change_text(name_change change)
 {
     const char* const changes[] = {"moved away", "removed", "moved away where RENAME_NOREPLACE is refused",
                                    "replaced by another file", "made at a free name",
-                                   "replaced by another file at every try"};
+                                   "made at a free name after its last look", "replaced by another file at every try"};
     return changes[int(change)];
 }
 
@@ -241,6 +322,30 @@ protected:
         ASSERT_GT(program, 0);
     }
 
+    // Waits for the `stops`-th stop; where `sought` is given, lets the
+    // program go on from each stop until the calls traced up to one show
+    // it is the one sought. `stops` counts the stops so far.
+    void wait_for_stop_at(programtest::program_run& run, size_t& stops,
+                          bool (*sought)(const std::vector<std::string>&) = nullptr)
+    {
+        for (;;) {
+            ASSERT_NO_FATAL_FAILURE(wait_for_stop(run, ++stops));
+            if (sought == nullptr || sought(calls_before_the_last_stop(text_of(log))))
+                return;
+            ASSERT_EQ(0, ::kill(program, SIGCONT));
+        }
+    }
+
+    // Lets the program go on from each stop strace makes from here on (an
+    // injection at every call stops it at each), until it has ended.
+    void go_on_to_the_end(programtest::program_run& run, size_t& stops)
+    {
+        while (run.wait_until([&] { return stops_in(text_of(log)) > stops; }, k_limit_ms)) {
+            stops = stops_in(text_of(log));
+            ASSERT_EQ(0, ::kill(program, SIGCONT));
+        }
+    }
+
     // Changes the image's name as `change` says: the file moved to
     // `moved`, removed, or `taker` (a file of its own, the saver's, with
     // its own mode and attribute, beside the folder) renamed there, its
@@ -258,6 +363,7 @@ protected:
             break;
         case name_change::replaced:
         case name_change::made_at_a_free_name:
+        case name_change::made_after_the_last_look:
         case name_change::replaced_at_every_try:
             ASSERT_EQ(0, ::rename(taker.c_str(), image.c_str()));
             left = hosttest::shownAccessOf(image);
@@ -501,7 +607,10 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveAfterAnOwnersChange, testin
 // file (moved away) untouched; another file renamed there, or made at a
 // name that was free, is saved over by rename as that file, keeping its
 // access; the same again at each try ends the save at its third, with the
-// reason, the file there untouched. No temporary, nothing empty is left.
+// reason, the file there untouched. A file made at a new name in the
+// instant between the save's last look at it, which found it free, and
+// its rename (strace holds the save right after that look) is kept too,
+// the save begun again on it. No temporary, nothing empty is left.
 // With two end signals at that step (SIGINT, then SIGTERM) the save, begun
 // again where it must be, is carried to its end, and the end says its
 // writing is finished.
@@ -531,7 +640,8 @@ protected:
 TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
 {
     const name_case& c = GetParam();
-    const bool made_later = c.change == name_change::made_at_a_free_name;
+    const bool after_the_last_look = c.change == name_change::made_after_the_last_look;
+    const bool made_later = c.change == name_change::made_at_a_free_name || after_the_last_look;
     const bool every_try = c.change == name_change::replaced_at_every_try;
     hosttest::ShownAccess before;
     if (!made_later) {
@@ -552,14 +662,21 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
                                       "inject=fsync:signal=STOP:when=1.." + std::to_string(changes)};
     if (c.change == name_change::moved_away_no_replace_refused)
         trace.insert(trace.end(), {"-e", "inject=renameat2:error=EINVAL"});
+    // Held at each look in the folder (a look at a descriptor of it, or at
+    // a name there) until the one that finds the name free.
+    if (after_the_last_look)
+        trace = {"-P", folder, "-e", "trace=newfstatat,renameat2", "-e", "inject=newfstatat:signal=STOP"};
     programtest::program_run run = traced(trace);
     hosttest::ShownAccess left;
-    for (size_t stop = 1; stop <= changes; ++stop) {
-        wait_for_stop(run, stop);
-        ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the fsync";
-        ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[stop - 1], left));
+    size_t stops = 0;
+    for (size_t change = 1; change <= changes; ++change) {
+        ASSERT_NO_FATAL_FAILURE(
+            wait_for_stop_at(run, stops, after_the_last_look ? after_the_look_at_a_free_name : nullptr));
+        ASSERT_FALSE(programtest::temporaries(folder, "out.img").empty()) << "no temporary at the stop";
+        ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[change - 1], left));
         ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals));
     }
+    ASSERT_NO_FATAL_FAILURE(go_on_to_the_end(run, stops));
     const programtest::program_result r = finish(run);
 
     EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
@@ -599,6 +716,7 @@ std::vector<name_case> every_name_change()
         cases.push_back({"Removed", name_change::removed, saver});
         cases.push_back({"Replaced", name_change::replaced, saver});
         cases.push_back({"MadeAtAFreeName", name_change::made_at_a_free_name, saver});
+        cases.push_back({"MadeAfterTheLastLook", name_change::made_after_the_last_look, saver});
     }
     const saver_is saver = saver_is::suite_user;
     cases.push_back({"MovedAwayWhereNoReplaceIsRefused", name_change::moved_away_no_replace_refused, saver});
@@ -621,30 +739,38 @@ INSTANTIATE_TEST_SUITE_P(EachChange, ProgramFlashSaveWhileItsNameChanges, testin
 // old image (its second link shows it); held after, it holds the new one,
 // as any file written in place does. A file of two links put there at
 // every try ends the save at its third, with the reason, that file as it
-// came. No temporary is left. With two end signals at that step (SIGINT,
-// then SIGTERM) the save begun again is carried to its end, and the end
-// says its writing is finished.
+// came. The same changes while strace holds the save between its walk of
+// the name and its open (the file in hand, its folder looked at) have the
+// open refused as changed, and the save begins again on what the name
+// holds, the file found untouched. No temporary is left. With two end
+// signals at that step (SIGINT, then SIGTERM), or as the save begun again
+// walks its name, before it holds a file of its own, the save begun again
+// is carried to its end, and the end says its writing is finished.
 struct in_place_case {
     const char* word;
     name_change change; // moved away, removed, replaced, at every try
     saver_is saver;
-    step at; // before_the_copy: at the memfd_create; after_the_writing: at the file's fsync
+    // before_the_copy: at the memfd_create; after_the_writing: at the
+    // file's fsync; at_the_open: at the look at the folder the open makes
+    step at;
     bool two_signals = false;
+    // The two signals come once the save has begun again, as it walks its
+    // name anew, not at the step.
+    bool as_it_begins_again = false;
 };
 
 void PrintTo(const in_place_case& c, std::ostream* out)
 {
-    *out << change_text(c.change) << (c.at == step::before_the_copy ? ", before the copy" : ", after the writing")
-         << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
-         << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
+    *out << change_text(c.change) << step_text(c.at) << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
+         << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "")
+         << (c.as_it_begins_again ? " as the save begins again" : "");
 }
 
 std::string in_place_case_name(const testing::TestParamInfo<in_place_case>& info)
 {
     const in_place_case& c = info.param;
-    return std::string(c.at == step::before_the_copy ? "BeforeTheCopy" : "AfterTheWriting") +
-           (c.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + c.word +
-           (c.two_signals ? "TwoSignals" : "");
+    return std::string(step_word(c.at)) + (c.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + c.word +
+           (c.two_signals ? "TwoSignals" : "") + (c.as_it_begins_again ? "AsItBeginsAgain" : "");
 }
 
 class ProgramFlashSaveInPlaceWhileItsNameChanges : public StoppedSave, public testing::TestWithParam<in_place_case> {
@@ -656,7 +782,7 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
 {
     const in_place_case& c = GetParam();
     const bool every_try = c.change == name_change::replaced_at_every_try;
-    const bool before_the_copy = c.at == step::before_the_copy;
+    const bool before_the_copy = c.at != step::after_the_writing;
     make_file(image, k_old_image, 0644, "the owner's");
     const std::string second_link = folder + "/second-link.img";
     ASSERT_EQ(0, ::link(image.c_str(), second_link.c_str()));
@@ -674,17 +800,29 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
         }
     }
     const std::string moved = folder + "/moved-away.img";
-    const std::string call = before_the_copy ? "memfd_create" : "fsync";
+    const bool at_the_open = c.at == step::at_the_open;
+    const std::string call = c.at == step::before_the_copy ? "memfd_create" : "fsync";
+    // At the open: held at each look in the folder until the one the open
+    // makes.
     programtest::program_run run =
-        traced({"-e", "trace=" + call + ",renameat2", "-e",
-                "inject=" + call + ":signal=STOP:when=1.." + std::to_string(changes)});
+        traced(at_the_open ? std::vector<std::string>{"-P", folder, "-e", "trace=openat,newfstatat", "-e",
+                                                      "inject=newfstatat:signal=STOP"}
+                           : std::vector<std::string>{"-e", "trace=" + call + ",renameat2", "-e",
+                                                      "inject=" + call + ":signal=STOP:when=1.." +
+                                                          std::to_string(changes)});
     hosttest::ShownAccess left;
-    for (size_t stop = 1; stop <= changes; ++stop) {
-        wait_for_stop(run, stop);
+    size_t stops = 0;
+    for (size_t change = 1; change <= changes; ++change) {
+        ASSERT_NO_FATAL_FAILURE(wait_for_stop_at(run, stops, at_the_open ? before_the_open : nullptr));
         EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "not in place";
-        ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[stop - 1], left));
-        ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals));
+        ASSERT_NO_FATAL_FAILURE(change_the_name(c.change, moved, others[change - 1], left));
+        ASSERT_NO_FATAL_FAILURE(go_on(c.two_signals && !c.as_it_begins_again));
     }
+    if (c.as_it_begins_again) {
+        ASSERT_NO_FATAL_FAILURE(wait_for_stop_at(run, stops, walking_again));
+        ASSERT_NO_FATAL_FAILURE(go_on(true));
+    }
+    ASSERT_NO_FATAL_FAILURE(go_on_to_the_end(run, stops));
     const programtest::program_result r = finish(run);
 
     EXPECT_TRUE(programtest::temporaries(folder, "out.img").empty()) << "a temporary is left";
@@ -720,7 +858,7 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
 std::vector<in_place_case> every_in_place_name_change()
 {
     std::vector<in_place_case> cases;
-    for (const step at : {step::before_the_copy, step::after_the_writing}) {
+    for (const step at : {step::before_the_copy, step::after_the_writing, step::at_the_open}) {
         for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
             cases.push_back({"MovedAway", name_change::moved_away, saver, at});
             cases.push_back({"Removed", name_change::removed, saver, at});
@@ -731,6 +869,14 @@ std::vector<in_place_case> every_in_place_name_change()
                      step::before_the_copy});
     for (const step at : {step::before_the_copy, step::after_the_writing})
         cases.push_back({"MovedAway", name_change::moved_away, saver_is::suite_user, at, true});
+    // The open refused as changed begins the save again whichever way its
+    // hand would note a failure.
+    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+        cases.push_back({"MovedAway", name_change::moved_away, saver, step::at_the_open, true});
+        // Between the try given up and the one begun again, before that
+        // one holds a file of its own.
+        cases.push_back({"MovedAway", name_change::moved_away, saver, step::at_the_open, true, true});
+    }
     return cases;
 }
 

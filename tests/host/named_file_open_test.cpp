@@ -12,15 +12,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+namespace zv {
+
+// For a case's failure message.
+void PrintTo(NameHolds holds, std::ostream* out)
+{
+    const char* const words[] = {"free", "the file", "another file"};
+    *out << words[int(holds)];
+}
+
+} // namespace zv
 
 namespace {
 
@@ -1112,6 +1125,65 @@ TEST(NamedFileOpen, ARemovalLeavesAFileThatTookThePlace)
     struct stat kept {};
     EXPECT_EQ(0, ::lstat(link.c_str(), &kept));
     ::unlink(link.c_str());
+}
+
+// A look at a name tells what it holds now against the file in hand (the
+// one the walk found, by its status): that file while it is there, a free
+// name where it was moved away or removed, another file where one took its
+// place, a link to it too (a link there is not followed); with no file in
+// hand, any file there is another. A look that cannot be made says so.
+TEST(NamedFileOpen, ALookAtTheNameTellsWhatItHoldsAgainstTheFileInHand)
+{
+    imagefiles::Folder folder;
+    enum class then { kept, removed, moved_away, replaced, linked };
+    struct Case {
+        const char* what;
+        then change;
+        bool inHand;
+        zv::NameHolds holds;
+    };
+    const Case cases[] = {
+        {"the file found, still there", then::kept, true, zv::NameHolds::theFile},
+        {"the file found, removed", then::removed, true, zv::NameHolds::free},
+        {"the file found, moved away", then::moved_away, true, zv::NameHolds::free},
+        {"the file found, another renamed over it", then::replaced, true, zv::NameHolds::anotherFile},
+        {"the file found moved away, a link to it in its place", then::linked, true, zv::NameHolds::anotherFile},
+        {"none in hand, a file there", then::kept, false, zv::NameHolds::anotherFile},
+        {"none in hand, the name free", then::removed, false, zv::NameHolds::free},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = folder.makeDirectory("look" + std::to_string(++number));
+        const std::string file = base + "/file";
+        const std::string moved = base + "/moved";
+        writeNamedFileText(file, "mine");
+        zv::NamedFileTarget target;
+        std::string reason;
+        ASSERT_TRUE(zv::findNamedFileTarget(file, target, reason)) << reason;
+        ASSERT_TRUE(target.exists);
+        switch (c.change) {
+        case then::kept: break;
+        case then::removed: ASSERT_EQ(0, ::unlink(file.c_str())); break;
+        case then::moved_away: ASSERT_EQ(0, ::rename(file.c_str(), moved.c_str())); break;
+        case then::replaced:
+            writeNamedFileText(moved, "theirs");
+            ASSERT_EQ(0, ::rename(moved.c_str(), file.c_str()));
+            break;
+        case then::linked:
+            ASSERT_EQ(0, ::rename(file.c_str(), moved.c_str()));
+            ASSERT_EQ(0, ::symlink(moved.c_str(), file.c_str()));
+            break;
+        }
+        zv::NameHolds holds = c.holds == zv::NameHolds::free ? zv::NameHolds::theFile : zv::NameHolds::free;
+        ASSERT_TRUE(zv::lookAtTheName(target, c.inHand ? &target.status : nullptr, holds)) << std::strerror(errno);
+        EXPECT_EQ(c.holds, holds);
+    }
+    const zv::NamedFileTarget none;
+    zv::NameHolds holds = zv::NameHolds::free;
+    errno = 0;
+    EXPECT_FALSE(zv::lookAtTheName(none, nullptr, holds));
+    EXPECT_EQ(EBADF, errno);
 }
 
 } // namespace
