@@ -20,6 +20,12 @@ fi
 # on the terminal, and a package install is not to be cut short.
 scripts/install-deps
 jobs="$(nproc)"
+# The main tests and the user side run twice as many cases at once as there
+# are cores: many of their cases wait most of their time (slow readers,
+# timers, peers, a program's end), and a case waiting holds a slot but no
+# core. On two cores that keeps them busy: the main tests took 465 s at -j4
+# against 705 s at -j2. The sanitizers' tests keep one case per core.
+case_jobs=$((2 * jobs))
 
 # Each stage's wall time, printed at the end, so a slow stage shows in CI's log.
 timings=()
@@ -179,10 +185,10 @@ start_folder 10 build-asan velmora_fuzz -DCMAKE_BUILD_TYPE=Debug -DVELMORA_ASAN=
 asan_build=$!
 start_folder 19 build-tsan velmora_tsan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 tsan_build=$!
-in_session build "${main_tests[@]}" ctest --output-on-failure -j"$jobs"
+in_session build "${main_tests[@]}" ctest --output-on-failure -j"$case_jobs"
 stage_done tests
 if [ "$EUID" = 0 ]; then
-  in_session . scripts/run-user-side build "$record" --output-on-failure -j"$jobs"
+  in_session . scripts/run-user-side build "$record" --output-on-failure -j"$case_jobs"
   stage_done user-side
 else
   echo "test.sh: every case ran as uid $EUID, not root"

@@ -399,9 +399,11 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         EXPECT_EQ(textOf(mark("user-side.record")), textOf(record)) << "the user side found the record whole";
         EXPECT_FALSE(marked(folder)) << folder << " is left";
         EXPECT_TRUE(marked(mark("user-side.ran")));
-        // As many jobs as nproc says: the cores the run may use.
-        const std::string jobs = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
-        EXPECT_EQ(textOf(mark("user-side.arguments")), "build\n" + record + "\n--output-on-failure\n-j" + jobs);
+        // Twice as many jobs as nproc says (the cores the run may use): many
+        // cases wait most of their time.
+        const std::string cores = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
+        EXPECT_EQ(textOf(mark("user-side.arguments")),
+                  "build\n" + record + "\n--output-on-failure\n-j" + std::to_string(2 * std::stoi(cores)) + "\n");
         EXPECT_TRUE(marked(mark("build-asan.tested")));
     }
 
