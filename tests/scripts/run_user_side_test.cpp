@@ -8,6 +8,7 @@
 // it lacks. Root only, as the script.
 #include "tests/gen/program_runner.h"
 #include "tests/host/lent_folder.h"
+#include "tests/host/program_folder.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
@@ -283,14 +284,16 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    program_result runUserSide(const std::string& build, const std::vector<std::string>& before = {}) const
+    program_result runUserSide(const std::string& build, const std::vector<std::string>& before = {},
+                               const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> words = before;
         words.push_back(k_sources + "/scripts/run-user-side");
         for (const std::string& word : {build, record(), std::string("-V")})
             words.push_back(word);
-        return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()),
-                           {"MARKS=" + marks_->path()});
+        std::vector<std::string> variables = environment;
+        variables.push_back("MARKS=" + marks_->path());
+        return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), variables);
     }
     void clearMarks() const
     {
@@ -322,7 +325,11 @@ protected:
     }
     // What "asks" writes as uid 65534 that owns the build as its own: its
     // files too where the kernel copies metadata alone.
-    std::string asksMarks() const { return std::string("65534\nwrote\nreached\n") + (metacopy_ ? "owns\n" : ""); }
+    std::string asksMarks() const { return asksMarks(metacopy_); }
+    static std::string asksMarks(bool metacopy)
+    {
+        return std::string("65534\nwrote\nreached\n") + (metacopy ? "owns\n" : "");
+    }
 
     hosttest::ScratchFolder folder_{"run_user_side", true};
     // Outside the folders the run overlays: the folder the user writes
@@ -353,7 +360,10 @@ TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
 // recorded case runs as that user, one that fails fails the run, and
 // nothing of the clone changes, what is mounted beneath the build folder
 // included. A space in the path does not hide from the script that the
-// kernel copies metadata alone.
+// kernel copies metadata alone; where it does not (a mount that refuses
+// metadata-only copies stands for such a kernel), the user owns the
+// build's folders, the file system beneath it included, and root's files
+// stay root's.
 TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
 {
     struct mounted {
@@ -366,6 +376,7 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
         std::string home;  // closed to other users (mode 0700)
         std::string clone; // at or beneath the home
         std::vector<mounted> mounts;
+        bool copiesNoMetadataAlone = false; // the kernel, whatever this one does
     };
     const std::vector<row> rows = {
         {"a build folder on a file system of its own", "home", "home", {{"home/build", "mode=0755", false}}},
@@ -383,8 +394,24 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
          {{"Projects 2024/build", "mode=0755", false}}},
         // What an overlay's options split at.
         {"a colon and a comma in the path", "a:home,1", "a:home,1/the:clone", {}},
+        {"a kernel that copies no metadata alone, a file system beneath the build folder",
+         "home",
+         "home/clone",
+         {{"home/clone/build/mounted", "mode=0755", true}},
+         true},
     };
     const std::string metacopyRefused = "the kernel copies no metadata alone";
+    // A mount on the script's PATH that refuses metadata-only copies.
+    const hosttest::ProgramFolder tools("run_user_side_tools", false, true);
+    if (!tools.unavailable().empty())
+        GTEST_SKIP() << tools.unavailable();
+    scripttest::writeExecutable(tools / "mount", "#!/bin/sh\n"
+                                                 "for word in \"$@\"; do\n"
+                                                 "  case $word in *metacopy=on*) exit 32 ;; esac\n"
+                                                 "done\n"
+                                                 "exec '" + hosttest::realToolPath("mount") + "' \"$@\"\n");
+    const char* path = std::getenv("PATH");
+    const std::string refusingPath = "PATH=" + tools.path() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
     for (size_t i = 0; i < rows.size(); ++i) {
         const row& r = rows[i];
         SCOPED_TRACE(r.what);
@@ -415,14 +442,17 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
         ASSERT_TRUE(recordNaming(clone + "/build", {"Asks", "Fails"}));
         const std::map<std::string, std::string> before = treeOf(top);
 
-        const program_result run = runUserSide(clone + "/build");
+        const bool metacopy = metacopy_ && !r.copiesNoMetadataAlone;
+        const program_result run =
+            runUserSide(clone + "/build", {}, r.copiesNoMetadataAlone ? std::vector<std::string>{refusingPath}
+                                                                      : std::vector<std::string>{});
         EXPECT_NE(run.exit_code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("run-user-side: 2 cases as uid 65534\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("fails (Failed)"), std::string::npos) << run.out << run.err;
-        EXPECT_EQ(markText("asks"), asksMarks()) << run.out << run.err;
+        EXPECT_EQ(markText("asks"), asksMarks(metacopy)) << run.out << run.err;
         EXPECT_TRUE(marked("fails"));
         EXPECT_FALSE(marked("other")) << "a case not recorded ran";
-        EXPECT_EQ(run.err.find(metacopyRefused) != std::string::npos, !metacopy_) << run.err;
+        EXPECT_EQ(run.err.find(metacopyRefused) != std::string::npos, !metacopy) << run.err;
         EXPECT_EQ(treeOf(top), before) << "the clone or the way to it changed";
         // Deepest first.
         while (!mounts.empty())
