@@ -7,6 +7,10 @@ user could, again and again, until it is ended or ten minutes have passed:
     local_neighbour.py link TARGET NAMES PATTERN ...
         puts a symbolic link to TARGET at each of NAMES (comma-separated)
         in each folder a PATTERN matches, where it may;
+    local_neighbour.py fifo NAMES PATTERN ...
+        puts a FIFO there that no one writes, where it may;
+    local_neighbour.py put TEXT NAMES PATTERN ...
+        puts a file of its own holding TEXT there, where it may;
     local_neighbour.py write PATTERN ...
         empties each file a PATTERN matches, where it may, writes a line of
         its own into it, then one of 8 MiB;
@@ -47,17 +51,28 @@ def say(text):
     print(text, flush=True)
 
 
-def link(target, names, patterns, done):
+def put(make, said, names, patterns, done):
+    """`make(path)` at each of `names` in each folder `patterns` match;
+    `said` and the path for each new one."""
     for folder in matches(patterns):
         for name in names:
             at = os.path.join(folder, name)
             try:
-                os.symlink(target, at)
+                make(at)
             except OSError:
                 continue
             if at not in done:
                 done.add(at)
-                say(f"linked {at}")
+                say(f"{said} {at}")
+
+
+def file_holding(text):
+    def make(at):
+        # Only where nothing is, as the link and the FIFO: a file the run
+        # wrote stays the run's.
+        with os.fdopen(os.open(at, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644), "w") as file:
+            file.write(text)
+    return make
 
 
 def write(patterns, done):
@@ -98,7 +113,13 @@ def main():
     done = set()
     if mode == "link":
         target, names, patterns = sys.argv[2], sys.argv[3].split(","), sys.argv[4:]
-        act = lambda: link(target, names, patterns, done)
+        act = lambda: put(lambda at: os.symlink(target, at), "linked", names, patterns, done)
+    elif mode == "fifo":
+        names, patterns = sys.argv[2].split(","), sys.argv[3:]
+        act = lambda: put(os.mkfifo, "made a FIFO at", names, patterns, done)
+    elif mode == "put":
+        make, names, patterns = file_holding(sys.argv[2]), sys.argv[3].split(","), sys.argv[4:]
+        act = lambda: put(make, "put a file at", names, patterns, done)
     elif mode == "write":
         patterns = sys.argv[2:]
         act = lambda: write(patterns, done)

@@ -7,6 +7,8 @@
 // so does a root that may not run the cases as another user, saying what
 // it lacks. Root only, as the script.
 #include "tests/gen/program_runner.h"
+#include "tests/host/lent_folder.h"
+#include "tests/host/program_folder.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -26,10 +30,13 @@
 #include <ftw.h>
 #include <map>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace runusersidetest {
@@ -76,6 +83,107 @@ const char k_needs[] =
     "run-user-side: the user side runs the cases as uid 65534 in a mount namespace of its own: it needs "
     "CAP_SYS_ADMIN, CAP_SETUID and CAP_SETGID, with uid 65534 mapped in its user namespace. To check the user "
     "side here, run test.sh as an ordinary user: every case then runs as that user.\n";
+
+// The user the script runs the cases as, who writes their marks.
+constexpr uid_t k_user = 65534;
+// Far above any mark a case leaves.
+constexpr std::size_t k_markBytes = 1 << 16;
+
+// What /proc/<pid>/`file` holds; "" once the process is gone.
+std::string procOf(pid_t pid, const char* file)
+{
+    return hosttest::readChecked("/proc/" + std::to_string(pid) + "/" + file, hosttest::kAnyOwner, k_markBytes).bytes;
+}
+
+// Whether `pid` is a process of the user's below `run`: its every uid the
+// user's, `run` among its ancestors.
+bool theRunsUserProcess(pid_t pid, pid_t run)
+{
+    const std::string status = procOf(pid, "status");
+    const std::string::size_type uids = status.find("\nUid:");
+    const std::string user = std::to_string(k_user);
+    if (uids == std::string::npos)
+        return false;
+    std::istringstream line(status.substr(uids + 5, status.find('\n', uids + 1) - uids - 5));
+    int seen = 0;
+    for (std::string uid; line >> uid; ++seen)
+        if (uid != user)
+            return false;
+    if (seen != 4)
+        return false;
+    // A chain deeper than the run's (its namespace part, ctest, the case)
+    // by far.
+    for (int step = 0; step < 64 && pid > 1; ++step) {
+        const std::string stat = procOf(pid, "stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            return false;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        pid = 0;
+        fields >> state >> pid;
+        if (pid == run)
+            return true;
+    }
+    return false;
+}
+
+// The C library's declarations of these are not C++'s (no extern "C").
+int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int pidfdSignal(int fd, int signal)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0));
+}
+
+// The process of the held case, held by a descriptor of its own: what
+// the case signals reaches that process alone, even once its id is
+// another's. Killed as the object goes, as nothing of a case outlives it.
+class HeldCase {
+public:
+    HeldCase() = default;
+    // `pid` where it is a process of the user's below `run`; none else.
+    HeldCase(pid_t pid, pid_t run) : pid_(pid), fd_(pidfdOpen(pid))
+    {
+        // The look is of the process held only when it still lives after
+        // it: its id was not another's meanwhile.
+        if (fd_ >= 0 && !(theRunsUserProcess(pid, run) && pidfdSignal(fd_, 0) == 0)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~HeldCase()
+    {
+        if (fd_ >= 0) {
+            pidfdSignal(fd_, SIGKILL);
+            ::close(fd_);
+        }
+    }
+    HeldCase(HeldCase&& other) noexcept : pid_(other.pid_), fd_(other.fd_) { other.fd_ = -1; }
+    HeldCase& operator=(HeldCase&& other) noexcept
+    {
+        std::swap(pid_, other.pid_);
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+
+    bool held() const { return fd_ >= 0; }
+    pid_t pid() const { return pid_; }
+    // Whether it ends within a bound far above what a signalled one needs.
+    bool ends() const
+    {
+        if (fd_ < 0)
+            return false;
+        struct pollfd ended = {fd_, POLLIN, 0};
+        int ready;
+        while ((ready = ::poll(&ended, 1, 60000)) < 0 && errno == EINTR) {
+        }
+        return ready == 1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int fd_ = -1;
+};
 
 // Every path below `folder` with its mode, owner and size, the file
 // systems mounted beneath it included.
@@ -126,8 +234,13 @@ protected:
         // Open to other users, so that the folders a case closes are the
         // first closed ones on the way.
         ASSERT_FALSE(folder_.path().empty());
-        ASSERT_FALSE(marks_.path().empty());
-        ASSERT_EQ(0, ::chmod(marks_.path().c_str(), 01777));
+        ASSERT_FALSE(marksHome_.path().empty());
+        // Lent to the user alone, in a folder only root may change: any
+        // process of that user's may put anything at a mark's name, so
+        // root reads the marks only through the folder's descriptor.
+        ASSERT_EQ(0, ::mkdir((marksHome_ / "marks").c_str(), 0755));
+        marks_ = std::make_unique<hosttest::LentFolder>(marksHome_ / "marks");
+        ASSERT_TRUE(marks_->held() && marks_->lend(k_user, k_user)) << marks_->path();
         // The way to the build is closed to other users, as a home folder.
         ASSERT_EQ(0, ::mkdir((folder_ / "closed").c_str(), 0700));
         makeClone(folder_ / "closed");
@@ -141,7 +254,7 @@ protected:
         std::ofstream(clone + "/src/CMakeLists.txt") << k_project;
         std::ofstream(clone + "/src/deep/CMakeLists.txt") << k_deep;
         const program_result configured =
-            run_program(k_cmake, {"-S", clone + "/src", "-B", clone + "/build"}, {"MARKS=" + marks_.path()});
+            run_program(k_cmake, {"-S", clone + "/src", "-B", clone + "/build"}, {"MARKS=" + marks_->path()});
         ASSERT_EQ(configured.exit_code, 0) << configured.out << configured.err;
     }
     std::string build() const { return folder_ / "closed/build"; }
@@ -171,28 +284,58 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    program_result runUserSide(const std::string& build, const std::vector<std::string>& before = {}) const
+    program_result runUserSide(const std::string& build, const std::vector<std::string>& before = {},
+                               const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> words = before;
         words.push_back(k_sources + "/scripts/run-user-side");
         for (const std::string& word : {build, record(), std::string("-V")})
             words.push_back(word);
-        return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()),
-                           {"MARKS=" + marks_.path()});
+        std::vector<std::string> variables = environment;
+        variables.push_back("MARKS=" + marks_->path());
+        return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), variables);
     }
     void clearMarks() const
     {
         for (const char* name : {"asks", "fails", "skips", "off", "other", "deep", "hold.pid"})
-            ::unlink((marks_ / name).c_str());
+            ::unlinkat(marks_->fd(), name, 0);
     }
-    bool marked(const std::string& name) const { return std::ifstream(marks_ / name).good(); }
+    // A mark is a regular file of the user's, read through a descriptor
+    // checked to be one: never a link followed, never a wait on a FIFO.
+    hosttest::CheckedRead markOf(const std::string& name) const { return marks_->read(name, k_user, k_markBytes); }
+    bool marked(const std::string& name) const { return markOf(name).read; }
+    std::string markText(const std::string& name) const { return markOf(name).bytes; }
+    // The held case of `run`, once it has written its process id and that
+    // id is of a process of the user's below the run; not held after a
+    // bound far above what the run needs to get there.
+    HeldCase heldCaseOf(programtest::program_run& run) const
+    {
+        HeldCase held;
+        run.wait_until(
+            [&] {
+                const std::string text = markText("hold.pid");
+                char* end = nullptr;
+                const long pid = std::strtol(text.c_str(), &end, 10);
+                if (pid > 0 && pid < INT_MAX && std::string(end) == "\n")
+                    held = HeldCase(static_cast<pid_t>(pid), run.pid());
+                return held.held();
+            },
+            60000);
+        return held;
+    }
     // What "asks" writes as uid 65534 that owns the build as its own: its
     // files too where the kernel copies metadata alone.
-    std::string asksMarks() const { return std::string("65534\nwrote\nreached\n") + (metacopy_ ? "owns\n" : ""); }
+    std::string asksMarks() const { return asksMarks(metacopy_); }
+    static std::string asksMarks(bool metacopy)
+    {
+        return std::string("65534\nwrote\nreached\n") + (metacopy ? "owns\n" : "");
+    }
 
     hosttest::ScratchFolder folder_{"run_user_side", true};
-    // Outside the folders the run overlays, where the user may write.
-    hosttest::ScratchFolder marks_{"run_user_side_marks", true};
+    // Outside the folders the run overlays: the folder the user writes
+    // the marks in (marks_) is in it.
+    hosttest::ScratchFolder marksHome_{"run_user_side_marks", true};
+    std::unique_ptr<hosttest::LentFolder> marks_;
     bool metacopy_ = false;
 };
 
@@ -205,7 +348,7 @@ TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("run-user-side: 2 cases as uid 65534"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(textOf(marks_ / "asks"), asksMarks());
+    EXPECT_EQ(markText("asks"), asksMarks());
     EXPECT_TRUE(marked("skips"));
     EXPECT_FALSE(marked("other")) << "a case not recorded ran";
     EXPECT_EQ(treeOf(folder_ / "closed"), before) << "the build or the way to it changed";
@@ -217,7 +360,10 @@ TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
 // recorded case runs as that user, one that fails fails the run, and
 // nothing of the clone changes, what is mounted beneath the build folder
 // included. A space in the path does not hide from the script that the
-// kernel copies metadata alone.
+// kernel copies metadata alone; where it does not (a mount that refuses
+// metadata-only copies stands for such a kernel), the user owns the
+// build's folders, the file system beneath it included, and root's files
+// stay root's.
 TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
 {
     struct mounted {
@@ -230,6 +376,7 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
         std::string home;  // closed to other users (mode 0700)
         std::string clone; // at or beneath the home
         std::vector<mounted> mounts;
+        bool copiesNoMetadataAlone = false; // the kernel, whatever this one does
     };
     const std::vector<row> rows = {
         {"a build folder on a file system of its own", "home", "home", {{"home/build", "mode=0755", false}}},
@@ -247,8 +394,24 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
          {{"Projects 2024/build", "mode=0755", false}}},
         // What an overlay's options split at.
         {"a colon and a comma in the path", "a:home,1", "a:home,1/the:clone", {}},
+        {"a kernel that copies no metadata alone, a file system beneath the build folder",
+         "home",
+         "home/clone",
+         {{"home/clone/build/mounted", "mode=0755", true}},
+         true},
     };
     const std::string metacopyRefused = "the kernel copies no metadata alone";
+    // A mount on the script's PATH that refuses metadata-only copies.
+    const hosttest::ProgramFolder tools("run_user_side_tools", false, true);
+    if (!tools.unavailable().empty())
+        GTEST_SKIP() << tools.unavailable();
+    scripttest::writeExecutable(tools / "mount", "#!/bin/sh\n"
+                                                 "for word in \"$@\"; do\n"
+                                                 "  case $word in *metacopy=on*) exit 32 ;; esac\n"
+                                                 "done\n"
+                                                 "exec '" + hosttest::realToolPath("mount") + "' \"$@\"\n");
+    const char* path = std::getenv("PATH");
+    const std::string refusingPath = "PATH=" + tools.path() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
     for (size_t i = 0; i < rows.size(); ++i) {
         const row& r = rows[i];
         SCOPED_TRACE(r.what);
@@ -279,14 +442,17 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
         ASSERT_TRUE(recordNaming(clone + "/build", {"Asks", "Fails"}));
         const std::map<std::string, std::string> before = treeOf(top);
 
-        const program_result run = runUserSide(clone + "/build");
+        const bool metacopy = metacopy_ && !r.copiesNoMetadataAlone;
+        const program_result run =
+            runUserSide(clone + "/build", {}, r.copiesNoMetadataAlone ? std::vector<std::string>{refusingPath}
+                                                                      : std::vector<std::string>{});
         EXPECT_NE(run.exit_code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("run-user-side: 2 cases as uid 65534\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("fails (Failed)"), std::string::npos) << run.out << run.err;
-        EXPECT_EQ(textOf(marks_ / "asks"), asksMarks()) << run.out << run.err;
+        EXPECT_EQ(markText("asks"), asksMarks(metacopy)) << run.out << run.err;
         EXPECT_TRUE(marked("fails"));
         EXPECT_FALSE(marked("other")) << "a case not recorded ran";
-        EXPECT_EQ(run.err.find(metacopyRefused) != std::string::npos, !metacopy_) << run.err;
+        EXPECT_EQ(run.err.find(metacopyRefused) != std::string::npos, !metacopy) << run.err;
         EXPECT_EQ(treeOf(top), before) << "the clone or the way to it changed";
         // Deepest first.
         while (!mounts.empty())
@@ -373,7 +539,7 @@ TEST_F(RunUserSide, AnotherLocalUserHasRootWriteNothingThroughItsLinks)
         // read what ctest reported; else every case ran.
         const bool refused = run.err.find("ctest's report ") != std::string::npos;
         EXPECT_EQ(run.exit_code, refused ? 1 : 0) << run.out << run.err;
-        EXPECT_EQ(textOf(marks_ / "asks"), asksMarks()) << run.out << run.err;
+        EXPECT_EQ(markText("asks"), asksMarks()) << run.out << run.err;
     }
     std::cout << "another local user did:\n" << neighbour.stop();
 }
@@ -407,27 +573,91 @@ TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
         clearMarks();
         ASSERT_TRUE(recordNaming(build(), {"Hold"}));
         programtest::program_run run(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
-                                     {"MARKS=" + marks_.path()});
-        pid_t held = 0;
-        ASSERT_TRUE(run.wait_until(
-            [&] {
-                const std::string pid = textOf(marks_ / "hold.pid");
-                held = pid.empty() || pid.back() != '\n' ? 0 : std::atoi(pid.c_str());
-                return held > 0;
-            },
-            60000))
-            << run.error_output();
-        const std::string view = viewOf(held);
+                                     {"MARKS=" + marks_->path()});
+        const HeldCase held = heldCaseOf(run);
+        ASSERT_TRUE(held.held()) << run.error_output();
+        const std::string view = viewOf(held.pid());
         EXPECT_EQ(view.rfind("/tmp/velmora-user-view.", 0), 0u) << view;
         for (const int signal : r.signals)
             run.send_signal(signal);
         const program_result ended = run.finish(60000);
         EXPECT_EQ(ended.exit_code, r.exit_code) << "signal " << ended.signal << "\n" << ended.out << ended.err;
-        EXPECT_TRUE(scripttest::ended(held)) << "the case the user's ctest ran still runs";
+        EXPECT_TRUE(held.ends()) << "the case the user's ctest ran still runs";
         struct stat left {};
         EXPECT_NE(::lstat(view.c_str(), &left), 0) << view << " is left";
-        ::kill(held, SIGKILL);
     }
+}
+
+// Another local user of the uid the cases run as puts at the names the
+// cases leave their marks at what it may, before they do: a link to a
+// file of root's, a FIFO no one writes, or at hold.pid the process id of
+// another process of its own. Root reads nothing through the link, waits
+// on no FIFO and signals that process in nothing: the marks it takes are
+// the cases' own, the held case's that of a process of the run.
+TEST_F(RunUserSide, WhatAnotherLocalUserPutsAtTheMarksNamesMisleadsRootInNothing)
+{
+    const hosttest::ScratchFolder roots{"run_user_side_roots"};
+    ASSERT_FALSE(roots.path().empty());
+    const std::string target = roots / "root-only";
+    std::ofstream(target) << "root's own\n";
+    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    // A process of the user's that is not the run's.
+    programtest::program_run other(hosttest::realToolPath("setpriv"),
+                                   {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=SIGKILL",
+                                    hosttest::realToolPath("sleep"), "600"});
+    // The marks of the cases the record names but the first's ("asks").
+    const std::vector<std::string> unwritten = {"fails", "skips", "off", "other", "deep"};
+    struct row {
+        const char* what;
+        std::vector<std::string> mode; // the neighbour's, with its word before the names
+        std::vector<std::string> names;
+    };
+    std::vector<std::string> asksToo = unwritten;
+    asksToo.push_back("asks");
+    const std::vector<row> rows = {
+        {"a link to a file of root's", {"link", target}, asksToo},
+        {"a FIFO no one writes", {"fifo"}, unwritten},
+        {"the id of another process of the user's", {"put", std::to_string(other.pid()) + "\n"}, {"hold.pid"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        std::vector<std::string> words = r.mode;
+        std::string names;
+        for (const std::string& name : r.names)
+            names += (names.empty() ? "" : ",") + name;
+        words.push_back(names);
+        words.push_back(marks_->path());
+        LocalNeighbour neighbour(words);
+        if (!neighbour.unavailable().empty())
+            GTEST_SKIP() << neighbour.unavailable();
+        // All of it is there before the run begins.
+        const auto allPut = [&] {
+            return std::all_of(r.names.begin(), r.names.end(),
+                               [&](const std::string& name) { return marks_->exists(name); });
+        };
+        for (int wait = 0; wait < 1200 && !allPut(); ++wait)
+            ::usleep(50000);
+        ASSERT_TRUE(allPut()) << neighbour.stop();
+        ASSERT_TRUE(recordNaming(build(), {"Asks", "Hold"}));
+        programtest::program_run run(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
+                                     {"MARKS=" + marks_->path()});
+        const HeldCase held = heldCaseOf(run);
+        ASSERT_TRUE(held.held()) << run.error_output();
+        EXPECT_NE(held.pid(), other.pid());
+        run.send_signal(SIGTERM);
+        const program_result ended = run.finish(60000);
+        EXPECT_EQ(ended.exit_code, 143) << "signal " << ended.signal << "\n" << ended.out << ended.err;
+        EXPECT_TRUE(held.ends()) << "the case the user's ctest ran still runs";
+        const std::string done = neighbour.stop();
+        const bool asksPut = std::find(r.names.begin(), r.names.end(), "asks") != r.names.end();
+        EXPECT_EQ(markText("asks"), asksPut ? "" : asksMarks()) << done;
+        for (const std::string& name : unwritten)
+            EXPECT_FALSE(marked(name)) << name << "\n" << done;
+    }
+    // It ends of the case's own signal, or of one it got before.
+    other.send_signal(SIGTERM);
+    EXPECT_EQ(other.finish(60000).signal, SIGTERM) << "a process not of the run was signalled";
 }
 
 // The run never passes having run fewer cases than the record names,

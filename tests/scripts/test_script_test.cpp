@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <string>
@@ -460,8 +461,11 @@ TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
         ASSERT_EQ(0, ::mkdir(theirs.c_str(), 0755));
         const std::string library = theirs + "/their-library.so";
         writeExecutable(library, textOf(k_neighbour_library));
+        // The library first, its own name not followed, and the folder
+        // last: once the folder is the other user's, a name in it may be
+        // a link.
+        ASSERT_EQ(0, ::fchownat(AT_FDCWD, library.c_str(), 65534, 65534, AT_SYMLINK_NOFOLLOW));
         ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
-        ASSERT_EQ(0, ::chown(library.c_str(), 65534, 65534));
         scripttest::LocalNeighbour neighbour({"swap", library, theirs + "/velmora-*"});
         if (!neighbour.unavailable().empty())
             GTEST_SKIP() << neighbour.unavailable();
