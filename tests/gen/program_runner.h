@@ -59,7 +59,9 @@ public:
     // is left of its pipe, as a reader that has stopped reading leaves it
     // (a pager left open, a stopped job): the program's next write there
     // waits. Nothing more is read from it until the program has ended.
-    // False when the pipe cannot be reached.
+    // Filled through a writing end the runner opens from its own reading
+    // end, never through the program's descriptors, which are the
+    // program's to change. False when the pipe could not be filled.
     bool stall_output(bool standard_error_too);
     // Stops reading standard output, as a reader that reads nothing from
     // the start, and makes its pipe hold `room` bytes (rounded up to whole
