@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include "tests/host/default_signals.h"
+#include "tests/host/lent_folder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -349,16 +350,34 @@ bool holds_file(pid_t pid, const std::string& name)
     return found;
 }
 
-std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
+namespace {
+
+std::vector<std::string> beside(const std::vector<std::string>& names, const std::string& stem)
 {
     std::vector<std::string> found;
+    for (const std::string& name : names)
+        if (name.compare(0, stem.size() + 1, stem + ".") == 0)
+            found.push_back(name);
+    return found;
+}
+
+} // namespace
+
+std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const struct dirent* entry = ::readdir(dir))
-            if (std::strncmp(entry->d_name, (stem + ".").c_str(), stem.size() + 1) == 0)
-                found.push_back(entry->d_name);
+            names.push_back(entry->d_name);
         ::closedir(dir);
     }
-    return found;
+    return beside(names, stem);
+}
+
+std::vector<std::string> temporaries(const hosttest::LentFolder& folder, const std::string& stem,
+                                     const std::string& in)
+{
+    return beside(folder.names(in), stem);
 }
 
 bool open_raw_pty(int& master, int& slave, int slave_mode)
