@@ -677,6 +677,9 @@ enum class pattern { one_signal, second_signal, sigkill_after_the_first };
 // What uid 65534, lent the case's folder, does there meanwhile.
 enum class meddling {
     none,
+    // Before the program starts, the settings FIFO's name made to hold a
+    // file of its own, for root's line.
+    settings_swapped_for_a_file,
     // Once the run has ended, the folder moved away and a link put at its
     // name to a folder of its own that holds a save's temporary.
     folder_swapped_for_a_link,
@@ -697,7 +700,8 @@ void PrintTo(const stream_end& c, std::ostream* out)
     const char* const phases[] = {"before the run", "during the run", "during the saves"};
     const char* const patterns[] = {"one signal", "a second signal", "SIGKILL after the first"};
     *out << kinds[int(c.kind)] << ", " << phases[int(c.when)] << ", " << patterns[int(c.then)];
-    const char* const meddlings[] = {"", ", the folder swapped for a link by uid 65534"};
+    const char* const meddlings[] = {"", ", the settings FIFO swapped for a file by uid 65534",
+                                     ", the folder swapped for a link by uid 65534"};
     *out << meddlings[int(c.by)];
 }
 
@@ -708,6 +712,8 @@ std::vector<stream_end> every_stream_end()
         for (int w = 0; w <= int(phase::during_the_saves); ++w)
             for (int t = 0; t <= int(pattern::sigkill_after_the_first); ++t)
                 all.push_back({stream_kind(k), phase(w), pattern(t)});
+    all.push_back({stream_kind::another_users_pipe, phase::before_the_run, pattern::one_signal,
+                   meddling::settings_swapped_for_a_file});
     all.push_back({stream_kind::another_users_pipe, phase::during_the_saves, pattern::one_signal,
                    meddling::folder_swapped_for_a_link});
     return all;
@@ -989,10 +995,27 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
                                           "-C", "board.msd_mmc.p_mmc_file=" + card_image,
                                           "--stat"};
     std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
-    const std::string config = folder / "settings.fifo";
+    // The settings FIFO lies in a folder of root's own, never lent: uid
+    // 65534, lent the case's folder, could put a file of its own at a name
+    // there (or a link at the folder's) between root's making the FIFO and
+    // root's writing its line into it.
+    const hosttest::ScratchFolder settings_folder("settings", true);
+    ASSERT_FALSE(settings_folder.path().empty());
+    const std::string config = settings_folder / "settings.fifo";
+    struct stat made {};
     if (c.when == phase::before_the_run) {
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0644));
+        ASSERT_EQ(0, ::lstat(config.c_str(), &made));
         arguments.insert(arguments.end(), {"-f", config});
+    }
+    if (c.by == meddling::settings_swapped_for_a_file) {
+        const int meddled = as_uid_65534([&] {
+            const int own = ::unlink(config.c_str()) == 0
+                                ? ::open(config.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)
+                                : -1;
+            return own >= 0 && ::close(own) == 0;
+        });
+        ASSERT_NE(meddled, 2) << "cannot become uid 65534";
     }
     if (c.when == phase::during_the_run) {
         arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
@@ -1113,6 +1136,13 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         EXPECT_TRUE(temporaries(folder.entries(), "flash.gz").empty()) << "a temporary is left";
     }
     swapped.reset();
+    if (c.when == phase::before_the_run && nobody) {
+        // What root wrote went into the FIFO it made, nothing else.
+        struct stat now {};
+        EXPECT_TRUE(::lstat(config.c_str(), &now) == 0 && S_ISFIFO(now.st_mode) && now.st_dev == made.st_dev &&
+                    now.st_ino == made.st_ino)
+            << config << " no longer holds the FIFO made";
+    }
     EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
 
     // One line for the first signal, which cuts nothing: one look tells
