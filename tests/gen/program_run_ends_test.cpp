@@ -19,6 +19,7 @@
 #include "no_core_files.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/bounded_child.h"
 #include "tests/host/small_file_system.h"
 #include "tests/host/threads_named.h"
 
@@ -34,6 +35,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -346,6 +348,10 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         save_folder = disk->path();
     }
     const std::string saved = save_folder + "/flash.gz";
+    // The save's temporaries, listed through the folder's descriptor: uid
+    // 65534 may be lent the folder.
+    const std::string save_in = disk ? "disk" : "";
+    const auto save_temporaries = [&] { return temporaries(folder.entries(), "flash.gz", save_in); };
     folder.gzip(saved.substr(folder.path().size() + 1), flashimages::pattern(4096));
     old_image = folder.raw(saved.substr(folder.path().size() + 1));
     // A second link leaves the rename no way: the image is written in place.
@@ -502,13 +508,13 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         break;
     }
     case way::during_the_save_by_rename:
-        ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        ASSERT_TRUE(run.wait_until([&] { return !save_temporaries().empty(); }, k_limit_ms));
         if (c.signal == SIGQUIT) {
             // Once the temporary holds a part of the image: it goes, the old
             // image stays.
             ASSERT_TRUE(run.wait_until(
                 [&] {
-                    const std::vector<std::string> found = temporaries(save_folder, "flash.gz");
+                    const std::vector<std::string> found = save_temporaries();
                     return !found.empty() && status_of(save_folder + "/" + found.front()).st_size > (1 << 20);
                 },
                 k_limit_ms));
@@ -519,7 +525,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         // A second one once the temporary holds a part of the image.
         run.wait_until(
             [&] {
-                const std::vector<std::string> found = temporaries(save_folder, "flash.gz");
+                const std::vector<std::string> found = save_temporaries();
                 return found.empty() || status_of(save_folder + "/" + found.front()).st_size > (1 << 20);
             },
             k_limit_ms);
@@ -538,7 +544,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     case way::log_on_stalled_output:
         // The reader stops while the image is saved; the message that says
         // it was saved would wait, after the whole image is in place.
-        ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        ASSERT_TRUE(run.wait_until([&] { return !save_temporaries().empty(); }, k_limit_ms));
         ASSERT_TRUE(run.stall_output(c.how == way::output_and_error_stalled));
         run.send_signal(c.signal);
         break;
@@ -554,7 +560,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     case way::output_stalls_after_the_signal_as_another_user:
         // Standard output had room at the signal; the messages after the
         // save find none.
-        ASSERT_TRUE(run.wait_until([&] { return !temporaries(save_folder, "flash.gz").empty(); }, k_limit_ms));
+        ASSERT_TRUE(run.wait_until([&] { return !save_temporaries().empty(); }, k_limit_ms));
         run.send_signal(c.signal);
         ASSERT_TRUE(run.wait_for_error_output(name + k_finishing, k_limit_ms));
         ASSERT_TRUE(run.stall_output(false));
@@ -628,7 +634,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     else
         EXPECT_TRUE(is_the_whole_new_image(folder.gunzip(saved.substr(folder.path().size() + 1))))
             << "not the whole new image (" << now.size() << " bytes)";
-    EXPECT_TRUE(temporaries(save_folder, "flash.gz").empty()) << "a temporary is left";
+    EXPECT_TRUE(save_temporaries().empty()) << "a temporary is left";
     EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
     // A line that follows the signal's name, or one of its own.
     const std::string said = std::strncmp(c.said, " received: ", 11) == 0 ? name + c.said : c.said;
@@ -668,11 +674,22 @@ enum class stream_kind {
 };
 enum class phase { before_the_run, during_the_run, during_the_saves };
 enum class pattern { one_signal, second_signal, sigkill_after_the_first };
+// What uid 65534, lent the case's folder, does there meanwhile.
+enum class meddling {
+    none,
+    // Before the program starts, the settings FIFO's name made to hold a
+    // file of its own, for root's line.
+    settings_swapped_for_a_file,
+    // Once the run has ended, the folder moved away and a link put at its
+    // name to a folder of its own that holds a save's temporary.
+    folder_swapped_for_a_link,
+};
 
 struct stream_end {
     stream_kind kind;
     phase when;
     pattern then;
+    meddling by = meddling::none;
 };
 
 void PrintTo(const stream_end& c, std::ostream* out)
@@ -683,6 +700,9 @@ void PrintTo(const stream_end& c, std::ostream* out)
     const char* const phases[] = {"before the run", "during the run", "during the saves"};
     const char* const patterns[] = {"one signal", "a second signal", "SIGKILL after the first"};
     *out << kinds[int(c.kind)] << ", " << phases[int(c.when)] << ", " << patterns[int(c.then)];
+    const char* const meddlings[] = {"", ", the settings FIFO swapped for a file by uid 65534",
+                                     ", the folder swapped for a link by uid 65534"};
+    *out << meddlings[int(c.by)];
 }
 
 std::vector<stream_end> every_stream_end()
@@ -692,6 +712,10 @@ std::vector<stream_end> every_stream_end()
         for (int w = 0; w <= int(phase::during_the_saves); ++w)
             for (int t = 0; t <= int(pattern::sigkill_after_the_first); ++t)
                 all.push_back({stream_kind(k), phase(w), pattern(t)});
+    all.push_back({stream_kind::another_users_pipe, phase::before_the_run, pattern::one_signal,
+                   meddling::settings_swapped_for_a_file});
+    all.push_back({stream_kind::another_users_pipe, phase::during_the_saves, pattern::one_signal,
+                   meddling::folder_swapped_for_a_link});
     return all;
 }
 
@@ -710,6 +734,60 @@ bool fails_its_writes(stream_kind k)
 {
     return k == stream_kind::dev_full || k == stream_kind::fifo_read_end || k == stream_kind::read_only_terminal;
 }
+
+// Runs `body` (answering whether it did all it meant to) in a bounded
+// child as uid and gid 65534 with no other groups: what a process of that
+// user may do. Its exit code: 0 when done, 1 when not, 2 when it could not
+// become that user.
+template <class Body>
+int as_uid_65534(Body body)
+{
+    return hosttest::exitCodeOfABoundedChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    });
+}
+
+// uid 65534, whose folder `path` is, moves it away beside itself and puts
+// at its name a link to a folder of its own in it, which holds a file
+// named as a temporary of flash.gz; it puts things back as the object
+// goes. done(): whether all of that was done.
+class folder_swapped_for_a_link {
+public:
+    explicit folder_swapped_for_a_link(const std::string& path)
+        : path_(path), moved_(path + ".moved"), decoy_(path + "/decoy"), temporary_(decoy_ + "/flash.gz.left"),
+          target_(moved_ + "/decoy")
+    {
+        // The child only uses names made before it.
+        const auto swap = [&] {
+            const int made = ::mkdir(decoy_.c_str(), 0755) == 0
+                                 ? ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)
+                                 : -1;
+            return made >= 0 && ::close(made) == 0 && ::rename(path_.c_str(), moved_.c_str()) == 0 &&
+                   ::symlink(target_.c_str(), path_.c_str()) == 0;
+        };
+        done_ = as_uid_65534(swap) == 0;
+    }
+    ~folder_swapped_for_a_link()
+    {
+        as_uid_65534([&] {
+            struct stat named {};
+            if (::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+                ::unlink(path_.c_str());
+            return ::lstat(moved_.c_str(), &named) != 0 || ::rename(moved_.c_str(), path_.c_str()) == 0;
+        });
+    }
+    folder_swapped_for_a_link(const folder_swapped_for_a_link&) = delete;
+    folder_swapped_for_a_link& operator=(const folder_swapped_for_a_link&) = delete;
+
+    bool done() const { return done_; }
+
+private:
+    std::string path_, moved_, decoy_, temporary_, target_;
+    bool done_ = false;
+};
 
 // Watches the flags of a description from the test's own descriptor, from
 // before the program starts to after it has ended.
@@ -800,6 +878,14 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         const std::string unavailable = nobody->unavailable_for(folder.path());
         if (!unavailable.empty())
             GTEST_SKIP() << unavailable;
+    }
+    if (c.by == meddling::folder_swapped_for_a_link) {
+        // Only in a sticky folder open to all may that user move its own.
+        std::string parent, last;
+        hosttest::removal::splitPath(folder.path(), parent, last);
+        struct stat info {};
+        if (::stat(parent.c_str(), &info) != 0 || (info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+            GTEST_SKIP() << "uid 65534 may not move its folder in " << parent;
     }
     const std::string loaded = folder.plain("random.img", random_bytes());
     const Bytes card = flashimages::pattern(1u << 20, 9);
@@ -909,10 +995,27 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
                                           "-C", "board.msd_mmc.p_mmc_file=" + card_image,
                                           "--stat"};
     std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
-    const std::string config = folder / "settings.fifo";
+    // The settings FIFO lies in a folder of root's own, never lent: uid
+    // 65534, lent the case's folder, could put a file of its own at a name
+    // there (or a link at the folder's) between root's making the FIFO and
+    // root's writing its line into it.
+    const hosttest::ScratchFolder settings_folder("settings", true);
+    ASSERT_FALSE(settings_folder.path().empty());
+    const std::string config = settings_folder / "settings.fifo";
+    struct stat made {};
     if (c.when == phase::before_the_run) {
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0644));
+        ASSERT_EQ(0, ::lstat(config.c_str(), &made));
         arguments.insert(arguments.end(), {"-f", config});
+    }
+    if (c.by == meddling::settings_swapped_for_a_file) {
+        const int meddled = as_uid_65534([&] {
+            const int own = ::unlink(config.c_str()) == 0
+                                ? ::open(config.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)
+                                : -1;
+            return own >= 0 && ::close(own) == 0;
+        });
+        ASSERT_NE(meddled, 2) << "cannot become uid 65534";
     }
     if (c.when == phase::during_the_run) {
         arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
@@ -951,7 +1054,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         ASSERT_TRUE(wait_for([&] { return hosttest::threadsNamed(pid, "ZM RunGuard") > 0; }));
         break;
     case phase::during_the_saves:
-        ASSERT_TRUE(wait_for([&] { return !temporaries(folder.path(), "flash.gz").empty(); }));
+        ASSERT_TRUE(wait_for([&] { return !temporaries(folder.entries(), "flash.gz").empty(); }));
         break;
     }
     if (c.kind == stream_kind::stalled_pipe) {
@@ -1024,8 +1127,21 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         EXPECT_TRUE(new_one || (c.then == pattern::sigkill_after_the_first && old_one))
             << "not the whole new image (" << now.size() << " bytes)";
     }
+    std::unique_ptr<folder_swapped_for_a_link> swapped;
+    if (c.by == meddling::folder_swapped_for_a_link) {
+        swapped = std::make_unique<folder_swapped_for_a_link>(folder.path());
+        ASSERT_TRUE(swapped->done());
+    }
     if (c.then != pattern::sigkill_after_the_first) {
-        EXPECT_TRUE(temporaries(folder.path(), "flash.gz").empty()) << "a temporary is left";
+        EXPECT_TRUE(temporaries(folder.entries(), "flash.gz").empty()) << "a temporary is left";
+    }
+    swapped.reset();
+    if (c.when == phase::before_the_run && nobody) {
+        // What root wrote went into the FIFO it made, nothing else.
+        struct stat now {};
+        EXPECT_TRUE(::lstat(config.c_str(), &now) == 0 && S_ISFIFO(now.st_mode) && now.st_dev == made.st_dev &&
+                    now.st_ino == made.st_ino)
+            << config << " no longer holds the FIFO made";
     }
     EXPECT_TRUE(folder.raw("card.img") == card) << "the card image changed";
 

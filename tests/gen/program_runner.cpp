@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include "tests/host/default_signals.h"
+#include "tests/host/lent_folder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -212,28 +214,52 @@ void program_run::close_output(bool standard_error_too)
     }
 }
 
+namespace {
+
+// Fills the pipe `reader` reads, through a writing end opened from that
+// descriptor of this process's own: the program's descriptors are its to
+// change (one of another user may put any file it can open at its
+// standard output), so none of them is opened again. Bounded by the
+// pipe's room: a reader of the same pipe elsewhere may take as fast as
+// this writes. False when the pipe is not full at the end.
+bool fill_pipe(int reader)
+{
+    const std::string own = "/proc/self/fd/" + std::to_string(reader);
+    const int writer = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0)
+        return false;
+    struct stat read_end {}, write_end {};
+    const int capacity = ::fcntl(writer, F_GETPIPE_SZ);
+    if (::fstat(reader, &read_end) != 0 || ::fstat(writer, &write_end) != 0 || !S_ISFIFO(write_end.st_mode) ||
+        write_end.st_dev != read_end.st_dev || write_end.st_ino != read_end.st_ino || capacity <= 0) {
+        ::close(writer);
+        return false;
+    }
+    // Whole pages first, then single bytes for the last page's room.
+    const std::string page(4096, '.');
+    bool full = false;
+    for (size_t chunk : {page.size(), size_t(1)}) {
+        const size_t most = chunk == 1 ? page.size() : size_t(capacity) / page.size() + 1;
+        size_t done = 0;
+        while (done < most && ::write(writer, page.data(), chunk) > 0)
+            ++done;
+        full = done < most && errno == EAGAIN;
+    }
+    ::close(writer);
+    return full;
+}
+
+} // namespace
+
 bool program_run::stall_output(bool standard_error_too)
 {
     bool filled = true;
     for (int stream : {1, standard_error_too ? 2 : 0}) {
-        if (stream == 0 || (stream == 1 ? out_fd_ : err_fd_) < 0)
+        const int reader = stream == 1 ? out_fd_ : stream == 2 ? err_fd_ : -1;
+        if (reader < 0)
             continue;
         (stream == 1 ? out_stalled_ : err_stalled_) = true;
-        // The program's own end of the pipe, opened again through /proc.
-        const std::string end = "/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(stream);
-        const int writer = ::open(end.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer < 0) {
-            filled = false;
-            continue;
-        }
-        // Whole pages first, then single bytes for the last page's room.
-        const std::string page(4096, '.');
-        for (size_t chunk : {page.size(), size_t(1)}) {
-            while (::write(writer, page.data(), chunk) > 0) {
-            }
-        }
-        filled = filled && errno == EAGAIN;
-        ::close(writer);
+        filled = fill_pipe(reader) && filled;
     }
     return filled;
 }
@@ -324,16 +350,34 @@ bool holds_file(pid_t pid, const std::string& name)
     return found;
 }
 
-std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
+namespace {
+
+std::vector<std::string> beside(const std::vector<std::string>& names, const std::string& stem)
 {
     std::vector<std::string> found;
+    for (const std::string& name : names)
+        if (name.compare(0, stem.size() + 1, stem + ".") == 0)
+            found.push_back(name);
+    return found;
+}
+
+} // namespace
+
+std::vector<std::string> temporaries(const std::string& folder, const std::string& stem)
+{
+    std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const struct dirent* entry = ::readdir(dir))
-            if (std::strncmp(entry->d_name, (stem + ".").c_str(), stem.size() + 1) == 0)
-                found.push_back(entry->d_name);
+            names.push_back(entry->d_name);
         ::closedir(dir);
     }
-    return found;
+    return beside(names, stem);
+}
+
+std::vector<std::string> temporaries(const hosttest::LentFolder& folder, const std::string& stem,
+                                     const std::string& in)
+{
+    return beside(folder.names(in), stem);
 }
 
 bool open_raw_pty(int& master, int& slave, int slave_mode)

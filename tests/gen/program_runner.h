@@ -10,6 +10,10 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace hosttest {
+class LentFolder;
+}
+
 namespace programtest {
 
 struct program_result {
@@ -59,7 +63,9 @@ public:
     // is left of its pipe, as a reader that has stopped reading leaves it
     // (a pager left open, a stopped job): the program's next write there
     // waits. Nothing more is read from it until the program has ended.
-    // False when the pipe cannot be reached.
+    // Filled through a writing end the runner opens from its own reading
+    // end, never through the program's descriptors, which are the
+    // program's to change. False when the pipe could not be filled.
     bool stall_output(bool standard_error_too);
     // Stops reading standard output, as a reader that reads nothing from
     // the start, and makes its pipe hold `room` bytes (rounded up to whole
@@ -101,6 +107,11 @@ bool holds_file(pid_t pid, const std::string& name);
 // The names in `folder` that begin with `stem` and a dot: a save's
 // temporary beside the file `stem`.
 std::vector<std::string> temporaries(const std::string& folder, const std::string& stem);
+// The same in a folder another user may change (lent to the program's
+// user), listed through the descriptor it holds from before the lending:
+// in the folder `in` of it ("": itself), none of its names followed.
+std::vector<std::string> temporaries(const hosttest::LentFolder& folder, const std::string& stem,
+                                     const std::string& in = "");
 
 // A pty whose slave reads and writes raw bytes (no echo, no line ends
 // changed), both ends closed on exec; the slave opened with `slave_mode`
