@@ -51,6 +51,49 @@ bool actAsTheOtherUser(const std::function<bool()>& act)
     return hosttest::exitCodeOfABoundedChild([&] { ::_exit(becomeTheOtherUser() && act() ? 0 : 1); }) == 0;
 }
 
+// A scratch folder held by a descriptor of its own past its removal: its
+// name is free once it goes, and another user may have put a folder
+// there, so what is left of it is known, and removed, only through the
+// descriptor (and by the name where that still holds it).
+class HeldAfterItsEnd {
+public:
+    explicit HeldAfterItsEnd(const hosttest::ScratchFolder& folder)
+        : fd_(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0))
+    {
+        std::string above;
+        hosttest::removal::splitPath(folder.path(), above, name_);
+        parent_ = ::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~HeldAfterItsEnd()
+    {
+        if (!gone())
+            hosttest::removeHeldFolder(fd_, parent_, name_);
+        for (const int fd : {fd_, parent_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    HeldAfterItsEnd(const HeldAfterItsEnd&) = delete;
+    HeldAfterItsEnd& operator=(const HeldAfterItsEnd&) = delete;
+
+    // The folder was removed: no name holds it any more.
+    bool gone() const
+    {
+        struct stat info {};
+        return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink == 0;
+    }
+    // Whether `name` is in it (itself, were it a link).
+    bool holds(const std::string& name) const
+    {
+        struct stat info {};
+        return fd_ >= 0 && ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+private:
+    int fd_;
+    int parent_ = -1;
+    std::string name_;
+};
+
 std::string textOf(const std::string& path)
 {
     const hosttest::CheckedRead read = hosttest::readChecked(path);
@@ -230,7 +273,7 @@ TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
         }
         ASSERT_GT(swapper, 0);
         ::usleep(20000);
-        const std::string removed = scratch->path();
+        const HeldAfterItsEnd removed(*scratch);
         scratch.reset();
         ::kill(swapper, SIGKILL);
         ::waitpid(swapper, nullptr, 0);
@@ -238,12 +281,11 @@ TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
             << "the removal removed files outside";
         // Taken back, the folder is root's alone, so all of it goes; the
         // case's own user cannot keep its own process out of it, which may
-        // still be swapping when the removal ends.
-        struct stat info {};
+        // still be swapping when the removal ends: what it left goes with
+        // `removed`.
         if (asRoot()) {
-            EXPECT_NE(0, ::lstat(removed.c_str(), &info)) << "the case's folder is left";
+            EXPECT_TRUE(removed.gone()) << "the case's folder is left";
         }
-        hosttest::removeTree(removed);
     }
 }
 
@@ -253,7 +295,7 @@ TEST(ScratchFolderRemoval, AMountLeftInTheFolderIsNotEntered)
 {
     auto scratch = std::make_unique<hosttest::ScratchFolder>("mounted");
     ASSERT_FALSE(scratch->path().empty());
-    const std::string top = scratch->path();
+    const HeldAfterItsEnd top(*scratch);
     auto small = std::make_unique<hosttest::SmallFileSystem>(*scratch / "small", 1u << 20);
     if (!small->unavailable().empty())
         GTEST_SKIP() << small->unavailable();
@@ -263,10 +305,10 @@ TEST(ScratchFolderRemoval, AMountLeftInTheFolderIsNotEntered)
     scratch.reset();
     struct stat info {};
     EXPECT_EQ(0, ::lstat(kept.c_str(), &info)) << "the mount was entered";
-    EXPECT_NE(0, ::lstat((top + "/gone").c_str(), &info)) << "the folder's own file is left";
-    // The file system's own end unmounts it; then the folder goes.
+    EXPECT_FALSE(top.holds("gone")) << "the folder's own file is left";
+    // The file system's own end unmounts it; then the folder goes with
+    // `top`.
     small.reset();
-    hosttest::removeTree(top);
 }
 
 // No other user can have put anything at a name scratchPath gives: the
