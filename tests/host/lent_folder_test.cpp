@@ -4,6 +4,7 @@
 // none of it elsewhere. As root "the other user" is uid 65534, in a child
 // of its own; for an ordinary user the case puts the same things there
 // itself, which the helpers refuse alike.
+#include "tests/framework/fresh_process.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/lent_folder.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -27,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lentfoldertest {
 namespace {
@@ -359,6 +362,63 @@ TEST(ScratchPath, ItsFolderGoesWhenTheProcessEnds)
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(hosttest::LentFolder(tmp.path()).names(), std::vector<std::string>());
+}
+
+// Names the ending the case's second run of this binary takes.
+const char* const k_endingVariable = "VELMORA_SCRATCH_ENDING";
+
+// A child's first scratch name, made there before it ends.
+bool makeAScratchFile()
+{
+    const int fd = ::open(hosttest::scratchPath("ending").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+// The ways a child of the test program ends without exiting, each making
+// its first scratch name first: the program's process had none before.
+const struct {
+    const char* what;
+    void (*end)();
+} k_endings[] = {
+    {"a bounded child, by _exit",
+     [] { EXPECT_EQ(hosttest::exitCodeOfABoundedChild([] { ::_exit(makeAScratchFile() ? 0 : 1); }), 0); }},
+    {"a death test's child, by abort",
+     [] { EXPECT_EXIT((makeAScratchFile(), std::abort()), testing::KilledBySignal(SIGABRT), ""); }},
+    {"the binary started again for a death test, by _Exit",
+     [] { testsupport::expectInFreshProcess([] { return makeAScratchFile() ? 0 : 1; }); }},
+};
+
+// No child of the test program leaves a scratch folder, however it ends:
+// each ending runs in a second run of this binary with a temporary folder
+// of the case's own, empty again once that run has exited.
+TEST(ScratchPath, NoChildLeavesAFolderHoweverItEnds)
+{
+    if (const char* ending = std::getenv(k_endingVariable)) {
+        k_endings[std::atoi(ending)].end();
+        return;
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    for (std::size_t i = 0; i < sizeof k_endings / sizeof k_endings[0]; ++i) {
+        SCOPED_TRACE(k_endings[i].what);
+        const hosttest::ScratchFolder tmp("scratchendings");
+        ASSERT_FALSE(tmp.path().empty());
+        const hosttest::ChildOutput run = hosttest::outputOfABoundedChild(
+            [&] {
+                ::setenv("TMPDIR", tmp.path().c_str(), 1);
+                ::unsetenv("TEST_TMPDIR");
+                ::setenv(k_endingVariable, std::to_string(i).c_str(), 1);
+                const char* argv[] = {self, "--gtest_filter=ScratchPath.NoChildLeavesAFolderHoweverItEnds", nullptr};
+                ::execv(self, const_cast<char* const*>(argv));
+                ::_exit(127);
+            },
+            120);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+        EXPECT_EQ(hosttest::removal::namesIn(tmp.fd()), std::vector<std::string>());
+    }
 }
 
 } // namespace
