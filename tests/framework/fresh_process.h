@@ -5,6 +5,8 @@
 // the one case, where a fork would inherit this process's state.
 #pragma once
 
+#include "tests/host/scratch_path.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@ inline void expectInFreshProcess(const std::function<int()>& body, const std::st
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Started without a fork, and ended by _Exit: the fresh process takes
+    // this one's scratch folder instead of making one it would leave.
+    hosttest::scratchFolderForChildren();
     EXPECT_EXIT(std::_Exit(body()), testing::ExitedWithCode(0), testing::Eq(printed));
     GTEST_FLAG_SET(death_test_style, style);
 }

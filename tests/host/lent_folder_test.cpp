@@ -4,6 +4,7 @@
 // none of it elsewhere. As root "the other user" is uid 65534, in a child
 // of its own; for an ordinary user the case puts the same things there
 // itself, which the helpers refuse alike.
+#include "tests/framework/fresh_process.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/lent_folder.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -27,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lentfoldertest {
 namespace {
@@ -50,6 +53,49 @@ bool actAsTheOtherUser(const std::function<bool()>& act)
         return act();
     return hosttest::exitCodeOfABoundedChild([&] { ::_exit(becomeTheOtherUser() && act() ? 0 : 1); }) == 0;
 }
+
+// A scratch folder held by a descriptor of its own past its removal: its
+// name is free once it goes, and another user may have put a folder
+// there, so what is left of it is known, and removed, only through the
+// descriptor (and by the name where that still holds it).
+class HeldAfterItsEnd {
+public:
+    explicit HeldAfterItsEnd(const hosttest::ScratchFolder& folder)
+        : fd_(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0))
+    {
+        std::string above;
+        hosttest::removal::splitPath(folder.path(), above, name_);
+        parent_ = ::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~HeldAfterItsEnd()
+    {
+        if (!gone())
+            hosttest::removeHeldFolder(fd_, parent_, name_);
+        for (const int fd : {fd_, parent_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    HeldAfterItsEnd(const HeldAfterItsEnd&) = delete;
+    HeldAfterItsEnd& operator=(const HeldAfterItsEnd&) = delete;
+
+    // The folder was removed: no name holds it any more.
+    bool gone() const
+    {
+        struct stat info {};
+        return fd_ >= 0 && ::fstat(fd_, &info) == 0 && info.st_nlink == 0;
+    }
+    // Whether `name` is in it (itself, were it a link).
+    bool holds(const std::string& name) const
+    {
+        struct stat info {};
+        return fd_ >= 0 && ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+private:
+    int fd_;
+    int parent_ = -1;
+    std::string name_;
+};
 
 std::string textOf(const std::string& path)
 {
@@ -230,7 +276,7 @@ TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
         }
         ASSERT_GT(swapper, 0);
         ::usleep(20000);
-        const std::string removed = scratch->path();
+        const HeldAfterItsEnd removed(*scratch);
         scratch.reset();
         ::kill(swapper, SIGKILL);
         ::waitpid(swapper, nullptr, 0);
@@ -238,12 +284,11 @@ TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
             << "the removal removed files outside";
         // Taken back, the folder is root's alone, so all of it goes; the
         // case's own user cannot keep its own process out of it, which may
-        // still be swapping when the removal ends.
-        struct stat info {};
+        // still be swapping when the removal ends: what it left goes with
+        // `removed`.
         if (asRoot()) {
-            EXPECT_NE(0, ::lstat(removed.c_str(), &info)) << "the case's folder is left";
+            EXPECT_TRUE(removed.gone()) << "the case's folder is left";
         }
-        hosttest::removeTree(removed);
     }
 }
 
@@ -253,7 +298,7 @@ TEST(ScratchFolderRemoval, AMountLeftInTheFolderIsNotEntered)
 {
     auto scratch = std::make_unique<hosttest::ScratchFolder>("mounted");
     ASSERT_FALSE(scratch->path().empty());
-    const std::string top = scratch->path();
+    const HeldAfterItsEnd top(*scratch);
     auto small = std::make_unique<hosttest::SmallFileSystem>(*scratch / "small", 1u << 20);
     if (!small->unavailable().empty())
         GTEST_SKIP() << small->unavailable();
@@ -263,10 +308,10 @@ TEST(ScratchFolderRemoval, AMountLeftInTheFolderIsNotEntered)
     scratch.reset();
     struct stat info {};
     EXPECT_EQ(0, ::lstat(kept.c_str(), &info)) << "the mount was entered";
-    EXPECT_NE(0, ::lstat((top + "/gone").c_str(), &info)) << "the folder's own file is left";
-    // The file system's own end unmounts it; then the folder goes.
+    EXPECT_FALSE(top.holds("gone")) << "the folder's own file is left";
+    // The file system's own end unmounts it; then the folder goes with
+    // `top`.
     small.reset();
-    hosttest::removeTree(top);
 }
 
 // No other user can have put anything at a name scratchPath gives: the
@@ -317,6 +362,63 @@ TEST(ScratchPath, ItsFolderGoesWhenTheProcessEnds)
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(hosttest::LentFolder(tmp.path()).names(), std::vector<std::string>());
+}
+
+// Names the ending the case's second run of this binary takes.
+const char* const k_endingVariable = "VELMORA_SCRATCH_ENDING";
+
+// A child's first scratch name, made there before it ends.
+bool makeAScratchFile()
+{
+    const int fd = ::open(hosttest::scratchPath("ending").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+// The ways a child of the test program ends without exiting, each making
+// its first scratch name first: the program's process had none before.
+const struct {
+    const char* what;
+    void (*end)();
+} k_endings[] = {
+    {"a bounded child, by _exit",
+     [] { EXPECT_EQ(hosttest::exitCodeOfABoundedChild([] { ::_exit(makeAScratchFile() ? 0 : 1); }), 0); }},
+    {"a death test's child, by abort",
+     [] { EXPECT_EXIT((makeAScratchFile(), std::abort()), testing::KilledBySignal(SIGABRT), ""); }},
+    {"the binary started again for a death test, by _Exit",
+     [] { testsupport::expectInFreshProcess([] { return makeAScratchFile() ? 0 : 1; }); }},
+};
+
+// No child of the test program leaves a scratch folder, however it ends:
+// each ending runs in a second run of this binary with a temporary folder
+// of the case's own, empty again once that run has exited.
+TEST(ScratchPath, NoChildLeavesAFolderHoweverItEnds)
+{
+    if (const char* ending = std::getenv(k_endingVariable)) {
+        k_endings[std::atoi(ending)].end();
+        return;
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    for (std::size_t i = 0; i < sizeof k_endings / sizeof k_endings[0]; ++i) {
+        SCOPED_TRACE(k_endings[i].what);
+        const hosttest::ScratchFolder tmp("scratchendings");
+        ASSERT_FALSE(tmp.path().empty());
+        const hosttest::ChildOutput run = hosttest::outputOfABoundedChild(
+            [&] {
+                ::setenv("TMPDIR", tmp.path().c_str(), 1);
+                ::unsetenv("TEST_TMPDIR");
+                ::setenv(k_endingVariable, std::to_string(i).c_str(), 1);
+                const char* argv[] = {self, "--gtest_filter=ScratchPath.NoChildLeavesAFolderHoweverItEnds", nullptr};
+                ::execv(self, const_cast<char* const*>(argv));
+                ::_exit(127);
+            },
+            120);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+        EXPECT_EQ(hosttest::removal::namesIn(tmp.fd()), std::vector<std::string>());
+    }
 }
 
 } // namespace

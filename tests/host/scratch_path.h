@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,9 +72,9 @@ inline std::string scratchBase(bool otherUsersReach = false)
 
 namespace detail {
 
-// A folder the process made in a temporary folder (`base`) for its
-// scratchPath names; the process that made it removes it as it exits, a
-// forked child leaving does not.
+// A folder for scratchPath names in a temporary folder (`base`); the
+// process that made it (`maker`) removes it as it exits, a process that
+// took it from that one (maker 0) does not.
 struct OwnScratchFolder {
     std::string base;
     std::string name;
@@ -104,35 +107,135 @@ inline void removeOwnScratchFolders()
     }
 }
 
-} // namespace detail
+// The folders the test program's process made, one a line, for the
+// binary it starts again for a death test.
+constexpr const char* kHandedFolders = "VELMORA_SCRATCH_FOLDERS";
+constexpr const char* kFolderStem = "velmora_scratch.";
 
-// The process's own folder in the temporary folder (the one TMPDIR names
-// now; a child that changes it gets one there): made once with mkdtemp,
-// mode 0755 so that other users may enter it where a case needs that,
-// removed with what is in it when the process ends normally.
-inline std::string ownScratchFolder()
+// The process as it was started: a forked child has another id.
+inline const pid_t startedAs = ::getpid();
+
+// Whether this is the test program's own process, which ends by exiting
+// and so removes what it made: not a child forked from it (a bounded
+// child, a death test's), which ends by _exit, nor the binary started
+// again for one death test, which ends as its statement does.
+inline bool programsOwnProcess()
 {
-    const std::string base = scratchBase();
-    const std::lock_guard<std::mutex> hold(detail::ownScratchFoldersLock());
-    std::vector<detail::OwnScratchFolder>& folders = detail::ownScratchFolders();
-    for (const detail::OwnScratchFolder& own : folders)
+    return ::getpid() == startedAs && GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+// The folder for `base` that the process this one came from named in the
+// environment: its name, and a descriptor of it; -1 where there is none.
+// Taken only where only this user could have made it, as its maker did.
+inline int handedDownFolder(const std::string& base, std::string& name)
+{
+    const char* named = std::getenv(kHandedFolders);
+    std::string::size_type begin = 0;
+    for (const std::string all = named != nullptr ? named : ""; begin < all.size();) {
+        std::string::size_type end = all.find('\n', begin);
+        if (end == std::string::npos)
+            end = all.size();
+        const std::string path = all.substr(begin, end - begin);
+        begin = end + 1;
+        name = path.substr(std::min(base.size(), path.size()));
+        if (path.compare(0, base.size(), base) != 0 || name.compare(0, std::strlen(kFolderStem), kFolderStem) != 0 ||
+            name.find('/') != std::string::npos)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == removal::processUser() &&
+            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return -1;
+}
+
+// The path of this process's folder in `base`, taken or made; "" where it
+// cannot be made (a failure of the case where `report`). The lock held.
+inline std::string folderIn(const std::string& base, bool report)
+{
+    std::vector<OwnScratchFolder>& folders = ownScratchFolders();
+    for (const OwnScratchFolder& own : folders)
         if (own.base == base)
             return base + own.name;
-    std::string pattern = base + "velmora_scratch.XXXXXX";
+    const bool programs = programsOwnProcess();
+    std::string name;
+    if (!programs) {
+        const int fd = handedDownFolder(base, name);
+        if (fd >= 0) {
+            folders.push_back({base, name, fd, 0});
+            return base + name;
+        }
+    }
+    std::string pattern = base + kFolderStem + "XXXXXX";
     const int fd = ::mkdtemp(&pattern[0]) != nullptr
                        ? ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
                        : -1;
     if (fd < 0 || ::fchmod(fd, 0755) != 0) {
-        // Every name in it then fails as a missing folder would.
-        ADD_FAILURE() << "cannot make a scratch folder of the process's own in " << base;
+        if (report)
+            ADD_FAILURE() << "cannot make a scratch folder of the process's own in " << base;
         if (fd >= 0)
             ::close(fd);
-        return base + "velmora_scratch.unavailable";
+        return "";
     }
-    static const bool removedAtExit = std::atexit(detail::removeOwnScratchFolders) == 0;
+    static const bool removedAtExit = std::atexit(removeOwnScratchFolders) == 0;
     (void)removedAtExit;
     folders.push_back({base, pattern.substr(base.size()), fd, ::getpid()});
+    if (programs) {
+        std::string all;
+        for (const OwnScratchFolder& made : folders)
+            if (made.maker == ::getpid())
+                all += (all.empty() ? "" : "\n") + made.base + made.name;
+        ::setenv(kHandedFolders, all.c_str(), 1);
+    }
     return pattern;
+}
+
+// Before a fork of the test program's own process: its folder for the
+// temporary folder it has, so that the child shares it. The lock is held
+// over the fork, so that no other thread holds it then: the child finds
+// it free.
+inline void beforeAFork()
+{
+    ownScratchFoldersLock().lock();
+    if (programsOwnProcess())
+        folderIn(scratchBase(), false);
+}
+inline void afterAFork() { ownScratchFoldersLock().unlock(); }
+inline const bool madeBeforeEachFork = ::pthread_atfork(beforeAFork, afterAFork, afterAFork) == 0;
+
+} // namespace detail
+
+// The process's own folder in the temporary folder (the one TMPDIR names
+// now): made once with mkdtemp, mode 0755 so that other users may enter
+// it where a case needs that, removed with what is in it when the process
+// ends normally. Only the test program's own process makes one there: it
+// ends by exiting, where its children may not (a forked one by _exit, a
+// death test's as its statement does). Each child takes that process's
+// instead: a forked one shares it, made before every fork; the binary
+// started again for a death test finds it named in the environment (see
+// scratchFolderForChildren). A child that changes TMPDIR makes one in the
+// new folder, which should be one of its case's, going with it.
+inline std::string ownScratchFolder()
+{
+    const std::string base = scratchBase();
+    const std::lock_guard<std::mutex> hold(detail::ownScratchFoldersLock());
+    const std::string folder = detail::folderIn(base, true);
+    // Every name in it then fails as a missing folder would.
+    return folder.empty() ? base + "velmora_scratch.unavailable" : folder;
+}
+
+// The test program's process makes its folder now, for a child started
+// without a fork (gtest's "threadsafe" death tests start the binary again
+// through clone), which then takes it; nothing is said where it cannot be
+// made.
+inline void scratchFolderForChildren()
+{
+    const std::lock_guard<std::mutex> hold(detail::ownScratchFoldersLock());
+    if (detail::programsOwnProcess())
+        detail::folderIn(scratchBase(), false);
 }
 
 // `name` in the process's own scratch folder, after this process's id (a

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <map>
@@ -24,21 +24,21 @@ namespace {
 
 const std::string k_point_locale_source = "/usr/lib/locale/C.utf8";
 
-// Each entry of `folder`, with its owner and mode.
+// Each entry of `folder`, with its owner and mode; none where `folder` is
+// no folder. Read through the folder opened without following a link: in
+// the shared folder, any user may have put a link at the cache's name.
 std::map<std::string, std::string> entriesOf(const std::string& folder)
 {
     std::map<std::string, std::string> entries;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const struct dirent* entry = dir != nullptr ? ::readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return entries;
+    for (const std::string& name : hosttest::removal::namesIn(fd)) {
         struct stat info {};
-        ::lstat((folder + "/" + name).c_str(), &info);
+        ::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
         entries[name] = std::to_string(info.st_uid) + " " + std::to_string(info.st_mode);
     }
-    if (dir != nullptr)
-        ::closedir(dir);
+    ::close(fd);
     return entries;
 }
 
@@ -54,8 +54,10 @@ void makeAPointLocale(const std::string& folder)
         ::mkdir((folder + "/de_DE.UTF-8").c_str(), 0755);
 }
 
-// The folder's entries first, the folder last: root never works in a
-// folder it has given away.
+// Each folder is given before its entries, which root then changes by
+// name in a folder already another user's: safe only because the shared
+// folder stays closed to that user (mode 0700) until the case opens it
+// after this.
 void ownAll(const std::string& path, uid_t owner)
 {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
@@ -166,7 +168,7 @@ TEST(DecimalCommaLocaleCache, TheUsersOwnCacheIsPrivateAndUsedAgain)
         GTEST_SKIP() << "localedef is not installed";
     const hosttest::ScratchFolder shared("locales", true);
     ASSERT_FALSE(shared.path().empty());
-    ASSERT_EQ(0, ::chmod(shared.path().c_str(), 01777));
+    ASSERT_EQ(0, ::fchmod(shared.fd(), 01777));
     const std::string cache = shared / cacheName(::geteuid());
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

@@ -203,7 +203,10 @@ TEST_F(ImageAddOnTest, Failures)
         int32_t code;
         std::string message;
     };
-    const std::string dir = ::testing::TempDir();
+    // Names in the process's own folder, where no other user can put a
+    // FIFO or a link at the missing one.
+    const std::string dir = hosttest::ownScratchFolder() + "/";
+    const std::string missing = hosttest::scratchPath("no/such/file");
     const Case cases[] = {
         {"file, no delegate", [&] { return loadFile("a.elf", nullptr); }, E_not_implemented,
          "Failed to load image from file 'a.elf'"},
@@ -213,8 +216,8 @@ TEST_F(ImageAddOnTest, Failures)
          "Both rawAddr and rawSpaceId must be specified"},
         {"data, address only", [&] { return loadData({1}, &raw, true); }, E_missing_mandatory_argument,
          "Both rawAddr and rawSpaceId must be specified"},
-        {"missing file", [&] { return loadFile(dir + "no/such/file", &raw); }, E_error_opening_file,
-         "Failed to read file '" + dir + "no/such/file'"},
+        {"missing file", [&] { return loadFile(missing, &raw); }, E_error_opening_file,
+         "Failed to read file '" + missing + "'"},
         {"a directory", [&] { return loadFile(dir, &raw); }, E_io_error, "Failed to read file '" + dir + "'"},
         {"unknown space", [&] { return loadData({1}, &badSpace); }, E_unknown_memory_space_id,
          "Failed to write memory"},
@@ -295,7 +298,7 @@ TEST_F(ImageAddOnTest, ThePairOfRawArgumentsIsCheckedAfterThePull)
 
 TEST_F(ImageAddOnTest, AFailedPullMakesNoEndCall)
 {
-    EXPECT_EQ(callback.openImage(::testing::TempDir() + "no/such/image"), NerioInstanceImage_Callback::kNoTag);
+    EXPECT_EQ(callback.openImage(hosttest::scratchPath("no/such/image")), NerioInstanceImage_Callback::kNoTag);
     env_test::MessageLog log(env);
     const Answer answer = pull(NerioInstanceImage_Callback::kNoTag, nullptr);
     EXPECT_EQ(answer.code, E_io_error);
