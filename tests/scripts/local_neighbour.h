@@ -4,10 +4,14 @@
 // may reach nothing of the source tree (a clone in a home of mode 0700), so
 // the program's text goes on its command line. Once made, it has begun;
 // at the end it is killed, and it dies with the case whatever ends that
-// (setpriv's parent-death signal).
+// (setpriv's parent-death signal). It is let loose only in a case that has
+// a /tmp of its own (CaseOwnTmp), and reaches into other namespaces only
+// through the case's own processes: other runs on the machine are no
+// concern of the case's.
 
 #include "tests/gen/program_runner.h"
 #include "tests/host/real_tools.h"
+#include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/script_tree.h"
 
 #include <csignal>
@@ -28,6 +32,9 @@ public:
         const std::string setpriv = hosttest::realToolPath("setpriv");
         if (::geteuid() != 0)
             unavailable_ = "only root runs another local user";
+        else if (!CaseOwnTmp::unavailable().empty())
+            unavailable_ = "another local user is let loose only where the case has a /tmp of its own: " +
+                           CaseOwnTmp::unavailable();
         else if (setpriv.empty() || ::access(python.c_str(), X_OK) != 0)
             unavailable_ = "another local user needs setpriv and " + python;
         if (!unavailable_.empty())

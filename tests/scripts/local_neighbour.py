@@ -22,7 +22,9 @@ user could, again and again, until it is ended or ten minutes have passed:
 
 PATTERNs are glob patterns; one that begins /proc/ reaches into other
 mount namespaces through the processes of its user there (/proc/*/root/...),
-and is looked at every twentieth round, as the look takes a while. Each
+those of the case that started it alone (its parent's descendants, and
+itself): the runs of other trees on the machine are not the case's to
+change. It is looked at every twentieth round, as the look takes a while. Each
 thing it did is a line on standard output, after "ready", which it prints
 first."""
 import glob
@@ -39,11 +41,47 @@ FAR_EVERY = 20
 rounds = 0
 
 
+CASE = os.getppid()
+
+
+def parents():
+    """Each process's parent, as /proc shows them now."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as stat:
+                found[int(entry)] = int(stat.read().rsplit(b")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+    return found
+
+
+def the_cases(pid, parent_of):
+    """Whether `pid` is the case's or one of its descendants'."""
+    for _ in range(4096):
+        if pid == CASE:
+            return True
+        pid = parent_of.get(pid, 0)
+        if pid <= 1:
+            return False
+    return False
+
+
 def matches(patterns):
     found = []
+    parent_of = None
     for pattern in patterns:
-        if not pattern.startswith("/proc/") or rounds % FAR_EVERY == 0:
+        if not pattern.startswith("/proc/"):
             found.extend(glob.glob(pattern))
+        elif rounds % FAR_EVERY == 0:
+            if parent_of is None:
+                parent_of = parents()
+            for path in glob.glob(pattern):
+                process = path.split("/")[2]
+                if process in ("self", "thread-self") or (process.isdigit() and the_cases(int(process), parent_of)):
+                    found.append(path)
     return found
 
 

@@ -12,6 +12,7 @@
 #include "tests/host/real_tools.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
+#include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
 
@@ -224,7 +225,7 @@ bool kernelCopiesMetadataAlone(const std::string& folder)
     return ::chdir(before) == 0 && copies;
 }
 
-class RunUserSide : public testing::Test {
+class RunUserSide : public scripttest::CaseOwnTmp, public testing::Test {
 protected:
     void SetUp() override
     {

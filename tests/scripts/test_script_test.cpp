@@ -10,6 +10,7 @@
 #include "tests/host/real_tools.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/scratch_path.h"
+#include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
 #include "tests/user_side/who_runs_record.h"
@@ -79,7 +80,7 @@ constexpr const char* k_hold = "hold() { echo $$ >\"$MARKS/held.pid\"; sleep 600
 // time; ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
 // asan-testing and wait for mark "taken", ASAN_TESTS=fail the same, then
 // fail.
-class TestScript : public ::testing::Test {
+class TestScript : public scripttest::CaseOwnTmp, public ::testing::Test {
 protected:
     void SetUp() override
     {
