@@ -7,15 +7,22 @@
 // as a base of the fixture, so that everything the case makes lies there:
 // the process enters a mount namespace of its own, every mount private, and
 // mounts an empty tmpfs at /tmp, and at TMPDIR with that folder's mode. The
+// folders there that the run around the case preloads and records from
+// (LD_PRELOAD, VELMORA_WHO_RUNS_RECORD: test.sh's probe) are bound back at
+// their names, so that the case's processes load and record as before. The
 // namespace goes with the case's process and its children. Root only;
 // elsewhere it does nothing and says why.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <vector>
 #include <sched.h>
 #include <string>
+#include <utility>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,11 +65,56 @@ public:
     }
 
 private:
+    // The folders directly in `at` that the environment names a file in.
+    static std::vector<std::string> namedFoldersIn(const std::string& at)
+    {
+        std::vector<std::string> files;
+        if (const char* const record = std::getenv("VELMORA_WHO_RUNS_RECORD"))
+            files.push_back(record);
+        if (const char* const preload = std::getenv("LD_PRELOAD")) {
+            std::string rest = preload;
+            for (std::string::size_type end; !rest.empty(); rest.erase(0, end == std::string::npos ? end : end + 1)) {
+                end = rest.find_first_of(": ");
+                files.push_back(rest.substr(0, end));
+            }
+        }
+        std::vector<std::string> folders;
+        const std::string prefix = at + "/";
+        for (const std::string& file : files) {
+            if (file.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            const std::string::size_type slash = file.find('/', prefix.size());
+            if (slash == std::string::npos)
+                continue;
+            const std::string name = file.substr(prefix.size(), slash - prefix.size());
+            if (!name.empty() && name != "." && name != ".." &&
+                std::find(folders.begin(), folders.end(), name) == folders.end())
+                folders.push_back(name);
+        }
+        return folders;
+    }
+
     static std::string mountEmpty(const char* at, const std::string& mode)
     {
-        if (::mount("velmora-case-tmp", at, "tmpfs", MS_NOSUID | MS_NODEV, ("mode=" + mode).c_str()) == 0)
-            return "";
-        return std::string("cannot mount a tmpfs of the case's own at ") + at + ": " + std::strerror(errno);
+        // Held before the tmpfs hides them.
+        std::vector<std::pair<std::string, int>> kept;
+        for (const std::string& name : namedFoldersIn(at)) {
+            const int fd = ::open((std::string(at) + "/" + name).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0)
+                kept.emplace_back(name, fd);
+        }
+        std::string why;
+        if (::mount("velmora-case-tmp", at, "tmpfs", MS_NOSUID | MS_NODEV, ("mode=" + mode).c_str()) != 0)
+            why = std::string("cannot mount a tmpfs of the case's own at ") + at + ": " + std::strerror(errno);
+        for (const auto& [name, fd] : kept) {
+            const std::string to = std::string(at) + "/" + name;
+            if (why.empty() && (::mkdir(to.c_str(), 0700) != 0 ||
+                                ::mount(("/proc/self/fd/" + std::to_string(fd)).c_str(), to.c_str(), nullptr, MS_BIND,
+                                        nullptr) != 0))
+                why = "cannot bind " + to + " back in the case's own " + at + ": " + std::strerror(errno);
+            ::close(fd);
+        }
+        return why;
     }
 };
 
