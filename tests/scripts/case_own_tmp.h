@@ -7,11 +7,14 @@
 // as a base of the fixture, so that everything the case makes lies there:
 // the process enters a mount namespace of its own, every mount private, and
 // mounts an empty tmpfs at /tmp, and at TMPDIR with that folder's mode. The
-// folders there that the run around the case preloads and records from
-// (LD_PRELOAD, VELMORA_WHO_RUNS_RECORD: test.sh's probe) are bound back at
-// their names, so that the case's processes load and record as before. The
+// folders there that the case works from are bound back at their names:
+// the source and build trees (a clone in /tmp), and what the run around the
+// case preloads and records from (LD_PRELOAD, VELMORA_WHO_RUNS_RECORD:
+// test.sh's probe), so that its processes run, load and record as before. The
 // namespace goes with the case's process and its children. Root only;
 // elsewhere it does nothing and says why.
+
+#include "tests/scripts/script_tree.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,13 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <vector>
 #include <sched.h>
 #include <string>
-#include <utility>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace scripttest {
 
@@ -65,10 +68,15 @@ public:
     }
 
 private:
-    // The folders directly in `at` that the environment names a file in.
+    // The folders directly in `at` that hold the trees the case works from
+    // or a file the environment names.
     static std::vector<std::string> namedFoldersIn(const std::string& at)
     {
-        std::vector<std::string> files;
+        std::vector<std::string> files = {k_sources + "/"};
+        char exe[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (length > 0)
+            files.push_back(std::string(exe, size_t(length)));
         if (const char* const record = std::getenv("VELMORA_WHO_RUNS_RECORD"))
             files.push_back(record);
         if (const char* const preload = std::getenv("LD_PRELOAD")) {
