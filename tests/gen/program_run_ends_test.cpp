@@ -603,13 +603,16 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         break;
     }
     // A save that waits on a stream ends within seconds of the second
-    // signal; no other end waits on the program.
+    // signal, where one that waited on forever would not end at all: a
+    // minute tells the two apart on a busy machine (as an ordinary user
+    // beside two other runs, 10 s was not enough twice in 3,892 cases); no
+    // other end waits on the program.
     const bool waits_on_a_stream = c.how == way::save_into_stalled_fifo || c.how == way::output_stalled ||
                                    c.how == way::output_and_error_stalled ||
                                    c.how == way::output_stalled_in_the_simulation ||
                                    c.how == way::parameter_log_stalled || c.how == way::log_on_stalled_output ||
                                    c.how == way::output_stalls_after_the_signal_as_another_user;
-    const programtest::program_result r = run.finish(waits_on_a_stream ? 10000 : k_limit_ms);
+    const programtest::program_result r = run.finish(waits_on_a_stream ? 60000 : k_limit_ms);
     if (stalled_reader >= 0)
         ::close(stalled_reader);
     if (uart_writer >= 0)
