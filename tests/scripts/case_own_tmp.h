@@ -8,11 +8,12 @@
 // the process enters a mount namespace of its own, every mount private, and
 // mounts an empty tmpfs at /tmp, and at TMPDIR with that folder's mode. The
 // folders there that the case works from are bound back at their names:
-// the source and build trees (a clone in /tmp), and what the run around the
-// case preloads and records from (LD_PRELOAD, VELMORA_WHO_RUNS_RECORD:
-// test.sh's probe), so that its processes run, load and record as before. The
-// namespace goes with the case's process and its children. Root only;
-// elsewhere it does nothing and says why.
+// the source and build trees (a clone in /tmp), TMPDIR (then covered in
+// turn), and what the run around the case preloads and records from
+// (LD_PRELOAD, VELMORA_WHO_RUNS_RECORD: test.sh's probe), so that its
+// processes run, load and record as before. The namespace goes with the
+// case's process and its children. Root only; elsewhere it does nothing
+// and says why.
 
 #include "tests/scripts/script_tree.h"
 
@@ -73,6 +74,9 @@ private:
     static std::vector<std::string> namedFoldersIn(const std::string& at)
     {
         std::vector<std::string> files = {k_sources + "/"};
+        // A TMPDIR in /tmp (a CI runner's /tmp/runner-…), covered in turn.
+        if (const char* const tmpdir = std::getenv("TMPDIR"))
+            files.push_back(std::string(tmpdir) + "/");
         char exe[4096];
         const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
         if (length > 0)
