@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -408,18 +407,11 @@ public:
     // The names in the folder `name` ("": this one), but . and ..
     std::vector<std::string> names(const std::string& name = "") const
     {
-        std::vector<std::string> found;
         const int folder = name.empty() ? here() : openFolder(name);
-        DIR* dir = folder >= 0 ? ::fdopendir(folder) : nullptr;
-        if (dir == nullptr) {
-            if (folder >= 0)
-                ::close(folder);
-            return found;
-        }
-        while (const struct dirent* entry = ::readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                found.push_back(entry->d_name);
-        ::closedir(dir);
+        if (folder < 0)
+            return {};
+        std::vector<std::string> found = removal::namesIn(folder);
+        ::close(folder);
         return found;
     }
     // The folder `name`, opened without following a link on the way or at

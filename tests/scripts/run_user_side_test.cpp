@@ -31,6 +31,7 @@
 #include <ftw.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/mount.h>
@@ -332,7 +333,20 @@ protected:
         return std::string("65534\nwrote\nreached\n") + (metacopy ? "owns\n" : "");
     }
 
+    // A file of root's that no other user may read or write, for another
+    // user's links; "" where it could not be made.
+    std::string rootOnlyFile()
+    {
+        roots_.emplace("run_user_side_roots");
+        if (roots_->path().empty())
+            return "";
+        const std::string target = *roots_ / "root-only";
+        std::ofstream(target) << "root's own\n";
+        return ::chmod(target.c_str(), 0600) == 0 ? target : "";
+    }
+
     hosttest::ScratchFolder folder_{"run_user_side", true};
+    std::optional<hosttest::ScratchFolder> roots_;
     // Outside the folders the run overlays: the folder the user writes
     // the marks in (marks_) is in it.
     hosttest::ScratchFolder marksHome_{"run_user_side_marks", true};
@@ -515,11 +529,8 @@ TEST_F(RunUserSide, ARecordThatIsNotTheRunsIsRefused)
 // uid): root writes through none of them, and what the run says is true.
 TEST_F(RunUserSide, AnotherLocalUserHasRootWriteNothingThroughItsLinks)
 {
-    const hosttest::ScratchFolder roots{"run_user_side_roots"};
-    ASSERT_FALSE(roots.path().empty());
-    const std::string target = roots / "root-only";
-    std::ofstream(target) << "root's own\n";
-    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    const std::string target = rootOnlyFile();
+    ASSERT_FALSE(target.empty());
     const std::string tmp = hosttest::scratchBase();
     LocalNeighbour neighbour({"link", target, "names,cases,ran.xml,ran.xml.tmp", "/tmp/velmora-user-side.*",
                               tmp + "velmora-user-side.*", "/proc/*/root/tmp/velmora-user-view.*",
@@ -597,11 +608,8 @@ TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
 // the cases' own, the held case's that of a process of the run.
 TEST_F(RunUserSide, WhatAnotherLocalUserPutsAtTheMarksNamesMisleadsRootInNothing)
 {
-    const hosttest::ScratchFolder roots{"run_user_side_roots"};
-    ASSERT_FALSE(roots.path().empty());
-    const std::string target = roots / "root-only";
-    std::ofstream(target) << "root's own\n";
-    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    const std::string target = rootOnlyFile();
+    ASSERT_FALSE(target.empty());
     // A process of the user's that is not the run's.
     programtest::program_run other(hosttest::realToolPath("setpriv"),
                                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=SIGKILL",
