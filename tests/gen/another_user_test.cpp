@@ -7,20 +7,26 @@
 #include "program_runner.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/image_files.h"
+#include "tests/host/mount_tree.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -71,6 +77,39 @@ TEST(AnotherUser, RunsAProgramInAFolderItCannotEnterFromACopy)
     EXPECT_NE(0, ::access(fs::path(copy).parent_path().c_str(), F_OK)) << "its folder is left behind";
 }
 
+// The folders a copy for uid 65534 could go in, in mounts of the child's
+// own, each mounted again noexec with every mount beneath it (a folder
+// that is not there holds no copy); "" when done, else why not.
+std::string mountedNoexec(const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        struct stat there {};
+        if (::stat(folder.c_str(), &there) != 0)
+            continue;
+        const std::string why = hosttest::mountAgainNoexec(folder);
+        if (!why.empty())
+            return why;
+    }
+    return "";
+}
+
+// The copy is not made, and the refusal names each folder tried, the
+// first ones as `first` says: the refusal.
+std::string expectNoFolderLetsTheCopyRun(const std::string& first)
+{
+    const programtest::another_user nobody(VELMORA_PROGRAM);
+    EXPECT_EQ(nobody.program(), "");
+    EXPECT_EQ(nobody.unavailable().rfind("no folder uid 65534 may enter lets a program run: " + first, 0), 0u)
+        << nobody.unavailable();
+    return nobody.unavailable();
+}
+
+std::string textOfTheMarker(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // In mounts of a child's own, every folder it could copy the program to
 // is mounted noexec: the temporary folders and the build tree.
 TEST(AnotherUser, WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy)
@@ -80,41 +119,109 @@ TEST(AnotherUser, WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy)
     if (programtest::tool_path("setpriv").empty())
         GTEST_SKIP() << "setpriv (util-linux) is not installed";
     const std::string build = hosttest::runningBinaryFolder();
-    const int cannotMount = 77;
-    const int code = hosttest::exitCodeOfABoundedChild([&] {
-        if (!hosttest::smallfs::enterPrivateMounts().empty())
-            ::_exit(cannotMount);
+    const hosttest::OwnMountsRun run = hosttest::inMountsOfItsOwn([&](const hosttest::SkipOwnMounts& skip) {
         ::setenv("TMPDIR", "/tmp", 1);
         ::unsetenv("TEST_TMPDIR");
-        for (const std::string& folder : {std::string("/tmp"), std::string("/var/tmp"), std::string("/dev/shm"),
-                                          build}) {
-            struct statvfs mounted {};
-            if (::statvfs(folder.c_str(), &mounted) != 0)
-                continue;
-            // A bind mount of its own keeps the flags it had, and adds noexec.
-            const unsigned long kept = mounted.f_flag & (ST_RDONLY | ST_NOSUID | ST_NODEV);
-            if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_NOEXEC | kept, nullptr) != 0)
-                ::_exit(cannotMount);
-        }
-        {
-            const programtest::another_user nobody(VELMORA_PROGRAM);
-            EXPECT_EQ(nobody.program(), "");
-            EXPECT_EQ(nobody.unavailable().rfind("no folder uid 65534 may enter lets a program run: /tmp is "
-                                                 "mounted noexec, ",
-                                                 0),
-                      0u)
-                << nobody.unavailable();
-            // Mounted noexec here, or closed to other users in a clone in a
-            // private home.
-            EXPECT_NE(nobody.unavailable().find(", the build tree is "), std::string::npos) << nobody.unavailable();
-        }
-        std::fflush(nullptr);
-        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+        // A folder lent by a case that started this one is none of these.
+        ::unsetenv(hosttest::k_programFolderVariable);
+        const std::string why = mountedNoexec({"/tmp", "/var/tmp", "/dev/shm", build});
+        if (!why.empty())
+            skip("the folders cannot be mounted again noexec here: " + why);
+        // The build tree mounted noexec here, or closed to other users in a
+        // clone in a private home.
+        const std::string refusal = expectNoFolderLetsTheCopyRun("/tmp is mounted noexec, ");
+        EXPECT_NE(refusal.find(", the build tree is "), std::string::npos) << refusal;
+        return testing::Test::HasFailure() ? 1 : 0;
     });
-    if (code == cannotMount)
-        GTEST_SKIP() << "the folders cannot be mounted again noexec here";
-    EXPECT_EQ(code, 0) << "a failure was recorded: the copy was made, or its refusal was a fault";
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(run.exitCode, 0) << "a failure was recorded: the copy was made, or its refusal was a fault";
 }
+
+// Where a mount lies beneath a folder made noexec (a CI runner's TMPDIR on
+// a tmpfs of its own under /tmp, a clone that is a mount of its own there),
+// that mount is noexec too, and it is still there, not the empty mount
+// point or what lies beneath it: a copy is made nowhere, and the refusal
+// names TMPDIR for its mount, not for being gone. The machine's /tmp is a
+// fresh tmpfs in the child's mounts.
+struct MountBeneathTmp {
+    const char* name;
+    bool ciOwnFileSystem; // /tmp/ci a tmpfs of its own, else a folder of /tmp's
+    bool cloneIsMount;    // /tmp/ci/velmora a tmpfs of its own, else a folder
+    bool olderBeneath;    // an older TMPDIR beneath the mounts at its name
+    bool coveredMount;    // a mount in the older TMPDIR, which the clone's covers
+};
+void PrintTo(const MountBeneathTmp& layout, std::ostream* os) { *os << layout.name; }
+
+class AnotherUserBeneathTmp : public testing::TestWithParam<MountBeneathTmp> {};
+
+TEST_P(AnotherUserBeneathTmp, WhereNoFolderLetsTheCopyRunAMountBeneathOneIsNoexecToo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs the program as another user";
+    if (programtest::tool_path("setpriv").empty())
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    const MountBeneathTmp layout = GetParam();
+    const std::string build = hosttest::runningBinaryFolder();
+    const hosttest::OwnMountsRun run = hosttest::inMountsOfItsOwn([&](const hosttest::SkipOwnMounts& skip) {
+        const std::string tmpdir = "/tmp/ci/velmora/tmp";
+        const auto makeTmpdir = [&tmpdir](const std::string& whose) {
+            EXPECT_EQ(0, ::mkdir(tmpdir.c_str(), 0755));
+            EXPECT_EQ(0, ::chmod(tmpdir.c_str(), 0755));
+            std::ofstream(tmpdir + "/marker") << whose;
+        };
+        if (::mount("velmora-machine-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+            skip(std::string("cannot mount a tmpfs at /tmp: ") + std::strerror(errno));
+        // Each folder open to uid 65534 whatever the umask, as a clone's
+        // way must be for a copy there.
+        EXPECT_EQ(0, ::mkdir("/tmp/ci", 0755));
+        EXPECT_EQ(0, ::chmod("/tmp/ci", 0755));
+        if (layout.ciOwnFileSystem) {
+            EXPECT_EQ(0, ::mount("velmora-ci", "/tmp/ci", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755"));
+        }
+        EXPECT_EQ(0, ::mkdir("/tmp/ci/velmora", 0755));
+        EXPECT_EQ(0, ::chmod("/tmp/ci/velmora", 0755));
+        if (layout.olderBeneath) {
+            makeTmpdir("the older tree's");
+        }
+        // No path reaches it once covered; the name leads to a folder.
+        if (layout.coveredMount) {
+            EXPECT_EQ(0, ::mkdir((tmpdir + "/x").c_str(), 0755));
+            EXPECT_EQ(0, ::mount("velmora-covered", (tmpdir + "/x").c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ""));
+        }
+        if (layout.cloneIsMount) {
+            EXPECT_EQ(0, ::mount("velmora-clone", "/tmp/ci/velmora", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755"));
+        }
+        makeTmpdir("the clone's");
+        if (layout.coveredMount) {
+            EXPECT_EQ(0, ::mkdir((tmpdir + "/x").c_str(), 0755));
+        }
+        if (testing::Test::HasFailure())
+            return 1;
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        ::unsetenv("TEST_TMPDIR");
+        ::unsetenv(hosttest::k_programFolderVariable);
+        // The child laid out all of /tmp itself: a refusal there is a fault.
+        // The machine's other folders skip the case as above.
+        EXPECT_EQ("", mountedNoexec({"/tmp"}));
+        const std::string why = mountedNoexec({"/var/tmp", "/dev/shm", build});
+        if (!why.empty())
+            skip("the folders cannot be mounted again noexec here: " + why);
+        EXPECT_EQ("the clone's", textOfTheMarker(tmpdir + "/marker"));
+        expectNoFolderLetsTheCopyRun(tmpdir + " is mounted noexec, /tmp is mounted noexec, ");
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (!run.skipped.empty())
+        GTEST_SKIP() << run.skipped;
+    EXPECT_EQ(run.exitCode, 0) << layout.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AnotherUserBeneathTmp,
+    testing::Values(MountBeneathTmp{"TmpdirOnAFileSystemOfItsOwn", true, false, false, false},
+                    MountBeneathTmp{"TmpdirInACloneMountedInAFolderOfTmpOverAnOlderOne", false, true, true, false},
+                    MountBeneathTmp{"TmpdirInACloneMountedOnAFileSystemOfItsOwn", true, true, false, false},
+                    MountBeneathTmp{"TmpdirInACloneOverAnOlderOneWithAMountInIt", true, true, true, true}),
+    [](const testing::TestParamInfo<MountBeneathTmp>& info) { return std::string(info.param.name); });
 
 } // namespace
