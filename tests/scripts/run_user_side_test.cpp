@@ -1,6 +1,7 @@
-// scripts/run-user-side on a small project of its own, whose ctest cases
-// say who ran them and write where ctest runs them: it runs the recorded
-// cases alone, as uid 65534, which may write in the build folder as in a
+// scripts/user-side/run-cases on a small project of its own, whose ctest
+// cases say who ran them and write where ctest runs them: it runs the
+// recorded cases alone, as the run's own other user (a uid no account and
+// no other process has), which may write in the build folder as in a
 // folder of its own; the build folder is the same after, and a folder on
 // the way that other users may not enter is no hindrance, nor a file
 // system mounted beneath one. A case it could not run fails the run, named;
@@ -79,15 +80,30 @@ const char k_project[] =
     "add_subdirectory(deep)\n";
 const char k_deep[] = "add_test(NAME deep COMMAND /bin/sh -c \"touch '$ENV{MARKS}/deep'\" --gtest_filter=Mini.Deep)\n";
 
-// What the script says, after the refused call's own line, of a root that
-// may not run the cases as another user.
+// What the script says, after what this root lacks, of a root that may not
+// run the cases as another user.
 const char k_needs[] =
-    "run-user-side: the user side runs the cases as uid 65534 in a mount namespace of its own: it needs "
-    "CAP_SYS_ADMIN, CAP_SETUID and CAP_SETGID, with uid 65534 mapped in its user namespace. To check the user "
-    "side here, run test.sh as an ordinary user: every case then runs as that user.\n";
+    ": the user side needs CAP_SYS_ADMIN, CAP_SETUID and CAP_SETGID and a free uid mapped in root's user "
+    "namespace, so the cases that depend on who runs them ran as root only\n";
 
-// The user the script runs the cases as, who writes their marks.
-constexpr uid_t k_user = 65534;
+const std::string k_runCases = k_sources + "/scripts/user-side/run-cases";
+
+// The user the script runs the cases as, who writes their marks: chosen
+// once for the test program as test.sh chooses it
+// (scripts/user-side/other-user), and given to the script; 0 where this
+// root has none.
+uid_t theRunsUser()
+{
+    static const uid_t user = [] {
+        const program_result chosen = run_program(k_sources + "/scripts/user-side/other-user", {});
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(chosen.out.c_str(), &end, 10);
+        return chosen.exit_code == 0 && number > 0 && number < UINT_MAX && std::string(end) == "\n"
+                   ? static_cast<uid_t>(number)
+                   : uid_t(0);
+    }();
+    return user;
+}
 // Far above any mark a case leaves.
 constexpr std::size_t k_markBytes = 1 << 16;
 
@@ -103,7 +119,7 @@ bool theRunsUserProcess(pid_t pid, pid_t run)
 {
     const std::string status = procOf(pid, "status");
     const std::string::size_type uids = status.find("\nUid:");
-    const std::string user = std::to_string(k_user);
+    const std::string user = std::to_string(theRunsUser());
     if (uids == std::string::npos)
         return false;
     std::istringstream line(status.substr(uids + 5, status.find('\n', uids + 1) - uids - 5));
@@ -233,6 +249,8 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "the script runs cases as another user, which root alone may";
         REQUIRE_REAL_TOOLS("setpriv", "unshare", "ctest");
+        if (theRunsUser() == 0)
+            GTEST_SKIP() << "this root has no uid but its own free and mapped in its user namespace";
         // Open to other users, so that the folders a case closes are the
         // first closed ones on the way.
         ASSERT_FALSE(folder_.path().empty());
@@ -242,7 +260,7 @@ protected:
         // root reads the marks only through the folder's descriptor.
         ASSERT_EQ(0, ::mkdir((marksHome_ / "marks").c_str(), 0755));
         marks_ = std::make_unique<hosttest::LentFolder>(marksHome_ / "marks");
-        ASSERT_TRUE(marks_->held() && marks_->lend(k_user, k_user)) << marks_->path();
+        ASSERT_TRUE(marks_->held() && marks_->lend(theRunsUser(), theRunsUser())) << marks_->path();
         // The way to the build is closed to other users, as a home folder.
         ASSERT_EQ(0, ::mkdir((folder_ / "closed").c_str(), 0700));
         makeClone(folder_ / "closed");
@@ -258,6 +276,11 @@ protected:
         const program_result configured =
             run_program(k_cmake, {"-S", clone + "/src", "-B", clone + "/build"}, {"MARKS=" + marks_->path()});
         ASSERT_EQ(configured.exit_code, 0) << configured.out << configured.err;
+    }
+    // The marks' folder and the run's own user, as test.sh gives it.
+    std::vector<std::string> theRunsEnvironment() const
+    {
+        return {"MARKS=" + marks_->path(), "VELMORA_OTHER_USER=" + std::to_string(theRunsUser())};
     }
     std::string build() const { return folder_ / "closed/build"; }
     std::string record() const { return folder_ / "record"; }
@@ -290,11 +313,11 @@ protected:
                                const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> words = before;
-        words.push_back(k_sources + "/scripts/run-user-side");
+        words.push_back(k_runCases);
         for (const std::string& word : {build, record(), std::string("-V")})
             words.push_back(word);
-        std::vector<std::string> variables = environment;
-        variables.push_back("MARKS=" + marks_->path());
+        std::vector<std::string> variables = theRunsEnvironment();
+        variables.insert(variables.end(), environment.begin(), environment.end());
         return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), variables);
     }
     void clearMarks() const
@@ -304,7 +327,10 @@ protected:
     }
     // A mark is a regular file of the user's, read through a descriptor
     // checked to be one: never a link followed, never a wait on a FIFO.
-    hosttest::CheckedRead markOf(const std::string& name) const { return marks_->read(name, k_user, k_markBytes); }
+    hosttest::CheckedRead markOf(const std::string& name) const
+    {
+        return marks_->read(name, theRunsUser(), k_markBytes);
+    }
     bool marked(const std::string& name) const { return markOf(name).read; }
     std::string markText(const std::string& name) const { return markOf(name).bytes; }
     // The held case of `run`, once it has written its process id and that
@@ -325,12 +351,12 @@ protected:
             60000);
         return held;
     }
-    // What "asks" writes as uid 65534 that owns the build as its own: its
+    // What "asks" writes as the run's user that owns the build as its own: its
     // files too where the kernel copies metadata alone.
     std::string asksMarks() const { return asksMarks(metacopy_); }
     static std::string asksMarks(bool metacopy)
     {
-        return std::string("65534\nwrote\nreached\n") + (metacopy ? "owns\n" : "");
+        return std::to_string(theRunsUser()) + "\nwrote\nreached\n" + (metacopy ? "owns\n" : "");
     }
 
     // A file of root's that no other user may read or write, for another
@@ -361,7 +387,8 @@ TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
     const std::map<std::string, std::string> before = treeOf(folder_ / "closed");
     const program_result r = runUserSide(build());
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("run-user-side: 2 cases as uid 65534"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("run-cases: 2 cases as uid " + std::to_string(theRunsUser()) + "\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(markText("asks"), asksMarks());
     EXPECT_TRUE(marked("skips"));
@@ -462,7 +489,8 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
             runUserSide(clone + "/build", {}, r.copiesNoMetadataAlone ? std::vector<std::string>{refusingPath}
                                                                       : std::vector<std::string>{});
         EXPECT_NE(run.exit_code, 0) << run.out << run.err;
-        EXPECT_NE(run.out.find("run-user-side: 2 cases as uid 65534\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("run-cases: 2 cases as uid " + std::to_string(theRunsUser()) + "\n"), std::string::npos)
+            << run.out;
         EXPECT_NE(run.out.find("fails (Failed)"), std::string::npos) << run.out << run.err;
         EXPECT_EQ(markText("asks"), asksMarks(metacopy)) << run.out << run.err;
         EXPECT_TRUE(marked("fails"));
@@ -518,7 +546,7 @@ TEST_F(RunUserSide, ARecordThatIsNotTheRunsIsRefused)
         r.make();
         const program_result run = runUserSide(build());
         EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
-        EXPECT_EQ(run.err, "run-user-side: " + record() + " is not this run's record: " + r.why + "\n") << run.out;
+        EXPECT_EQ(run.err, "run-cases: " + record() + " is not this run's record: " + r.why + "\n") << run.out;
         EXPECT_FALSE(marked("asks"));
     }
 }
@@ -584,8 +612,7 @@ TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
         SCOPED_TRACE(std::to_string(r.signals.size()) + " signal(s) " + std::to_string(r.signals.front()));
         clearMarks();
         ASSERT_TRUE(recordNaming(build(), {"Hold"}));
-        programtest::program_run run(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
-                                     {"MARKS=" + marks_->path()});
+        programtest::program_run run(k_runCases, {build(), record(), "-V"}, theRunsEnvironment());
         const HeldCase held = heldCaseOf(run);
         ASSERT_TRUE(held.held()) << run.error_output();
         const std::string view = viewOf(held.pid());
@@ -600,10 +627,11 @@ TEST_F(RunUserSide, AnEndSignalEndsTheRunWithTheCasesItRuns)
     }
 }
 
-// Another local user of the uid the cases run as puts at the names the
-// cases leave their marks at what it may, before they do: a link to a
-// file of root's, a FIFO no one writes, or at hold.pid the process id of
-// another process of its own. Root reads nothing through the link, waits
+// A process of the uid the cases run as that is not the run's (a case of
+// its own could be one) puts at the names the cases leave their marks at
+// what it may, before they do: a link to a file of root's, a FIFO no one
+// writes, or at hold.pid the process id of another process of that uid
+// outside the run. Root reads nothing through the link, waits
 // on no FIFO and signals that process in nothing: the marks it takes are
 // the cases' own, the held case's that of a process of the run.
 TEST_F(RunUserSide, WhatAnotherLocalUserPutsAtTheMarksNamesMisleadsRootInNothing)
@@ -612,7 +640,8 @@ TEST_F(RunUserSide, WhatAnotherLocalUserPutsAtTheMarksNamesMisleadsRootInNothing
     ASSERT_FALSE(target.empty());
     // A process of the user's that is not the run's.
     programtest::program_run other(hosttest::realToolPath("setpriv"),
-                                   {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=SIGKILL",
+                                   {"--reuid=" + std::to_string(theRunsUser()),
+                                    "--regid=" + std::to_string(theRunsUser()), "--clear-groups", "--pdeathsig=SIGKILL",
                                     hosttest::realToolPath("sleep"), "600"});
     // The marks of the cases the record names but the first's ("asks").
     const std::vector<std::string> unwritten = {"fails", "skips", "off", "other", "deep"};
@@ -637,7 +666,7 @@ TEST_F(RunUserSide, WhatAnotherLocalUserPutsAtTheMarksNamesMisleadsRootInNothing
             names += (names.empty() ? "" : ",") + name;
         words.push_back(names);
         words.push_back(marks_->path());
-        LocalNeighbour neighbour(words);
+        LocalNeighbour neighbour(words, theRunsUser());
         if (!neighbour.unavailable().empty())
             GTEST_SKIP() << neighbour.unavailable();
         // All of it is there before the run begins.
@@ -649,8 +678,7 @@ TEST_F(RunUserSide, WhatAnotherLocalUserPutsAtTheMarksNamesMisleadsRootInNothing
             ::usleep(50000);
         ASSERT_TRUE(allPut()) << neighbour.stop();
         ASSERT_TRUE(recordNaming(build(), {"Asks", "Hold"}));
-        programtest::program_run run(k_sources + "/scripts/run-user-side", {build(), record(), "-V"},
-                                     {"MARKS=" + marks_->path()});
+        programtest::program_run run(k_runCases, {build(), record(), "-V"}, theRunsEnvironment());
         const HeldCase held = heldCaseOf(run);
         ASSERT_TRUE(held.held()) << run.error_output();
         EXPECT_NE(held.pid(), other.pid());
@@ -682,14 +710,15 @@ TEST_F(RunUserSide, ACaseTheUserSideCouldNotRunFailsTheRunNamingIt)
         std::string err;
         bool asksRan;
     };
+    const std::string user = std::to_string(theRunsUser());
     const std::vector<row> rows = {
         {"a folder of the build the user may not enter", {"Asks", "Deep"}, 0,
-         "run-user-side: uid 65534 does not find 1 of the 2 cases in " + build() +
-             " as it sees it, so cannot run:\n  deep\nrun-user-side: uid 65534 cannot read " + build() +
+         "run-cases: uid " + user + " does not find 1 of the 2 cases in " + build() +
+             " as it sees it, so cannot run:\n  deep\nrun-cases: uid " + user + " cannot read " + build() +
              "/deep/CTestTestfile.cmake\n",
          false},
         {"a disabled case", {"Asks", "Off"}, 0755,
-         "run-user-side: ctest did not run 1 of the 2 cases the record names:\n  off (disabled)\n", true},
+         "run-cases: ctest did not run 1 of the 2 cases the record names:\n  off (disabled)\n", true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -705,23 +734,36 @@ TEST_F(RunUserSide, ACaseTheUserSideCouldNotRunFailsTheRunNamingIt)
     }
 }
 
-// A root that may not make a mount namespace (a container's without
-// CAP_SYS_ADMIN) or become uid 65534 (a rootless container's, where that
-// uid is not mapped) is told what the user side needs and how to check it
-// there, after the refused call's own line; nothing runs.
-TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserIsToldWhatItLacks)
+// A root that lacks a right the user side needs (a container's, without
+// CAP_SYS_ADMIN, or with only the rights a container engine gives by
+// default; one without CAP_SETUID) or has no other user to run the cases
+// as (a rootless container's, whose user namespace maps root alone) says
+// so on one line, with what the user side needs and that the cases ran as
+// root only, and runs nothing: that is no failure of the run.
+TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLine)
 {
+    const std::string setpriv = hosttest::realToolPath("setpriv");
+    const std::string unshare = hosttest::realToolPath("unshare");
+    const std::string user = std::to_string(theRunsUser());
     struct row {
         const char* what;
         std::vector<std::string> before;
-        std::string refused;
-        std::string tool; // whose line says the refusal
+        std::string given; // VELMORA_OTHER_USER
+        std::string lacks;
     };
     const std::vector<row> rows = {
-        {"without CAP_SYS_ADMIN", {hosttest::realToolPath("setpriv"), "--bounding-set=-sys_admin"},
-         "make a mount namespace", "unshare"},
-        {"in a user namespace of root alone", {hosttest::realToolPath("unshare"), "--user", "--map-root-user"},
-         "become uid 65534", "setpriv"},
+        {"without CAP_SYS_ADMIN", {setpriv, "--bounding-set=-sys_admin"}, user, "lacks CAP_SYS_ADMIN"},
+        {"with a container engine's default rights",
+         {setpriv, "--bounding-set=-all,+chown,+dac_override,+fowner,+fsetid,+kill,+setgid,+setuid,+setpcap,+setfcap,"
+                   "+net_bind_service,+net_raw,+sys_chroot,+mknod,+audit_write"},
+         user,
+         "lacks CAP_SYS_ADMIN"},
+        {"without CAP_SETUID and CAP_SETGID", {setpriv, "--bounding-set=-setuid,-setgid"}, user,
+         "lacks CAP_SETGID, CAP_SETUID"},
+        {"in a user namespace of root alone, the user given", {unshare, "--user", "--map-root-user"}, user,
+         "has VELMORA_OTHER_USER=" + user + ", and uid " + user + " is not mapped in this user namespace"},
+        {"in a user namespace of root alone, none given", {unshare, "--user", "--map-root-user"}, "",
+         "has no uid but its own free and mapped in its user namespace"},
     };
     ASSERT_TRUE(recordNaming(build(), {"Asks"}));
     std::string cannot;
@@ -733,15 +775,11 @@ TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserIsToldWhatItLacks)
             cannot += std::string(cannot.empty() ? "" : "; ") + "no root " + r.what + " can be made here";
             continue;
         }
-        const program_result run = runUserSide(build(), r.before);
-        EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
-        const std::string said = "run-user-side: this root may not " + r.refused + " (" + r.tool + ": ";
-        EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
-        const std::string end = ").\n" + std::string(k_needs);
-        EXPECT_TRUE(run.err.size() > said.size() + end.size() &&
-                    run.err.compare(run.err.size() - end.size(), end.size(), end) == 0)
-            << run.err;
-        EXPECT_EQ(run.err.find('\n'), run.err.size() - std::string(k_needs).size() - 1) << run.err;
+        clearMarks();
+        const program_result run = runUserSide(build(), r.before, {"VELMORA_OTHER_USER=" + r.given});
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "run-cases: this root " + r.lacks + k_needs) << run.out;
+        EXPECT_EQ(run.out, "");
         EXPECT_FALSE(marked("asks"));
     }
     if (!cannot.empty())

@@ -90,25 +90,28 @@ protected:
             GTEST_SKIP() << tree_.unavailable();
         if (!subject_.unavailable().empty())
             GTEST_SKIP() << subject_.unavailable();
-        for (const char* sub : {"scripts", "tools", "marks"})
+        for (const char* sub : {"scripts", "scripts/user-side", "tools", "marks"})
             ASSERT_EQ(0, ::mkdir((tree_ / sub).c_str(), 0755));
         writeExecutable(tree_ / "test.sh", textOf(k_sources + "/test.sh"));
         writeExecutable(tree_ / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
         writeExecutable(tree_ / "scripts/configure", std::string("#!/bin/sh\n") + k_hold +
                                                          "[ \"$HOLD\" = \"configure $1\" ] && hold\n"
                                                          "mkdir -p \"$1\"\n");
-        // What keeps root's run to what only root may change, and runs the
-        // main tests with the probe: the real scripts.
-        for (const char* script : {"only-root-may-change", "tmpdir-for-root", "record-who-runs"})
+        // What keeps root's run to what only root may change, chooses the
+        // run's other user and runs the main tests with the probe: the real
+        // scripts.
+        for (const char* script : {"only-root-may-change", "tmpdir-for-root", "user-side/record-cases",
+                                   "user-side/other-user", "user-side/user_side.py"})
             writeExecutable(tree_ / (std::string("scripts/") + script), textOf(k_sources + "/scripts/" + script));
         // As root test.sh preloads the probe the build made: the real one.
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
         ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
         writeExecutable(tree_ / "build/bin/libvelmora_who_runs.so", textOf(k_probe));
         writeExecutable(subject_ / "who_runs_probe_subject", textOf(k_subject));
-        writeExecutable(tree_ / "scripts/run-user-side",
+        writeExecutable(tree_ / "scripts/user-side/run-cases",
                         std::string("#!/bin/sh\n") + k_hold +
-                            "[ \"$HOLD\" = \"run-user-side $1\" ] && hold\n"
+                            "[ \"$HOLD\" = \"run-cases $1\" ] && hold\n"
+                            "printf '%s\\n' \"${VELMORA_OTHER_USER-}\" >\"$MARKS/user-side.user\"\n"
                             "[ -e \"$MARKS/release\" ] || { echo 'the user side before the main tests ended'; exit 1; }\n"
                             "printf '%s\\n' \"$@\" >\"$MARKS/user-side.arguments\"\n"
                             "cp \"$2\" \"$MARKS/user-side.record\"\n"
@@ -586,8 +589,8 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
         {"ctest build", {SIGQUIT}, 131},
         {"ctest build", {SIGTERM, SIGTERM}, 143},
         {"ctest build", {SIGINT, SIGINT}, 130},
-        {"run-user-side build", {SIGTERM}, 143},
-        {"run-user-side build", {SIGINT, SIGINT}, 130},
+        {"run-cases build", {SIGTERM}, 143},
+        {"run-cases build", {SIGINT, SIGINT}, 130},
         {"cmake build-asan", {SIGTERM}, 143},
         {"ctest build-asan", {SIGTERM}, 143},
         {"check-build-warnings build-tsan", {SIGTERM}, 143},
@@ -595,7 +598,7 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
     };
     for (const row& r : rows) {
         // Only a run as root has that stage.
-        if (std::string(r.hold) == "run-user-side build" && ::geteuid() != 0)
+        if (std::string(r.hold) == "run-cases build" && ::geteuid() != 0)
             continue;
         SCOPED_TRACE(std::string(r.hold) + ", " + std::to_string(r.signals.size()) + " signal(s) " +
                      std::to_string(r.signals.front()));
