@@ -24,6 +24,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -582,6 +583,191 @@ TEST_F(RunUserSide, AnotherLocalUserHasRootWriteNothingThroughItsLinks)
         EXPECT_EQ(markText("asks"), asksMarks()) << run.out << run.err;
     }
     std::cout << "another local user did:\n" << neighbour.stop();
+}
+
+// A stand-in for ctest on the script's PATH, where every user may run it:
+// the real ctest, but that as another user than root it lists the cases
+// SLOW_LISTING seconds late (a process of the run's user stays a while,
+// for another user to reach), and that once it has written its report it
+// makes of it what REPORT says.
+const char k_ctestStandIn[] = R"sh(#!/bin/sh
+report= previous=
+for word in "$@"; do
+  [ "$previous" = --output-junit ] && report=$word
+  previous=$word
+done
+if [ -z "$report" ]; then
+  if [ "$(id -u)" != 0 ] && [ -n "$SLOW_LISTING" ]; then sleep "$SLOW_LISTING"; fi
+  exec "$REAL_CTEST" "$@"
+fi
+"$REAL_CTEST" "$@"
+status=$?
+case $REPORT in
+  fifo) rm -f "$report" && mkfifo "$report" ;;
+  link) mv "$report" "$report.real" && ln -s "$report.real" "$report" ;;
+  past-the-bound) truncate -s 67108865 "$report" ;;
+  not-xml) echo 'no <report' >"$report" ;;
+  doctype) printf '<?xml version="1.0"?>\n<!DOCTYPE t [<!ENTITY a "b">]>\n<testsuite>&a;</testsuite>\n' >"$report" ;;
+  large) /usr/bin/python3 -c '
+import sys
+with open(sys.argv[1]) as real:
+    text = real.read()
+end = text.rindex("</testsuite>")
+case = "<testcase name=\"of no record\" status=\"fail\"><system-out>" + "x" * 4000 + "</system-out></testcase>\n"
+with open(sys.argv[1], "w") as report:
+    report.write(text[:end])
+    for _ in range(15000):
+        report.write(case)
+    report.write(text[end:])
+' "$report" ;;
+esac
+exit $status
+)sh";
+
+// The fixture with the stand-in for ctest on the script's PATH.
+class RunUserSideItsCtest : public RunUserSide {
+protected:
+    void SetUp() override
+    {
+        RunUserSide::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!tools_.unavailable().empty())
+            GTEST_SKIP() << tools_.unavailable();
+        REQUIRE_REAL_TOOLS("prlimit", "truncate");
+        scripttest::writeExecutable(tools_ / "ctest", k_ctestStandIn);
+    }
+    // The variables for the script: the stand-in first on PATH, then
+    // `more`.
+    std::vector<std::string> standIn(const std::vector<std::string>& more) const
+    {
+        const char* path = std::getenv("PATH");
+        std::vector<std::string> words = {"PATH=" + tools_.path() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+                                          "REAL_CTEST=" + hosttest::realToolPath("ctest")};
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    }
+    // The script's words under a limit of its address space (and of all it
+    // starts) far above what it and the small project's ctest need, and far
+    // below what a report read whole takes.
+    static std::vector<std::string> inBoundedMemory()
+    {
+        return {hosttest::realToolPath("prlimit"), "--as=536870912", "--"};
+    }
+    // Kills every process of the run's user: no process but the run's may
+    // be one, and the user is this test program's alone, so none outlives
+    // the case.
+    static void endTheRunsUsersProcesses()
+    {
+        const std::string uid = std::to_string(theRunsUser());
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const std::string status = procOf(std::atoi(name.c_str()), "status");
+            const std::string::size_type uids = status.find("\nUid:\t" + uid + "\t");
+            if (uids != std::string::npos)
+                ::kill(std::atoi(name.c_str()), SIGKILL);
+        }
+    }
+    void TearDown() override { endTheRunsUsersProcesses(); }
+
+    const hosttest::ProgramFolder tools_{"run_user_side_ctest", true, true};
+};
+
+// ctest's JUnit report is the user's to write, so root takes from it only
+// what a checked descriptor reads of a regular file of the user's, within
+// a bound of its size, parsed as it is read: one at the name that is a
+// FIFO or a link, one past the bound, one that does not parse and one that
+// declares a document type (entities of its own) are refused with one
+// line, and the run fails; a large one within the bound is read in
+// bounded memory, keeping only the recorded cases' outcomes.
+TEST_F(RunUserSideItsCtest, ItsReportIsReadOnlyAsARegularFileOfTheUsersWithinABound)
+{
+    struct row {
+        const char* report;
+        std::string said; // the one line, after the report's name where it has one
+        int exit_code;
+    };
+    const std::vector<row> rows = {
+        {"fifo", " is not a file ctest wrote\n", 1},
+        {"link", " cannot be read: Too many levels of symbolic links\n", 1},
+        {"past-the-bound", " is larger than 67108864 bytes: it is not read\n", 1},
+        {"not-xml", "run-cases: ctest's report cannot be read: ", 1},
+        {"doctype", "run-cases: ctest's report cannot be read: it declares a document type\n", 1},
+        {"large", "", 0},
+    };
+    ASSERT_TRUE(recordNaming(build(), {"Asks", "Skips"}));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.report);
+        clearMarks();
+        const program_result run = runUserSide(build(), inBoundedMemory(), standIn({std::string("REPORT=") + r.report}));
+        EXPECT_EQ(run.exit_code, r.exit_code) << run.out << run.err;
+        EXPECT_EQ(markText("asks"), asksMarks()) << run.err;
+        if (r.said.empty()) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        if (r.said.rfind("run-cases: ", 0) == 0) {
+            EXPECT_EQ(run.err.rfind(r.said, 0), 0u) << run.err;
+        } else {
+            EXPECT_EQ(run.err.rfind("run-cases: ctest's report /tmp/velmora-user-view.", 0), 0u) << run.err;
+            EXPECT_TRUE(run.err.size() > r.said.size() &&
+                        run.err.compare(run.err.size() - r.said.size(), r.said.size(), r.said) == 0)
+                << run.err;
+        }
+    }
+}
+
+// A process of uid 65534 beside the user side (a daemon's, a squashed NFS
+// user's), reaching for the run's processes: it stops each one it may
+// (SIGSTOP), rewrites the build's ctest files through their /proc/PID/root
+// so that every case would run /bin/true, or puts a large report of its
+// own, which no one may write, where ctest writes its report. It may do
+// none of it to a user no other process is: the run ends in its bound with
+// what its cases did (one fails, so it fails), reads its report in bounded
+// memory, and what the neighbour says shows it tried.
+TEST_F(RunUserSideItsCtest, AProcessOfUid65534BesideItChangesNothingOfItsOutcome)
+{
+    struct row {
+        const char* what;
+        std::vector<std::string> mode;
+    };
+    const std::vector<row> rows = {
+        {"stopping its processes", {"stop"}},
+        {"rewriting the build's ctest files", {"rewrite", "/proc/*/root" + build() + "/CTestTestfile.cmake"}},
+        {"planting a large report", {"plant", std::to_string(48 << 20), "ran.xml", "/proc/*/root/tmp/velmora-user-view.*/home"}},
+    };
+    ASSERT_TRUE(recordNaming(build(), {"Asks", "Fails"}));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        LocalNeighbour neighbour(r.mode);
+        if (!neighbour.unavailable().empty())
+            GTEST_SKIP() << neighbour.unavailable();
+        std::vector<std::string> words = inBoundedMemory();
+        words.insert(words.end(), {k_runCases, build(), record(), "-V"});
+        std::vector<std::string> variables = theRunsEnvironment();
+        for (const std::string& variable : standIn({"SLOW_LISTING=3"}))
+            variables.push_back(variable);
+        programtest::program_run run(words.front(), std::vector<std::string>(words.begin() + 1, words.end()),
+                                     variables);
+        const program_result ended = run.finish(120000);
+        const std::string done = neighbour.stop();
+        endTheRunsUsersProcesses();
+        // ctest's status where a case failed.
+        EXPECT_EQ(ended.exit_code, 8) << "signal " << ended.signal << "\n" << ended.out << ended.err << done;
+        EXPECT_NE(ended.out.find("fails (Failed)"), std::string::npos) << ended.out << done;
+        // ctest's own lines of a failed case alone.
+        for (const char* said : {"run-cases: ", "Traceback", "MemoryError"})
+            EXPECT_EQ(ended.err.find(said), std::string::npos) << ended.err << done;
+        EXPECT_EQ(markText("asks"), asksMarks()) << done;
+        EXPECT_TRUE(marked("fails")) << done;
+        EXPECT_NE(done.find("may not "), std::string::npos) << "the neighbour did not try:\n" << done;
+        for (const char* did : {"stopped ", "rewrote ", "planted "})
+            EXPECT_EQ(done.find(did), std::string::npos) << done;
+    }
 }
 
 // An end signal to the script alone, as `kill` and `timeout` send it,
