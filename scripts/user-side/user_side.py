@@ -22,8 +22,8 @@ import sys
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 END_SIGNALS = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM)
 # Each message begins with the name of the script a reader of test.sh
-# sees run; the namespace part speaks as run-cases.
-NAME = [os.path.basename(sys.argv[0])]
+# sees run, which each script sets; the namespace part speaks as run-cases.
+NAME = ["user-side"]
 
 # The capabilities the user side needs, by their numbers in the kernel.
 CAPABILITIES = {"CAP_SETGID": 6, "CAP_SETUID": 7, "CAP_SYS_ADMIN": 21}

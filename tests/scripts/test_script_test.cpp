@@ -24,11 +24,14 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -77,7 +80,10 @@ constexpr const char* k_hold = "hold() { echo $$ >\"$MARKS/held.pid\"; sleep 600
 // MAIN_TESTS=hold keeps them running until the case signals the script;
 // LINGER=SECONDS has the main tests wait that long before and after they
 // run the stand-in under the probe, as a longer run gives another user
-// time; ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
+// time; DECOY=FOLDER has them make a folder holding a record there, as
+// the probe's was made, and wait until another user has swapped it
+// (mark decoy.swapped); USER_SIDE=real has the user side run the real
+// run-cases (copied in as run-cases.real) after the stand-in; ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
 // asan-testing and wait for mark "taken", ASAN_TESTS=fail the same, then
 // fail.
 class TestScript : public scripttest::CaseOwnTmp, public ::testing::Test {
@@ -114,8 +120,11 @@ protected:
                             "printf '%s\\n' \"${VELMORA_OTHER_USER-}\" >\"$MARKS/user-side.user\"\n"
                             "[ -e \"$MARKS/release\" ] || { echo 'the user side before the main tests ended'; exit 1; }\n"
                             "printf '%s\\n' \"$@\" >\"$MARKS/user-side.arguments\"\n"
-                            "cp \"$2\" \"$MARKS/user-side.record\"\n"
+                            "[ ! -e \"$2\" ] || cp \"$2\" \"$MARKS/user-side.record\"\n"
                             "[ \"$USER_SIDE\" = fail ] && exit 1\n"
+                            "if [ \"$USER_SIDE\" = real ]; then\n"
+                            "  \"$(dirname \"$0\")/run-cases.real\" \"$@\" || exit\n"
+                            "fi\n"
                             "touch \"$MARKS/user-side.ran\"\n");
         writeExecutable(tree_ / "scripts/check-build-warnings",
                         std::string("#!/bin/sh\n") + k_hold +
@@ -148,6 +157,11 @@ protected:
                             "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
+                            "  if [ -n \"$DECOY\" ]; then\n"
+                            "    decoy=\"$DECOY/velmora-decoy.$$\"\n"
+                            "    mkdir \"$decoy\" && : >\"$decoy/record\" && wait_for \"$decoy.away\" && "
+                            "touch \"$MARKS/decoy.swapped\"\n"
+                            "  fi\n"
                             "  if [ -n \"$LINGER\" ]; then sleep \"$LINGER\"; fi\n"
                             "  if [ -n \"$LD_PRELOAD\" ]; then\n"
                             "    stat -c '%a %u' \"${LD_PRELOAD%/*}\" \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" "
@@ -273,6 +287,21 @@ protected:
             text += std::to_string(pid) + ": " + line + "\n";
         }
         return text;
+    }
+
+    // Whether `text` is what the run itself records: the stand-in test
+    // program's asking as root and the user switch, nothing more.
+    ::testing::AssertionResult theRunsOwnRecord(const std::string& text) const
+    {
+        const std::string subject = subject_ / "who_runs_probe_subject";
+        const std::vector<whorunstest::recorded> lines = whorunstest::linesOf(text);
+        const auto theRunsOwn = [&](const whorunstest::recorded& line) {
+            return line.theCase.rfind(whorunstest::asCtestShowsAProgram(subject) + " ", 0) == 0 &&
+                   (line.program == subject || line.program == hosttest::realToolPath("setpriv"));
+        };
+        if (!lines.empty() && std::all_of(lines.begin(), lines.end(), theRunsOwn))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << text.size() << " bytes: " << text.substr(0, 1000);
     }
 
     hosttest::ProgramFolder tree_{"test_script", false, true};
@@ -418,13 +447,14 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     EXPECT_FALSE(marked(mark("build-asan.tested")));
 }
 
-// Another local user of the uid the cases run as, beside root's run: it
-// empties, writes and grows every record of the run it finds, in /tmp, in
-// TMPDIR and in the main tests' namespace (through the run's processes of
-// its uid); or, where root's TMPDIR is that user's own folder, puts a
-// folder of its own with a library of its own in place of each new folder
-// of the run there. The user side gets the record as the run wrote it, and
-// no process of the run loads that library.
+// Another local user, uid 65534, beside root's run: it empties, writes and
+// grows every record of the run it finds, in /tmp, in TMPDIR and in the
+// main tests' namespace (through the run's processes of its uid); or,
+// where root's TMPDIR is that user's own folder, puts a folder of its own
+// with a library of its own in place of each new folder of the run there
+// (it swaps the one the main tests make there for it, so it would have
+// swapped the run's). The user side gets the record as the run wrote it,
+// and no process of the run loads that library.
 TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
 {
     if (::geteuid() != 0)
@@ -435,15 +465,7 @@ TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
     const std::string subject = subject_ / "who_runs_probe_subject";
     // What the run itself records: the stand-in's asking as root and the
     // user switch, nothing more.
-    const auto expectTheRunsOwnRecord = [&](const std::string& text) {
-        const std::vector<whorunstest::recorded> lines = whorunstest::linesOf(text);
-        const auto theRunsOwn = [&](const whorunstest::recorded& line) {
-            return line.theCase.rfind(whorunstest::asCtestShowsAProgram(subject) + " ", 0) == 0 &&
-                   (line.program == subject || line.program == hosttest::realToolPath("setpriv"));
-        };
-        EXPECT_TRUE(!lines.empty() && std::all_of(lines.begin(), lines.end(), theRunsOwn))
-            << text.size() << " bytes: " << text.substr(0, 1000);
-    };
+    const auto expectTheRunsOwnRecord = [&](const std::string& text) { EXPECT_TRUE(theRunsOwnRecord(text)); };
     {
         SCOPED_TRACE("every record written, emptied and grown");
         clearMarks();
@@ -473,10 +495,16 @@ TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
         scripttest::LocalNeighbour neighbour({"swap", library, theirs + "/velmora-*"});
         if (!neighbour.unavailable().empty())
             GTEST_SKIP() << neighbour.unavailable();
-        const program_result run =
-            programtest::run_program(tree_ / "test.sh", {}, environment({"TMPDIR=" + theirs, "LINGER=1"}));
+        // The main tests make a folder there as the probe's was made, and
+        // wait until it is swapped: the neighbour swaps what a run makes
+        // there, so that what it swapped of this run's is none.
+        const program_result run = programtest::run_program(
+            tree_ / "test.sh", {}, environment({"TMPDIR=" + theirs, "LINGER=1", "DECOY=" + theirs}));
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-        EXPECT_EQ(neighbour.stop(), "");
+        const std::string done = neighbour.stop();
+        EXPECT_TRUE(marked(mark("decoy.swapped"))) << done;
+        EXPECT_EQ(done.rfind("swapped " + theirs + "/velmora-decoy.", 0), 0u) << done;
+        EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 1) << done;
         EXPECT_EQ(textOf(mark("another-user.err")), "");
         EXPECT_EQ(programtest::run_program("/usr/bin/find", {theirs, "-name", "*.loaded-by-*"}).out, "")
             << "a process of the run loaded the other user's library";
@@ -511,6 +539,124 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
     EXPECT_EQ(textOf(mark("another-user.out")), "65534\n");
     EXPECT_NE(textOf(tree_ / "build/user-side.record").find("\tgeteuid\t"), std::string::npos)
         << textOf(tree_ / "build/user-side.record");
+}
+
+// Where /tmp is not root's sticky folder (a root folder of mode 0777, or a
+// sticky one of another user's), the probe's file system lies in the first
+// of /run, /var/tmp and /dev/shm that only root may change and every user
+// may enter, and the record is this run's: one an earlier run left in
+// build/ is never read. Where no such folder is, the run fails at once,
+// saying on one line what the probe needs, and runs no test. All in the
+// case's own /tmp (and, for the last row, a /run, /var/tmp and /dev/shm of
+// its own that every user may write).
+TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayChangeItOrTheRunFailsAtOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a /tmp of the case's own needs root";
+    REQUIRE_REAL_TOOLS("setpriv", "unshare");
+    if (!CaseOwnTmp::unavailable().empty())
+        GTEST_SKIP() << CaseOwnTmp::unavailable();
+    struct row {
+        const char* what;
+        mode_t mode; // of /tmp
+        uid_t owner; // of /tmp
+        bool earlierRecord;
+        bool noFolder; // /run, /var/tmp and /dev/shm every user's to write too
+    };
+    const std::vector<row> rows = {
+        {"/tmp of mode 0777", 0777, 0, false, false},
+        {"/tmp of mode 0777, an earlier run's record in build/", 0777, 0, true, false},
+        {"a sticky /tmp of uid 65534's", 01777, 65534, false, false},
+        {"/tmp, /run, /var/tmp and /dev/shm of mode 0777", 0777, 0, true, true},
+    };
+    const std::string record = tree_ / "build/user-side.record";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        ::unlink(record.c_str());
+        if (r.earlierRecord) {
+            std::ofstream(record) << "an earlier run's case\tgeteuid\t/x\n";
+            ASSERT_EQ(0, ::chmod(record.c_str(), 0644));
+        }
+        // Covered in the case's own mounts, uncovered after the run.
+        std::vector<std::string> covered;
+        const auto uncover = [&] {
+            for (; !covered.empty(); covered.pop_back())
+                ::umount2(covered.back().c_str(), MNT_DETACH);
+        };
+        for (const char* folder : {"/run", "/var/tmp", "/dev/shm"}) {
+            if (!r.noFolder)
+                break;
+            if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, "mode=0777") != 0) {
+                uncover();
+                GTEST_SKIP() << "cannot mount a tmpfs of the case's own at " << folder << ": " << std::strerror(errno);
+            }
+            covered.push_back(folder);
+        }
+        ASSERT_EQ(0, ::chown("/tmp", r.owner, r.owner));
+        ASSERT_EQ(0, ::chmod("/tmp", r.mode));
+        const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment({}));
+        ASSERT_EQ(0, ::chown("/tmp", 0, 0));
+        ASSERT_EQ(0, ::chmod("/tmp", 01777));
+        uncover();
+        if (r.noFolder) {
+            EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+            EXPECT_EQ(run.err.rfind("record-cases: the probe has no folder: no folder of root's that every user may "
+                                    "enter and no other user may change: /tmp may be written by others (mode 0777",
+                                    0),
+                      0u)
+                << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_FALSE(marked(mark("testing"))) << "the main tests ran";
+            EXPECT_FALSE(marked(mark("user-side.ran")));
+            EXPECT_FALSE(marked(record)) << "an earlier run's record is left";
+            continue;
+        }
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        const std::string folder = probeFolder();
+        const std::string base = folder.substr(0, folder.rfind('/'));
+        EXPECT_TRUE(base == "/run" || base == "/var/tmp" || base == "/dev/shm") << textOf(mark("build.probe"));
+        EXPECT_EQ(programtest::run_program(k_sources + "/scripts/only-root-may-change", {base}).exit_code, 0) << base;
+        EXPECT_EQ(textOf(mark("another-user.out")), "65534\n") << textOf(mark("another-user.err"));
+        EXPECT_TRUE(theRunsOwnRecord(textOf(mark("user-side.record"))));
+        EXPECT_FALSE(marked(folder)) << folder << " is left";
+    }
+}
+
+// A root without CAP_SYS_ADMIN (a container's), or with only the rights a
+// container engine gives by default, may make no mount namespace: the main
+// tests run without the probe, and the real user side says on one line
+// that its cases ran as root only; the run goes on and passes.
+TEST_F(TestScript, ARootWithoutCapSysAdminRunsTheCasesAsRootOnlyAndPasses)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the user side of a run as root needs root";
+    const std::string setpriv = hosttest::realToolPath("setpriv");
+    if (setpriv.empty())
+        GTEST_SKIP() << "a root without a right is made by setpriv(1)";
+    writeExecutable(tree_ / "scripts/user-side/run-cases.real", textOf(k_sources + "/scripts/user-side/run-cases"));
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {"without CAP_SYS_ADMIN", "-sys_admin"},
+        {"with a container engine's default rights",
+         "-all,+chown,+dac_override,+fowner,+fsetid,+kill,+setgid,+setuid,+setpcap,+setfcap,+net_bind_service,+net_raw,"
+         "+sys_chroot,+mknod,+audit_write"},
+    };
+    for (const auto& [what, bounding] : rows) {
+        SCOPED_TRACE(what);
+        clearMarks();
+        if (programtest::run_program(setpriv, {"--bounding-set=" + bounding, "true"}).exit_code != 0)
+            GTEST_SKIP() << "no root " << what << " can be made here";
+        const program_result run = programtest::run_program(setpriv, {"--bounding-set=" + bounding, tree_ / "test.sh"},
+                                                            environment({"USER_SIDE=real"}));
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "test.sh: this root may not make a mount namespace: the main tests run without the probe\n"
+                           "run-cases: this root lacks CAP_SYS_ADMIN: the user side needs CAP_SYS_ADMIN, CAP_SETUID "
+                           "and CAP_SETGID and a free uid mapped in root's user namespace, so the cases that depend "
+                           "on who runs them ran as root only\n");
+        EXPECT_EQ(textOf(mark("build.probe")), "\n\n");
+        EXPECT_TRUE(marked(mark("user-side.ran")));
+        EXPECT_TRUE(marked(mark("build-tsan.tested")));
+    }
 }
 
 TEST_F(TestScript, ASanitizerBuildThatFailsFailsTheRunWithItsOutputAndNoTestsOfItsFolder)
