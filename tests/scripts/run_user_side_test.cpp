@@ -34,7 +34,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -381,10 +383,13 @@ protected:
     bool metacopy_ = false;
 };
 
-// A case that skips itself has run.
+// A case that skips itself has run. Root's listing of the cases writes
+// ctest's log in the overlay, not over the main tests' log in the build.
 TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
 {
     ASSERT_TRUE(recordNaming(build(), {"Asks", "Skips"}));
+    const std::string log = build() + "/Testing/Temporary/LastTest.log";
+    std::ofstream(log) << "the main tests' log\n";
     const std::map<std::string, std::string> before = treeOf(folder_ / "closed");
     const program_result r = runUserSide(build());
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -395,6 +400,53 @@ TEST_F(RunUserSide, RunsTheRecordedCasesAloneAsAnOrdinaryUserThatOwnsTheBuild)
     EXPECT_TRUE(marked("skips"));
     EXPECT_FALSE(marked("other")) << "a case not recorded ran";
     EXPECT_EQ(treeOf(folder_ / "closed"), before) << "the build or the way to it changed";
+    EXPECT_EQ(textOf(log), "the main tests' log\n");
+}
+
+// Not given the user (test.sh gives it), the script chooses one as
+// other-user does: above 65535 (this root maps every id), no account's,
+// another than the one chosen before.
+TEST_F(RunUserSide, NotGivenAUserItChoosesOneThatNoAccountIs)
+{
+    ASSERT_TRUE(recordNaming(build(), {"Skips"}));
+    const program_result r = runUserSide(build(), {}, {"VELMORA_OTHER_USER="});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string said = "run-cases: 1 cases as uid ";
+    const std::string::size_type at = r.out.find(said);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const unsigned long chosen = std::strtoul(r.out.c_str() + at + said.size(), nullptr, 10);
+    EXPECT_GE(chosen, 65536u) << r.out;
+    EXPECT_LT(chosen, 1ul << 31) << r.out;
+    EXPECT_NE(chosen, theRunsUser());
+    EXPECT_EQ(::getpwuid(static_cast<uid_t>(chosen)), nullptr) << chosen;
+    EXPECT_EQ(::getgrgid(static_cast<gid_t>(chosen)), nullptr) << chosen;
+}
+
+// A root whose umask is 077 (a hardening guide's), with the clone made
+// under it: every file of the clone is root's alone, yet the user finds and
+// runs every case the record names, and reaches the sources, as in a clone
+// of its own.
+TEST_F(RunUserSide, UnderAUmaskOf077EveryCaseRunsAsInTheUsersOwnClone)
+{
+    if (!metacopy_)
+        GTEST_SKIP() << "the kernel copies no metadata alone: the files of a clone made under umask 077 would stay "
+                        "root's alone";
+    const mode_t before = ::umask(077);
+    ASSERT_EQ(0, ::mkdir((folder_ / "hardened").c_str(), 0700));
+    makeClone(folder_ / "hardened");
+    const std::string hardened = folder_ / "hardened/build";
+    struct stat made {};
+    EXPECT_TRUE(::stat((hardened + "/CTestTestfile.cmake").c_str(), &made) == 0 && (made.st_mode & 077) == 0);
+    const bool recorded = recordNaming(hardened, {"Asks", "Skips", "Deep"});
+    const program_result r = runUserSide(hardened);
+    ::umask(before);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("run-cases: 3 cases as uid " + std::to_string(theRunsUser()) + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(markText("asks"), asksMarks());
+    EXPECT_TRUE(marked("skips") && marked("deep"));
 }
 
 // A clone in a home folder closed to other users, where file systems are
@@ -970,6 +1022,72 @@ TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLine)
     }
     if (!cannot.empty())
         GTEST_SKIP() << cannot;
+}
+
+// scripts/user-side/record-cases, the user side's first half, on a command
+// of its own that writes a line into the record and holds (mark
+// started): however the command ends, by its own exit or by an end signal
+// to the script alone or to its process group (as test.sh ends a stage,
+// and a terminal's ^C), the record is kept at its name whole, a file of
+// root's of mode 0644, the exit status is the command's or the signal's,
+// and the probe's folder goes.
+TEST(RecordCases, TheRecordIsKeptHoweverTheCommandEnded)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the probe's record is root's: the script needs root";
+    REQUIRE_REAL_TOOLS("setsid");
+    const hosttest::ScratchFolder folder{"record_cases", false};
+    ASSERT_FALSE(folder.path().empty());
+    const std::string record = folder / "user-side.record";
+    const std::string started = folder / "started";
+    const std::string probeSeen = folder / "probe";
+    struct row {
+        const char* what;
+        std::string hold; // the command's end: "exit 3", or a wait for the signal
+        std::vector<int> signals;
+        bool toTheGroup;
+        int exit_code;
+    };
+    const std::vector<row> rows = {
+        {"the command's own exit", "exit 3", {}, false, 3},
+        {"SIGTERM to the script alone", "exec sleep 600", {SIGTERM}, false, 143},
+        {"SIGINT to its group", "exec sleep 600", {SIGINT}, true, 130},
+        {"SIGTERM to its group", "exec sleep 600", {SIGTERM}, true, 143},
+        {"two SIGHUPs to its group", "exec sleep 600", {SIGHUP, SIGHUP}, true, 129},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ::unlink(record.c_str());
+        ::unlink(started.c_str());
+        const std::string command = "echo \"$LD_PRELOAD\" >'" + probeSeen +
+                                    "'; echo a recorded line >>\"$VELMORA_WHO_RUNS_RECORD\"; touch '" + started +
+                                    "'; " + r.hold;
+        // setsid makes the script lead a group of its own (program_run's
+        // child leads none, so it forks not).
+        programtest::program_run run(hosttest::realToolPath("setsid"),
+                                     {k_sources + "/scripts/user-side/record-cases", VELMORA_WHO_RUNS_PROBE, record,
+                                      "/bin/sh", "-c", command},
+                                     {"LD_PRELOAD="});
+        ASSERT_TRUE(run.wait_until([&] { return ::access(started.c_str(), F_OK) == 0; }, 60000)) << run.error_output();
+        for (const int signal : r.signals) {
+            if (r.toTheGroup)
+                ::kill(-run.pid(), signal);
+            else
+                run.send_signal(signal);
+        }
+        const program_result ended = run.finish(60000);
+        EXPECT_EQ(ended.exit_code, r.exit_code) << "signal " << ended.signal << "\n" << ended.out << ended.err;
+        EXPECT_EQ(textOf(record), "a recorded line\n") << ended.err;
+        struct stat kept {};
+        ASSERT_EQ(0, ::lstat(record.c_str(), &kept));
+        EXPECT_TRUE(S_ISREG(kept.st_mode));
+        EXPECT_EQ(kept.st_mode & 07777, 0644u);
+        EXPECT_EQ(kept.st_uid, 0u);
+        const std::string probe = textOf(probeSeen);
+        EXPECT_NE(probe.find("/velmora-probe."), std::string::npos) << probe;
+        const std::string probeFolder = probe.substr(0, probe.rfind('/'));
+        EXPECT_NE(::lstat(probeFolder.c_str(), &kept), 0) << probeFolder << " is left";
+    }
 }
 
 } // namespace runusersidetest
