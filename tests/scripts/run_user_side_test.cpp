@@ -16,6 +16,7 @@
 #include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
+#include "tests/user_side/rights.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,13 @@ protected:
         if (::geteuid() != 0)
             GTEST_SKIP() << "the script runs cases as another user, which root alone may";
         REQUIRE_REAL_TOOLS("setpriv", "unshare", "ctest");
-        if (theRunsUser() == 0)
+        // The case lends the marks' folder, and the script runs the cases
+        // as another user in a mount namespace of their own; but a case of
+        // a root without those rights runs, to see what it says.
+        const std::string lacks = whorunstest::lacking({CAP_CHOWN, CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID});
+        if (!lacks.empty() && (rightsNeeded_ || !whorunstest::lacking({CAP_CHOWN}).empty()))
+            GTEST_SKIP() << lacks;
+        if (theRunsUser() == 0 && rightsNeeded_)
             GTEST_SKIP() << "this root has no uid but its own free and mapped in its user namespace";
         // Open to other users, so that the folders a case closes are the
         // first closed ones on the way.
@@ -374,6 +381,8 @@ protected:
         return ::chmod(target.c_str(), 0600) == 0 ? target : "";
     }
 
+    // Whether the case needs the rights the script needs, and another user.
+    bool rightsNeeded_ = true;
     hosttest::ScratchFolder folder_{"run_user_side", true};
     std::optional<hosttest::ScratchFolder> roots_;
     // Outside the folders the run overlays: the folder the user writes
@@ -772,6 +781,48 @@ TEST_F(RunUserSideItsCtest, ItsReportIsReadOnlyAsARegularFileOfTheUsersWithinABo
     }
 }
 
+// A kernel without a mount the namespace makes (no overlayfs; a tmpfs
+// refused) ends the run with one line that names the step refused, with
+// mount's own words, and what the user side needs; nothing runs. mount is
+// a stand-in on the script's PATH that refuses that kind.
+TEST_F(RunUserSideItsCtest, AMountRefusedEndsTheRunWithOneLineNamingTheStep)
+{
+    struct row {
+        const char* type;
+        std::string step;
+    };
+    const std::vector<row> rows = {
+        {"overlay", "overlay " + (folder_ / "closed/src")},
+        {"tmpfs", "mount the namespace's file system"},
+    };
+    ASSERT_TRUE(recordNaming(build(), {"Asks"}));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.type);
+        clearMarks();
+        scripttest::writeExecutable(tools_ / "mount", std::string("#!/bin/sh\n"
+                                                                  "previous=\n"
+                                                                  "for word in \"$@\"; do\n"
+                                                                  "  if [ \"$previous\" = -t ] && [ \"$word\" = ") +
+                                                          r.type +
+                                                          " ]; then\n"
+                                                          "    echo \"mount: unknown filesystem type '$word'.\" >&2\n"
+                                                          "    exit 32\n"
+                                                          "  fi\n"
+                                                          "  previous=$word\n"
+                                                          "done\n"
+                                                          "exec '" +
+                                                          hosttest::realToolPath("mount") + "' \"$@\"\n");
+        const program_result run = runUserSide(build(), {}, standIn({}));
+        ::unlink((tools_ / "mount").c_str());
+        EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, "run-cases: cannot " + r.step + " (mount: unknown filesystem type '" + r.type +
+                               "'.): the user side needs tmpfs, bind and overlay mounts in a mount namespace of its "
+                               "own\n")
+            << run.out;
+        EXPECT_FALSE(marked("asks"));
+    }
+}
+
 // A process of uid 65534 beside the user side (a daemon's, a squashed NFS
 // user's), reaching for the run's processes: it stops each one it may
 // (SIGSTOP), rewrites the build's ctest files through their /proc/PID/root
@@ -978,11 +1029,27 @@ TEST_F(RunUserSide, ACaseTheUserSideCouldNotRunFailsTheRunNamingIt)
 // as (a rootless container's, whose user namespace maps root alone) says
 // so on one line, with what the user side needs and that the cases ran as
 // root only, and runs nothing: that is no failure of the run.
-TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLine)
+class RunUserSideAnyRoot : public RunUserSide {
+protected:
+    RunUserSideAnyRoot() { rightsNeeded_ = false; }
+};
+
+TEST_F(RunUserSideAnyRoot, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLine)
 {
     const std::string setpriv = hosttest::realToolPath("setpriv");
     const std::string unshare = hosttest::realToolPath("unshare");
-    const std::string user = std::to_string(theRunsUser());
+    // Any user's number serves where this root has none to give.
+    const std::string user = std::to_string(theRunsUser() != 0 ? theRunsUser() : 1u << 30);
+    // What a root lacks that lacks what this one does and `dropped`, in
+    // the order the script names them.
+    const auto lacks = [](std::initializer_list<int> dropped) {
+        std::string names;
+        for (const int capability : {CAP_SETGID, CAP_SETUID, CAP_SYS_ADMIN}) {
+            if (!whorunstest::holds(capability) || std::find(dropped.begin(), dropped.end(), capability) != dropped.end())
+                names += std::string(names.empty() ? "lacks " : ", ") + whorunstest::capabilityName(capability);
+        }
+        return names;
+    };
     struct row {
         const char* what;
         std::vector<std::string> before;
@@ -990,14 +1057,14 @@ TEST_F(RunUserSide, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLine)
         std::string lacks;
     };
     const std::vector<row> rows = {
-        {"without CAP_SYS_ADMIN", {setpriv, "--bounding-set=-sys_admin"}, user, "lacks CAP_SYS_ADMIN"},
+        {"without CAP_SYS_ADMIN", {setpriv, "--bounding-set=-sys_admin"}, user, lacks({CAP_SYS_ADMIN})},
         {"with a container engine's default rights",
          {setpriv, "--bounding-set=-all,+chown,+dac_override,+fowner,+fsetid,+kill,+setgid,+setuid,+setpcap,+setfcap,"
                    "+net_bind_service,+net_raw,+sys_chroot,+mknod,+audit_write"},
          user,
-         "lacks CAP_SYS_ADMIN"},
+         lacks({CAP_SYS_ADMIN})},
         {"without CAP_SETUID and CAP_SETGID", {setpriv, "--bounding-set=-setuid,-setgid"}, user,
-         "lacks CAP_SETGID, CAP_SETUID"},
+         lacks({CAP_SETUID, CAP_SETGID})},
         {"in a user namespace of root alone, the user given", {unshare, "--user", "--map-root-user"}, user,
          "has VELMORA_OTHER_USER=" + user + ", and uid " + user + " is not mapped in this user namespace"},
         {"in a user namespace of root alone, none given", {unshare, "--user", "--map-root-user"}, "",
@@ -1035,6 +1102,9 @@ TEST(RecordCases, TheRecordIsKeptHoweverTheCommandEnded)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the probe's record is root's: the script needs root";
+    const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN});
+    if (!lacks.empty())
+        GTEST_SKIP() << lacks << ": the probe lies on a file system of the script's own";
     REQUIRE_REAL_TOOLS("setsid");
     const hosttest::ScratchFolder folder{"record_cases", false};
     ASSERT_FALSE(folder.path().empty());

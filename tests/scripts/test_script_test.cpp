@@ -13,6 +13,7 @@
 #include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
+#include "tests/user_side/rights.h"
 #include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -369,6 +371,8 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
             << r.out;
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": the probe lies on a file system of the main tests' own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     ASSERT_NE(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), "");
     const hosttest::ScratchFolder open{"test_script_tmp", true};
@@ -520,6 +524,8 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a noexec /tmp of the case's own needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a noexec /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const std::string inNamespace =
         "mount --bind /tmp /tmp && mount -o remount,bind,noexec /tmp || exit 77\n"
@@ -683,8 +689,9 @@ TEST_F(TestScript, MainTestsThatFailEndTheRunAndTheBuildsItStarted)
     for (const char* folder : {"build-asan", "build-tsan"})
         EXPECT_TRUE(ended(pidOf(folder))) << folder << "'s build still runs";
     EXPECT_FALSE(marked(mark("build-asan.tested")));
-    // The record of the tests that ran is kept, and the probe's folder goes.
-    if (::geteuid() == 0) {
+    // The record of the tests that ran is kept, and the probe's folder goes
+    // (where root may make the probe's file system).
+    if (::geteuid() == 0 && whorunstest::holds(CAP_SYS_ADMIN)) {
         EXPECT_TRUE(marked(tree_ / "build/user-side.record"));
         EXPECT_FALSE(probeFolder().empty());
         EXPECT_FALSE(marked(probeFolder())) << probeFolder() << " is left";
@@ -830,9 +837,12 @@ while :; do sleep 600 & wait $!; done
 TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
 {
     const std::string unshare = hosttest::realToolPath("unshare");
-    if (::geteuid() != 0 || unshare.empty() ||
-        programtest::run_program(unshare, {"--pid", "--fork", "--mount-proc", "true"}).exit_code != 0)
+    if (::geteuid() != 0 || unshare.empty())
         GTEST_SKIP() << "a pid namespace of the case's own needs root and unshare(1)";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a pid namespace of the case's own";
+    if (programtest::run_program(unshare, {"--pid", "--fork", "--mount-proc", "true"}).exit_code != 0)
+        GTEST_SKIP() << "no pid namespace of the case's own can be made here";
     writeExecutable(tree_ / "driver", k_reuse_driver);
     writeExecutable(tree_ / "taker", k_taker);
     struct row {
@@ -843,8 +853,12 @@ TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
     for (const row& r : {row{"build-asan", "wait", "0\n"}, row{"build-tsan", "fail", "1\n"}}) {
         SCOPED_TRACE(r.build);
         clearMarks();
+        // The namespace goes with the case however the case ends: unshare
+        // ends with the case's process, and its pid 1 with unshare.
         const program_result result = programtest::run_program(
-            unshare, {"--pid", "--fork", "--mount-proc", tree_ / "driver", r.build},
+            hosttest::realToolPath("setpriv"),
+            {"--pdeathsig=SIGKILL", unshare, "--pid", "--fork", "--kill-child", "--mount-proc", tree_ / "driver",
+             r.build},
             environment({std::string("ASAN_TESTS=") + r.asan_tests}));
         if (result.exit_code == 77)
             GTEST_SKIP() << "the namespace's next pid cannot be set";
@@ -852,6 +866,92 @@ TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
         EXPECT_EQ(textOf(mark("test.sh.status")), r.status) << textOf(mark("test.sh.out"));
         EXPECT_EQ(textOf(mark("taker.notes")), "asked\n");
     }
+}
+
+// The processes below `pid`, as /proc tells them now.
+std::vector<pid_t> descendantsOf(pid_t pid)
+{
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = textOf("/proc/" + name + "/stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+            parents.emplace_back(std::atoi(name.c_str()), parent);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> waiting = {pid};
+    while (!waiting.empty()) {
+        const pid_t above = waiting.back();
+        waiting.pop_back();
+        for (const auto& [child, parent] : parents)
+            if (parent == above) {
+                found.push_back(child);
+                waiting.push_back(child);
+            }
+    }
+    return found;
+}
+
+// The pid namespace of TestScript.AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd,
+// with everything in it, goes with the case's test program whatever ends
+// that: here the program is killed while a stage of test.sh in the
+// namespace holds (the AddressSanitizer folder's tests, for ten minutes),
+// as ctest kills a program past its time bound, or a signal to ctest ends
+// it. The case's folders lie in folders of this case's own.
+TEST(TestScriptsPidNamespace, GoesWithTheCasesProgramWhateverEndsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a pid namespace of the case's own needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a pid namespace of the case's own";
+    const hosttest::ScratchFolder scratch("pid_namespace_case", true);
+    ASSERT_FALSE(scratch.path().empty());
+    const hosttest::ProgramFolder programs("pid_namespace_case_programs", true);
+    if (!programs.unavailable().empty())
+        GTEST_SKIP() << programs.unavailable();
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    program_run run(hosttest::realToolPath("setpriv"),
+                    {"--pdeathsig=SIGKILL", std::string(self, size_t(length)),
+                     "--gtest_filter=TestScript.AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd"},
+                    {"TMPDIR=" + scratch.path(), std::string(hosttest::k_programFolderVariable) + "=" + programs.path(),
+                     "HOLD=ctest build-asan"});
+    // The driver, below the case's program (its script's path is a word of
+    // its command line), once the held stage's child runs below it.
+    std::vector<pid_t> namespaceOf;
+    ASSERT_TRUE(run.wait_until(
+        [&] {
+            for (const pid_t pid : descendantsOf(run.pid())) {
+                const std::string line = textOf("/proc/" + std::to_string(pid) + "/cmdline");
+                if (line.find("/driver") != std::string::npos && line.find("--pid") == std::string::npos) {
+                    namespaceOf = descendantsOf(pid);
+                    namespaceOf.push_back(pid);
+                    return std::any_of(namespaceOf.begin(), namespaceOf.end(), [](pid_t below) {
+                        return textOf("/proc/" + std::to_string(below) + "/cmdline") == std::string("sleep") + '\0' + "600" + '\0';
+                    });
+                }
+            }
+            return false;
+        },
+        60000))
+        << run.error_output();
+    // Its output is read only after: what it started holds its pipes, so
+    // the end of the output would wait for the namespace to end by itself.
+    ::kill(run.pid(), SIGKILL);
+    for (const pid_t pid : namespaceOf)
+        EXPECT_TRUE(ended(pid)) << pid << " of the case's pid namespace outlives it: "
+                                << textOf("/proc/" + std::to_string(pid) + "/cmdline");
+    for (const pid_t pid : namespaceOf)
+        ::kill(pid, SIGKILL);
+    run.finish(60000);
 }
 
 } // namespace testscripttest
