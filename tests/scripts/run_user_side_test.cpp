@@ -326,8 +326,14 @@ protected:
         words.push_back(k_runCases);
         for (const std::string& word : {build, record(), std::string("-V")})
             words.push_back(word);
-        std::vector<std::string> variables = theRunsEnvironment();
-        variables.insert(variables.end(), environment.begin(), environment.end());
+        // Each variable once, the row's own before the fixture's.
+        std::vector<std::string> variables = environment;
+        for (const std::string& given : theRunsEnvironment()) {
+            const std::string name = given.substr(0, given.find('=') + 1);
+            if (std::none_of(environment.begin(), environment.end(),
+                             [&](const std::string& set) { return set.rfind(name, 0) == 0; }))
+                variables.push_back(given);
+        }
         return run_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), variables);
     }
     void clearMarks() const
@@ -1089,6 +1095,50 @@ TEST_F(RunUserSideAnyRoot, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLin
     }
     if (!cannot.empty())
         GTEST_SKIP() << cannot;
+}
+
+// The user side's end signals (scripts/user-side/user_side.py's EndSignals),
+// as its scripts use them, in a small script of Python's: an end signal
+// that comes while the command runs is passed on to it and waited for; one
+// that comes before it starts keeps it from starting; one that comes after
+// it ended, in the cleanup, raises nothing there. Each ends the script
+// with the signal's status, after its cleanup, with no traceback.
+TEST(UserSideEndSignals, EachEndsTheScriptWithItsStatusAfterItsCleanupWhenEverItComes)
+{
+    struct row {
+        const char* when;
+        std::string before; // Python run before the command
+        std::string command;
+        std::string after; // run after it, in the cleanup
+        std::string out;
+    };
+    const std::vector<row> rows = {
+        // The command's own status: the signal passed on ended it.
+        {"while the command runs", "", "['/bin/sh', '-c', 'kill -TERM $PPID; exec sleep 600']", "", "ran: -15\n"},
+        {"before it starts", "os.kill(os.getpid(), signal.SIGTERM)", "['/bin/sh', '-c', 'echo started']", "",
+         "ran: None\n"},
+        {"after it ended, in the cleanup", "", "['true']", "os.kill(os.getpid(), signal.SIGTERM)", "ran: 0\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.when);
+        const std::string script = "import os, signal, sys\n"
+                                   "sys.path.insert(0, sys.argv[1])\n"
+                                   "import user_side\n"
+                                   "ends = user_side.EndSignals()\n" +
+                                   (r.before.empty() ? "" : r.before + "\n") +
+                                   "status = ends.run(" + r.command + ")\n"
+                                   "try:\n"
+                                   "    " + (r.after.empty() ? "pass" : r.after) + "\n"
+                                   "finally:\n"
+                                   "    print('ran:', status, flush=True)\n"
+                                   "sys.exit(ends.status(status or 0))\n";
+        programtest::program_run run("/usr/bin/python3",
+                                     {"-IB", "-c", script, k_sources + "/scripts/user-side"});
+        const program_result ended = run.finish(60000);
+        EXPECT_EQ(ended.exit_code, 143) << "signal " << ended.signal << "\n" << ended.out << ended.err;
+        EXPECT_EQ(ended.out, r.out);
+        EXPECT_EQ(ended.err, "");
+    }
 }
 
 // scripts/user-side/record-cases, the user side's first half, on a command

@@ -61,6 +61,22 @@ bool marked(const std::string& file)
     return ::stat(file.c_str(), &info) == 0;
 }
 
+// What /proc/<pid>/`file` holds; "" once the process is gone, also while
+// it is read (a read then fails, where a stream would throw).
+std::string procText(pid_t pid, const char* file)
+{
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    std::string text;
+    char piece[4096];
+    ssize_t got;
+    while ((got = ::read(fd, piece, sizeof piece)) > 0 && text.size() < (1u << 20))
+        text.append(piece, size_t(got));
+    ::close(fd);
+    return got < 0 ? "" : text;
+}
+
 // Waits for a stand-in's mark; every stand-in's own wait is bounded too,
 // so a case that goes wrong ends.
 constexpr const char* k_wait_for = "wait_for() { n=0; while [ ! -e \"$1\" ]; do "
@@ -250,7 +266,7 @@ protected:
             const pid_t pid = std::atoi(item->d_name);
             if (pid <= 0 || pid == ::getpid())
                 continue;
-            const std::string variables = '\0' + textOf("/proc/" + std::string(item->d_name) + "/environ");
+            const std::string variables = '\0' + procText(pid, "environ");
             if (variables.find('\0' + entry) != std::string::npos && !gone(pid))
                 found.push_back(pid);
         }
@@ -282,7 +298,7 @@ protected:
     {
         std::string text;
         for (const pid_t pid : processesOfTheCase()) {
-            std::string line = textOf("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string line = procText(pid, "cmdline");
             for (char& c : line)
                 if (c == '\0')
                     c = ' ';
@@ -659,7 +675,9 @@ TEST_F(TestScript, ARootWithoutCapSysAdminRunsTheCasesAsRootOnlyAndPasses)
                            "run-cases: this root lacks CAP_SYS_ADMIN: the user side needs CAP_SYS_ADMIN, CAP_SETUID "
                            "and CAP_SETGID and a free uid mapped in root's user namespace, so the cases that depend "
                            "on who runs them ran as root only\n");
-        EXPECT_EQ(textOf(mark("build.probe")), "\n\n");
+        // Nothing preloaded (a run of test.sh around this one may name its
+        // own record).
+        EXPECT_EQ(textOf(mark("build.probe")).rfind("\n", 0), 0u) << textOf(mark("build.probe"));
         EXPECT_TRUE(marked(mark("user-side.ran")));
         EXPECT_TRUE(marked(mark("build-tsan.tested")));
     }
@@ -876,7 +894,7 @@ std::vector<pid_t> descendantsOf(pid_t pid)
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const std::string stat = textOf("/proc/" + name + "/stat");
+        const std::string stat = procText(std::atoi(name.c_str()), "stat");
         const std::string::size_type close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
@@ -930,12 +948,12 @@ TEST(TestScriptsPidNamespace, GoesWithTheCasesProgramWhateverEndsIt)
     ASSERT_TRUE(run.wait_until(
         [&] {
             for (const pid_t pid : descendantsOf(run.pid())) {
-                const std::string line = textOf("/proc/" + std::to_string(pid) + "/cmdline");
+                const std::string line = procText(pid, "cmdline");
                 if (line.find("/driver") != std::string::npos && line.find("--pid") == std::string::npos) {
                     namespaceOf = descendantsOf(pid);
                     namespaceOf.push_back(pid);
                     return std::any_of(namespaceOf.begin(), namespaceOf.end(), [](pid_t below) {
-                        return textOf("/proc/" + std::to_string(below) + "/cmdline") == std::string("sleep") + '\0' + "600" + '\0';
+                        return procText(below, "cmdline") == std::string("sleep") + '\0' + "600" + '\0';
                     });
                 }
             }
@@ -947,8 +965,7 @@ TEST(TestScriptsPidNamespace, GoesWithTheCasesProgramWhateverEndsIt)
     // the end of the output would wait for the namespace to end by itself.
     ::kill(run.pid(), SIGKILL);
     for (const pid_t pid : namespaceOf)
-        EXPECT_TRUE(ended(pid)) << pid << " of the case's pid namespace outlives it: "
-                                << textOf("/proc/" + std::to_string(pid) + "/cmdline");
+        EXPECT_TRUE(ended(pid)) << pid << " of the case's pid namespace outlives it: " << procText(pid, "cmdline");
     for (const pid_t pid : namespaceOf)
         ::kill(pid, SIGKILL);
     run.finish(60000);
