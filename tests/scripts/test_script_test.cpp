@@ -30,6 +30,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -453,6 +454,13 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         EXPECT_EQ(textOf(mark("user-side.record")), textOf(record)) << "the user side found the record whole";
         EXPECT_FALSE(marked(folder)) << folder << " is left";
         EXPECT_TRUE(marked(mark("user-side.ran")));
+        // The run's own other user, chosen after the build, for the user
+        // side and every later stage: no account's, above 65535 where the
+        // map allows (this root maps every id).
+        const std::string user = textOf(mark("user-side.user"));
+        EXPECT_TRUE(user.size() > 1 && user.find_first_not_of("0123456789") == user.size() - 1 &&
+                    std::stoul(user) >= 65536 && ::getpwuid(uid_t(std::stoul(user))) == nullptr)
+            << user;
         // Twice as many jobs as nproc says (the cores the run may use): many
         // cases wait most of their time.
         const std::string cores = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
