@@ -487,6 +487,8 @@ TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another local user beside root's run needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": another local user in a /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const hosttest::ScratchFolder open{"test_script_tmp", true};
     ASSERT_FALSE(open.path().empty());
@@ -583,6 +585,8 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a /tmp of the case's own needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     if (!CaseOwnTmp::unavailable().empty())
         GTEST_SKIP() << CaseOwnTmp::unavailable();
