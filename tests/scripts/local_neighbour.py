@@ -244,7 +244,8 @@ def plant(size, names, patterns, done):
     def make(at):
         with os.fdopen(os.open(at, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444), "w") as report:
             report.write('<?xml version="1.0"?>\n<testsuite>\n')
-            case = '<testcase name="another user\'s" status="run"><system-out>' + "x" * 4000 + "</system-out></testcase>\n"
+            case = ('<testcase name="another user\'s" status="run"><system-out>' + "x" * 4000 +
+                    "</system-out></testcase>\n")
             for _ in range(max(0, size // len(case))):
                 report.write(case)
             report.write("</testsuite>\n")

@@ -768,7 +768,8 @@ TEST_F(RunUserSideItsCtest, ItsReportIsReadOnlyAsARegularFileOfTheUsersWithinABo
     for (const row& r : rows) {
         SCOPED_TRACE(r.report);
         clearMarks();
-        const program_result run = runUserSide(build(), inBoundedMemory(), standIn({std::string("REPORT=") + r.report}));
+        const program_result run =
+            runUserSide(build(), inBoundedMemory(), standIn({std::string("REPORT=") + r.report}));
         EXPECT_EQ(run.exit_code, r.exit_code) << run.out << run.err;
         EXPECT_EQ(markText("asks"), asksMarks()) << run.err;
         if (r.said.empty()) {
@@ -846,7 +847,8 @@ TEST_F(RunUserSideItsCtest, AProcessOfUid65534BesideItChangesNothingOfItsOutcome
     const std::vector<row> rows = {
         {"stopping its processes", {"stop"}},
         {"rewriting the build's ctest files", {"rewrite", "/proc/*/root" + build() + "/CTestTestfile.cmake"}},
-        {"planting a large report", {"plant", std::to_string(48 << 20), "ran.xml", "/proc/*/root/tmp/velmora-user-view.*/home"}},
+        {"planting a large report",
+         {"plant", std::to_string(48 << 20), "ran.xml", "/proc/*/root/tmp/velmora-user-view.*/home"}},
     };
     ASSERT_TRUE(recordNaming(build(), {"Asks", "Fails"}));
     for (const row& r : rows) {
@@ -1051,7 +1053,8 @@ TEST_F(RunUserSideAnyRoot, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLin
     const auto lacks = [](std::initializer_list<int> dropped) {
         std::string names;
         for (const int capability : {CAP_SETGID, CAP_SETUID, CAP_SYS_ADMIN}) {
-            if (!whorunstest::holds(capability) || std::find(dropped.begin(), dropped.end(), capability) != dropped.end())
+            if (!whorunstest::holds(capability) ||
+                std::find(dropped.begin(), dropped.end(), capability) != dropped.end())
                 names += std::string(names.empty() ? "lacks " : ", ") + whorunstest::capabilityName(capability);
         }
         return names;

@@ -102,7 +102,8 @@ constexpr const char* k_hold = "hold() { echo $$ >\"$MARKS/held.pid\"; sleep 600
 // time; DECOY=FOLDER has them make a folder holding a record there, as
 // the probe's was made, and wait until another user has swapped it
 // (mark decoy.swapped); USER_SIDE=real has the user side run the real
-// run-cases (copied in as run-cases.real) after the stand-in; ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
+// run-cases (copied in as run-cases.real) after the stand-in;
+// ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
 // asan-testing and wait for mark "taken", ASAN_TESTS=fail the same, then
 // fail.
 class TestScript : public scripttest::CaseOwnTmp, public ::testing::Test {
