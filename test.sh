@@ -81,13 +81,7 @@ end_started() {
     kill -TERM -- "-$pid" 2>/dev/null || true
   done
 }
-# The probe's folder (below), an empty folder of root's once the main
-# tests have ended: it goes at the end.
-probe_folder=""
-end_the_probe() {
-  [ -z "$probe_folder" ] || rmdir -- "$probe_folder" 2>/dev/null || true
-}
-trap 'end_started; end_the_probe; report_timings' EXIT
+trap 'end_started; report_timings' EXIT
 # Each end signal ends the run with its status. The handler ignores them
 # all before it exits: a second one that came before the EXIT trap had
 # ignored them would run this handler again inside that trap, and its exit
@@ -149,15 +143,24 @@ stage_done build
 # Run as root, the main tests run with the probe preloaded, which records
 # the cases whose outcome depends on who runs them (those whose test program
 # asks who it is or what it may do, or that change a user or groups, make
-# namespaces or mounts, or change owners: tests/user_side/who_runs_probe.cpp); they run
-# again after, as an ordinary user (scripts/run-user-side), so that root's
+# namespaces or mounts, or change owners: tests/user_side/who_runs_probe.cpp;
+# scripts/user-side/record-cases runs them so); they run again after, as
+# the run's own other user (scripts/user-side/run-cases), so that root's
 # permissions hide nothing a developer's own account meets. Run as any
 # other user, every case has already run as one.
 #
-# The probe and its record lie on a file system of the main tests' own
-# (scripts/record-who-runs), mounted at an empty folder of root's in /tmp,
-# which every user may enter and no other user may change; the record is
-# then the build folder's, root's alone.
+# That user is chosen once, here, and is every later stage's "other user"
+# (VELMORA_OTHER_USER): a uid no account and no process has, so no other
+# process may signal, trace or enter what runs as it, or write its files.
+# Where this root has none (a user namespace that maps root alone), the
+# cases' fixtures take uid 65534 and the user side says why it cannot run.
+#
+# The record is this run's or none: one an earlier run left is removed
+# before the main tests begin. The probe and its record lie on a file
+# system of the main tests' own, mounted at a new empty folder of root's
+# that every user may enter and no other user may change (record-cases
+# says on one line, and runs nothing, where no folder is such); the record
+# is then the build folder's, root's alone.
 record="$PWD/build/user-side.record"
 probe="$PWD/build/bin/libvelmora_who_runs.so"
 main_tests=()
@@ -166,17 +169,19 @@ if [ "$EUID" = 0 ]; then
     echo "test.sh: the build made no $probe" >&2
     exit 1
   fi
-  if ! refusal="$(scripts/only-root-may-change /tmp)"; then
-    echo "test.sh: the probe has no folder for its file system: $refusal" >&2
-  elif ! unshare --mount --propagation private true 2>/dev/null; then
+  rm -f -- "$record"
+  if VELMORA_OTHER_USER="$(scripts/user-side/other-user 2>/dev/null)"; then
+    export VELMORA_OTHER_USER
+  else
+    unset VELMORA_OTHER_USER
+  fi
+  if ! unshare --mount --propagation private true 2>/dev/null; then
     echo "test.sh: this root may not make a mount namespace: the main tests run without the probe" >&2
   else
-    probe_folder="$(mktemp -d /tmp/velmora-probe.XXXXXX)"
-    chmod 0755 "$probe_folder"
-    main_tests=("$PWD/scripts/record-who-runs" "$probe_folder" "$probe" "$record")
+    main_tests=("$PWD/scripts/user-side/record-cases" "$probe" "$record")
   fi
 fi
-# The sanitizer builds start once the probe's folder is made, so that from
+# The sanitizer builds start once the other user is chosen, so that from
 # there to the end test.sh takes no command substitution while they run: an
 # end signal's handler that bash 5.2 runs while it reads one fails with a
 # syntax error and status 2 ("unexpected EOF while looking for matching
@@ -188,7 +193,7 @@ tsan_build=$!
 in_session build "${main_tests[@]}" ctest --output-on-failure -j"$case_jobs"
 stage_done tests
 if [ "$EUID" = 0 ]; then
-  in_session . scripts/run-user-side build "$record" --output-on-failure -j"$case_jobs"
+  in_session . scripts/user-side/run-cases build "$record" --output-on-failure -j"$case_jobs"
   stage_done user-side
 else
   echo "test.sh: every case ran as uid $EUID, not root"

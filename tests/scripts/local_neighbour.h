@@ -1,6 +1,7 @@
 #pragma once
 // Another local user beside root's test run (tests/scripts/local_neighbour.py)
-// for as long as the object lives: uid 65534 with no other groups, which
+// for as long as the object lives: uid 65534 (or the uid given) with no
+// other groups, which
 // may reach nothing of the source tree (a clone in a home of mode 0700), so
 // the program's text goes on its command line. Once made, it has begun;
 // at the end it is killed, and it dies with the case whatever ends that
@@ -24,8 +25,9 @@ namespace scripttest {
 
 class LocalNeighbour {
 public:
-    // `arguments`: the mode and its words, as local_neighbour.py takes them.
-    explicit LocalNeighbour(const std::vector<std::string>& arguments)
+    // `arguments`: the mode and its words, as local_neighbour.py takes them;
+    // `user`: the uid it runs as (and gid the same number).
+    explicit LocalNeighbour(const std::vector<std::string>& arguments, uid_t user = 65534)
     {
         // The system's own interpreter, which every user may run.
         const std::string python = "/usr/bin/python3";
@@ -39,8 +41,9 @@ public:
             unavailable_ = "another local user needs setpriv and " + python;
         if (!unavailable_.empty())
             return;
-        std::vector<std::string> words = {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig=SIGKILL",
-                                          python, "-c", textOf(k_sources + "/tests/scripts/local_neighbour.py")};
+        std::vector<std::string> words = {"--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+                                          "--clear-groups", "--pdeathsig=SIGKILL", python, "-c",
+                                          textOf(k_sources + "/tests/scripts/local_neighbour.py")};
         words.insert(words.end(), arguments.begin(), arguments.end());
         run_ = std::make_unique<programtest::program_run>(setpriv, words);
         if (!run_->wait_for_output("ready\n", 60000))

@@ -13,6 +13,7 @@
 #include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
+#include "tests/user_side/rights.h"
 #include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,17 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
+#include <memory>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -56,6 +62,22 @@ bool marked(const std::string& file)
     return ::stat(file.c_str(), &info) == 0;
 }
 
+// What /proc/<pid>/`file` holds; "" once the process is gone, also while
+// it is read (a read then fails, where a stream would throw).
+std::string procText(pid_t pid, const char* file)
+{
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    std::string text;
+    char piece[4096];
+    ssize_t got;
+    while ((got = ::read(fd, piece, sizeof piece)) > 0 && text.size() < (1u << 20))
+        text.append(piece, size_t(got));
+    ::close(fd);
+    return got < 0 ? "" : text;
+}
+
 // Waits for a stand-in's mark; every stand-in's own wait is bounded too,
 // so a case that goes wrong ends.
 constexpr const char* k_wait_for = "wait_for() { n=0; while [ ! -e \"$1\" ]; do "
@@ -77,7 +99,11 @@ constexpr const char* k_hold = "hold() { echo $$ >\"$MARKS/held.pid\"; sleep 600
 // MAIN_TESTS=hold keeps them running until the case signals the script;
 // LINGER=SECONDS has the main tests wait that long before and after they
 // run the stand-in under the probe, as a longer run gives another user
-// time; ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
+// time; DECOY=FOLDER has them make a folder holding a record there, as
+// the probe's was made, and wait until another user has swapped it
+// (mark decoy.swapped); USER_SIDE=real has the user side run the real
+// run-cases (copied in as run-cases.real) after the stand-in;
+// ASAN_TESTS=wait has the AddressSanitizer folder's tests mark
 // asan-testing and wait for mark "taken", ASAN_TESTS=fail the same, then
 // fail.
 class TestScript : public scripttest::CaseOwnTmp, public ::testing::Test {
@@ -90,29 +116,35 @@ protected:
             GTEST_SKIP() << tree_.unavailable();
         if (!subject_.unavailable().empty())
             GTEST_SKIP() << subject_.unavailable();
-        for (const char* sub : {"scripts", "tools", "marks"})
+        for (const char* sub : {"scripts", "scripts/user-side", "tools", "marks"})
             ASSERT_EQ(0, ::mkdir((tree_ / sub).c_str(), 0755));
         writeExecutable(tree_ / "test.sh", textOf(k_sources + "/test.sh"));
         writeExecutable(tree_ / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
         writeExecutable(tree_ / "scripts/configure", std::string("#!/bin/sh\n") + k_hold +
                                                          "[ \"$HOLD\" = \"configure $1\" ] && hold\n"
                                                          "mkdir -p \"$1\"\n");
-        // What keeps root's run to what only root may change, and runs the
-        // main tests with the probe: the real scripts.
-        for (const char* script : {"only-root-may-change", "tmpdir-for-root", "record-who-runs"})
+        // What keeps root's run to what only root may change, chooses the
+        // run's other user and runs the main tests with the probe: the real
+        // scripts.
+        for (const char* script : {"only-root-may-change", "tmpdir-for-root", "user-side/record-cases",
+                                   "user-side/other-user", "user-side/user_side.py"})
             writeExecutable(tree_ / (std::string("scripts/") + script), textOf(k_sources + "/scripts/" + script));
         // As root test.sh preloads the probe the build made: the real one.
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
         ASSERT_EQ(0, ::mkdir((tree_ / "build/bin").c_str(), 0755));
         writeExecutable(tree_ / "build/bin/libvelmora_who_runs.so", textOf(k_probe));
         writeExecutable(subject_ / "who_runs_probe_subject", textOf(k_subject));
-        writeExecutable(tree_ / "scripts/run-user-side",
+        writeExecutable(tree_ / "scripts/user-side/run-cases",
                         std::string("#!/bin/sh\n") + k_hold +
-                            "[ \"$HOLD\" = \"run-user-side $1\" ] && hold\n"
+                            "[ \"$HOLD\" = \"run-cases $1\" ] && hold\n"
+                            "printf '%s\\n' \"${VELMORA_OTHER_USER-}\" >\"$MARKS/user-side.user\"\n"
                             "[ -e \"$MARKS/release\" ] || { echo 'the user side before the main tests ended'; exit 1; }\n"
                             "printf '%s\\n' \"$@\" >\"$MARKS/user-side.arguments\"\n"
-                            "cp \"$2\" \"$MARKS/user-side.record\"\n"
+                            "[ ! -e \"$2\" ] || cp \"$2\" \"$MARKS/user-side.record\"\n"
                             "[ \"$USER_SIDE\" = fail ] && exit 1\n"
+                            "if [ \"$USER_SIDE\" = real ]; then\n"
+                            "  \"$(dirname \"$0\")/run-cases.real\" \"$@\" || exit\n"
+                            "fi\n"
                             "touch \"$MARKS/user-side.ran\"\n");
         writeExecutable(tree_ / "scripts/check-build-warnings",
                         std::string("#!/bin/sh\n") + k_hold +
@@ -145,6 +177,11 @@ protected:
                             "[ \"$HOLD\" = \"ctest $dir\" ] && hold\n"
                             "if [ \"$dir\" = build ]; then\n"
                             "  echo $$ >\"$MARKS/testing\"\n"
+                            "  if [ -n \"$DECOY\" ]; then\n"
+                            "    decoy=\"$DECOY/velmora-decoy.$$\"\n"
+                            "    mkdir \"$decoy\" && : >\"$decoy/record\" && wait_for \"$decoy.away\" && "
+                            "touch \"$MARKS/decoy.swapped\"\n"
+                            "  fi\n"
                             "  if [ -n \"$LINGER\" ]; then sleep \"$LINGER\"; fi\n"
                             "  if [ -n \"$LD_PRELOAD\" ]; then\n"
                             "    stat -c '%a %u' \"${LD_PRELOAD%/*}\" \"$LD_PRELOAD\" \"$VELMORA_WHO_RUNS_RECORD\" "
@@ -231,7 +268,7 @@ protected:
             const pid_t pid = std::atoi(item->d_name);
             if (pid <= 0 || pid == ::getpid())
                 continue;
-            const std::string variables = '\0' + textOf("/proc/" + std::string(item->d_name) + "/environ");
+            const std::string variables = '\0' + procText(pid, "environ");
             if (variables.find('\0' + entry) != std::string::npos && !gone(pid))
                 found.push_back(pid);
         }
@@ -263,13 +300,28 @@ protected:
     {
         std::string text;
         for (const pid_t pid : processesOfTheCase()) {
-            std::string line = textOf("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string line = procText(pid, "cmdline");
             for (char& c : line)
                 if (c == '\0')
                     c = ' ';
             text += std::to_string(pid) + ": " + line + "\n";
         }
         return text;
+    }
+
+    // Whether `text` is what the run itself records: the stand-in test
+    // program's asking as root and the user switch, nothing more.
+    ::testing::AssertionResult theRunsOwnRecord(const std::string& text) const
+    {
+        const std::string subject = subject_ / "who_runs_probe_subject";
+        const std::vector<whorunstest::recorded> lines = whorunstest::linesOf(text);
+        const auto theRunsOwn = [&](const whorunstest::recorded& line) {
+            return line.theCase.rfind(whorunstest::asCtestShowsAProgram(subject) + " ", 0) == 0 &&
+                   (line.program == subject || line.program == hosttest::realToolPath("setpriv"));
+        };
+        if (!lines.empty() && std::all_of(lines.begin(), lines.end(), theRunsOwn))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << text.size() << " bytes: " << text.substr(0, 1000);
     }
 
     hosttest::ProgramFolder tree_{"test_script", false, true};
@@ -337,6 +389,8 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
             << r.out;
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": the probe lies on a file system of the main tests' own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     ASSERT_NE(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), "");
     const hosttest::ScratchFolder open{"test_script_tmp", true};
@@ -401,6 +455,13 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         EXPECT_EQ(textOf(mark("user-side.record")), textOf(record)) << "the user side found the record whole";
         EXPECT_FALSE(marked(folder)) << folder << " is left";
         EXPECT_TRUE(marked(mark("user-side.ran")));
+        // The run's own other user, chosen after the build, for the user
+        // side and every later stage: no account's, above 65535 where the
+        // map allows (this root maps every id).
+        const std::string user = textOf(mark("user-side.user"));
+        EXPECT_TRUE(user.size() > 1 && user.find_first_not_of("0123456789") == user.size() - 1 &&
+                    std::stoul(user) >= 65536 && ::getpwuid(uid_t(std::stoul(user))) == nullptr)
+            << user;
         // Twice as many jobs as nproc says (the cores the run may use): many
         // cases wait most of their time.
         const std::string cores = programtest::run_program("/bin/sh", {"-c", "nproc"}).out;
@@ -415,32 +476,27 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     EXPECT_FALSE(marked(mark("build-asan.tested")));
 }
 
-// Another local user of the uid the cases run as, beside root's run: it
-// empties, writes and grows every record of the run it finds, in /tmp, in
-// TMPDIR and in the main tests' namespace (through the run's processes of
-// its uid); or, where root's TMPDIR is that user's own folder, puts a
-// folder of its own with a library of its own in place of each new folder
-// of the run there. The user side gets the record as the run wrote it, and
-// no process of the run loads that library.
+// Another local user, uid 65534, beside root's run: it empties, writes and
+// grows every record of the run it finds, in /tmp, in TMPDIR and in the
+// main tests' namespace (through the run's processes of its uid); or,
+// where root's TMPDIR is that user's own folder, puts a folder of its own
+// with a library of its own in place of each new folder of the run there
+// (it swaps the one the main tests make there for it, so it would have
+// swapped the run's). The user side gets the record as the run wrote it,
+// and no process of the run loads that library.
 TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another local user beside root's run needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": another local user in a /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const hosttest::ScratchFolder open{"test_script_tmp", true};
     ASSERT_FALSE(open.path().empty());
     const std::string subject = subject_ / "who_runs_probe_subject";
     // What the run itself records: the stand-in's asking as root and the
     // user switch, nothing more.
-    const auto expectTheRunsOwnRecord = [&](const std::string& text) {
-        const std::vector<whorunstest::recorded> lines = whorunstest::linesOf(text);
-        const auto theRunsOwn = [&](const whorunstest::recorded& line) {
-            return line.theCase.rfind(whorunstest::asCtestShowsAProgram(subject) + " ", 0) == 0 &&
-                   (line.program == subject || line.program == hosttest::realToolPath("setpriv"));
-        };
-        EXPECT_TRUE(!lines.empty() && std::all_of(lines.begin(), lines.end(), theRunsOwn))
-            << text.size() << " bytes: " << text.substr(0, 1000);
-    };
+    const auto expectTheRunsOwnRecord = [&](const std::string& text) { EXPECT_TRUE(theRunsOwnRecord(text)); };
     {
         SCOPED_TRACE("every record written, emptied and grown");
         clearMarks();
@@ -470,10 +526,16 @@ TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
         scripttest::LocalNeighbour neighbour({"swap", library, theirs + "/velmora-*"});
         if (!neighbour.unavailable().empty())
             GTEST_SKIP() << neighbour.unavailable();
-        const program_result run =
-            programtest::run_program(tree_ / "test.sh", {}, environment({"TMPDIR=" + theirs, "LINGER=1"}));
+        // The main tests make a folder there as the probe's was made, and
+        // wait until it is swapped: the neighbour swaps what a run makes
+        // there, so that what it swapped of this run's is none.
+        const program_result run = programtest::run_program(
+            tree_ / "test.sh", {}, environment({"TMPDIR=" + theirs, "LINGER=1", "DECOY=" + theirs}));
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-        EXPECT_EQ(neighbour.stop(), "");
+        const std::string done = neighbour.stop();
+        EXPECT_TRUE(marked(mark("decoy.swapped"))) << done;
+        EXPECT_EQ(done.rfind("swapped " + theirs + "/velmora-decoy.", 0), 0u) << done;
+        EXPECT_EQ(std::count(done.begin(), done.end(), '\n'), 1) << done;
         EXPECT_EQ(textOf(mark("another-user.err")), "");
         EXPECT_EQ(programtest::run_program("/usr/bin/find", {theirs, "-name", "*.loaded-by-*"}).out, "")
             << "a process of the run loaded the other user's library";
@@ -489,6 +551,8 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a noexec /tmp of the case's own needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a noexec /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const std::string inNamespace =
         "mount --bind /tmp /tmp && mount -o remount,bind,noexec /tmp || exit 77\n"
@@ -508,6 +572,128 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
     EXPECT_EQ(textOf(mark("another-user.out")), "65534\n");
     EXPECT_NE(textOf(tree_ / "build/user-side.record").find("\tgeteuid\t"), std::string::npos)
         << textOf(tree_ / "build/user-side.record");
+}
+
+// Where /tmp is not root's sticky folder (a root folder of mode 0777, or a
+// sticky one of another user's), the probe's file system lies in the first
+// of /run, /var/tmp and /dev/shm that only root may change and every user
+// may enter, and the record is this run's: one an earlier run left in
+// build/ is never read. Where no such folder is, the run fails at once,
+// saying on one line what the probe needs, and runs no test. All in the
+// case's own /tmp (and, for the last row, a /run, /var/tmp and /dev/shm of
+// its own that every user may write).
+TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayChangeItOrTheRunFailsAtOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a /tmp of the case's own needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a /tmp of the case's own";
+    REQUIRE_REAL_TOOLS("setpriv", "unshare");
+    if (!CaseOwnTmp::unavailable().empty())
+        GTEST_SKIP() << CaseOwnTmp::unavailable();
+    struct row {
+        const char* what;
+        mode_t mode; // of /tmp
+        uid_t owner; // of /tmp
+        bool earlierRecord;
+        bool noFolder; // /run, /var/tmp and /dev/shm every user's to write too
+    };
+    const std::vector<row> rows = {
+        {"/tmp of mode 0777", 0777, 0, false, false},
+        {"/tmp of mode 0777, an earlier run's record in build/", 0777, 0, true, false},
+        {"a sticky /tmp of uid 65534's", 01777, 65534, false, false},
+        {"/tmp, /run, /var/tmp and /dev/shm of mode 0777", 0777, 0, true, true},
+    };
+    const std::string record = tree_ / "build/user-side.record";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        ::unlink(record.c_str());
+        if (r.earlierRecord) {
+            std::ofstream(record) << "an earlier run's case\tgeteuid\t/x\n";
+            ASSERT_EQ(0, ::chmod(record.c_str(), 0644));
+        }
+        // Covered in the case's own mounts, uncovered after the run.
+        std::vector<std::string> covered;
+        const auto uncover = [&] {
+            for (; !covered.empty(); covered.pop_back())
+                ::umount2(covered.back().c_str(), MNT_DETACH);
+        };
+        for (const char* folder : {"/run", "/var/tmp", "/dev/shm"}) {
+            if (!r.noFolder)
+                break;
+            if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, "mode=0777") != 0) {
+                uncover();
+                GTEST_SKIP() << "cannot mount a tmpfs of the case's own at " << folder << ": " << std::strerror(errno);
+            }
+            covered.push_back(folder);
+        }
+        ASSERT_EQ(0, ::chown("/tmp", r.owner, r.owner));
+        ASSERT_EQ(0, ::chmod("/tmp", r.mode));
+        const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment({}));
+        ASSERT_EQ(0, ::chown("/tmp", 0, 0));
+        ASSERT_EQ(0, ::chmod("/tmp", 01777));
+        uncover();
+        if (r.noFolder) {
+            EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+            EXPECT_EQ(run.err.rfind("record-cases: the probe has no folder: no folder of root's that every user may "
+                                    "enter and no other user may change: /tmp may be written by others (mode 0777",
+                                    0),
+                      0u)
+                << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_FALSE(marked(mark("testing"))) << "the main tests ran";
+            EXPECT_FALSE(marked(mark("user-side.ran")));
+            EXPECT_FALSE(marked(record)) << "an earlier run's record is left";
+            continue;
+        }
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        const std::string folder = probeFolder();
+        const std::string base = folder.substr(0, folder.rfind('/'));
+        EXPECT_TRUE(base == "/run" || base == "/var/tmp" || base == "/dev/shm") << textOf(mark("build.probe"));
+        EXPECT_EQ(programtest::run_program(k_sources + "/scripts/only-root-may-change", {base}).exit_code, 0) << base;
+        EXPECT_EQ(textOf(mark("another-user.out")), "65534\n") << textOf(mark("another-user.err"));
+        EXPECT_TRUE(theRunsOwnRecord(textOf(mark("user-side.record"))));
+        EXPECT_FALSE(marked(folder)) << folder << " is left";
+    }
+}
+
+// A root without CAP_SYS_ADMIN (a container's), or with only the rights a
+// container engine gives by default, may make no mount namespace: the main
+// tests run without the probe, and the real user side says on one line
+// that its cases ran as root only; the run goes on and passes.
+TEST_F(TestScript, ARootWithoutCapSysAdminRunsTheCasesAsRootOnlyAndPasses)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the user side of a run as root needs root";
+    const std::string setpriv = hosttest::realToolPath("setpriv");
+    if (setpriv.empty())
+        GTEST_SKIP() << "a root without a right is made by setpriv(1)";
+    writeExecutable(tree_ / "scripts/user-side/run-cases.real", textOf(k_sources + "/scripts/user-side/run-cases"));
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {"without CAP_SYS_ADMIN", "-sys_admin"},
+        {"with a container engine's default rights",
+         "-all,+chown,+dac_override,+fowner,+fsetid,+kill,+setgid,+setuid,+setpcap,+setfcap,+net_bind_service,+net_raw,"
+         "+sys_chroot,+mknod,+audit_write"},
+    };
+    for (const auto& [what, bounding] : rows) {
+        SCOPED_TRACE(what);
+        clearMarks();
+        if (programtest::run_program(setpriv, {"--bounding-set=" + bounding, "true"}).exit_code != 0)
+            GTEST_SKIP() << "no root " << what << " can be made here";
+        const program_result run = programtest::run_program(setpriv, {"--bounding-set=" + bounding, tree_ / "test.sh"},
+                                                            environment({"USER_SIDE=real"}));
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "test.sh: this root may not make a mount namespace: the main tests run without the probe\n"
+                           "run-cases: this root lacks CAP_SYS_ADMIN: the user side needs CAP_SYS_ADMIN, CAP_SETUID "
+                           "and CAP_SETGID and a free uid mapped in root's user namespace, so the cases that depend "
+                           "on who runs them ran as root only\n");
+        // Nothing preloaded (a run of test.sh around this one may name its
+        // own record).
+        EXPECT_EQ(textOf(mark("build.probe")).rfind("\n", 0), 0u) << textOf(mark("build.probe"));
+        EXPECT_TRUE(marked(mark("user-side.ran")));
+        EXPECT_TRUE(marked(mark("build-tsan.tested")));
+    }
 }
 
 TEST_F(TestScript, ASanitizerBuildThatFailsFailsTheRunWithItsOutputAndNoTestsOfItsFolder)
@@ -534,8 +720,9 @@ TEST_F(TestScript, MainTestsThatFailEndTheRunAndTheBuildsItStarted)
     for (const char* folder : {"build-asan", "build-tsan"})
         EXPECT_TRUE(ended(pidOf(folder))) << folder << "'s build still runs";
     EXPECT_FALSE(marked(mark("build-asan.tested")));
-    // The record of the tests that ran is kept, and the probe's folder goes.
-    if (::geteuid() == 0) {
+    // The record of the tests that ran is kept, and the probe's folder goes
+    // (where root may make the probe's file system).
+    if (::geteuid() == 0 && whorunstest::holds(CAP_SYS_ADMIN)) {
         EXPECT_TRUE(marked(tree_ / "build/user-side.record"));
         EXPECT_FALSE(probeFolder().empty());
         EXPECT_FALSE(marked(probeFolder())) << probeFolder() << " is left";
@@ -586,8 +773,8 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
         {"ctest build", {SIGQUIT}, 131},
         {"ctest build", {SIGTERM, SIGTERM}, 143},
         {"ctest build", {SIGINT, SIGINT}, 130},
-        {"run-user-side build", {SIGTERM}, 143},
-        {"run-user-side build", {SIGINT, SIGINT}, 130},
+        {"run-cases build", {SIGTERM}, 143},
+        {"run-cases build", {SIGINT, SIGINT}, 130},
         {"cmake build-asan", {SIGTERM}, 143},
         {"ctest build-asan", {SIGTERM}, 143},
         {"check-build-warnings build-tsan", {SIGTERM}, 143},
@@ -595,7 +782,7 @@ TEST_F(TestScript, AnEndSignalToTheScriptAloneEndsItAndEverythingItStartedAtOnce
     };
     for (const row& r : rows) {
         // Only a run as root has that stage.
-        if (std::string(r.hold) == "run-user-side build" && ::geteuid() != 0)
+        if (std::string(r.hold) == "run-cases build" && ::geteuid() != 0)
             continue;
         SCOPED_TRACE(std::string(r.hold) + ", " + std::to_string(r.signals.size()) + " signal(s) " +
                      std::to_string(r.signals.front()));
@@ -681,9 +868,12 @@ while :; do sleep 600 & wait $!; done
 TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
 {
     const std::string unshare = hosttest::realToolPath("unshare");
-    if (::geteuid() != 0 || unshare.empty() ||
-        programtest::run_program(unshare, {"--pid", "--fork", "--mount-proc", "true"}).exit_code != 0)
+    if (::geteuid() != 0 || unshare.empty())
         GTEST_SKIP() << "a pid namespace of the case's own needs root and unshare(1)";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a pid namespace of the case's own";
+    if (programtest::run_program(unshare, {"--pid", "--fork", "--mount-proc", "true"}).exit_code != 0)
+        GTEST_SKIP() << "no pid namespace of the case's own can be made here";
     writeExecutable(tree_ / "driver", k_reuse_driver);
     writeExecutable(tree_ / "taker", k_taker);
     struct row {
@@ -694,8 +884,12 @@ TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
     for (const row& r : {row{"build-asan", "wait", "0\n"}, row{"build-tsan", "fail", "1\n"}}) {
         SCOPED_TRACE(r.build);
         clearMarks();
+        // The namespace goes with the case however the case ends: unshare
+        // ends with the case's process, and its pid 1 with unshare.
         const program_result result = programtest::run_program(
-            unshare, {"--pid", "--fork", "--mount-proc", tree_ / "driver", r.build},
+            hosttest::realToolPath("setpriv"),
+            {"--pdeathsig=SIGKILL", unshare, "--pid", "--fork", "--kill-child", "--mount-proc", tree_ / "driver",
+             r.build},
             environment({std::string("ASAN_TESTS=") + r.asan_tests}));
         if (result.exit_code == 77)
             GTEST_SKIP() << "the namespace's next pid cannot be set";
@@ -703,6 +897,91 @@ TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
         EXPECT_EQ(textOf(mark("test.sh.status")), r.status) << textOf(mark("test.sh.out"));
         EXPECT_EQ(textOf(mark("taker.notes")), "asked\n");
     }
+}
+
+// The processes below `pid`, as /proc tells them now.
+std::vector<pid_t> descendantsOf(pid_t pid)
+{
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = procText(std::atoi(name.c_str()), "stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+            parents.emplace_back(std::atoi(name.c_str()), parent);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> waiting = {pid};
+    while (!waiting.empty()) {
+        const pid_t above = waiting.back();
+        waiting.pop_back();
+        for (const auto& [child, parent] : parents)
+            if (parent == above) {
+                found.push_back(child);
+                waiting.push_back(child);
+            }
+    }
+    return found;
+}
+
+// The pid namespace of TestScript.AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd,
+// with everything in it, goes with the case's test program whatever ends
+// that: here the program is killed while a stage of test.sh in the
+// namespace holds (the AddressSanitizer folder's tests, for ten minutes),
+// as ctest kills a program past its time bound, or a signal to ctest ends
+// it. The case's folders lie in folders of this case's own.
+TEST(TestScriptsPidNamespace, GoesWithTheCasesProgramWhateverEndsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a pid namespace of the case's own needs root";
+    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+        GTEST_SKIP() << lacks << ": a pid namespace of the case's own";
+    const hosttest::ScratchFolder scratch("pid_namespace_case", true);
+    ASSERT_FALSE(scratch.path().empty());
+    const hosttest::ProgramFolder programs("pid_namespace_case_programs", true);
+    if (!programs.unavailable().empty())
+        GTEST_SKIP() << programs.unavailable();
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    program_run run(hosttest::realToolPath("setpriv"),
+                    {"--pdeathsig=SIGKILL", std::string(self, size_t(length)),
+                     "--gtest_filter=TestScript.AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd"},
+                    {"TMPDIR=" + scratch.path(), std::string(hosttest::k_programFolderVariable) + "=" + programs.path(),
+                     "HOLD=ctest build-asan"});
+    // The driver, below the case's program (its script's path is a word of
+    // its command line), once the held stage's child runs below it.
+    std::vector<pid_t> namespaceOf;
+    ASSERT_TRUE(run.wait_until(
+        [&] {
+            for (const pid_t pid : descendantsOf(run.pid())) {
+                const std::string line = procText(pid, "cmdline");
+                if (line.find("/driver") != std::string::npos && line.find("--pid") == std::string::npos) {
+                    namespaceOf = descendantsOf(pid);
+                    namespaceOf.push_back(pid);
+                    return std::any_of(namespaceOf.begin(), namespaceOf.end(), [](pid_t below) {
+                        return procText(below, "cmdline") == std::string("sleep") + '\0' + "600" + '\0';
+                    });
+                }
+            }
+            return false;
+        },
+        60000))
+        << run.error_output();
+    // Its output is read only after: what it started holds its pipes, so
+    // the end of the output would wait for the namespace to end by itself.
+    ::kill(run.pid(), SIGKILL);
+    for (const pid_t pid : namespaceOf)
+        EXPECT_TRUE(ended(pid)) << pid << " of the case's pid namespace outlives it: " << procText(pid, "cmdline");
+    for (const pid_t pid : namespaceOf)
+        ::kill(pid, SIGKILL);
+    run.finish(60000);
 }
 
 } // namespace testscripttest

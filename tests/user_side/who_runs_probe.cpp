@@ -1,6 +1,6 @@
 // Preloaded into a run of the test cases as root, this tells which of them
 // depend on who runs them, so that they can be run again as an ordinary
-// user (scripts/run-user-side). A case counts when its test program asks
+// user (scripts/user-side/run-cases). A case counts when its test program asks
 // who it is or what it may do (a tool's or the program's own asking, as
 // every shell does at its start, says nothing of the case), or when any of
 // its processes changes its user or groups, makes a namespace, mounts or
@@ -15,7 +15,7 @@
 // A process of a case appends one line for each kind of call it makes,
 // "<case>\t<call>\t<program>", to the file named by
 // VELMORA_WHO_RUNS_RECORD; without it (or empty) nothing is recorded. The
-// record is root's alone (scripts/record-who-runs): a case's process that
+// record is root's alone (scripts/user-side/record-cases): a case's process that
 // runs as another user may not open it and records nothing, and loses
 // nothing so, as it got there by a change of user that a root process of
 // the case made, which that process recorded. A link at the record's name

@@ -112,7 +112,7 @@ TEST_F(WhoRunsProbe, RecordsWhatACaseAsksAndChangesUnderItsCommandLine)
 }
 
 // The case is the command line exactly as ctest prints it, which
-// run-user-side looks for: also where the test program's path holds a
+// the user side looks for: also where the test program's path holds a
 // space, which ctest escapes. Run by the real ctest, from a test file of
 // its own.
 TEST_F(WhoRunsProbe, TheCaseIsTheCommandLineAsCtestPrintsIt)
