@@ -7,13 +7,17 @@
 #include "tests/gen/program_runner.h"
 #include "tests/scripts/script_tree.h"
 #include "tests/host/program_folder.h"
+#include "tests/host/who_may_change.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -59,24 +63,55 @@ std::set<std::string> loadedFromTheBuild()
 void copyRunScript(const hosttest::ProgramFolder& tree)
 {
     writeExecutable(tree / "run.sh", textOf(k_sources + "/run.sh"));
-    for (const char* script : {"only-root-may-change", "tmpdir-for-root"})
-        writeExecutable(tree / (std::string("scripts/") + script), textOf(k_sources + "/scripts/" + script));
+    writeExecutable(tree / "scripts/tmpdir-for-root", textOf(k_sources + "/scripts/tmpdir-for-root"));
+    ASSERT_EQ(0, ::mkdir((tree / "scripts/root-environment").c_str(), 0755));
+    for (const char* script : {"only_root.py", "only-root-may-change"})
+        writeExecutable(tree / (std::string("scripts/root-environment/") + script),
+                        textOf(k_sources + "/scripts/root-environment/" + script));
     writeExecutable(tree / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
 }
 
+// The home folder of root's password entry, which root's run takes for a
+// HOME another user may change.
+std::string rootsHome()
+{
+    const struct passwd* root = ::getpwuid(0);
+    return root != nullptr ? root->pw_dir : "/root";
+}
+
+// The copy of run.sh started with `arguments` in exactly `environment`
+// (NAME=VALUE), as a user's shell would start it with theirs.
+program_result runInExactly(const hosttest::ProgramFolder& tree, const std::vector<std::string>& environment,
+                            const std::vector<std::string>& arguments = {})
+{
+    std::vector<std::string> words = {"-i"};
+    words.insert(words.end(), environment.begin(), environment.end());
+    words.push_back(tree / "run.sh");
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return run_program("/usr/bin/env", words);
+}
+
+// PATH with the tree's stand-ins first.
+std::string standInsFirst(const hosttest::ProgramFolder& tree)
+{
+    const char* path = std::getenv("PATH");
+    return "PATH=" + (tree / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+}
+
 // Run as root, the build and the program keep their temporary files where
-// only root may change them: a TMPDIR of root's is theirs, one that another
-// user owns gives way to /tmp, which run.sh says. Run as another user, its
-// TMPDIR is its own affair.
+// only root may change them: a TMPDIR of root's is theirs; one that another
+// user owns, or whose ACL lets another user write it, or whose default ACL
+// lets them write what root makes in it, gives way to /tmp, which run.sh
+// says. Run as another user, its TMPDIR is its own affair.
 TEST(RunScript, AsRootATemporaryFolderAnotherUserMayChangeGivesWayToTmp)
 {
     // The copies run from there, its tools named on PATH.
     const hosttest::ProgramFolder tree("run_script", false, true);
     if (!tree.unavailable().empty())
         GTEST_SKIP() << tree.unavailable();
-    for (const char* sub : {"scripts", "tools", "build", "build/bin", "root's", "theirs"})
+    for (const char* sub : {"scripts", "tools", "build", "build/bin", "root's", "theirs", "acl", "default-acl"})
         ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
-    copyRunScript(tree);
+    ASSERT_NO_FATAL_FAILURE(copyRunScript(tree));
     writeExecutable(tree / "scripts/configure", "#!/bin/sh\n");
     writeExecutable(tree / "tools/cmake", "#!/bin/sh\necho \"cmake $TMPDIR\"\n");
     writeExecutable(tree / "build/bin/IoT_Velmora", "#!/bin/sh\necho \"started $TMPDIR\"\n");
@@ -84,27 +119,44 @@ TEST(RunScript, AsRootATemporaryFolderAnotherUserMayChangeGivesWayToTmp)
     if (root) {
         ASSERT_EQ(0, ::chown((tree / "theirs").c_str(), 65534, 65534));
     }
+    // A folder of root's, mode 0755, whose ACL lets uid 65534 write it (its
+    // mode's group bits, the mask, then say 7 for root's group), and one
+    // whose default ACL alone lets that user write what is made in it.
+    const std::vector<hosttest::AclEntry> write =
+        hosttest::aclOf({{hosttest::acl::k_user, 07, 65534}}, 05, 07);
+    const int refused = hosttest::setAcl(tree / "acl", hosttest::acl::k_access, write);
+    ASSERT_TRUE(refused == 0 || refused == EOPNOTSUPP) << std::strerror(refused);
+    const bool acls = refused == 0;
+    if (acls) {
+        ASSERT_EQ(hosttest::setAcl(tree / "default-acl", hosttest::acl::k_default, write), 0);
+    }
     struct row {
         const char* what;
         std::string tmpdir;
-        std::string taken;
-        std::string said;
+        std::string reason; // why root's run takes /tmp instead
     };
-    const std::vector<row> rows = {
-        {"root's own", tree / "root's", tree / "root's", ""},
-        {"another user's", tree / "theirs", root ? "/tmp" : tree / "theirs",
-         root ? "run.sh: root's run takes /tmp, not TMPDIR: " + (tree / "theirs") + " belongs to uid 65534\n" : ""},
+    std::vector<row> rows = {
+        {"root's own", tree / "root's", ""},
+        {"another user's", tree / "theirs", tree / "theirs" + " belongs to uid 65534"},
     };
-    const char* path = std::getenv("PATH");
+    if (acls) {
+        rows.push_back({"one whose ACL lets another user write it", tree / "acl",
+                        tree / "acl" + " grants write to uid 65534 (an ACL entry)"});
+        rows.push_back({"one whose default ACL lets another user write what is made in it", tree / "default-acl",
+                        tree / "default-acl" + " grants write to uid 65534 in what is made in it (a default ACL entry)"});
+    }
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        const program_result run = run_program(
-            tree / "run.sh", {},
-            {"PATH=" + (tree / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin"), "TMPDIR=" + r.tmpdir});
+        const program_result run =
+            runInExactly(tree, {standInsFirst(tree), "HOME=" + rootsHome(), "TMPDIR=" + r.tmpdir});
+        const bool givesWay = root && !r.reason.empty();
+        const std::string taken = givesWay ? "/tmp" : r.tmpdir;
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.err, r.said);
-        EXPECT_EQ(run.out, "cmake " + r.taken + "\nstarted " + r.taken + "\n");
+        EXPECT_EQ(run.err, givesWay ? "run.sh: root's run takes /tmp, not TMPDIR: " + r.reason + "\n" : "");
+        EXPECT_EQ(run.out, "cmake " + taken + "\nstarted " + taken + "\n");
     }
+    if (!acls)
+        GTEST_SKIP() << "the rows of folders with an ACL: the file system of " << tree.path() << " keeps none";
 }
 
 TEST(RunScript, BuildsTheProgramAndWhatItLoadsOnly)
@@ -120,7 +172,7 @@ TEST(RunScript, BuildsTheProgramAndWhatItLoadsOnly)
         GTEST_SKIP() << tree.unavailable();
     for (const char* sub : {"scripts", "tools", "build", "build/bin"})
         ASSERT_EQ(0, ::mkdir((tree / sub).c_str(), 0755));
-    copyRunScript(tree);
+    ASSERT_NO_FATAL_FAILURE(copyRunScript(tree));
     writeExecutable(tree / "scripts/configure", "#!/bin/sh\n[ \"$1\" = build ] || exit 9\n");
     // cmake --build build [-jN] [--target T ...]: the commands of T, or of
     // every default target when none is named.
