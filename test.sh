@@ -10,11 +10,12 @@
 # A warning in our code fails the run, though it stops no build.
 set -euo pipefail
 cd "$(dirname "$0")"
-# Nothing root's run writes, builds or runs in its temporary folder lies
-# where another user may change it.
+# Run as root, every folder the environment names that the run writes,
+# builds, loads or runs from is one only root may change, or root's run
+# takes one of root's instead and says so: the script then starts anew
+# there (scripts/root-environment/settle.bash).
 if [ "$EUID" = 0 ]; then
-  TMPDIR="$(scripts/tmpdir-for-root test.sh)"
-  export TMPDIR
+  . scripts/root-environment/settle.bash test.sh "$@"
 fi
 # In the foreground, as the user's own command: sudo may ask for a password
 # on the terminal, and a package install is not to be cut short.
