@@ -165,9 +165,10 @@ TEST(RunScript, AsRootATemporaryFolderAnotherUserMayChangeGivesWayToTmp)
 
 // Run as root, nothing that another user puts on the way of run.sh runs:
 // not a program in their folder on PATH (dirname, which the script's first
-// line ran, and cmake), a shell function exported in cmake's name, or a
-// file BASH_ENV names for every bash to read first. The run says what it
-// left out, one line each, and builds and starts the program with its own.
+// line ran, and cmake), a shell function exported in the name of the
+// script's first command, or a file BASH_ENV names for every bash to read
+// first. The run says what it left out, one line each, and builds and
+// starts the program with its own.
 TEST(RunScript, AsRootNothingAnotherUserPutsInItsEnvironmentRuns)
 {
     if (::geteuid() != 0)
@@ -198,9 +199,9 @@ TEST(RunScript, AsRootNothingAnotherUserPutsInItsEnvironmentRuns)
         {"their folder first on PATH",
          {"PATH=" + theirs + "/bin:" + (tree / "tools") + ":/usr/bin:/bin"},
          "run.sh: root's run takes PATH without " + theirs + "/bin: " + theirs + " belongs to uid 65534\n"},
-        {"a function exported as cmake",
-         {standInsFirst(tree), "BASH_FUNC_cmake%%=() {  touch " + marks + "/function; echo planted\n}"},
-         "run.sh: root's run takes no BASH_FUNC_cmake%%: an exported shell function, which every bash of the run "
+        {"a function exported as cd, the script's first command",
+         {standInsFirst(tree), "BASH_FUNC_cd%%=() {  touch " + marks + "/function; builtin cd \"$@\"\n}"},
+         "run.sh: root's run takes no BASH_FUNC_cd%%: an exported shell function, which every bash of the run "
          "would run for the command of its name\n"},
         {"their file as BASH_ENV",
          {standInsFirst(tree), "BASH_ENV=" + theirs + "/env"},
