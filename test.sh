@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash -p
 # Builds everything and runs every test (as root, those that depend on who
 # runs them once more as an ordinary user); then runs the fuzz tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread
@@ -9,12 +9,19 @@
 # lowest priority, so they take the time that waiting tests leave idle.
 # A warning in our code fails the run, though it stops no build.
 set -euo pipefail
-cd "$(dirname "$0")"
-# Nothing root's run writes, builds or runs in its temporary folder lies
-# where another user may change it.
+# Run as root, nothing runs before the environment is checked: bash is
+# named by its path and takes no function, BASH_ENV or CDPATH from the
+# environment (-p), and the script's folder is taken from $0 by bash
+# itself, not by a dirname found on PATH. Then every folder the
+# environment names that the run writes, builds, loads or runs from is
+# one only root may change, or root's run takes one of root's instead and
+# says so: the script then starts anew there
+# (scripts/root-environment/settle.bash).
+case "$0" in
+  */*) cd -- "${0%/*}/" ;;
+esac
 if [ "$EUID" = 0 ]; then
-  TMPDIR="$(scripts/tmpdir-for-root test.sh)"
-  export TMPDIR
+  . scripts/root-environment/settle.bash test.sh "$@"
 fi
 # In the foreground, as the user's own command: sudo may ask for a password
 # on the terminal, and a package install is not to be cut short.

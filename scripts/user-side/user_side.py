@@ -20,6 +20,9 @@ import subprocess
 import sys
 
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The one rule of what only root may change, beside root's environment.
+sys.path.insert(0, os.path.join(SCRIPTS, "root-environment"))
+import only_root  # noqa: E402
 END_SIGNALS = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM)
 # Each message begins with the name of the script a reader of test.sh
 # sees run, which each script sets; the namespace part speaks as run-cases.
@@ -174,12 +177,11 @@ ROOT_FOLDERS = ("/tmp", "/run", "/var/tmp", "/dev/shm")
 def why_not_a_root_folder(folder):
     """Why `folder` is no place for the user side's file systems; "" when
     it is: only root may change it or the way to it
-    (scripts/only-root-may-change), and every user may enter each folder
+    (scripts/root-environment/only_root.py), and every user may enter each folder
     on the way (a case's process of another user loads the probe there)."""
-    done = subprocess.run([os.path.join(SCRIPTS, "only-root-may-change"), folder], stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if done.returncode != 0:
-        return done.stdout.decode(errors="replace").strip() or f"{folder}: refused"
+    why = only_root.why_others_may_change(folder)
+    if why:
+        return only_root.one_line(why)
     way = "/"
     for part in [""] + [part for part in folder.split("/") if part]:
         way = os.path.join(way, part)

@@ -26,6 +26,7 @@
 
 #include "tests/host/folder_removal.h"
 #include "tests/host/scratch_path.h"
+#include "tests/host/who_may_change.h"
 
 #include <cerrno>
 #include <climits>
@@ -64,11 +65,13 @@ inline std::string runningBinaryFolder()
 
 // Why a program in a new folder made in `folder` may not run, or would be
 // run from where another user may change it, in words that begin with
-// `name`; "" when it may. Every folder from / down to `folder` must be one
-// only root or this user may change (owned by one of them and writable by
-// neither group nor others), or a sticky one of root's (as /tmp is); for
-// `otherUsersRun` every user must also enter each. The file system must
-// not be mounted noexec.
+// `name`; "" when it may. Only root or this user may change `folder` or
+// the way to it (tests/host/who_may_change.h: owned by one of them and
+// writable by neither group nor others, an ACL's entries included, or a
+// sticky folder of root's, as /tmp is; links on the way too), nor what is
+// made in it (its default ACL, which the new folder takes on); for
+// `otherUsersRun` every user must also enter each folder on the way. The
+// file system must not be mounted noexec.
 inline std::string whyProgramsMayNotRunIn(const std::string& name, const std::string& folder, bool otherUsersRun)
 {
     char real[PATH_MAX];
@@ -92,13 +95,10 @@ inline std::string whyProgramsMayNotRunIn(const std::string& name, const std::st
             return name + " cannot be looked at: " + at + ": " + std::strerror(errno);
         if (otherUsersRun && (info.st_mode & S_IXOTH) == 0)
             return name + " is closed at " + at + " (mode " + modeText(info.st_mode) + ")";
-        const bool ownersOnly = (info.st_uid == 0 || info.st_uid == ::geteuid()) &&
-                                (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-        const bool rootsSticky = info.st_uid == 0 && (info.st_mode & S_ISVTX) != 0;
-        if (!ownersOnly && !rootsSticky)
-            return name + " may be changed by another user at " + at + " (owner uid " +
-                   std::to_string(info.st_uid) + ", mode " + modeText(info.st_mode) + ")";
     }
+    const MayChangeAt changeable = whereAnotherUserMayChange(folder);
+    if (!changeable.at.empty())
+        return name + " may be changed by another user at " + changeable.at + " (" + changeable.why + ")";
     struct statvfs mounted {};
     if (::statvfs(real, &mounted) != 0)
         return name + " cannot be looked at: " + std::strerror(errno);

@@ -7,10 +7,12 @@
 #include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
+#include "tests/host/who_may_change.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <grp.h>
@@ -19,6 +21,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace programfolder {
 
@@ -106,6 +109,7 @@ struct Layout {
     const char* candidate;
     void (*lay)(const std::string& scratch);
     const char* reason;
+    bool needsAcls = false; // gives a folder an ACL, which the file system must keep
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.what; }
@@ -115,6 +119,27 @@ void makeFolder(const std::string& path, mode_t mode, uid_t owner = ::geteuid())
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path << ": " << std::strerror(errno);
     ASSERT_EQ(::chown(path.c_str(), owner, owner), 0) << std::strerror(errno);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << std::strerror(errno);
+}
+
+namespace acl = hosttest::acl;
+
+// Another user than this one and root for an ACL to name: uid 65534, or
+// where the case runs as that user, the one before it ("%" in a reason).
+uid_t anotherUser() { return ::geteuid() == 65534 ? 65533 : 65534; }
+
+// A named entry for that user with `rights`.
+std::vector<hosttest::AclEntry> namedUser(std::uint16_t rights) { return {{acl::k_user, rights, anotherUser()}}; }
+
+// A folder as makeFolder makes it, then given the ACL `which` of `named`
+// entries, the owning group's rights and the mask; others keep the mode's
+// rights. An access ACL sets the mode's group bits to its mask.
+void makeFolderWithAcl(const std::string& path, mode_t mode, const char* which,
+                       const std::vector<hosttest::AclEntry>& named, std::uint16_t group, std::uint16_t mask,
+                       uid_t owner = ::geteuid())
+{
+    ASSERT_NO_FATAL_FAILURE(makeFolder(path, mode, owner));
+    const int failed = hosttest::setAcl(path, which, hosttest::aclOf(named, group, mask, mode & 07));
+    ASSERT_EQ(failed, 0) << path << ": " << std::strerror(failed);
 }
 
 const Layout k_layouts[] = {
@@ -155,6 +180,45 @@ const Layout k_layouts[] = {
      " may be changed by another user at @/x (owner uid 65534, mode 1777)"},
     {"a folder of another user's", false, true, "x", [](const std::string& s) { makeFolder(s + "/x", 0755, 65534); },
      " may be changed by another user at @/x (owner uid 65534, mode 0755)"},
+    {"one reached through a link another user owns", false, true, "link",
+     [](const std::string& s) {
+         makeFolder(s + "/x", 0755);
+         ASSERT_EQ(::symlink((s + "/x").c_str(), (s + "/link").c_str()), 0);
+         ASSERT_EQ(::lchown((s + "/link").c_str(), 65534, 65534), 0) << std::strerror(errno);
+     },
+     " may be changed by another user at @/link (owner uid 65534, mode 0777)"},
+    // The group bits of a folder with an ACL are its mask; its entries say
+    // who may write.
+    {"one whose ACL lets uid 65534 write", true, false, "x",
+     [](const std::string& s) { makeFolderWithAcl(s + "/x", 0755, acl::k_access, namedUser(07), 05, 07); },
+     " may be changed by another user at @/x (owner uid #, mode 0775, an ACL entry grants write to uid %)", true},
+    {"one whose ACL's mask takes a named user's write away", true, false, "x",
+     [](const std::string& s) { makeFolderWithAcl(s + "/x", 0755, acl::k_access, namedUser(07), 05, 05); }, "", true},
+    {"one whose ACL lets a group write", false, false, "x",
+     [](const std::string& s) {
+         makeFolderWithAcl(s + "/x", 0755, acl::k_access, {{acl::k_group, 07, 65534}}, 05, 07);
+     },
+     " may be changed by another user at @/x (owner uid #, mode 0775, an ACL entry grants write to gid 65534)", true},
+    // A folder's default ACL goes to the folder made in it, and to what is
+    // made there in turn.
+    {"one whose default ACL lets uid 65534 write what is made in it", false, false, "x",
+     [](const std::string& s) { makeFolderWithAcl(s + "/x", 0755, acl::k_default, namedUser(07), 05, 07); },
+     " may be changed by another user at @/x (a default ACL entry grants write to uid % in what is made in it)",
+     true},
+    {"one in a folder whose default ACL came after it", true, false, "x/y",
+     [](const std::string& s) {
+         makeFolder(s + "/x", 0755);
+         makeFolder(s + "/x/y", 0755);
+         ASSERT_EQ(hosttest::setAcl(s + "/x", acl::k_default, hosttest::aclOf(namedUser(07), 05, 07)), 0);
+     },
+     "", true},
+    {"a sticky folder of root's whose ACL lets uid 65534 write", true, true, "x",
+     [](const std::string& s) { makeFolderWithAcl(s + "/x", 01777, acl::k_access, namedUser(07), 07, 07, 0); }, "",
+     true},
+    {"a sticky folder of root's whose default ACL lets uid 65534 write", true, true, "x",
+     [](const std::string& s) { makeFolderWithAcl(s + "/x", 01777, acl::k_default, namedUser(07), 07, 07, 0); },
+     " may be changed by another user at @/x (a default ACL entry grants write to uid % in what is made in it)",
+     true},
 };
 
 class ProgramFolderCandidates : public testing::TestWithParam<Layout> {
@@ -164,6 +228,15 @@ protected:
         if (GetParam().needsRoot && ::geteuid() != 0)
             GTEST_SKIP() << "only root gives a folder to root or to another user";
         ASSERT_NE(scratch.path(), "");
+        if (GetParam().needsAcls) {
+            const std::string probe = scratch / "acl-probe";
+            ASSERT_EQ(::mkdir(probe.c_str(), 0755), 0) << std::strerror(errno);
+            const int refused = hosttest::setAcl(probe, acl::k_access, hosttest::aclOf(namedUser(05), 05, 05));
+            ::rmdir(probe.c_str());
+            if (refused == EOPNOTSUPP)
+                GTEST_SKIP() << "the temporary folder's file system keeps no ACLs";
+            ASSERT_EQ(refused, 0) << std::strerror(refused);
+        }
         // Whether the scratch folder lets programs run is the environment's;
         // only a refusal of its own layout is this case's.
         const std::string own = hosttest::whyProgramsMayNotRunIn("", scratch.path(), true);
@@ -181,6 +254,8 @@ protected:
             reason.replace(at, 1, scratch.path());
         for (size_t at; (at = reason.find('#')) != std::string::npos;)
             reason.replace(at, 1, std::to_string(::geteuid()));
+        for (size_t at; (at = reason.find('%')) != std::string::npos;)
+            reason.replace(at, 1, std::to_string(anotherUser()));
         return name + reason;
     }
 

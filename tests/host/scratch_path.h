@@ -10,6 +10,7 @@
 // so TMPDIR under /dev/shm holds too.
 
 #include "tests/host/folder_removal.h"
+#include "tests/host/who_may_change.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,12 @@ inline std::string scratchBase(bool otherUsersReach = false)
     return base;
 }
 
+// A folder the process has just made in the temporary folder gives up the
+// default ACL it took from there (a shared scratch folder's, which may
+// let another user write): what a case makes in it would take that on,
+// whatever mode the case gives it.
+inline void dropTakenDefaultAcl(int fd) { ::fremovexattr(fd, acl::k_default); }
+
 namespace detail {
 
 // A folder for scratchPath names in a temporary folder (`base`); the
@@ -126,7 +133,9 @@ inline bool programsOwnProcess()
 
 // The folder for `base` that the process this one came from named in the
 // environment: its name, and a descriptor of it; -1 where there is none.
-// Taken only where only this user could have made it, as its maker did.
+// Taken only where only this user could have made it, as its maker did,
+// and no one else may write it or what is made in it (an ACL's entries
+// included: tests/host/who_may_change.h).
 inline int handedDownFolder(const std::string& base, std::string& name)
 {
     const char* named = std::getenv(kHandedFolders);
@@ -144,7 +153,8 @@ inline int handedDownFolder(const std::string& base, std::string& name)
         const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == removal::processUser() &&
-            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+            whoElseMayWrite(fd, path, info, info.st_uid).empty() &&
+            whoElseMayWriteWhatIsMadeIn(fd, path, info, info.st_uid).empty())
             return fd;
         if (fd >= 0)
             ::close(fd);
@@ -173,6 +183,8 @@ inline std::string folderIn(const std::string& base, bool report)
     const int fd = ::mkdtemp(&pattern[0]) != nullptr
                        ? ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
                        : -1;
+    if (fd >= 0)
+        dropTakenDefaultAcl(fd);
     if (fd < 0 || ::fchmod(fd, 0755) != 0) {
         if (report)
             ADD_FAILURE() << "cannot make a scratch folder of the process's own in " << base;
@@ -266,6 +278,7 @@ public:
             return;
         }
         path_ = name.data();
+        dropTakenDefaultAcl(fd_);
         if (otherUsersReach)
             ::fchmod(fd_, 0755);
     }

@@ -10,6 +10,7 @@
 #include "tests/host/real_tools.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/scratch_path.h"
+#include "tests/host/who_may_change.h"
 #include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
@@ -116,7 +117,7 @@ protected:
             GTEST_SKIP() << tree_.unavailable();
         if (!subject_.unavailable().empty())
             GTEST_SKIP() << subject_.unavailable();
-        for (const char* sub : {"scripts", "scripts/user-side", "tools", "marks"})
+        for (const char* sub : {"scripts", "scripts/user-side", "scripts/root-environment", "tools", "marks"})
             ASSERT_EQ(0, ::mkdir((tree_ / sub).c_str(), 0755));
         writeExecutable(tree_ / "test.sh", textOf(k_sources + "/test.sh"));
         writeExecutable(tree_ / "scripts/install-deps", "#!/bin/sh\nexit 0\n");
@@ -126,8 +127,10 @@ protected:
         // What keeps root's run to what only root may change, chooses the
         // run's other user and runs the main tests with the probe: the real
         // scripts.
-        for (const char* script : {"only-root-may-change", "tmpdir-for-root", "user-side/record-cases",
-                                   "user-side/other-user", "user-side/user_side.py"})
+        for (const char* script :
+             {"root-environment/only_root.py", "root-environment/only-root-may-change", "root-environment/settle",
+              "root-environment/settle.bash", "user-side/record-cases", "user-side/other-user",
+              "user-side/user_side.py"})
             writeExecutable(tree_ / (std::string("scripts/") + script), textOf(k_sources + "/scripts/" + script));
         // As root test.sh preloads the probe the build made: the real one.
         ASSERT_EQ(0, ::mkdir((tree_ / "build").c_str(), 0755));
@@ -398,13 +401,19 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     ASSERT_EQ(0, ::mkdir((open / "a space").c_str(), 0755));
     ASSERT_EQ(0, ::mkdir((open / "theirs").c_str(), 0755));
     ASSERT_EQ(0, ::chown((open / "theirs").c_str(), 65534, 65534));
+    // A folder of root's whose mode bits say root's alone, but whose ACL
+    // lets uid 65534 write it (the group bits are then the mask).
+    ASSERT_EQ(0, ::mkdir((open / "acl").c_str(), 0755));
+    const int aclRefused = hosttest::setAcl(open / "acl", hosttest::acl::k_access,
+                                            hosttest::aclOf({{hosttest::acl::k_user, 07, 65534}}, 05, 07));
+    ASSERT_TRUE(aclRefused == 0 || aclRefused == EOPNOTSUPP) << std::strerror(aclRefused);
     struct row {
         const char* what;
         std::string tmpdir;
         std::string taken; // the TMPDIR the run takes
         std::string said;  // on standard error
     };
-    const std::vector<row> rows = {
+    std::vector<row> rows = {
         {"a TMPDIR every user may enter", open.path(), open.path(), ""},
         {"a TMPDIR closed to other users", tree_ / "tmp", tree_ / "tmp", ""},
         {"a TMPDIR in /dev/shm", "/dev/shm", "/dev/shm", ""},
@@ -412,6 +421,10 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
         {"a TMPDIR of another user's", open / "theirs", "/tmp",
          "test.sh: root's run takes /tmp, not TMPDIR: " + (open / "theirs") + " belongs to uid 65534\n"},
     };
+    if (aclRefused == 0)
+        rows.push_back({"a TMPDIR of root's whose ACL lets another user write it", open / "acl", "/tmp",
+                        "test.sh: root's run takes /tmp, not TMPDIR: " + (open / "acl") +
+                            " grants write to uid 65534 (an ACL entry)\n"});
     const std::string subject = subject_ / "who_runs_probe_subject";
     const std::string theCase = whorunstest::asCtestShowsAProgram(subject) +
                                 " \"--gtest_filter=Stand.In\" \"--\" \"setpriv\" \"--reuid=65534\" \"--regid=65534\" "
@@ -651,7 +664,7 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         const std::string folder = probeFolder();
         const std::string base = folder.substr(0, folder.rfind('/'));
         EXPECT_TRUE(base == "/run" || base == "/var/tmp" || base == "/dev/shm") << textOf(mark("build.probe"));
-        EXPECT_EQ(programtest::run_program(k_sources + "/scripts/only-root-may-change", {base}).exit_code, 0) << base;
+        EXPECT_EQ(programtest::run_program(k_sources + "/scripts/root-environment/only-root-may-change", {base}).exit_code, 0) << base;
         EXPECT_EQ(textOf(mark("another-user.out")), "65534\n") << textOf(mark("another-user.err"));
         EXPECT_TRUE(theRunsOwnRecord(textOf(mark("user-side.record"))));
         EXPECT_FALSE(marked(folder)) << folder << " is left";
