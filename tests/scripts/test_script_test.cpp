@@ -218,11 +218,13 @@ protected:
     // A case that went wrong leaves nothing running.
     void TearDown() override { endWhatOfTheCaseRuns(); }
 
-    std::vector<std::string> environment(const std::vector<std::string>& more) const
+    // The stand-ins' folder `tools` comes first on PATH (the tree's, by
+    // default).
+    std::vector<std::string> environment(const std::vector<std::string>& more, const std::string& tools = "") const
     {
         const char* path = std::getenv("PATH");
         std::vector<std::string> env = {
-            "PATH=" + (tree_ / "tools") + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+            "PATH=" + (tools.empty() ? tree_ / "tools" : tools) + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
             "MARKS=" + (tree_ / "marks"), "SUBJECT=" + (subject_ / "who_runs_probe_subject"),
             // What a run of test.sh around this one preloaded is not the
             // copy's to pass on.
@@ -568,14 +570,23 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
         GTEST_SKIP() << lacks << ": a noexec /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const std::string inNamespace =
-        "mount --bind /tmp /tmp && mount -o remount,bind,noexec /tmp || exit 77\n"
+        // /tmp with every mount beneath it (what the case's own /tmp binds
+        // back: a clone there, TMPDIR) bound again and made noexec, each
+        // mount as findmnt names it, its escapes undone.
+        "mount --rbind /tmp /tmp || exit 77\n"
+        "findmnt -rn -o TARGET -R /tmp >\"$3\" || exit 77\n"
+        "while IFS= read -r point; do\n"
+        "  printf -v point '%b' \"$point\"\n"
+        "  mount -o remount,bind,noexec \"$point\" || exit 77\n"
+        "done <\"$3\"\n"
         "for folder in \"$1\" \"$2\"; do\n"
         "  mount --bind \"$folder\" \"$folder\" && mount -o remount,bind,exec \"$folder\" || exit 77\n"
         "done\n"
         "exec \"$1/test.sh\"\n";
     const program_result run = programtest::run_program(
         hosttest::realToolPath("unshare"),
-        {"--mount", "--propagation", "private", "/bin/sh", "-c", inNamespace, "sh", tree_.path(), subject_.path()},
+        {"--mount", "--propagation", "private", "/bin/bash", "-c", inNamespace, "bash", tree_.path(), subject_.path(),
+         tree_ / "marks/mounts"},
         environment({"TMPDIR=/tmp"}));
     if (run.exit_code == 77)
         GTEST_SKIP() << "/tmp cannot be mounted noexec here: " << run.err;
@@ -593,8 +604,8 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
 // may enter, and the record is this run's: one an earlier run left in
 // build/ is never read. Where no such folder is, the run fails at once,
 // saying on one line what the probe needs, and runs no test. All in the
-// case's own /tmp (and, for the last row, a /run, /var/tmp and /dev/shm of
-// its own that every user may write).
+// case's own /tmp and /run (and, for the last row, a /run closed to other
+// users and a /var/tmp and /dev/shm of its own that every user may write).
 TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayChangeItOrTheRunFailsAtOnce)
 {
     if (::geteuid() != 0)
@@ -615,8 +626,13 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         {"/tmp of mode 0777", 0777, 0, false, false},
         {"/tmp of mode 0777, an earlier run's record in build/", 0777, 0, true, false},
         {"a sticky /tmp of uid 65534's", 01777, 65534, false, false},
-        {"/tmp, /run, /var/tmp and /dev/shm of mode 0777", 0777, 0, true, true},
+        {"/tmp, /var/tmp and /dev/shm of mode 0777, /run closed", 0777, 0, true, true},
     };
+    // The stand-ins on PATH lie where only root may change them however
+    // /tmp is (in a /tmp that others may write, root's run takes no PATH
+    // entry there): on a /run of the case's own, which the last row
+    // closes to other users, so that the probe may not lie there either.
+    const std::string tools = "/run/test_script_tools";
     const std::string record = tree_ / "build/user-side.record";
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -633,17 +649,22 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
                 ::umount2(covered.back().c_str(), MNT_DETACH);
         };
         for (const char* folder : {"/run", "/var/tmp", "/dev/shm"}) {
-            if (!r.noFolder)
+            if (!r.noFolder && covered.size() == 1)
                 break;
-            if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, "mode=0777") != 0) {
+            const char* const mode = std::string(folder) == "/run" ? (r.noFolder ? "mode=0700" : "mode=0755")
+                                                                   : "mode=0777";
+            if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, mode) != 0) {
                 uncover();
                 GTEST_SKIP() << "cannot mount a tmpfs of the case's own at " << folder << ": " << std::strerror(errno);
             }
             covered.push_back(folder);
         }
+        ASSERT_EQ(0, ::mkdir(tools.c_str(), 0755));
+        for (const char* tool : {"cmake", "ctest"})
+            writeExecutable(tools + "/" + tool, textOf(tree_ / (std::string("tools/") + tool)));
         ASSERT_EQ(0, ::chown("/tmp", r.owner, r.owner));
         ASSERT_EQ(0, ::chmod("/tmp", r.mode));
-        const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment({}));
+        const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment({}, tools));
         ASSERT_EQ(0, ::chown("/tmp", 0, 0));
         ASSERT_EQ(0, ::chmod("/tmp", 01777));
         uncover();
@@ -664,7 +685,9 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         const std::string folder = probeFolder();
         const std::string base = folder.substr(0, folder.rfind('/'));
         EXPECT_TRUE(base == "/run" || base == "/var/tmp" || base == "/dev/shm") << textOf(mark("build.probe"));
-        EXPECT_EQ(programtest::run_program(k_sources + "/scripts/root-environment/only-root-may-change", {base}).exit_code, 0) << base;
+        EXPECT_EQ(
+            programtest::run_program(k_sources + "/scripts/root-environment/only-root-may-change", {base}).exit_code, 0)
+            << base;
         EXPECT_EQ(textOf(mark("another-user.out")), "65534\n") << textOf(mark("another-user.err"));
         EXPECT_TRUE(theRunsOwnRecord(textOf(mark("user-side.record"))));
         EXPECT_FALSE(marked(folder)) << folder << " is left";
