@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,10 +82,22 @@ TEST(ProgramRunner, AStalledOutputFillsTheRunnersPipeNotWhatTheProgramPutInItsPl
     const std::string accounts = "root:x:0:0:root:/root:/bin/sh\n";
     ASSERT_TRUE(root_only.write("passwd", accounts, 0644)) << std::strerror(errno);
 
+    const std::string swapped = small.path() + "/passwd";
     programtest::program_run run(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL",
-                                           "/bin/sh", "-c", "exec 3>&1 1<\"$0\" && echo swapped >&2 && exec sleep 600",
-                                           small.path() + "/passwd"});
-    ASSERT_TRUE(run.wait_for_error_output("swapped\n", 60000)) << run.error_output();
+                                           "/bin/sh", "-c", "exec 3>&1 1<\"$0\" && exec sleep 600", swapped});
+    // Stalled only once the program is its sleep, whose descriptor 1 is the
+    // file for good: the shell moves its descriptors about for a while
+    // (onto the error pipe for a builtin's >&2), and a fill meeting one of
+    // those would pass having tried the file not at all.
+    const std::string task = "/proc/" + std::to_string(run.pid());
+    const auto is_the_sleep = [&] {
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        struct stat output {};
+        return name == "sleep" && ::stat((task + "/fd/1").c_str(), &output) == 0 && S_ISREG(output.st_mode);
+    };
+    ASSERT_TRUE(run.wait_until(is_the_sleep, 60000)) << run.error_output();
     EXPECT_TRUE(run.stall_output(false));
     run.send_signal(SIGKILL);
     run.finish(60000);
