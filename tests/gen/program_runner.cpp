@@ -204,6 +204,31 @@ void program_run::send_signal(int signal)
         ::kill(pid_, signal);
 }
 
+namespace {
+
+// `signal` waits in the pending set of the whole process `pid`, where
+// kill(2) puts it ("ShdPnd" of its status) till one of its threads takes
+// it. False once taken, or when the process has gone.
+bool pending_for(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string field = "ShdPnd:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size(), field) == 0)
+            return ((std::strtoull(line.c_str() + field.size(), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool program_run::send_signal_and_wait_taken(int signal, int timeout_ms)
+{
+    if (pid_ <= 0 || ::kill(pid_, signal) != 0)
+        return false;
+    return wait_until([&] { return !pending_for(pid_, signal); }, timeout_ms);
+}
+
 void program_run::close_output(bool standard_error_too)
 {
     for (int* fd : {&out_fd_, standard_error_too ? &err_fd_ : nullptr}) {

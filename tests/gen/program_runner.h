@@ -55,6 +55,14 @@ public:
     // (false then, and after `timeout_ms`).
     bool wait_until(const std::function<bool()>& ready, int timeout_ms);
     void send_signal(int signal);
+    // Sends `signal` and waits until the program has taken it: it is no
+    // longer pending. The same signal sent after it is then a delivery of
+    // its own, where two sent blind, however far apart, may meet as one
+    // pending signal when the program runs late. (Another signal sent
+    // after it may still be handled first, by another thread, while the
+    // one that took this waits to run: wait for what its handler does.)
+    // False when it is still pending after `timeout_ms`.
+    bool send_signal_and_wait_taken(int signal, int timeout_ms);
     // Closes the reading end of standard output (and of standard error),
     // as a reader such as `head` does once it has what it wants: the
     // program's later writes there fail.
