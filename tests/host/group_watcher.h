@@ -13,8 +13,9 @@
 // test ends the group itself, by its number, which is the group's while
 // the watcher is not yet waited for.
 //
-// A process of the group that leaves it (setsid, setpgid) leaves the
-// watch too; what the cases start does not.
+// A process that leaves the group (setsid, setpgid) leaves the watch too:
+// a case that starts one ties it to the test another way (a death signal,
+// as the traced cases' setpriv --pdeathsig).
 
 #include <cerrno>
 #include <csignal>
