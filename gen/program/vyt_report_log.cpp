@@ -30,13 +30,18 @@ struct report_log {
     zv::NamedFileTarget file; // where the name led, for its removal
     bool made = false;        // the run created the file
     bool started = false;     // emptied for this run
-    bool shut = false;        // could not be emptied: takes none of this run's reports
+    // The log could not be emptied or written: written no more, it leaves
+    // the run's reports on the console, as where no log is named.
+    bool on_console = false;
     bool lifted_display = false;
     std::string failure; // the first write (or the emptying) that failed, its reason
+    bool told = false;   // the failure is said on standard error already
     // The reports that came before the run started: the file is neither
     // emptied nor written before the run's files are known not to clash
-    // (the log may name the run's own configuration).
+    // (the log may name the run's own configuration). Each also as the
+    // console shows it, for a log that then cannot take them.
     std::string held;
+    std::string held_shown;
     bool refused = false; // the command line was refused: nothing is written
 };
 
@@ -50,6 +55,25 @@ void record_failure(report_log& log, int error)
         log.failure = zv::systemErrorText(uint32_t(error != 0 ? error : EIO));
 }
 
+void say_failure(report_log& log)
+{
+    log.told = true;
+    zv::putOwnText(std::cerr, "ERROR: option '--log': cannot write log file '" + zv::echoText(log.name) +
+                                  "': " + log.failure + "\n");
+}
+
+// The log cannot be written: the line that says so, then the reports go
+// to the console from here on, as where no log is named, so that none is
+// lost (the one that ends a run, "stopped by user", among them). A report
+// written to the file in part is shown whole.
+void fail_over_to_console(report_log& log)
+{
+    if (log.on_console)
+        return;
+    log.on_console = true;
+    say_failure(log);
+}
+
 // Removes the file the run made (through links too) while it is still the
 // one open (a file renamed or replaced meanwhile is left alone).
 void remove_if_made(report_log& log)
@@ -59,16 +83,18 @@ void remove_if_made(report_log& log)
         zv::removeNamedFileTarget(log.file, open_file);
 }
 
-void write_all(report_log& log, const std::string& text)
+// False when the write failed (its reason kept).
+bool write_all(report_log& log, const std::string& text)
 {
     // A FIFO's stalled reader holds the write here.
     zv::OutputInHand in_hand(log.fd, log.name);
     if (const int error = zv::writeNamedFile(log.fd, text.data(), text.size())) {
         record_failure(log, error);
         in_hand.failed(zv::systemErrorText(uint32_t(error)), zv::FileLeft::partly);
-    } else {
-        in_hand.finished();
+        return false;
     }
+    in_hand.finished();
+    return true;
 }
 
 // Empties a file log for this run: false, with the reason kept, when it
@@ -90,28 +116,35 @@ bool empty_for_the_run(report_log& log)
 }
 
 // Empties the log for this run and writes the reports held till now. A
-// log that cannot be emptied is written no more: appended to, it would
-// hold an older text and this run's reports, while the end of the run
-// says it could not be written.
+// log that cannot be emptied is written no more (appended to, it would
+// hold an older text and this run's reports): the console shows them.
 void start(report_log& log)
 {
     if (log.fd < 0 || log.started)
         return;
     log.started = true;
-    log.shut = !empty_for_the_run(log);
-    if (!log.held.empty() && !log.shut)
-        write_all(log, log.held);
+    const bool written = empty_for_the_run(log) && (log.held.empty() || write_all(log, log.held));
+    if (!written) {
+        fail_over_to_console(log);
+        zv::putOwnText(std::cout, log.held_shown);
+    }
     log.held.clear();
+    log.held_shown.clear();
 }
 
-// A report's line: held till the run starts, then written, unless the
-// log could not be emptied.
-void take(report_log& log, const std::string& line)
+// A report's line (`shown` as the console shows it): held till the run
+// starts, then written. False when it is the console's to show: the log
+// cannot be written.
+bool take(report_log& log, const std::string& line, const std::string& shown)
 {
-    if (!log.started)
+    if (!log.started) {
         log.held += line;
-    else if (!log.shut)
-        write_all(log, line);
+        log.held_shown += shown;
+        return true;
+    }
+    if (!log.on_console && !write_all(log, line))
+        fail_over_to_console(log);
+    return !log.on_console;
 }
 
 // Closes the log. A run that never started writes the reports it held
@@ -191,9 +224,11 @@ std::string vyt_report_log_open(const char* file)
     std::lock_guard<std::mutex> lock(g_log_mutex);
     close_log(g_log);
     g_log.failure.clear();
+    g_log.told = false;
     g_log.started = false;
-    g_log.shut = false;
+    g_log.on_console = false;
     g_log.held.clear();
+    g_log.held_shown.clear();
     g_log.refused = false;
     g_log.name = file;
     if (g_log.name.empty()) {
@@ -235,25 +270,33 @@ void vyt_report_log_refused()
     std::lock_guard<std::mutex> lock(g_log_mutex);
     g_log.refused = true;
     g_log.held.clear();
+    g_log.held_shown.clear();
 }
 
 void vyt_report_log_show(const sc_core::sc_report& report, const unsigned& actions)
 {
     bool logging = false;
+    bool shown = (actions & sc_core::SC_DISPLAY) != 0;
+    const std::string message =
+        shown || (actions & sc_core::SC_LOG) != 0 ? sc_core::sc_report_compose_message(report) : std::string();
+    // The display as SystemC's default handler writes it.
+    const std::string display = "\n" + message + "\n";
     {
         // First: the default handler may end the process or throw.
         std::lock_guard<std::mutex> lock(g_log_mutex);
         logging = g_log.fd >= 0;
         if (logging && (actions & sc_core::SC_LOG) != 0) {
             std::ostringstream line;
-            line << report.get_time() << ": " << sc_core::sc_report_compose_message(report) << "\n";
-            take(g_log, line.str());
+            line << report.get_time() << ": " << message << "\n";
+            // The display is taken away while a log is named: a log that
+            // cannot be written hands the report back to the console.
+            if (!take(g_log, line.str(), display))
+                shown = true;
         }
     }
-    // The display as SystemC's default handler writes it, in pieces
-    // (host/own_text.h); the rest of its actions are its own.
-    if ((actions & sc_core::SC_DISPLAY) != 0)
-        zv::putOwnText(std::cout, "\n" + sc_core::sc_report_compose_message(report) + "\n");
+    // In pieces (host/own_text.h); the rest of the actions are SystemC's.
+    if (shown)
+        zv::putOwnText(std::cout, display);
     const unsigned rest = actions & ~unsigned(sc_core::SC_DISPLAY);
     sc_report_handler::default_handler(report, logging ? rest & ~sc_core::SC_LOG : rest);
 }
@@ -268,9 +311,10 @@ vyt_outputs_at_end vyt_report_outputs_at_end(int exitcode, bool reader_may_go)
         // SystemC would open the name itself for a later report.
         if (logged)
             sc_report_handler::set_log_file_name(nullptr);
+        // Said once: when it happened, or here (the final close).
         if (!g_log.failure.empty()) {
-            zv::putOwnText(std::cerr, "ERROR: option '--log': cannot write log file '" + zv::echoText(g_log.name) +
-                                          "': " + g_log.failure + "\n");
+            if (!g_log.told)
+                say_failure(g_log);
             failed = true;
         }
     }

@@ -10,11 +10,12 @@
 // the run's own is refused before it touches it); a run that never starts
 // writes what it held then (help, a listing, --version), or, refused on
 // its command line or having reported nothing, removes the file it made,
-// also through a link, and leaves an older log as it was; a file that
-// cannot be emptied (append-only, sealed against shrinking) is written no
-// more and keeps what it held; and the first write that failed, or the
-// emptying, is kept for the end of the run, which names it on standard
-// error.
+// also through a link, and leaves an older log as it was. A file that
+// cannot be emptied (append-only, sealed against shrinking), or whose
+// write fails, is written no more and keeps what it held: the program says
+// so on standard error at once, and the reports from there on go to the
+// console as where no log is named (the failed one and those held whole);
+// the end of the run fails (a failure of the final close is named there).
 
 #include <string>
 
@@ -31,7 +32,7 @@ std::string vyt_report_log_open(const char* file);
 
 // The simulation is to start: the log starts empty, then takes the
 // reports that came before; one that cannot be emptied takes none of this
-// run's reports.
+// run's reports, which go to the console.
 void vyt_report_log_start();
 
 // The command line was refused (a file named twice among the reasons): the
@@ -52,8 +53,9 @@ struct vyt_outputs_at_end {
 };
 
 // At the end of the run: names on standard error, with the system's
-// reason, a log or a standard output whose write or final flush failed,
-// and answers the exit code raised to 1 when one did. With
+// reason, a log whose final close failed (a log that failed before is
+// named once, when it did) or a standard output whose write or final
+// flush failed, and answers the exit code raised to 1 when one did. With
 // `reader_may_go` (the run only showed information: help, a listing, the
 // version) a standard output whose reader has gone (EPIPE) is not named,
 // and the answer says so.

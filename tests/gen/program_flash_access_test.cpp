@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -26,7 +25,6 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -188,8 +186,10 @@ TEST_P(ProgramFlashSaveKeepsTheAccess, TwoEndSignalsDuringTheSave)
         },
         k_limit_ms))
         << "no save " << (by_rename ? "by rename" : "in place") << " began";
+    // The second once the program has said it saw the first: two sent
+    // blind may meet as one pending signal.
     run->send_signal(SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(run->wait_for_error_output("INFO: SIGINT received: ", k_limit_ms)) << run->error_output();
     run->send_signal(SIGINT);
     const programtest::program_result r = run->finish(k_limit_ms);
     EXPECT_EQ(r.signal, SIGINT) << "exit code " << r.exit_code << "\n" << r.out << r.err;

@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include "tests/host/default_signals.h"
+#include "tests/host/group_watcher.h"
 #include "tests/host/lent_folder.h"
 
 #include <algorithm>
@@ -73,9 +74,26 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
 
     int out_pipe[2];
     int err_pipe[2];
+    int watch[2];
     // Close-on-exec: another program the test starts must not hold them open.
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0 || ::pipe2(watch, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    watch_ = watch[1];
+    own_session_ = !given.terminal.empty();
+    // The program's group is its watcher's, made before the program joins
+    // it (by both, so that neither waits for the other). The program never
+    // leads it: a group's leader may not make a session (setsid(1) would
+    // fork, and its pid would not be the program's).
+    if (!own_session_) {
+        watcher_ = ::fork();
+        if (watcher_ == 0) {
+            ::setpgid(0, 0);
+            hosttest::watchThenEndTheGroup(::getpid(), watch[0]);
+        }
+        if (watcher_ < 0)
+            throw std::runtime_error("fork failed");
+        ::setpgid(watcher_, watcher_);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, given.output >= 0 ? given.output : out_pipe[1], 1);
@@ -91,14 +109,31 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     hosttest::putSignalsToDefault(attributes);
-    if (!given.terminal.empty()) {
-        short flags = 0;
-        posix_spawnattr_getflags(&attributes, &flags);
+    short flags = 0;
+    posix_spawnattr_getflags(&attributes, &flags);
+    if (own_session_) {
         posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSID));
+    } else {
+        posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
+        posix_spawnattr_setpgroup(&attributes, watcher_);
     }
     const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    // A program of a session of its own is watched by one that holds it
+    // by a pidfd, taken before anyone could reap it.
+    if (own_session_ && spawned == 0) {
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
+        const pid_t program_pid = pid_;
+        watcher_ = ::fork();
+        if (watcher_ == 0) {
+            ::setpgid(0, 0);
+            hosttest::watchThenEndTheGroup(::getpid(), watch[0], pidfd, program_pid);
+        }
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+    ::close(watch[0]);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
     out_fd_ = out_pipe[0];
@@ -111,20 +146,41 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
     }
     if (spawned != 0) {
         pid_ = -1;
+        end_the_group();
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
     }
 }
 
 program_run::~program_run()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    end_the_group();
     if (out_fd_ >= 0)
         ::close(out_fd_);
     if (err_fd_ >= 0)
         ::close(err_fd_);
+}
+
+void program_run::end_the_group()
+{
+    // The group's number is the watcher's until this process reaps it, and
+    // the session's the program's until it is reaped: neither can be
+    // another's here.
+    if (watcher_ > 0 && !own_session_)
+        ::kill(-watcher_, SIGKILL);
+    if (pid_ > 0) {
+        ::kill(own_session_ ? -pid_ : pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (watcher_ > 0) {
+        ::kill(watcher_, SIGKILL);
+        ::waitpid(watcher_, nullptr, 0);
+        watcher_ = -1;
+    }
+    if (watch_ >= 0) {
+        ::close(watch_);
+        watch_ = -1;
+    }
 }
 
 bool program_run::read_some(int timeout_ms)
@@ -202,6 +258,31 @@ void program_run::send_signal(int signal)
 {
     if (pid_ > 0)
         ::kill(pid_, signal);
+}
+
+namespace {
+
+// `signal` waits in the pending set of the whole process `pid`, where
+// kill(2) puts it ("ShdPnd" of its status) till one of its threads takes
+// it. False once taken, or when the process has gone.
+bool pending_for(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string field = "ShdPnd:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size(), field) == 0)
+            return ((std::strtoull(line.c_str() + field.size(), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool program_run::send_signal_and_wait_taken(int signal, int timeout_ms)
+{
+    if (pid_ <= 0 || ::kill(pid_, signal) != 0)
+        return false;
+    return wait_until([&] { return !pending_for(pid_, signal); }, timeout_ms);
 }
 
 void program_run::close_output(bool standard_error_too)
@@ -301,6 +382,10 @@ program_result program_run::finish(int timeout_ms)
             break;
         ::usleep(5000);
     }
+    // What a program of its own session left there goes now: its number
+    // is known to be the session's only until the program is reaped.
+    if (own_session_ && pid_ > 0)
+        ::kill(-pid_, SIGKILL);
     int status = 0;
     struct rusage usage {};
     if (pid_ > 0 && ::wait4(pid_, &status, 0, &usage) == pid_) {

@@ -3,7 +3,11 @@
 // an environment, standard output and error captured, the exit status read.
 // The program starts with every signal at its default and none blocked, as
 // ctest starts a case, whatever the test program inherited or did with them
-// (tests/host/default_signals.h).
+// (tests/host/default_signals.h). Neither it nor what it starts outlives
+// the run, nor the test process, however that ends: the program is in a
+// process group of its run's (or, given a terminal, leads a session of its
+// own), which a watcher ends with the test process (tests/host/group_watcher.h)
+// and the run ends as it goes.
 
 #include <functional>
 #include <string>
@@ -44,7 +48,11 @@ public:
     // first, so the program sees only what the test sets.
     program_run(const std::string& program, const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = {}, const given_streams& given = {});
+    // Kills the program, if it still runs, and what it started in its
+    // group.
     ~program_run();
+    program_run(const program_run&) = delete;
+    program_run& operator=(const program_run&) = delete;
 
     // Reads output until standard output holds `text`; false when the
     // program ends first or `timeout_ms` passes.
@@ -55,6 +63,14 @@ public:
     // (false then, and after `timeout_ms`).
     bool wait_until(const std::function<bool()>& ready, int timeout_ms);
     void send_signal(int signal);
+    // Sends `signal` and waits until the program has taken it: it is no
+    // longer pending. The same signal sent after it is then a delivery of
+    // its own, where two sent blind, however far apart, may meet as one
+    // pending signal when the program runs late. (Another signal sent
+    // after it may still be handled first, by another thread, while the
+    // one that took this waits to run: wait for what its handler does.)
+    // False when it is still pending after `timeout_ms`.
+    bool send_signal_and_wait_taken(int signal, int timeout_ms);
     // Closes the reading end of standard output (and of standard error),
     // as a reader such as `head` does once it has what it wants: the
     // program's later writes there fail.
@@ -84,8 +100,14 @@ public:
 private:
     // One round of reading; false when both streams are closed.
     bool read_some(int timeout_ms);
+    // Kills the program, if it has not been waited for, with what it
+    // started in its group, and its watcher.
+    void end_the_group();
 
     pid_t pid_ = -1;
+    pid_t watcher_ = -1;       // leads the program's group, or watches its session
+    int watch_ = -1;           // the watch's writing end
+    bool own_session_ = false; // the program leads a session of its own
     int out_fd_ = -1;
     int err_fd_ = -1;
     bool out_stalled_ = false;

@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -46,7 +47,8 @@ const std::string k_program = VELMORA_PROGRAM;
 const int k_limit_ms = 180000; // for one wait on a busy machine
 const size_t k_flash = 64u << 20;
 // Random bytes compress slowly: building the image takes about a second,
-// so two signals 50 ms apart both come while it is built.
+// so two signals, the second sent once the program has seen the first,
+// both come while it is built.
 const size_t k_loaded = 32u << 20;
 const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 
@@ -74,6 +76,10 @@ const char* signal_name(int signal)
 {
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "?";
 }
+
+// The line of the handler for `signal`, on standard error or where else
+// the program says it.
+std::string received(int signal) { return std::string("INFO: ") + signal_name(signal) + " received: "; }
 
 // The signal's word in a case's name.
 const char* signal_word(int signal) { return signal == SIGINT ? "Int" : signal == SIGTERM ? "Term" : "Hup"; }
@@ -174,8 +180,18 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
     } else {
         ASSERT_TRUE(run.wait_until([&] { return programtest::holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
     }
-    run.send_signal(c.first);
-    pause_ms(50);
+    // The second once the program has seen the first: sent blind, two of
+    // one signal may meet as one pending signal, and another thread may
+    // handle the second first. Its line, where the save's stream holds it
+    // back till its end, cannot be waited for: the two are one signal
+    // there, and the first taken is enough.
+    if (c.way == save_way::output_and_error) {
+        ASSERT_EQ(c.first, c.second);
+        EXPECT_TRUE(run.send_signal_and_wait_taken(c.first, k_limit_ms));
+    } else {
+        run.send_signal(c.first);
+        EXPECT_TRUE(run.wait_for_error_output(received(c.first), k_limit_ms)) << run.error_output();
+    }
     run.send_signal(c.second);
     const programtest::program_result r = run.finish(k_limit_ms);
 
@@ -267,20 +283,35 @@ TEST_P(ProgramSecondSignalBesideASlowReader, TheProgramEndsOnceTheFileIsWhole)
                                  {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ZOLVAR_LOGPARAMS=1"}, given);
     ::close(writer);
     std::atomic<bool> slowly{false};
+    std::mutex seen_mutex;
+    std::string seen; // what was read at once
     std::thread slow([&] {
         char bytes[4096];
-        // At once until the save begins, then 16 bytes every 250 ms; a
-        // terminal's end is EIO once nobody holds it.
-        while (::read(reader, bytes, slowly ? 16 : sizeof bytes) > 0)
+        // At once until the save has begun and the first signal is seen,
+        // then 16 bytes every 250 ms; a terminal's end is EIO once nobody
+        // holds it.
+        for (ssize_t n; (n = ::read(reader, bytes, slowly ? 16 : sizeof bytes)) > 0;) {
+            if (!slowly) {
+                const std::lock_guard<std::mutex> lock(seen_mutex);
+                seen.append(bytes, size_t(n));
+            }
             pause_ms(slowly ? 250 : 1);
+        }
     });
     const bool temporary = run.wait_until([&] { return temporary_beside(folder.path(), "out.gz"); }, k_limit_ms);
-    slowly = true;
     if (temporary) {
+        // The second once the program has seen the first (its line read).
         run.send_signal(SIGINT);
-        pause_ms(50);
-        run.send_signal(c.second);
+        EXPECT_TRUE(run.wait_until(
+            [&] {
+                const std::lock_guard<std::mutex> lock(seen_mutex);
+                return seen.find(received(SIGINT)) != std::string::npos;
+            },
+            k_limit_ms));
     }
+    slowly = true;
+    if (temporary)
+        run.send_signal(c.second);
     // Far past the second or two the save takes; the program's own lines
     // at the reader's pace would take minutes.
     const programtest::program_result r = run.finish(60000);
@@ -444,8 +475,9 @@ TEST_P(ProgramSecondSignalDuringASaveThatFails, TheEndSaysItFailedAndWhatBecameO
     } else {
         ASSERT_TRUE(run.wait_until([&] { return programtest::holds_file(pid, "/memfd:flash image"); }, k_limit_ms));
     }
+    // The second once the program has seen the first (as above).
     run.send_signal(c.first);
-    pause_ms(50);
+    EXPECT_TRUE(run.wait_for_error_output(received(c.first), k_limit_ms)) << run.error_output();
     run.send_signal(c.second);
     const programtest::program_result r = run.finish(k_limit_ms);
 

@@ -7,9 +7,10 @@
 // would have let it go on. So strace ends with the thread that started it,
 // and the program with strace: each gets SIGKILL when its parent ends, set by
 // setpriv just before it becomes the one or the other (for the program after
-// the change of user, which would clear it). An end signal to the case's
-// group, ctest's SIGKILL at its time bound, the run's destructor after a
-// failed assertion: each ends all of them.
+// the change of user, which would clear it); what the program starts, which
+// has no such signal, goes with the run's process group (program_runner.h).
+// An end signal to the case's group, ctest's SIGKILL at its time bound, the
+// run's destructor after a failed assertion: each ends all of them.
 
 #include "another_user.h"
 #include "program_runner.h"

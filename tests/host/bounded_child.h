@@ -7,20 +7,27 @@
 // controlling terminal), so that at the limit whatever its body started
 // ends with it; out of the test's group, it ends with the test's thread
 // that waits for it, should that go first (an interrupt, ctest's time-out).
+// What its body started ends then too, and once the child has ended: the
+// test ends the group then, and where the test process goes first,
+// however, the group's watcher (tests/host/group_watcher.h) ends it.
 // It starts with every signal at its default and none blocked, as ctest
 // starts a case (tests/host/default_signals.h).
 
 #include "tests/host/bounded_wait.h"
 #include "tests/host/default_signals.h"
+#include "tests/host/group_watcher.h"
 #include "tests/host/scratch_path.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,15 +72,30 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
     struct sigaction waiting {}, callers {};
     waiting.sa_handler = SIG_DFL;
     sigemptyset(&waiting.sa_mask);
+    // The watch: its writing end this process's alone (no program it
+    // starts takes it).
+    int watch[2];
+    if (::pipe2(watch, O_CLOEXEC) != 0)
+        return end;
     ::sigaction(SIGCHLD, &waiting, &callers);
     const pid_t child = ::fork();
     if (child == 0) {
         // A new session: the child's pid names its process group. The
         // terminal's and ctest's signals to the test's group no longer reach
         // it, so it goes when the thread waiting for it does.
-        ::setsid();
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+        if (::setsid() < 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
             ::_exit(125);
+        ::close(watch[1]);
+        // The watcher is the test's child, not this one's: a program the
+        // body becomes may wait for every child it has (strace does). A
+        // bare clone, so that no fork handler of the test's runs for it.
+        const pid_t session = ::getpid();
+        const long watcher = ::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+        if (watcher == 0)
+            watchThenEndTheGroup(session, watch[0]);
+        if (watcher < 0)
+            ::_exit(125);
+        ::close(watch[0]);
         putSignalsToDefault();
         // Never back into the test program: the child would run its
         // remaining cases as a second copy.
@@ -90,7 +112,9 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
         }
         ::_exit(0);
     }
+    ::close(watch[0]);
     if (child < 0) {
+        ::close(watch[1]);
         ::sigaction(SIGCHLD, &callers, nullptr);
         return end;
     }
@@ -99,6 +123,15 @@ ChildEnd endOfABoundedChild(Prepare prepare, Body& body, unsigned seconds, bool 
     // one yet.
     const ChildReaped reaped = reapWithin(child, status, seconds);
     end.timedOut = reaped == ChildReaped::killed;
+    // What the body left goes with its watcher, a child of this process's
+    // in the group: while it is one, the group's number is the group's.
+    siginfo_t watched {};
+    if (::waitid(P_PGID, id_t(child), &watched, WEXITED | WNOHANG | WNOWAIT) == 0) {
+        ::kill(-child, SIGKILL);
+        while (::waitid(P_PGID, id_t(child), &watched, WEXITED) != 0 && errno == EINTR) {
+        }
+    }
+    ::close(watch[1]);
     ::sigaction(SIGCHLD, &callers, nullptr);
     // A child whose status was not read did not exit as far as anyone knows.
     if (reaped == ChildReaped::unknown)

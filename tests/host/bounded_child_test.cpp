@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 // A namespace of its own: the folder's sources share unity units.
 namespace boundedchildtest {
@@ -128,6 +129,54 @@ TEST(BoundedChild, TheChildEndsWithTheTestThatWaitsForIt)
         ::kill(inner, SIGKILL);
     ::close(readEnd);
 }
+
+// The test process ends while its bounded child's body and the process it
+// started wait: by an end signal (ctest's or the terminal's, at its
+// default) or by SIGKILL. Here the test is itself a bounded child that
+// tells its pid; once the inner body's process has told its own, the real
+// test sends the signal. The inner child goes with its test, and what its
+// body started goes too.
+class BoundedChildOfATestThatEnds : public ::testing::TestWithParam<int> {};
+
+TEST_P(BoundedChildOfATestThatEnds, EndsWhatTheBodyStarted)
+{
+    const int signal = GetParam();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int readEnd = ends[0], writeEnd = ends[1];
+    pid_t test = 0, left = 0;
+    bool sent = false;
+    std::thread ender([&] {
+        sent = hosttest::readWithin(readEnd, &test, sizeof test) == static_cast<ssize_t>(sizeof test) &&
+               hosttest::readWithin(readEnd, &left, sizeof left) == static_cast<ssize_t>(sizeof left) &&
+               ::kill(test, signal) == 0;
+    });
+    const int outer = hosttest::exitCodeOfABoundedChild(
+        [readEnd, writeEnd] {
+            const pid_t self = ::getpid();
+            if (::write(writeEnd, &self, sizeof self) != static_cast<ssize_t>(sizeof self))
+                ::_exit(1);
+            hosttest::exitCodeOfABoundedChild([readEnd, writeEnd] { startAProcessAndHang(readEnd, writeEnd); }, 600);
+        },
+        60);
+    hosttest::joinWithin(ender, "the thread that ends the test");
+    ::close(writeEnd);
+    ASSERT_TRUE(sent) << "the test (" << test << ") or the process its child started (" << left
+                      << ") did not tell its pid, or took no signal";
+    EXPECT_EQ(outer, -1);
+    const bool ended = closesWithin(readEnd, 20);
+    EXPECT_TRUE(ended) << "process " << left << " that the body started lives on after its test";
+    if (!ended)
+        ::kill(left, SIGKILL);
+    ::close(readEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, BoundedChildOfATestThatEnds, ::testing::Values(SIGTERM, SIGINT, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM  ? "Term"
+                                                : info.param == SIGINT ? "Int"
+                                                                       : "Kill");
+                         });
 
 // Whatever the test program does with its signals, or inherited (nohup, a
 // background job of a script), the body starts with each at its default

@@ -299,8 +299,36 @@ TEST(ProgramFolder, ForASearchPathOneWhosePathHoldsAColonIsPassedOver)
     if (!own.empty())
         GTEST_SKIP() << "the scratch folder itself is refused:" << own;
     const std::string colon = scratch / "a:b";
-    const std::string plain = scratch / "plain";
     makeFolder(colon, 0755);
+    // The next one's path holds none: where the scratch folder's does
+    // (TMPDIR=/tmp/a:b), it lies in the first shared temporary folder that
+    // lets a program run, in a folder of the case's own.
+    std::string plain = scratch / "plain";
+    struct removed_at_the_end {
+        ~removed_at_the_end()
+        {
+            if (!path.empty())
+                hosttest::removeTree(path);
+        }
+        std::string path;
+    } elsewhere;
+    if (plain.find(':') != std::string::npos) {
+        std::string refusals;
+        for (const std::string shared : {"/tmp", "/var/tmp", "/dev/shm"}) {
+            const std::string why = hosttest::whyProgramsMayNotRunIn(shared, shared, false);
+            std::string pattern = shared + "/program_colon.XXXXXX";
+            if (why.empty() && ::mkdtemp(&pattern[0]) != nullptr) {
+                elsewhere.path = pattern;
+                break;
+            }
+            refusals += (refusals.empty() ? "" : ", ") + (why.empty() ? shared + ": " + std::strerror(errno) : why);
+        }
+        if (elsewhere.path.empty())
+            GTEST_SKIP() << "the scratch folder's path holds a colon, and no shared temporary folder lets a program "
+                            "run: "
+                         << refusals;
+        plain = elsewhere.path + "/plain";
+    }
     makeFolder(plain, 0755);
     {
         const hosttest::ProgramFolder onAPath("programs", false, {{"the first", colon}, {"the next", plain}}, true);

@@ -4,11 +4,14 @@
 #include "framework/json/json_stream_reader.h"
 #include "framework/json/json_value.h"
 #include "tests/gen/program_runner.h"
+#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace testboundstest {
@@ -29,13 +32,45 @@ double boundOf(const ke::JSONValue& test)
     return 0;
 }
 
+// A CMake bracket argument that holds `text` as it is, whatever it holds.
+std::string bracketed(const std::string& text)
+{
+    std::string equals;
+    while (text.find("]" + equals + "]") != std::string::npos)
+        equals += "=";
+    return "[" + equals + "[" + text + "]" + equals + "]";
+}
+
 // As ctest lists them, with their properties; a binary not built yet
-// stands as one placeholder case that fails at once.
+// stands as one placeholder case that fails at once. Listed from a folder
+// of the case's own that takes the build folder's cases in: ctest writes
+// its Testing/ log where it is started, and in the build folder the
+// listing would replace the log of the run around it.
 TEST(CtestCases, EachHasATimeBound)
 {
+    const hosttest::ScratchFolder folder("test_bounds");
+    ASSERT_FALSE(folder.path().empty());
+    {
+        std::ofstream listing(folder / "CTestTestfile.cmake");
+        listing << "subdirs(" << bracketed(VELMORA_BINARY_DIR) << ")\n";
+        ASSERT_TRUE(listing.flush()) << folder.path();
+    }
+    // The log of a run of the build folder (this one's too, if it is
+    // one): ctest writes a new one and puts it in the old one's place.
+    const std::string log = std::string(VELMORA_BINARY_DIR) + "/Testing/Temporary/LastTest.log";
+    struct stat before {};
+    const bool logged = ::stat(log.c_str(), &before) == 0;
     const programtest::program_result listed =
-        programtest::run_program(k_ctest, {"--test-dir", VELMORA_BINARY_DIR, "--show-only=json-v1"});
+        programtest::run_program(k_ctest, {"--test-dir", folder.path(), "--show-only=json-v1"});
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    struct stat after {};
+    const bool logged_after = ::stat(log.c_str(), &after) == 0;
+    EXPECT_EQ(logged_after, logged) << log;
+    if (logged && logged_after) {
+        EXPECT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino && after.st_size >= before.st_size)
+            << "the listing replaced the build folder's log " << log << " (" << before.st_size << " bytes, now "
+            << after.st_size << ")";
+    }
     std::istringstream in(listed.out);
     ke::JSONStreamReader reader(in);
     ke::JSONValue listing;
