@@ -7,6 +7,7 @@
 #include "program_runner.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/image_files.h"
+#include "tests/host/other_user.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/small_file_system.h"
 
@@ -100,8 +101,8 @@ TEST(AnotherUser, WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy)
         {
             const programtest::another_user nobody(VELMORA_PROGRAM);
             EXPECT_EQ(nobody.program(), "");
-            EXPECT_EQ(nobody.unavailable().rfind("no folder uid 65534 may enter lets a program run: /tmp is "
-                                                 "mounted noexec, ",
+            EXPECT_EQ(nobody.unavailable().rfind("no folder " + hosttest::otherUserText() +
+                                                     " may enter lets a program run: /tmp is mounted noexec, ",
                                                  0),
                       0u)
                 << nobody.unavailable();

@@ -6,6 +6,7 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -252,8 +253,8 @@ TEST(ProgramNamedTwice, TheRefusalHoldsForAnotherUser)
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::string card = f / "card.img";
-    ASSERT_TRUE(f.folder.entries().changeOwner("card.img", 65534, 65534));
-    ASSERT_TRUE(f.folder.lend(65534, 65534));
+    ASSERT_TRUE(f.folder.entries().changeOwner("card.img", hosttest::otherUser(), hosttest::otherUsersGroup()));
+    ASSERT_TRUE(f.folder.lend(hosttest::otherUser(), hosttest::otherUsersGroup()));
     const std::map<std::string, std::string> before = twice_snapshot(f.folder.entries());
     programtest::program_run run(
         nobody.setpriv(),

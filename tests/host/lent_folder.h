@@ -1,6 +1,6 @@
 #pragma once
-// A folder another user may write: one a case lends to uid 65534 for the
-// program it runs as that user, or a sticky one open to all. Any process
+// A folder another user may write: one a case lends to the other user for
+// the program it runs as that user, or a sticky one open to all. Any process
 // of that user may, while root's case works there, put a link, a FIFO or
 // a folder at a name, or swap a folder for a link between root's look and
 // root's use. So root works there only through the folder's descriptor,

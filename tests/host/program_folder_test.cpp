@@ -1,10 +1,11 @@
 // The folder programs are copied into and run from: a copy runs there, for
-// the case's own user and for uid 65534, and goes with the folder; a
+// the case's own user and for the other user, and goes with the folder; a
 // candidate that would not let a program run, or would let another user
 // change it, is passed over with its reason, and where every one is the
 // folder is not made and the reasons say why, each in turn.
 #include "tests/host/program_folder.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
@@ -24,12 +25,13 @@ namespace programfolder {
 
 const char k_program[] = "/bin/true";
 
-// The exit code of `program` run in a bounded child, as uid and gid 65534
-// with no other groups for `asNobody`; 126 when it could not be started.
+// The exit code of `program` run in a bounded child, as the other user with
+// no other groups for `asNobody`; 126 when it could not be started.
 int exitCodeOfRunning(const std::string& program, bool asNobody = false)
 {
     return hosttest::exitCodeOfABoundedChild([&] {
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(hosttest::otherUsersGroup()) != 0 ||
+                         ::setuid(hosttest::otherUser()) != 0))
             ::_exit(125);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(126);
@@ -39,7 +41,7 @@ int exitCodeOfRunning(const std::string& program, bool asNobody = false)
 // How the reasons begin where no candidate lets a program run.
 std::string noFolderFor(bool otherUsersRun)
 {
-    return otherUsersRun ? "no folder uid 65534 may enter lets a program run: "
+    return otherUsersRun ? "no folder " + hosttest::otherUserText() + " may enter lets a program run: "
                          : "no folder of this user's lets a program run: ";
 }
 
@@ -49,9 +51,9 @@ mode_t modeOf(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// The copy runs from the folder (for every user as uid 65534 too, where
-// root can become it); the folder is the candidate's own new one, and it
-// goes with everything in it.
+// The copy runs from the folder (for every user as the other user too, where
+// root can become it); the folder is the candidate's own new one, and it goes
+// with everything in it.
 TEST(ProgramFolder, ACopiedProgramRunsFromItAndGoesWithIt)
 {
     for (const bool otherUsersRun : {false, true}) {
@@ -72,7 +74,7 @@ TEST(ProgramFolder, ACopiedProgramRunsFromItAndGoesWithIt)
             EXPECT_EQ(modeOf(copy), 0755u);
             EXPECT_EQ(exitCodeOfRunning(copy), 0);
             if (otherUsersRun && ::geteuid() == 0) {
-                EXPECT_EQ(exitCodeOfRunning(copy, true), 0) << "uid 65534 may not run " << copy;
+                EXPECT_EQ(exitCodeOfRunning(copy, true), 0) << hosttest::otherUserText() << " may not run " << copy;
             }
             EXPECT_EQ(programs.copyIn("/no/such/program", error), "");
             EXPECT_NE(error.find("cannot copy /no/such/program to " + folder + ": "), std::string::npos) << error;
@@ -98,7 +100,8 @@ TEST(ProgramFolder, AFolderNamedForTheCasesStartedIsTriedFirst)
 
 // A folder laid out in the case's scratch folder, and what the choice says
 // of it: "" when a program may run there, else the reason after its name
-// ("@" standing for the scratch folder, "#" for this user's uid).
+// ("@" standing for the scratch folder, "#" for this user's uid, "%" for
+// the other user's).
 struct Layout {
     const char* what;
     bool otherUsersRun;
@@ -151,10 +154,11 @@ const Layout k_layouts[] = {
     {"a sticky folder of root's, as /tmp is", true, true, "x",
      [](const std::string& s) { makeFolder(s + "/x", 01777, 0); }, ""},
     {"a sticky folder of another user's", false, true, "x",
-     [](const std::string& s) { makeFolder(s + "/x", 01777, 65534); },
-     " may be changed by another user at @/x (owner uid 65534, mode 1777)"},
-    {"a folder of another user's", false, true, "x", [](const std::string& s) { makeFolder(s + "/x", 0755, 65534); },
-     " may be changed by another user at @/x (owner uid 65534, mode 0755)"},
+     [](const std::string& s) { makeFolder(s + "/x", 01777, hosttest::otherUser()); },
+     " may be changed by another user at @/x (owner uid %, mode 1777)"},
+    {"a folder of another user's", false, true, "x",
+     [](const std::string& s) { makeFolder(s + "/x", 0755, hosttest::otherUser()); },
+     " may be changed by another user at @/x (owner uid %, mode 0755)"},
 };
 
 class ProgramFolderCandidates : public testing::TestWithParam<Layout> {
@@ -181,6 +185,8 @@ protected:
             reason.replace(at, 1, scratch.path());
         for (size_t at; (at = reason.find('#')) != std::string::npos;)
             reason.replace(at, 1, std::to_string(::geteuid()));
+        for (size_t at; (at = reason.find('%')) != std::string::npos;)
+            reason.replace(at, 1, std::to_string(hosttest::otherUser()));
         return name + reason;
     }
 

@@ -1,0 +1,134 @@
+#pragma once
+// The user a case means by "another user": the one root runs a program as,
+// gives a file to or lends a folder to, for what root's own permissions
+// would hide. Its uid is its gid too (one number), and it has no other
+// groups.
+//
+// uid 65534 is the account daemons and squashed NFS users run as: any
+// process of it may signal, trace and enter a case's processes of that uid,
+// and write in what a case lends to it. So a run may name a user of its own,
+// one that no other process is, in VELMORA_OTHER_USER (a decimal uid);
+// without it (a developer's own ctest) the cases use 65534 as they always
+// did. A value that names no such user (not a number, 0, the "no change"
+// id of chown, a user the kernel does not map here) is refused: every case
+// of a binary that includes this fails at its start, saying why, rather
+// than run with the shared user the run meant to leave out, or as root.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace hosttest {
+
+constexpr const char k_otherUserVariable[] = "VELMORA_OTHER_USER";
+// The other user where the run names none.
+constexpr uid_t k_sharedOtherUser = 65534;
+
+struct OtherUserChoice {
+    uid_t uid = k_sharedOtherUser;
+    // The run named its own (as against 65534 for want of one).
+    bool named = false;
+    // Why the variable's value names no user; "" when it does (or is unset).
+    std::string refusal;
+};
+
+namespace other_user {
+
+// Whether `id` lies in a range of the namespace's map at `mapFile`
+// (/proc/self/uid_map's lines: first id inside, first outside, count);
+// true where the map cannot be read, as on a kernel without user
+// namespaces.
+inline bool mapped(const char* mapFile, uint64_t id)
+{
+    std::ifstream map(mapFile);
+    if (!map)
+        return true;
+    uint64_t inside = 0, outside = 0, count = 0;
+    while (map >> inside >> outside >> count)
+        if (id >= inside && id - inside < count)
+            return true;
+    return false;
+}
+
+} // namespace other_user
+
+// The choice `value` (the variable's text; nullptr where it is unset)
+// makes. `checkMapped` also refuses a user that this namespace does not
+// map, which no process here could become.
+inline OtherUserChoice otherUserFrom(const char* value, bool checkMapped = true)
+{
+    OtherUserChoice choice;
+    if (value == nullptr)
+        return choice;
+    const std::string text = value;
+    const std::string named = std::string(k_otherUserVariable) + "='" + text + "'";
+    // Digits alone: no sign, space or base prefix, none of which a uid has;
+    // a leading zero would read as octal to some tools.
+    bool digits = !text.empty() && text.size() <= 10 && text[0] != '0';
+    for (const char ch : text)
+        digits = digits && ch >= '0' && ch <= '9';
+    if (!digits) {
+        choice.refusal = named + " is not a user id (a decimal number other than 0)" +
+                         (text == "0" ? ": 0 is root, whose permissions the other user is there to do without" : "");
+        return choice;
+    }
+    const uint64_t number = std::strtoull(text.c_str(), nullptr, 10);
+    // uid_t's highest value is chown's "leave it as it is".
+    if (number >= uint64_t(uid_t(-1))) {
+        choice.refusal = named + " is beyond the highest user id";
+        return choice;
+    }
+    if (checkMapped && (!other_user::mapped("/proc/self/uid_map", number) ||
+                        !other_user::mapped("/proc/self/gid_map", number))) {
+        choice.refusal = named + " is not mapped in this user namespace: no process here can become it";
+        return choice;
+    }
+    choice.uid = uid_t(number);
+    choice.named = true;
+    return choice;
+}
+
+// The run's choice, read once. Only root becomes the other user: an
+// ordinary user's cases never do, so its map is not asked.
+inline const OtherUserChoice& otherUserChoice()
+{
+    static const OtherUserChoice choice = otherUserFrom(std::getenv(k_otherUserVariable), ::geteuid() == 0);
+    return choice;
+}
+
+// The other user's uid, which is its gid too.
+inline uid_t otherUser() { return otherUserChoice().uid; }
+inline gid_t otherUsersGroup() { return gid_t(otherUser()); }
+// How a message names it: "uid 65534".
+inline std::string otherUserText() { return "uid " + std::to_string(otherUser()); }
+
+namespace other_user {
+
+// Ends the binary failed, before its first case, where the run's value was
+// refused. A failure of the global set-up would show each case as skipped,
+// which ctest takes for a skip.
+class RefusedFails : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const std::string& refusal = otherUserChoice().refusal;
+        if (refusal.empty())
+            return;
+        std::fprintf(stderr, "%s: no case of this binary runs\n", refusal.c_str());
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+};
+
+inline ::testing::Environment* const k_refusedFails = ::testing::AddGlobalTestEnvironment(new RefusedFails);
+
+} // namespace other_user
+
+} // namespace hosttest
