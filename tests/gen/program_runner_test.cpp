@@ -8,6 +8,7 @@
 
 #include "tests/host/default_signals.h"
 #include "tests/host/lent_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
@@ -80,7 +81,8 @@ TEST(ProgramRunner, AStalledOutputFillsTheRunnersPipeNotWhatTheProgramPutInItsPl
     const std::string accounts = "root:x:0:0:root:/root:/bin/sh\n";
     ASSERT_TRUE(root_only.write("passwd", accounts, 0644)) << std::strerror(errno);
 
-    programtest::program_run run(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL",
+    const std::string user = std::to_string(hosttest::otherUser());
+    programtest::program_run run(setpriv, {"--reuid=" + user, "--regid=" + user, "--clear-groups", "--pdeathsig", "KILL",
                                            "/bin/sh", "-c", "exec 3>&1 1<\"$0\" && echo swapped >&2 && exec sleep 600",
                                            small.path() + "/passwd"});
     ASSERT_TRUE(run.wait_for_error_output("swapped\n", 60000)) << run.error_output();
