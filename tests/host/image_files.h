@@ -57,15 +57,18 @@ public:
     }
     std::string missing(const std::string& name) const { return folder_ / name; }
     const std::string& path() const { return folder_.path(); }
-    // An empty folder and a FIFO, where an image file is expected.
+    // An empty folder and a FIFO, where an image file is expected, of those
+    // modes whatever the umask: the dropped child reaches them.
     std::string makeDirectory(const std::string& name)
     {
-        ::mkdir(missing(name).c_str(), 0755);
+        if (::mkdir(missing(name).c_str(), 0755) == 0)
+            ::chmod(missing(name).c_str(), 0755);
         return missing(name);
     }
     std::string makeFifo(const std::string& name)
     {
-        ::mkfifo(missing(name).c_str(), 0644);
+        if (::mkfifo(missing(name).c_str(), 0644) == 0)
+            ::chmod(missing(name).c_str(), 0644);
         return missing(name);
     }
 
