@@ -106,6 +106,13 @@ std::vector<std::string> another_user::arguments(const std::vector<std::string>&
     return all;
 }
 
+given_streams another_user::started(given_streams given) const
+{
+    if (given.working_folder.empty() && folder_)
+        given.working_folder = folder_->path();
+    return given;
+}
+
 std::vector<std::string> another_user::command(const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> all = this->arguments(arguments);

@@ -9,6 +9,8 @@
 // every user may enter and run programs from (hosttest::ProgramFolder);
 // the copy goes with the object.
 
+#include "program_runner.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,12 @@ public:
     std::vector<std::string> arguments(const std::vector<std::string>& arguments = {}) const;
     // setpriv, then its arguments: the words of a whole command line.
     std::vector<std::string> command(const std::vector<std::string>& arguments = {}) const;
+    // `given` for program_run or run_program, the program started in the
+    // copy's folder (where `given` names no other): that user may enter it,
+    // and it holds nothing but the copy. The test's own working folder lies
+    // in the build tree, which may be closed to that user (a clone made
+    // under umask 077), and the program reads its region file there.
+    given_streams started(given_streams given = {}) const;
     // The copy of the program.
     const std::string& program() const { return program_; }
 

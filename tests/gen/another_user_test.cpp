@@ -63,7 +63,7 @@ TEST(AnotherUser, RunsAProgramInAFolderItCannotEnterFromACopy)
         EXPECT_EQ(built.filename(), fs::path(copy).filename());
         EXPECT_EQ("", programtest::closed_folder_on_the_way(copy));
         const programtest::program_result r =
-            programtest::run_program(nobody.setpriv(), nobody.arguments({"--version"}));
+            programtest::run_program(nobody.setpriv(), nobody.arguments({"--version"}), {}, nobody.started());
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(0u, r.out.rfind("IoT_Velmora ", 0)) << r.out;
         EXPECT_EQ("", r.err);

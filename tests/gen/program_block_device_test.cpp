@@ -126,7 +126,7 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
                 GTEST_SKIP() << nobody.unavailable();
             const DeviceLent lent(dev);
             ASSERT_TRUE(lent.lent()) << std::strerror(errno);
-            r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments));
+            r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments), {}, nobody.started());
         } else {
             r = programtest::run_program(k_program, arguments);
         }

@@ -511,7 +511,7 @@ protected:
         }
         arguments.insert(arguments.begin(),
                          {signalIgnored ? "--ignore-signal=XFSZ" : "--default-signal=XFSZ", program});
-        programtest::program_run run(programtest::tool_path("env"), arguments);
+        programtest::program_run run(programtest::tool_path("env"), arguments, {}, nobody.started());
         return run.finish(30000);
     }
 

@@ -126,7 +126,7 @@ protected:
         arguments.insert(arguments.end(), {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit", "0.001"});
         if (nobody)
             return std::make_unique<programtest::program_run>(nobody->setpriv(), nobody->arguments(arguments),
-                                                              k_headless);
+                                                              k_headless, nobody->started());
         return std::make_unique<programtest::program_run>(k_program, arguments, k_headless);
     }
 

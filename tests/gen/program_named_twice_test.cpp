@@ -261,7 +261,7 @@ TEST(ProgramNamedTwice, TheRefusalHoldsForAnotherUser)
         nobody.arguments({"-C", "board.msd_mmc.p_mmc_file=" + card, "-C", "host.uart0.out_file=" + f.folder.path() +
                                                                               "/card.link",
                           "--simlimit", "0.001"}),
-        k_twice_headless);
+        k_twice_headless, nobody.started());
     const program_result r = run.finish(60000);
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_EQ(r.err, "ERROR: parameter 'host.uart0.out_file' writes '" + f.folder.path() +

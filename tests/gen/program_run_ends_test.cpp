@@ -467,7 +467,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         arguments = nobody->arguments(arguments);
         program = nobody->setpriv();
     }
-    programtest::program_run run(program, arguments, environment);
+    programtest::program_run run(program, arguments, environment,
+                                 nobody ? nobody->started() : programtest::given_streams());
     const pid_t pid = run.pid();
     const std::string name = signal_name(c.signal);
     // What a run writes before its parameter log fits in a page.
@@ -1037,7 +1038,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     }
 
     flags_watch flags(parent);
-    programtest::program_run run(program, arguments, environment, given);
+    programtest::program_run run(program, arguments, environment, nobody ? nobody->started(given) : given);
     const pid_t pid = run.pid();
     const auto said = [&] { return run.error_output() + (terminal_kind(c.kind) ? seen : std::string()); };
     const auto wait_for = [&](const std::function<bool()>& ready) {

@@ -147,7 +147,7 @@ TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
         const std::string theirs = "ZM_GLB_ObjectRegistry" + table_user(hosttest::otherUser()) + "_lk";
         ASSERT_TRUE(leave_segment(theirs, std::string(48, '\0'), 0, 0666)) << std::strerror(errno);
         programtest::program_run run(nobody.setpriv(), nobody.arguments({"--simlimit", "0.001"}),
-                                     k_without_the_library);
+                                     k_without_the_library, nobody.started());
         const program_result r = run.finish(10000);
         EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.err, "FATAL ERROR: the shared memory /dev/shm/" + theirs +
