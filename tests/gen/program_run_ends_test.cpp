@@ -1012,7 +1012,9 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     const std::string config = settings_folder / "settings.fifo";
     struct stat made {};
     if (c.when == phase::before_the_run) {
+        // The other user's program reads it, whatever root's umask.
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0644));
+        ASSERT_EQ(0, ::chmod(config.c_str(), 0644));
         ASSERT_EQ(0, ::lstat(config.c_str(), &made));
         arguments.insert(arguments.end(), {"-f", config});
     }
