@@ -64,7 +64,8 @@ TEST(ProgramBoardFiles, ACardImageThroughAnotherUsersLinkSaysWhy)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string link = shared + "/card.img";
@@ -314,7 +315,8 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string home = folder / "home";
@@ -366,7 +368,8 @@ TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a file to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string file = folder.plain("shared/out.txt", flashimages::pattern(64));
@@ -407,7 +410,8 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives files to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string mine = folder.plain("root.conf", flashimages::pattern(64));

@@ -230,7 +230,8 @@ TEST(FlashLoaderSave, AnotherUsersLinkInAStickyFolderIsRefused)
         GTEST_SKIP() << "only root gives a link to another user";
     for (const uid_t owner : {hosttest::otherUser(), ::geteuid()}) {
         SCOPED_TRACE(owner);
-        Folder folder;
+        // No other user reaches the shared folder: what root gives there stays so.
+        Folder folder(false);
         const std::string shared = folder / "shared";
         ASSERT_TRUE(folder.entries().makeFolder("shared"));
         ASSERT_TRUE(folder.entries().changeMode("shared", 01777));
