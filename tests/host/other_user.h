@@ -14,14 +14,18 @@
 // of a binary that includes this fails at its start, saying why, rather
 // than run with the shared user the run meant to leave out, or as root.
 
+#include "tests/host/scratch_path.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -108,6 +112,48 @@ inline uid_t otherUser() { return otherUserChoice().uid; }
 inline gid_t otherUsersGroup() { return gid_t(otherUser()); }
 // How a message names it: "uid 65534".
 inline std::string otherUserText() { return "uid " + std::to_string(otherUser()); }
+
+// A folder of the case's own, in a folder that only root may enter, or with
+// `otherUserEnters` (as root) root and the other user's group (mode 0710):
+// what the case opens to every user in it (sticky, mode 1777, as /tmp is,
+// for a fault that shows only where others may write) no process of any
+// other user reaches, to write in it or change what the case counts and
+// reads there. The folder itself is made 0700, root's; the case opens it.
+// Where VELMORA_OTHER_USER names no user, the group is 65534's, which
+// other processes may have. Both go with what is in them when the object
+// goes.
+class CaseOnlyFolder {
+public:
+    CaseOnlyFolder(const std::string& stem, bool otherUserEnters) : around_(stem, otherUserEnters)
+    {
+        if (around_.fd() < 0)
+            return;
+        const bool entered = otherUserEnters && ::geteuid() == 0;
+        if ((entered && ::fchown(around_.fd(), ::geteuid(), otherUsersGroup()) != 0) ||
+            ::fchmod(around_.fd(), entered ? 0710 : 0700) != 0 || ::mkdirat(around_.fd(), "folder", 0700) != 0)
+            return;
+        fd_ = ::openat(around_.fd(), "folder", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0)
+            path_ = around_ / "folder";
+    }
+    ~CaseOnlyFolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    CaseOnlyFolder(const CaseOnlyFolder&) = delete;
+    CaseOnlyFolder& operator=(const CaseOnlyFolder&) = delete;
+
+    // "" where it could not be made.
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    int fd() const { return fd_; }
+
+private:
+    const ScratchFolder around_;
+    std::string path_;
+    int fd_ = -1;
+};
 
 namespace other_user {
 

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -135,6 +137,38 @@ TEST(OtherUser, ARefusedValueFailsTheBinaryBeforeAnyCase)
     const hosttest::ChildOutput run = runAgainWith("3000017");
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+}
+
+// Whether a process of `user` (of the group of that number, no other
+// groups) may make a file in `folder`.
+bool mayWriteIn(const std::string& folder, uid_t user)
+{
+    const std::string probe = folder + "/probe-" + std::to_string(user);
+    return hosttest::exitCodeOfABoundedChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::_exit(fd >= 0 && ::close(fd) == 0 ? 0 : 1);
+    }) == 0;
+}
+
+// A folder of the case's own, opened to every user, is written in by the
+// other user where it may enter, and by no process of a third user: where
+// the run names a user of its own, that third one is uid 65534.
+TEST(OtherUser, ACaseOnlyFolderOpenToAllIsReachedByTheOtherUserAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a folder to another user's group";
+    const uid_t other = hosttest::otherUser();
+    const uid_t third = other == hosttest::k_sharedOtherUser ? 65533 : hosttest::k_sharedOtherUser;
+    for (const bool otherUserEnters : {false, true}) {
+        SCOPED_TRACE(otherUserEnters ? "the other user enters" : "root alone enters");
+        const hosttest::CaseOnlyFolder folder("case_only", otherUserEnters);
+        ASSERT_FALSE(folder.path().empty());
+        ASSERT_EQ(0, ::fchmod(folder.fd(), 01777));
+        EXPECT_EQ(mayWriteIn(folder.path(), other), otherUserEnters);
+        EXPECT_FALSE(mayWriteIn(folder.path(), third)) << "uid " << third;
+    }
 }
 
 } // namespace

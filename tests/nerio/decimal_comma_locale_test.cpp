@@ -136,9 +136,9 @@ TEST(DecimalCommaLocaleCache, WhatAnotherUserMadeAtItsNameIsNeverLoaded)
         SCOPED_TRACE(c.what);
         if (c.needsRoot && !root)
             continue;
-        // A shared temporary folder, as /tmp is; where other users may
-        // enter it only for a row run as the other user.
-        const hosttest::ScratchFolder shared("locales", c.runner != own);
+        // A shared temporary folder, as /tmp is, that no other process
+        // reaches but the other user's, for a row run as that user.
+        const hosttest::CaseOnlyFolder shared("locales", c.runner != own);
         ASSERT_FALSE(shared.path().empty());
         const std::string closed = hosttest::closedFolderOnTheWay(c.runner == own ? "" : thisBinary());
         if (!closed.empty()) {
@@ -167,7 +167,8 @@ TEST(DecimalCommaLocaleCache, TheUsersOwnCacheIsPrivateAndUsedAgain)
 {
     if (::system("command -v localedef >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "localedef is not installed";
-    const hosttest::ScratchFolder shared("locales", true);
+    // A shared temporary folder, as /tmp is, that no other process reaches.
+    const hosttest::CaseOnlyFolder shared("locales", false);
     ASSERT_FALSE(shared.path().empty());
     ASSERT_EQ(0, ::fchmod(shared.fd(), 01777));
     const std::string cache = shared / cacheName(::geteuid());
