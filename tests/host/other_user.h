@@ -9,10 +9,10 @@
 // and write in what a case lends to it. So a run may name a user of its own,
 // one that no other process is, in VELMORA_OTHER_USER (a decimal uid);
 // without it (a developer's own ctest) the cases use 65534 as they always
-// did. A value that names no such user (not a number, 0, the "no change"
-// id of chown, a user the kernel does not map here) is refused: every case
-// of a binary that includes this fails at its start, saying why, rather
-// than run with the shared user the run meant to leave out, or as root.
+// did. A value that names no user (not a decimal number, 0, the "no
+// change" id of chown) is refused: a binary that includes this fails
+// before its first case, saying why, rather than run with the shared user
+// the run meant to leave out, or as root.
 
 #include "tests/host/scratch_path.h"
 
@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -43,30 +42,11 @@ struct OtherUserChoice {
     std::string refusal;
 };
 
-namespace other_user {
-
-// Whether `id` lies in a range of the namespace's map at `mapFile`
-// (/proc/self/uid_map's lines: first id inside, first outside, count);
-// true where the map cannot be read, as on a kernel without user
-// namespaces.
-inline bool mapped(const char* mapFile, uint64_t id)
-{
-    std::ifstream map(mapFile);
-    if (!map)
-        return true;
-    uint64_t inside = 0, outside = 0, count = 0;
-    while (map >> inside >> outside >> count)
-        if (id >= inside && id - inside < count)
-            return true;
-    return false;
-}
-
-} // namespace other_user
-
 // The choice `value` (the variable's text; nullptr where it is unset)
-// makes. `checkMapped` also refuses a user that this namespace does not
-// map, which no process here could become.
-inline OtherUserChoice otherUserFrom(const char* value, bool checkMapped = true)
+// makes. Whether this namespace maps the user is not asked: a case that
+// runs a binary as root of a user namespace of its own maps no other user
+// there, named or 65534, and only the cases that become that user need it.
+inline OtherUserChoice otherUserFrom(const char* value)
 {
     OtherUserChoice choice;
     if (value == nullptr)
@@ -89,21 +69,15 @@ inline OtherUserChoice otherUserFrom(const char* value, bool checkMapped = true)
         choice.refusal = named + " is beyond the highest user id";
         return choice;
     }
-    if (checkMapped && (!other_user::mapped("/proc/self/uid_map", number) ||
-                        !other_user::mapped("/proc/self/gid_map", number))) {
-        choice.refusal = named + " is not mapped in this user namespace: no process here can become it";
-        return choice;
-    }
     choice.uid = uid_t(number);
     choice.named = true;
     return choice;
 }
 
-// The run's choice, read once. Only root becomes the other user: an
-// ordinary user's cases never do, so its map is not asked.
+// The run's choice, read once.
 inline const OtherUserChoice& otherUserChoice()
 {
-    static const OtherUserChoice choice = otherUserFrom(std::getenv(k_otherUserVariable), ::geteuid() == 0);
+    static const OtherUserChoice choice = otherUserFrom(std::getenv(k_otherUserVariable));
     return choice;
 }
 

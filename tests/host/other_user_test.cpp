@@ -1,15 +1,13 @@
 // The run's own other user: VELMORA_OTHER_USER names it by its decimal uid,
 // 65534 stands in where the variable is unset, and a value that names no
-// user a process here could become fails every case of the binary at its
-// start, saying why, instead of running as 65534 or as root.
+// user fails the binary before its first case, saying why, instead of
+// running as 65534 or as root.
 #include "tests/host/other_user.h"
 
 #include "tests/host/bounded_child.h"
-#include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -50,7 +48,7 @@ TEST(OtherUser, IsTheNamedUserOr65534AndNothingElse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : std::string("'") + c.value + "'");
-        const hosttest::OtherUserChoice choice = hosttest::otherUserFrom(c.value, false);
+        const hosttest::OtherUserChoice choice = hosttest::otherUserFrom(c.value);
         EXPECT_EQ(choice.uid, c.uid);
         EXPECT_EQ(choice.named, c.named);
         if (c.refusedFor == nullptr) {
@@ -63,58 +61,27 @@ TEST(OtherUser, IsTheNamedUserOr65534AndNothingElse)
     }
 }
 
-// A map's ranges hold their first id and count ids on, no more.
-TEST(OtherUser, IsMappedOnlyWithinARangeOfTheMap)
-{
-    const std::string map = hosttest::scratchPath("other_user_map");
-    std::ofstream(map) << "         0     100000      65536\n      1000       1000          1\n";
-    const struct {
-        uint64_t id;
-        bool mapped;
-    } cases[] = {{0, true}, {65535, true}, {65536, false}, {999, true}, {1000, true}, {3000017, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(hosttest::other_user::mapped(map.c_str(), c.id), c.mapped) << c.id;
-    std::ofstream(map, std::ios::trunc) << "0 0 1\n";
-    EXPECT_TRUE(hosttest::other_user::mapped(map.c_str(), 0));
-    EXPECT_FALSE(hosttest::other_user::mapped(map.c_str(), 1));
-    ::unlink(map.c_str());
-}
-
-// In a user namespace that maps only its root, a user it does not map is
-// refused: no process there could become it.
-TEST(OtherUser, AUserTheNamespaceDoesNotMapIsRefused)
-{
-    const uid_t outerUser = ::geteuid();
-    const gid_t outerGroup = ::getegid();
-    const int cannot = 77;
-    const hosttest::ChildOutput run = hosttest::outputOfABoundedChild([&] {
-        if (::unshare(CLONE_NEWUSER) != 0)
-            ::_exit(cannot);
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << outerUser << " 1\n";
-        std::ofstream("/proc/self/gid_map") << "0 " << outerGroup << " 1\n";
-        const hosttest::OtherUserChoice choice = hosttest::otherUserFrom("3000017");
-        std::printf("%s\n", choice.refusal.c_str());
-        std::fflush(stdout);
-        ::_exit(choice.named ? 1 : 0);
-    });
-    if (run.exitCode == cannot)
-        GTEST_SKIP() << "no user namespace may be made here";
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "VELMORA_OTHER_USER='3000017' is not mapped in this user namespace: no process here can "
-                       "become it\n");
-}
-
-// This binary's case above run again with VELMORA_OTHER_USER `value`.
-hosttest::ChildOutput runAgainWith(const char* value)
+// This binary's first case run again with VELMORA_OTHER_USER `value`, as
+// root of a user namespace of its own where `ownNamespace` (which maps no
+// other user); exit code 77 where none can be made.
+hosttest::ChildOutput runAgainWith(const char* value, bool ownNamespace = false)
 {
     char self[4096] = {};
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string binary(self, length < 0 ? 0 : size_t(length));
+    const uid_t outerUser = ::geteuid();
+    const gid_t outerGroup = ::getegid();
     return hosttest::outputOfABoundedChild(
         [&] {
+            if (ownNamespace) {
+                if (::unshare(CLONE_NEWUSER) != 0)
+                    ::_exit(77);
+                std::ofstream("/proc/self/setgroups") << "deny";
+                std::ofstream("/proc/self/uid_map") << "0 " << outerUser << " 1\n";
+                std::ofstream("/proc/self/gid_map") << "0 " << outerGroup << " 1\n";
+            }
             ::setenv(hosttest::k_otherUserVariable, value, 1);
-            const char* argv[] = {binary.c_str(), "--gtest_filter=OtherUser.IsMappedOnlyWithinARangeOfTheMap",
+            const char* argv[] = {binary.c_str(), "--gtest_filter=OtherUser.IsTheNamedUserOr65534AndNothingElse",
                                   nullptr};
             ::execv(binary.c_str(), const_cast<char* const*>(argv));
             ::_exit(127);
@@ -123,20 +90,29 @@ hosttest::ChildOutput runAgainWith(const char* value)
 }
 
 // A refused value runs no case of the binary and fails it, naming the
-// variable and why; a user of the run's own runs them as before.
+// variable and why; a user of the run's own runs them as before, also in a
+// user namespace that does not map it (a case's own, where the binary's
+// cases become no other user).
 TEST(OtherUser, ARefusedValueFailsTheBinaryBeforeAnyCase)
 {
     for (const char* value : {"0", "nobody"}) {
         SCOPED_TRACE(value);
         const hosttest::ChildOutput run = runAgainWith(value);
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-        EXPECT_EQ(run.err, hosttest::otherUserFrom(value, false).refusal + ": no case of this binary runs\n");
+        EXPECT_EQ(run.err, hosttest::otherUserFrom(value).refusal + ": no case of this binary runs\n");
         EXPECT_EQ(run.out.find("[ RUN      ]"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("SKIPPED"), std::string::npos) << run.out;
     }
-    const hosttest::ChildOutput run = runAgainWith("3000017");
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+    for (const bool ownNamespace : {false, true}) {
+        SCOPED_TRACE(ownNamespace ? "in a user namespace of its own" : "here");
+        const hosttest::ChildOutput run = runAgainWith("3000017", ownNamespace);
+        if (run.exitCode == 77) {
+            std::printf("skipped the row in a user namespace: none may be made here\n");
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+    }
 }
 
 // Whether a process of `user` (of the group of that number, no other
