@@ -6,7 +6,6 @@
 // read there goes through the folder's descriptor (tests/host/lent_folder.h).
 
 #include "tests/host/lent_folder.h"
-#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include <zlib.h>
@@ -39,12 +38,10 @@ inline Bytes pattern(size_t size, uint8_t seed = 1)
 }
 
 // A folder of its own, removed with everything in it, where a save run as
-// the other user reaches it (tests/host/other_user.h): as root, the folder
-// is root's and that user's group's (mode 0750), so that no process of any
-// other user (of uid 65534, say, where the run names a user of its own)
-// enters it. Names may hold slashes; none is followed where it is a link,
-// and what is read is a regular file, at most a checked read's limit (a
-// file another user swapped for a link or a FIFO fails the case).
+// another user reaches it. Names may hold slashes; none is followed where
+// it is a link, and what is read is a regular file, at most a checked
+// read's limit (a file another user swapped for a link or a FIFO fails the
+// case).
 class Folder {
 public:
     // `otherUsersReach` false: a folder no other user may enter, for a case
@@ -52,13 +49,7 @@ public:
     // another user (as root), but runs nothing that needs a way to it as
     // that user: no process of any other user can then write where root
     // works, nor change what the case counts and reads there.
-    explicit Folder(bool otherUsersReach = true) : folder_("flashloader", otherUsersReach)
-    {
-        // The other user's group alone, where root can give it.
-        if (otherUsersReach && ::geteuid() == 0 && folder_.fd() >= 0 &&
-            ::fchown(folder_.fd(), ::geteuid(), hosttest::otherUsersGroup()) == 0)
-            ::fchmod(folder_.fd(), 0750);
-    }
+    explicit Folder(bool otherUsersReach = true) : folder_("flashloader", otherUsersReach) {}
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 

@@ -1,7 +1,8 @@
-// The flash image folder is reached by the other user alone where a case
-// opens it to other users (for a save run as that user), and by no other
-// user where it does not: what a case opens to every user inside (a sticky
-// shared folder, as /tmp is) no process of a third user writes in.
+// A flash image folder closed to other users, for a case that runs nothing
+// as another user: what the case opens to every user inside (a sticky
+// shared folder, as /tmp is) no process of any other user writes in, the
+// other user's included. One open to other users (for a save as that
+// user) lets them in.
 #include "tests/components/flash/image_folder.h"
 
 #include "tests/host/bounded_child.h"
@@ -30,19 +31,18 @@ bool mayWriteIn(const std::string& folder, uid_t user)
     }) == 0;
 }
 
-TEST(FlashImageFolder, ItsSharedFolderIsWrittenInByTheOtherUserAlone)
+TEST(FlashImageFolder, ItsSharedFolderIsWrittenInByOtherUsersOnlyWhereItIsOpenToThem)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives a folder to another user's group";
+        GTEST_SKIP() << "only root becomes another user";
     const uid_t other = hosttest::otherUser();
-    // Where the run names a user of its own, uid 65534 is the third.
     const uid_t third = other == hosttest::k_sharedOtherUser ? 65533 : hosttest::k_sharedOtherUser;
     for (const bool otherUsersReach : {false, true}) {
-        SCOPED_TRACE(otherUsersReach ? "open to the other user" : "closed to other users");
+        SCOPED_TRACE(otherUsersReach ? "open to other users" : "closed to other users");
         const flashimages::Folder folder(otherUsersReach);
         ASSERT_TRUE(folder.entries().makeFolder("shared", 01777));
-        EXPECT_EQ(mayWriteIn(folder / "shared", other), otherUsersReach);
-        EXPECT_FALSE(mayWriteIn(folder / "shared", third)) << "uid " << third;
+        for (const uid_t user : {other, third})
+            EXPECT_EQ(mayWriteIn(folder / "shared", user), otherUsersReach) << "uid " << user;
     }
 }
 
