@@ -92,7 +92,8 @@ class MadeForAnotherUser : public testing::TestWithParam<Made> {};
 TEST_P(MadeForAnotherUser, HasTheModeItsFixtureNamesUnderUmask077)
 {
     const Made& made = GetParam();
-    const hosttest::ScratchFolder in("fixture_modes", true);
+    // Where no other user reaches: a sticky folder open to all is made in it.
+    const hosttest::ScratchFolder in("fixture_modes");
     ASSERT_FALSE(in.path().empty());
     const hosttest::ChildOutput run = hosttest::outputOfABoundedChild([&] {
         ::umask(077);
