@@ -1,6 +1,7 @@
 #include "another_user.h"
 
 #include "host/text_utils.h"
+#include "tests/host/other_user.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/scratch_path.h"
 
@@ -8,7 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <system_error>
 #include <unistd.h>
@@ -16,8 +16,6 @@
 namespace programtest {
 
 namespace {
-
-constexpr const char* k_user_options[] = {"--reuid=65534", "--regid=65534", "--clear-groups"};
 
 bool is_shared_library(const std::filesystem::path& file)
 {
@@ -64,7 +62,8 @@ std::string another_user::unavailable_for(const std::string& folder) const
     if (!unavailable_.empty())
         return unavailable_;
     const std::string closed = closed_folder_on_the_way(folder);
-    return closed.empty() ? std::string() : "uid 65534 cannot reach " + folder + " (" + closed + ")";
+    return closed.empty() ? std::string()
+                          : hosttest::otherUserText() + " cannot reach " + folder + " (" + closed + ")";
 }
 
 another_user::~another_user() = default;
@@ -101,10 +100,17 @@ void another_user::copy(const std::string& program)
 
 std::vector<std::string> another_user::arguments(const std::vector<std::string>& arguments) const
 {
-    std::vector<std::string> all(std::begin(k_user_options), std::end(k_user_options));
-    all.push_back(program_);
+    const std::string user = std::to_string(hosttest::otherUser());
+    std::vector<std::string> all = {"--reuid=" + user, "--regid=" + user, "--clear-groups", program_};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
+}
+
+given_streams another_user::started(given_streams given) const
+{
+    if (given.working_folder.empty() && folder_)
+        given.working_folder = folder_->path();
+    return given;
 }
 
 std::vector<std::string> another_user::command(const std::vector<std::string>& arguments) const

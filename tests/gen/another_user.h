@@ -1,5 +1,6 @@
 #pragma once
-// The program run as another user: uid and gid 65534 with no other groups,
+// The program run as another user: the run's other user (uid and gid
+// hosttest::otherUser(), tests/host/other_user.h) with no other groups,
 // through util-linux's setpriv, for what root's overriding permissions would
 // hide (CI runs as root). That user may not reach the build tree (a clone in
 // a private home folder), and the temporary folder may be mounted noexec,
@@ -7,6 +8,8 @@
 // (the plug-ins the program loads from its own folder), in a new folder
 // every user may enter and run programs from (hosttest::ProgramFolder);
 // the copy goes with the object.
+
+#include "program_runner.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +31,7 @@ std::string closed_folder_on_the_way(const std::string& path);
 class another_user {
 public:
     // A copy that fails is a test failure (and unavailable() says why);
-    // where no folder lets uid 65534 run it, unavailable() names each one
+    // where no folder lets the other user run it, unavailable() names each one
     // tried and why it was refused.
     explicit another_user(const std::string& program);
     ~another_user();
@@ -36,11 +39,11 @@ public:
     another_user& operator=(const another_user&) = delete;
 
     // Why the program cannot run so, "" when it can: only root may change
-    // its user, setpriv must be installed, and a folder must let uid 65534
-    // run the copy.
+    // its user, setpriv must be installed, and a folder must let the other
+    // user run the copy.
     const std::string& unavailable() const { return unavailable_; }
-    // The same for a case whose files lie in `folder`: also when uid 65534
-    // may not enter a folder on the way to it; "" when it can.
+    // The same for a case whose files lie in `folder`: also when the other
+    // user may not enter a folder on the way to it; "" when it can.
     std::string unavailable_for(const std::string& folder) const;
     // The program to start: setpriv.
     const std::string& setpriv() const { return setpriv_; }
@@ -48,6 +51,12 @@ public:
     std::vector<std::string> arguments(const std::vector<std::string>& arguments = {}) const;
     // setpriv, then its arguments: the words of a whole command line.
     std::vector<std::string> command(const std::vector<std::string>& arguments = {}) const;
+    // `given` for program_run or run_program, the program started in the
+    // copy's folder (where `given` names no other): that user may enter it,
+    // and it holds nothing but the copy. The test's own working folder lies
+    // in the build tree, which may be closed to that user (a clone made
+    // under umask 077), and the program reads its region file there.
+    given_streams started(given_streams given = {}) const;
     // The copy of the program.
     const std::string& program() const { return program_; }
 

@@ -8,6 +8,7 @@
 #include "tests/host/bounded_child.h"
 #include "tests/host/image_files.h"
 #include "tests/host/mount_tree.h"
+#include "tests/host/other_user.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/small_file_system.h"
 
@@ -68,7 +69,7 @@ TEST(AnotherUser, RunsAProgramInAFolderItCannotEnterFromACopy)
         EXPECT_EQ(built.filename(), fs::path(copy).filename());
         EXPECT_EQ("", programtest::closed_folder_on_the_way(copy));
         const programtest::program_result r =
-            programtest::run_program(nobody.setpriv(), nobody.arguments({"--version"}));
+            programtest::run_program(nobody.setpriv(), nobody.arguments({"--version"}), {}, nobody.started());
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(0u, r.out.rfind("IoT_Velmora ", 0)) << r.out;
         EXPECT_EQ("", r.err);
@@ -77,7 +78,7 @@ TEST(AnotherUser, RunsAProgramInAFolderItCannotEnterFromACopy)
     EXPECT_NE(0, ::access(fs::path(copy).parent_path().c_str(), F_OK)) << "its folder is left behind";
 }
 
-// The folders a copy for uid 65534 could go in, in mounts of the child's
+// The folders a copy for the other user could go in, in mounts of the child's
 // own, each mounted again noexec with every mount beneath it (a folder
 // that is not there holds no copy); "" when done, else why not.
 std::string mountedNoexec(const std::vector<std::string>& folders)
@@ -99,7 +100,8 @@ std::string expectNoFolderLetsTheCopyRun(const std::string& first)
 {
     const programtest::another_user nobody(VELMORA_PROGRAM);
     EXPECT_EQ(nobody.program(), "");
-    EXPECT_EQ(nobody.unavailable().rfind("no folder uid 65534 may enter lets a program run: " + first, 0), 0u)
+    const std::string refused = "no folder " + hosttest::otherUserText() + " may enter lets a program run: ";
+    EXPECT_EQ(nobody.unavailable().rfind(refused + first, 0), 0u)
         << nobody.unavailable();
     return nobody.unavailable();
 }
@@ -172,7 +174,7 @@ TEST_P(AnotherUserBeneathTmp, WhereNoFolderLetsTheCopyRunAMountBeneathOneIsNoexe
         };
         if (::mount("velmora-machine-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
             skip(std::string("cannot mount a tmpfs at /tmp: ") + std::strerror(errno));
-        // Each folder open to uid 65534 whatever the umask, as a clone's
+        // Each folder open to the other user whatever the umask, as a clone's
         // way must be for a copy there.
         EXPECT_EQ(0, ::mkdir("/tmp/ci", 0755));
         EXPECT_EQ(0, ::chmod("/tmp/ci", 0755));

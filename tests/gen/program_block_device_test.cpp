@@ -9,6 +9,7 @@
 #include "program_runner.h"
 #include "host/library_loader.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,16 @@ const std::string k_program = VELMORA_PROGRAM;
 const std::string k_loader = "se.trustedBootROMloader";
 const size_t k_flash = 256 * 1024; // the trusted boot flash
 
-// The device's node given to uid 65534 while the object lives, and given
-// back then as it was: the node outlives the device's detaching, and the
-// next loop device of its number is another user's. That user may have
-// changed its mode or given it an ACL meanwhile: both go back too.
+// The device's node given to the other user while the object lives, and given
+// back then as it was: the node outlives the device's detaching, and the next
+// loop device of its number is another user's. That user may have changed its
+// mode or given it an ACL meanwhile: both go back too.
 class DeviceLent {
 public:
     explicit DeviceLent(const std::string& device) : device_(device)
     {
         lent_ = ::lstat(device.c_str(), &owner_) == 0 && S_ISBLK(owner_.st_mode) &&
-                ::lchown(device.c_str(), 65534, 65534) == 0;
+                ::lchown(device.c_str(), hosttest::otherUser(), hosttest::otherUsersGroup()) == 0;
     }
     ~DeviceLent()
     {
@@ -97,7 +98,7 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
         bool fromDevice;  // the flash loads the device, else random.img
         Bytes image;      // the flash's image the save writes
         bool fits;
-        bool asNobody = false; // run by uid 65534, who owns the device
+        bool asNobody = false; // run by the other user, who owns the device
     } rows[] = {
         {"random bytes loaded from the device and saved back", random, true, random, false},
         {"the same, by another user who owns the device", random, true, random, false, true},
@@ -125,7 +126,7 @@ TEST(ProgramBlockDevice, ASaveOverADeviceIsWrittenOnlyWhenItFits)
                 GTEST_SKIP() << nobody.unavailable();
             const DeviceLent lent(dev);
             ASSERT_TRUE(lent.lent()) << std::strerror(errno);
-            r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments));
+            r = programtest::run_program(nobody.setpriv(), nobody.arguments(arguments), {}, nobody.started());
         } else {
             r = programtest::run_program(k_program, arguments);
         }

@@ -4,6 +4,7 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,13 @@ TEST(ProgramBoardFiles, ACardImageThroughAnotherUsersLinkSaysWhy)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string link = shared + "/card.img";
     ASSERT_TRUE(folder.entries().makeLink(folder.path(), "shared/card.img"));
-    ASSERT_TRUE(folder.entries().changeOwner("shared/card.img", 65534, 65534));
+    ASSERT_TRUE(folder.entries().changeOwner("shared/card.img", hosttest::otherUser(), hosttest::otherUsersGroup()));
     const program_result r =
         run_program(k_program, {"-C", "board.msd_mmc.p_mmc_file=" + link, "--simlimit", "0.001"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -313,7 +315,8 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string home = folder / "home";
@@ -336,7 +339,7 @@ TEST(ProgramBoardFiles, AnotherUsersLinkInASharedFolderLeavesItsTargetAlone)
     for (const Link& link : links) {
         const std::string at = link.at.substr(folder.path().size() + 1);
         ASSERT_TRUE(folder.entries().makeLink(link.to, at));
-        ASSERT_TRUE(folder.entries().changeOwner(at, 65534, 65534));
+        ASSERT_TRUE(folder.entries().changeOwner(at, hosttest::otherUser(), hosttest::otherUsersGroup()));
         if (!link.via.empty()) {
             ASSERT_EQ(0, ::symlink(link.at.c_str(), link.via.c_str()));
         }
@@ -365,17 +368,18 @@ TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a file to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string file = folder.plain("shared/out.txt", flashimages::pattern(64));
     const std::string fifo = shared + "/out.fifo";
     ASSERT_TRUE(folder.entries().makeFifo("shared/out.fifo", 0666));
     for (const char* theirs : {"shared/out.txt", "shared/out.fifo"}) {
-        ASSERT_TRUE(folder.entries().changeOwner(theirs, 65534, 65534));
+        ASSERT_TRUE(folder.entries().changeOwner(theirs, hosttest::otherUser(), hosttest::otherUsersGroup()));
         ASSERT_TRUE(folder.entries().changeMode(theirs, 0666));
     }
-    const flashimages::Bytes before = folder.raw("shared/out.txt", 65534);
+    const flashimages::Bytes before = folder.raw("shared/out.txt", hosttest::otherUser());
     // The FIFO has its reader, as the other user would keep one.
     const flashimages::FifoReader reader(fifo);
     ASSERT_GE(reader.fd(), 0);
@@ -388,7 +392,7 @@ TEST(ProgramBoardFiles, AnotherUsersFileInASharedFolderStaysAsItWas)
             EXPECT_EQ(r.exit_code, output.exitCode) << r.err;
             EXPECT_TRUE(contains(output.onStandardError ? r.err : r.out, output.says(name, refusal)))
                 << r.out << r.err;
-            EXPECT_EQ(folder.raw("shared/out.txt", 65534), before);
+            EXPECT_EQ(folder.raw("shared/out.txt", hosttest::otherUser()), before);
             char byte = 0;
             EXPECT_LE(::read(reader.fd(), &byte, 1), 0) << "the FIFO was written";
             EXPECT_EQ(2u, flashimages::countFiles(shared)) << "nothing made beside them";
@@ -406,15 +410,16 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives files to another user";
-    flashimages::Folder folder;
+    // No other user reaches the shared folder: what root gives there stays so.
+    flashimages::Folder folder(false);
     const std::string shared = folder / "shared";
     ASSERT_NO_FATAL_FAILURE(makeSharedFolder(shared));
     const std::string mine = folder.plain("root.conf", flashimages::pattern(64));
     const flashimages::Bytes before = folder.raw("root.conf");
     const std::string image = folder.gzip("shared/img.gz", flashimages::pattern(100));
-    ASSERT_TRUE(folder.entries().changeOwner("shared/img.gz", 65534, 65534));
+    ASSERT_TRUE(folder.entries().changeOwner("shared/img.gz", hosttest::otherUser(), hosttest::otherUsersGroup()));
     ASSERT_TRUE(folder.entries().makeLink(mine, "shared/swap"));
-    ASSERT_TRUE(folder.entries().changeOwner("shared/swap", 65534, 65534));
+    ASSERT_TRUE(folder.entries().changeOwner("shared/swap", hosttest::otherUser(), hosttest::otherUsersGroup()));
     const int sharedFolder = ::open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(sharedFolder, 0);
     if (::renameat2(sharedFolder, "img.gz", sharedFolder, "swap", RENAME_EXCHANGE) != 0) {
@@ -426,7 +431,7 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
     // way to it; it stops by itself after a minute should this test die.
     const pid_t swapper = ::fork();
     if (swapper == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgid(hosttest::otherUsersGroup()) != 0 || ::setuid(hosttest::otherUser()) != 0)
             ::_exit(100);
         for (const time_t end = std::time(nullptr) + 60; std::time(nullptr) < end;)
             if (::renameat2(sharedFolder, "img.gz", sharedFolder, "swap", RENAME_EXCHANGE) != 0)
@@ -460,10 +465,10 @@ TEST(ProgramBoardFiles, ASwapRaceOfAnInPlaceSaveLeavesTheLinkedFileAlone)
     EXPECT_EQ(folder.raw("root.conf"), before);
 }
 
-const uid_t k_nobody = 65534;
+const uid_t k_nobody = hosttest::otherUser();
 
 // The save as a user who is not root (root passes every permission check):
-// the program runs through setpriv as uid and gid 65534 with no other
+// the program runs through setpriv as the other user with no other
 // groups, on files prepared here as root and given to that user as the
 // case needs. "rw" is a folder of that user's, "ro" one it may not write.
 class ProgramFlashSaveAsNobody : public testing::Test {
@@ -489,7 +494,7 @@ protected:
         return file;
     }
 
-    // Runs the program as uid 65534, saving the trusted boot flash to
+    // Runs the program as the other user, saving the trusted boot flash to
     // `file`; with `sizeLimit`, no file of it may grow past that many bytes.
     // The program ignores SIGXFSZ itself, so a write past the limit fails;
     // `signalIgnored` starts it with the signal ignored already, as a shell
@@ -510,7 +515,7 @@ protected:
         }
         arguments.insert(arguments.begin(),
                          {signalIgnored ? "--ignore-signal=XFSZ" : "--default-signal=XFSZ", program});
-        programtest::program_run run(programtest::tool_path("env"), arguments);
+        programtest::program_run run(programtest::tool_path("env"), arguments, {}, nobody.started());
         return run.finish(30000);
     }
 

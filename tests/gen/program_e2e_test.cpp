@@ -540,7 +540,7 @@ TEST(Program, FilesTheUserMayNotUseAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const program_result r = run_program(nobody.setpriv(), nobody.arguments(c.args));
+        const program_result r = run_program(nobody.setpriv(), nobody.arguments(c.args), {}, nobody.started());
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
         EXPECT_EQ(r.err, c.err);
         if (c.exit_code != 0) {

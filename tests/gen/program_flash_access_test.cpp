@@ -3,13 +3,15 @@
 // the image is exactly as it was (getfacl and getfattr print the same text,
 // the mode is the same), nothing of the folder's default ACL is added, and
 // the image is the new one. Where the copy can be made, the file was
-// replaced by rename (a new inode); where it cannot (an attribute uid 65534
-// may not set or read), the save is written in place and keeps everything
-// too. Also with two end signals during the save. As root and as uid 65534.
+// replaced by rename (a new inode); where it cannot (an attribute another
+// user may not set or read), the save is written in place and keeps
+// everything too. Also with two end signals during the save. As root and as
+// another user.
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/other_user.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
@@ -36,13 +38,14 @@ namespace {
 const std::string k_program = VELMORA_PROGRAM;
 const int k_limit_ms = 180000; // for one run on a busy machine
 const size_t k_flash = 64u << 20;
-const uid_t k_nobody = 65534;
+const uid_t k_nobody = hosttest::otherUser();
 const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 
 // The image shared with a user and a group: the mask rw-, the owning
 // group r--.
-const char* const k_shared = "u::rw-,u:65534:rw-,g::r--,g:100:r--,m::rw-,o::---";
-// The same, as uid 65534's own: shared with uid 1.
+const std::string k_sharedText = "u::rw-,u:" + std::to_string(k_nobody) + ":rw-,g::r--,g:100:r--,m::rw-,o::---";
+const char* const k_shared = k_sharedText.c_str();
+// The same, as the other user's own: shared with uid 1.
 const char* const k_sharedByNobody = "u::rw-,u:1:rw-,g::r--,g:100:r--,m::rw-,o::---";
 // The folder's default ACL: a third user, uid 2, may write what is made
 // there.
@@ -71,7 +74,7 @@ std::string saved_line(const std::string& file)
     return "INFO: IoT_Velmora.board.flashloader0: FlashLoader: Saved 64MB to file '" + file + "'\n";
 }
 
-// A folder of the case's own (where uid 65534 reaches it, for its rows:
+// A folder of the case's own (where the other user reaches it, for its rows:
 // TMPDIR's file system otherwise, /dev/shm's tmpfs too), holding "images",
 // the user's folder, whose default ACL names a third user, and in it
 // "out.img", the user's image as the row gives it.
@@ -114,14 +117,14 @@ protected:
         ASSERT_TRUE(images.lend(owner, owner)) << std::strerror(errno);
     }
 
-    // The program (as uid 65534 for such a row) saving the board flash to
-    // the image, with `arguments` before that.
+    // The program (as the other user for such a row) saving the board flash
+    // to the image, with `arguments` before that.
     std::unique_ptr<programtest::program_run> start(std::vector<std::string> arguments = {})
     {
         arguments.insert(arguments.end(), {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit", "0.001"});
         if (nobody)
             return std::make_unique<programtest::program_run>(nobody->setpriv(), nobody->arguments(arguments),
-                                                              k_headless);
+                                                              k_headless, nobody->started());
         return std::make_unique<programtest::program_run>(k_program, arguments, k_headless);
     }
 
@@ -203,15 +206,15 @@ TEST_P(ProgramFlashSaveKeepsTheAccess, TwoEndSignalsDuringTheSave)
 
 const access_case k_access_cases[] = {
     {"root's image shared with a user and a group, user.note", false, k_shared, 0660,
-     {{"user.note", "shared with uid 65534 and the users"}}, true},
+     {{"user.note", "shared with another user and the users"}}, true},
     {"root's image with no ACL of its own, user.note", false, "", 0640, {{"user.note", "mine"}}, true},
     {"root's image with security.* and trusted.* attributes", false, k_shared, 0660,
      {{"security.note", "labelled"}, {"trusted.note", "kept"}, {"user.note", "shared"}}, true},
-    {"uid 65534's image shared with a user and a group, user.note", true, k_sharedByNobody, 0660,
+    {"another user's image shared with a user and a group, user.note", true, k_sharedByNobody, 0660,
      {{"user.note", "shared with uid 1 and the users"}}, true},
-    {"uid 65534's image with a security.* attribute root set: in place", true, k_sharedByNobody, 0660,
+    {"another user's image with a security.* attribute root set: in place", true, k_sharedByNobody, 0660,
      {{"security.note", "root's"}, {"user.note", "shared"}}, false},
-    {"uid 65534's write-only image with user.note: in place", true, "u::-w-,u:0:rw-,g::---,m::rw-,o::---", 0260,
+    {"another user's write-only image with user.note: in place", true, "u::-w-,u:0:rw-,g::---,m::rw-,o::---", 0260,
      {{"user.note", "not readable by its owner"}}, false},
 };
 

@@ -8,7 +8,7 @@
 // getfattr print what they printed right after the change) and holds the
 // new image; where the change took the saver's own write access away, the
 // save fails with the system's reason and the file keeps its old image.
-// No temporary is left. As root and as uid 65534 over its own image.
+// No temporary is left. As root and as another user over its own image.
 #include "another_user.h"
 #include "no_core_files.h"
 #include "program_runner.h"
@@ -16,6 +16,7 @@
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/lent_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include "host/library_loader.h"
@@ -45,9 +46,10 @@ namespace {
 const std::string k_program = VELMORA_PROGRAM;
 const int k_limit_ms = 180000; // for one wait on a busy machine
 const size_t k_flash = 64u << 20;
-const uid_t k_nobody = 65534;
+const uid_t k_nobody = hosttest::otherUser();
 const std::vector<std::string> k_headless = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
-const std::vector<std::string> k_as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+const std::vector<std::string> k_as_nobody = {"--reuid=" + std::to_string(k_nobody),
+                                              "--regid=" + std::to_string(k_nobody), "--clear-groups"};
 const std::string k_saver = "IoT_Velmora.board.flashloader0";
 
 // The image as the save finds it, a user.* attribute on it whichever it is.
@@ -84,8 +86,8 @@ const char* step_word(step at)
 // the saver.
 enum class saver_is {
     suite_user, // the user the cases run as (root in CI)
-    uid_65534,  // uid 65534 through setpriv; only root starts it so
-    not_root,   // uid 65534 where the cases run as root, their own user otherwise
+    other_user, // the other user through setpriv; only root starts it so
+    not_root,   // the other user where the cases run as root, their own user otherwise
 };
 
 struct change_case {
@@ -108,7 +110,7 @@ const std::string k_its_own = "--reference";
 
 void PrintTo(saver_is saver, std::ostream* out)
 {
-    const char* const savers[] = {"the suite's user", "uid 65534", "a user who is not root"};
+    const char* const savers[] = {"the suite's user", "another user", "a user who is not root"};
     *out << savers[int(saver)];
 }
 
@@ -120,12 +122,12 @@ void PrintTo(const change_case& c, std::ostream* out)
 std::string case_name(const testing::TestParamInfo<change_case>& info)
 {
     const change_case& c = info.param;
-    const char* const savers[] = {"BySuiteUser", "ByUid65534", "ByNonRoot"};
+    const char* const savers[] = {"BySuiteUser", "ByAnotherUser", "ByNonRoot"};
     return std::string(step_word(c.at)) + savers[int(c.saver)] + c.word;
 }
 
 // What the file holds; nothing where its name holds a link or a FIFO (the
-// image's folder may be uid 65534's).
+// image's folder may be the other user's).
 std::string text_of(const std::string& file) { return hosttest::readChecked(file).bytes; }
 
 
@@ -257,7 +259,7 @@ protected:
         strace = hosttest::realToolPath("strace");
         if (!programtest::strace_traces_here())
             GTEST_SKIP() << "strace cannot trace here";
-        as_nobody = saver == saver_is::uid_65534 || (saver == saver_is::not_root && ::geteuid() == 0);
+        as_nobody = saver == saver_is::other_user || (saver == saver_is::not_root && ::geteuid() == 0);
         scratch = std::make_unique<hosttest::ScratchFolder>(what, as_nobody);
         ASSERT_FALSE(scratch->path().empty());
         if (as_nobody) {
@@ -303,7 +305,8 @@ protected:
     programtest::program_run traced(const std::vector<std::string>& trace)
     {
         if (as_nobody && !images->lend(k_nobody, k_nobody))
-            ADD_FAILURE() << "cannot give " << folder << " to uid 65534: " << std::strerror(errno);
+            ADD_FAILURE() << "cannot give " << folder << " to " << hosttest::otherUserText() << ": "
+                          << std::strerror(errno);
         std::vector<std::string> options = {"-f", "-qq", "-o", log};
         options.insert(options.end(), trace.begin(), trace.end());
         const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
@@ -553,7 +556,7 @@ std::vector<change_case> every_change()
     const std::vector<std::string> attribute_set = {"setfattr", "-n", "user.x", "-v", "1"};
     const image_is shared = image_is::shared;
     std::vector<change_case> cases;
-    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+    for (const saver_is saver : {saver_is::suite_user, saver_is::other_user}) {
         const step at = step::after_the_writing;
         cases.push_back({"NoChange", "no change", shared, {}, false, saver, at, true});
         cases.push_back({"AclEntryRemoved", "setfacl -x u:2601", shared, acl_entry_removed, false, saver, at, true});
@@ -623,13 +626,13 @@ struct name_case {
 
 void PrintTo(const name_case& c, std::ostream* out)
 {
-    *out << change_text(c.change) << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
+    *out << change_text(c.change) << (c.saver == saver_is::other_user ? ", as another user" : "")
          << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "");
 }
 
 std::string name_case_name(const testing::TestParamInfo<name_case>& info)
 {
-    return std::string(info.param.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + info.param.word;
+    return std::string(info.param.saver == saver_is::other_user ? "ByAnotherUser" : "BySuiteUser") + info.param.word;
 }
 
 class ProgramFlashSaveWhileItsNameChanges : public StoppedSave, public testing::TestWithParam<name_case> {
@@ -711,7 +714,7 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
 std::vector<name_case> every_name_change()
 {
     std::vector<name_case> cases;
-    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+    for (const saver_is saver : {saver_is::suite_user, saver_is::other_user}) {
         cases.push_back({"MovedAway", name_change::moved_away, saver});
         cases.push_back({"Removed", name_change::removed, saver});
         cases.push_back({"Replaced", name_change::replaced, saver});
@@ -761,7 +764,7 @@ struct in_place_case {
 
 void PrintTo(const in_place_case& c, std::ostream* out)
 {
-    *out << change_text(c.change) << step_text(c.at) << (c.saver == saver_is::uid_65534 ? ", as uid 65534" : "")
+    *out << change_text(c.change) << step_text(c.at) << (c.saver == saver_is::other_user ? ", as another user" : "")
          << (c.two_signals ? ", SIGINT and SIGTERM meanwhile" : "")
          << (c.as_it_begins_again ? " as the save begins again" : "");
 }
@@ -769,7 +772,7 @@ void PrintTo(const in_place_case& c, std::ostream* out)
 std::string in_place_case_name(const testing::TestParamInfo<in_place_case>& info)
 {
     const in_place_case& c = info.param;
-    return std::string(step_word(c.at)) + (c.saver == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser") + c.word +
+    return std::string(step_word(c.at)) + (c.saver == saver_is::other_user ? "ByAnotherUser" : "BySuiteUser") + c.word +
            (c.two_signals ? "TwoSignals" : "") + (c.as_it_begins_again ? "AsItBeginsAgain" : "");
 }
 
@@ -859,7 +862,7 @@ std::vector<in_place_case> every_in_place_name_change()
 {
     std::vector<in_place_case> cases;
     for (const step at : {step::before_the_copy, step::after_the_writing, step::at_the_open}) {
-        for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+        for (const saver_is saver : {saver_is::suite_user, saver_is::other_user}) {
             cases.push_back({"MovedAway", name_change::moved_away, saver, at});
             cases.push_back({"Removed", name_change::removed, saver, at});
             cases.push_back({"Replaced", name_change::replaced, saver, at});
@@ -871,7 +874,7 @@ std::vector<in_place_case> every_in_place_name_change()
         cases.push_back({"MovedAway", name_change::moved_away, saver_is::suite_user, at, true});
     // The open refused as changed begins the save again whichever way its
     // hand would note a failure.
-    for (const saver_is saver : {saver_is::suite_user, saver_is::uid_65534}) {
+    for (const saver_is saver : {saver_is::suite_user, saver_is::other_user}) {
         cases.push_back({"MovedAway", name_change::moved_away, saver, step::at_the_open, true});
         // Between the try given up and the one begun again, before that
         // one holds a file of its own.
@@ -932,9 +935,9 @@ TEST_P(ProgramFlashFallBackEndedAtOnce, TheUntouchedFileIsNotSavedAndKeepsWhatIt
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSaver, ProgramFlashFallBackEndedAtOnce,
-                         testing::Values(saver_is::suite_user, saver_is::uid_65534),
+                         testing::Values(saver_is::suite_user, saver_is::other_user),
                          [](const testing::TestParamInfo<saver_is>& info) {
-                             return std::string(info.param == saver_is::uid_65534 ? "ByUid65534" : "BySuiteUser");
+                             return std::string(info.param == saver_is::other_user ? "ByAnotherUser" : "BySuiteUser");
                          });
 
 } // namespace

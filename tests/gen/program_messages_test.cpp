@@ -6,6 +6,7 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/host/image_files.h"
+#include "tests/host/other_user.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST(ProgramMessages, ARegionFileThatCannotBeReadSaysWhy)
     imagefiles::Folder folder;
     const std::string closed = programtest::closed_folder_on_the_way(folder.missing(""));
     if (!closed.empty())
-        GTEST_SKIP() << "uid 65534 cannot reach " << folder.missing("") << " (" << closed << ")";
+        GTEST_SKIP() << hosttest::otherUserText() << " cannot reach " << folder.missing("") << " (" << closed << ")";
     folder.make("Velmora_FW.json", 0, 0, 0000);
     std::vector<std::string> args = {"--chdir=" + folder.missing("")};
     const std::vector<std::string> command = nobody.command({"--simlimit", "0.001"});

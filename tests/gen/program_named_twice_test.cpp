@@ -6,6 +6,7 @@
 #include "another_user.h"
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -252,15 +253,15 @@ TEST(ProgramNamedTwice, TheRefusalHoldsForAnotherUser)
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::string card = f / "card.img";
-    ASSERT_TRUE(f.folder.entries().changeOwner("card.img", 65534, 65534));
-    ASSERT_TRUE(f.folder.lend(65534, 65534));
+    ASSERT_TRUE(f.folder.entries().changeOwner("card.img", hosttest::otherUser(), hosttest::otherUsersGroup()));
+    ASSERT_TRUE(f.folder.lend(hosttest::otherUser(), hosttest::otherUsersGroup()));
     const std::map<std::string, std::string> before = twice_snapshot(f.folder.entries());
     programtest::program_run run(
         nobody.setpriv(),
         nobody.arguments({"-C", "board.msd_mmc.p_mmc_file=" + card, "-C", "host.uart0.out_file=" + f.folder.path() +
                                                                               "/card.link",
                           "--simlimit", "0.001"}),
-        k_twice_headless);
+        k_twice_headless, nobody.started());
     const program_result r = run.finish(60000);
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     EXPECT_EQ(r.err, "ERROR: parameter 'host.uart0.out_file' writes '" + f.folder.path() +

@@ -20,6 +20,7 @@
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/small_file_system.h"
 #include "tests/host/threads_named.h"
 
@@ -76,7 +77,7 @@ enum class way {
     file_size_limit,        // prlimit --fsize, SIGXFSZ at its default
     missing_folder,         // the save names a folder that does not exist
     // The image is loaded and saved back, and its load is refused:
-    write_only_image,       // an own image of mode 0200 (run as uid 65534 by root)
+    write_only_image,       // an own image of mode 0200 (run as another user by root)
     descriptor_limit,       // prlimit --nofile, no descriptor left for the load
     save_into_stalled_fifo, // the save waits on a FIFO whose reader reads nothing
     // The reader of standard output (and error) stops during the save by
@@ -90,7 +91,7 @@ enum class way {
     // The log is standard output (--log /dev/stdout), whose reader stops
     // during the save by rename: the log's next report waits.
     log_on_stalled_output,
-    // Run as uid 65534 on a pipe of root's, which that user cannot open
+    // Run as another user on a pipe of root's, which that user cannot open
     // again: its reader stops after the signal, during the save.
     output_stalls_after_the_signal_as_another_user,
     // The UART's in_file is a FIFO nobody writes: the reset waits for its
@@ -248,7 +249,7 @@ bool fifo_is_empty(int fd)
 }
 
 // What the file holds; nothing where its name holds a link or a FIFO (its
-// folder may be uid 65534's).
+// folder may be the other user's).
 std::string text_of(const std::string& path) { return hosttest::readChecked(path).bytes; }
 
 // The program's main thread waits for a writer of the FIFO `fifo`: it
@@ -348,8 +349,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         save_folder = disk->path();
     }
     const std::string saved = save_folder + "/flash.gz";
-    // The save's temporaries, listed through the folder's descriptor: uid
-    // 65534 may be lent the folder.
+    // The save's temporaries, listed through the folder's descriptor: the
+    // other user may be lent the folder.
     const std::string save_in = disk ? "disk" : "";
     const auto save_temporaries = [&] { return temporaries(folder.entries(), "flash.gz", save_in); };
     folder.gzip(saved.substr(folder.path().size() + 1), flashimages::pattern(4096));
@@ -384,7 +385,7 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
     std::unique_ptr<programtest::another_user> nobody;
     if (c.how == way::output_stalls_after_the_signal_as_another_user) {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "only root can run the program as uid 65534 on a pipe of its own";
+            GTEST_SKIP() << "only root can run the program as another user on a pipe of its own";
         nobody = std::make_unique<programtest::another_user>(k_program);
         const std::string unavailable = nobody->unavailable_for(folder.path());
         if (!unavailable.empty())
@@ -392,8 +393,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         // That user saves by rename in the folder and opens the card: the
         // files are given first, the folder last.
         for (const std::string& name : {saved.substr(folder.path().size() + 1), std::string("card.img")})
-            ASSERT_TRUE(folder.entries().changeOwner(name, 65534, 65534)) << name;
-        ASSERT_TRUE(folder.lend(65534, 65534));
+            ASSERT_TRUE(folder.entries().changeOwner(name, hosttest::otherUser(), hosttest::otherUsersGroup())) << name;
+        ASSERT_TRUE(folder.lend(hosttest::otherUser(), hosttest::otherUsersGroup()));
     }
     if (c.how == way::write_only_image) {
         ASSERT_TRUE(folder.entries().changeMode(saved.substr(folder.path().size() + 1), 0200));
@@ -402,8 +403,9 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
             const std::string unavailable = nobody->unavailable_for(folder.path());
             if (!unavailable.empty())
                 GTEST_SKIP() << unavailable;
-            ASSERT_TRUE(folder.entries().changeOwner(saved.substr(folder.path().size() + 1), 65534, 65534));
-            ASSERT_TRUE(folder.entries().changeOwner("card.img", 65534, 65534));
+            ASSERT_TRUE(folder.entries().changeOwner(saved.substr(folder.path().size() + 1), hosttest::otherUser(),
+                                                     hosttest::otherUsersGroup()));
+            ASSERT_TRUE(folder.entries().changeOwner("card.img", hosttest::otherUser(), hosttest::otherUsersGroup()));
         }
     }
     if (c.how == way::descriptor_limit) {
@@ -465,7 +467,8 @@ TEST_P(ProgramRunEnds, TheImageIsOldOrWholeAndTheEndIsSaid)
         arguments = nobody->arguments(arguments);
         program = nobody->setpriv();
     }
-    programtest::program_run run(program, arguments, environment);
+    programtest::program_run run(program, arguments, environment,
+                                 nobody ? nobody->started() : programtest::given_streams());
     const pid_t pid = run.pid();
     const std::string name = signal_name(c.signal);
     // What a run writes before its parameter log fits in a page.
@@ -665,7 +668,7 @@ enum class stream_kind {
     pipe_with_room,
     stalled_pipe, // its reader stops just before the first signal
     fifo,
-    another_users_pipe,     // the program runs as uid 65534 on root's pipe
+    another_users_pipe,     // the program runs as another user on root's pipe
     another_users_terminal, // and on root's terminal, as after su or setpriv
     own_terminal,
     pty_master, // standard output and error on a pty's master, read on its slave
@@ -677,7 +680,7 @@ enum class stream_kind {
 };
 enum class phase { before_the_run, during_the_run, during_the_saves };
 enum class pattern { one_signal, second_signal, sigkill_after_the_first };
-// What uid 65534, lent the case's folder, does there meanwhile.
+// What the other user, lent the case's folder, does there meanwhile.
 enum class meddling {
     none,
     // Before the program starts, the settings FIFO's name made to hold a
@@ -703,8 +706,8 @@ void PrintTo(const stream_end& c, std::ostream* out)
     const char* const phases[] = {"before the run", "during the run", "during the saves"};
     const char* const patterns[] = {"one signal", "a second signal", "SIGKILL after the first"};
     *out << kinds[int(c.kind)] << ", " << phases[int(c.when)] << ", " << patterns[int(c.then)];
-    const char* const meddlings[] = {"", ", the settings FIFO swapped for a file by uid 65534",
-                                     ", the folder swapped for a link by uid 65534"};
+    const char* const meddlings[] = {"", ", the settings FIFO swapped for a file by that user",
+                                     ", the folder swapped for a link by that user"};
     *out << meddlings[int(c.by)];
 }
 
@@ -739,21 +742,23 @@ bool fails_its_writes(stream_kind k)
 }
 
 // Runs `body` (answering whether it did all it meant to) in a bounded
-// child as uid and gid 65534 with no other groups: what a process of that
+// child as the other user with no other groups: what a process of that
 // user may do. Its exit code: 0 when done, 1 when not, 2 when it could not
 // become that user.
 template <class Body>
-int as_uid_65534(Body body)
+int as_the_other_user(Body body)
 {
+    const uid_t user = hosttest::otherUser();
+    const gid_t group = hosttest::otherUsersGroup();
     return hosttest::exitCodeOfABoundedChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-            ::setresuid(65534, 65534, 65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+            ::setresuid(user, user, user) != 0)
             ::_exit(2);
         ::_exit(body() ? 0 : 1);
     });
 }
 
-// uid 65534, whose folder `path` is, moves it away beside itself and puts
+// The other user, whose folder `path` is, moves it away beside itself and puts
 // at its name a link to a folder of its own in it, which holds a file
 // named as a temporary of flash.gz; it puts things back as the object
 // goes. done(): whether all of that was done.
@@ -771,11 +776,11 @@ public:
             return made >= 0 && ::close(made) == 0 && ::rename(path_.c_str(), moved_.c_str()) == 0 &&
                    ::symlink(target_.c_str(), path_.c_str()) == 0;
         };
-        done_ = as_uid_65534(swap) == 0;
+        done_ = as_the_other_user(swap) == 0;
     }
     ~folder_swapped_for_a_link()
     {
-        as_uid_65534([&] {
+        as_the_other_user([&] {
             struct stat named {};
             if (::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
                 ::unlink(path_.c_str());
@@ -876,7 +881,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     std::unique_ptr<programtest::another_user> nobody;
     if (another_users(c.kind)) {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "only root can run the program as uid 65534 on a stream of its own";
+            GTEST_SKIP() << "only root can run the program as another user on a stream of its own";
         nobody = std::make_unique<programtest::another_user>(k_program);
         const std::string unavailable = nobody->unavailable_for(folder.path());
         if (!unavailable.empty())
@@ -888,7 +893,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
         hosttest::removal::splitPath(folder.path(), parent, last);
         struct stat info {};
         if (::stat(parent.c_str(), &info) != 0 || (info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-            GTEST_SKIP() << "uid 65534 may not move its folder in " << parent;
+            GTEST_SKIP() << hosttest::otherUserText() << " may not move its folder in " << parent;
     }
     const std::string loaded = folder.plain("random.img", random_bytes());
     const Bytes card = flashimages::pattern(1u << 20, 9);
@@ -899,8 +904,8 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     if (nobody) {
         // The files first, the folder last.
         for (const char* name : {"flash.gz", "card.img", "random.img"})
-            ASSERT_TRUE(folder.entries().changeOwner(name, 65534, 65534)) << name;
-        ASSERT_TRUE(folder.lend(65534, 65534));
+            ASSERT_TRUE(folder.entries().changeOwner(name, hosttest::otherUser(), hosttest::otherUsersGroup())) << name;
+        ASSERT_TRUE(folder.lend(hosttest::otherUser(), hosttest::otherUsersGroup()));
     }
 
     // The program's standard output (and error, on a terminal), the test's
@@ -924,7 +929,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     case stream_kind::fifo:
     case stream_kind::fifo_read_end:
         ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-        // The folder may be uid 65534's: what its name holds is not followed.
+        // The folder may be the other user's: what its name holds is not followed.
         reader = keep(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         parent = keep(::open(fifo.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
         ASSERT_GE(reader, 0);
@@ -998,8 +1003,8 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
                                           "-C", "board.msd_mmc.p_mmc_file=" + card_image,
                                           "--stat"};
     std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
-    // The settings FIFO lies in a folder of root's own, never lent: uid
-    // 65534, lent the case's folder, could put a file of its own at a name
+    // The settings FIFO lies in a folder of root's own, never lent: the
+    // other user, lent the case's folder, could put a file of its own at a name
     // there (or a link at the folder's) between root's making the FIFO and
     // root's writing its line into it.
     const hosttest::ScratchFolder settings_folder("settings", true);
@@ -1007,18 +1012,20 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     const std::string config = settings_folder / "settings.fifo";
     struct stat made {};
     if (c.when == phase::before_the_run) {
+        // The other user's program reads it, whatever root's umask.
         ASSERT_EQ(0, ::mkfifo(config.c_str(), 0644));
+        ASSERT_EQ(0, ::chmod(config.c_str(), 0644));
         ASSERT_EQ(0, ::lstat(config.c_str(), &made));
         arguments.insert(arguments.end(), {"-f", config});
     }
     if (c.by == meddling::settings_swapped_for_a_file) {
-        const int meddled = as_uid_65534([&] {
+        const int meddled = as_the_other_user([&] {
             const int own = ::unlink(config.c_str()) == 0
                                 ? ::open(config.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)
                                 : -1;
             return own >= 0 && ::close(own) == 0;
         });
-        ASSERT_NE(meddled, 2) << "cannot become uid 65534";
+        ASSERT_NE(meddled, 2) << "cannot become " << hosttest::otherUserText();
     }
     if (c.when == phase::during_the_run) {
         arguments.insert(arguments.end(), {"-C", "vis_dashboard.rate_limit-enable=true", "--simlimit", "600"});
@@ -1033,7 +1040,7 @@ TEST_P(ProgramStandardStreamEnds, EndsWithTheImageWholeAndTheSharedDescriptionUn
     }
 
     flags_watch flags(parent);
-    programtest::program_run run(program, arguments, environment, given);
+    programtest::program_run run(program, arguments, environment, nobody ? nobody->started(given) : given);
     const pid_t pid = run.pid();
     const auto said = [&] { return run.error_output() + (terminal_kind(c.kind) ? seen : std::string()); };
     const auto wait_for = [&](const std::function<bool()>& ready) {

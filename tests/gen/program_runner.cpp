@@ -106,6 +106,8 @@ program_run::program_run(const std::string& program, const std::vector<std::stri
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, given.terminal.c_str(), O_RDWR, 0);
+    if (!given.working_folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, given.working_folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     hosttest::putSignalsToDefault(attributes);
@@ -414,9 +416,9 @@ void exec_program(const std::string& program, const std::vector<std::string>& ar
 }
 
 program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment)
+                           const std::vector<std::string>& environment, const given_streams& given)
 {
-    program_run run(program, arguments, environment);
+    program_run run(program, arguments, environment, given);
     return run.finish();
 }
 

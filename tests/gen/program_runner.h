@@ -39,6 +39,9 @@ struct given_streams {
     // controlling terminal, in a session of its own, as a login shell's
     // command has one: its /dev/tty. Empty: /dev/null, no terminal.
     std::string terminal;
+    // The folder the program starts in; empty: the test's own (ctest's
+    // working folder in the build tree).
+    std::string working_folder;
 };
 
 class program_run {
@@ -120,7 +123,7 @@ private:
 [[noreturn]] void exec_program(const std::string& program, const std::vector<std::string>& arguments);
 
 program_result run_program(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment = {});
+                           const std::vector<std::string>& environment = {}, const given_streams& given = {});
 
 // The program `pid` holds an open file whose name begins with `name` (a
 // memory file shows as "/memfd:<name> (deleted)").

@@ -11,6 +11,7 @@
 #include "tests/host/default_signals.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/real_tools.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
@@ -68,7 +69,7 @@ TEST(ProgramRunner, TheProgramStartsWithEverySignalAtItsDefault)
     }
 }
 
-// A program of uid 65534 puts a read-only descriptor of a file of root's
+// A program of another user puts a read-only descriptor of a file of root's
 // (as /etc/passwd is) at its standard output, keeping its pipe open at
 // another, then the test stops reading that output: nothing is written
 // into the file. It lies on a small file
@@ -77,7 +78,7 @@ TEST(ProgramRunner, TheProgramStartsWithEverySignalAtItsDefault)
 TEST(ProgramRunner, AStalledOutputFillsTheRunnersPipeNotWhatTheProgramPutInItsPlace)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can run a program as uid 65534";
+        GTEST_SKIP() << "only root can run a program as another user";
     const std::string setpriv = programtest::tool_path("setpriv");
     if (setpriv.empty())
         GTEST_SKIP() << "setpriv (util-linux) is not installed";
@@ -85,7 +86,7 @@ TEST(ProgramRunner, AStalledOutputFillsTheRunnersPipeNotWhatTheProgramPutInItsPl
     ASSERT_FALSE(folder.path().empty());
     const std::string closed = hosttest::closedFolderOnTheWay(folder / "small");
     if (!closed.empty())
-        GTEST_SKIP() << "uid 65534 cannot reach " << folder.path() << " (" << closed << ")";
+        GTEST_SKIP() << hosttest::otherUserText() << " cannot reach " << folder.path() << " (" << closed << ")";
     const hosttest::SmallFileSystem small(folder / "small", 64u << 10);
     if (!small.unavailable().empty())
         GTEST_SKIP() << small.unavailable();
@@ -94,7 +95,8 @@ TEST(ProgramRunner, AStalledOutputFillsTheRunnersPipeNotWhatTheProgramPutInItsPl
     ASSERT_TRUE(root_only.write("passwd", accounts, 0644)) << std::strerror(errno);
 
     const std::string swapped = small.path() + "/passwd";
-    programtest::program_run run(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "KILL",
+    const std::string user = std::to_string(hosttest::otherUser());
+    programtest::program_run run(setpriv, {"--reuid=" + user, "--regid=" + user, "--clear-groups", "--pdeathsig", "KILL",
                                            "/bin/sh", "-c", "exec 3>&1 1<\"$0\" && exec sleep 600", swapped});
     // Stalled only once the program is its sleep, whose descriptor 1 is the
     // file for good: the shell moves its descriptors about for a while

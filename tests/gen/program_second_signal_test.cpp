@@ -15,6 +15,7 @@
 #include "program_runner.h"
 #include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/other_user.h"
 #include "host/library_loader.h"
 #include "tests/host/small_file_system.h"
 
@@ -140,7 +141,7 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
         ASSERT_EQ(0, ::link(saved.c_str(), (folder / "out.link").c_str()));
     }
     if (c.way == save_way::another_owner) {
-        ASSERT_TRUE(folder.entries().changeOwner("out.gz", 65534, 65534));
+        ASSERT_TRUE(folder.entries().changeOwner("out.gz", hosttest::otherUser(), hosttest::otherUsersGroup()));
     }
     if (c.way == save_way::as_another_user) {
         nobody = std::make_unique<programtest::another_user>(k_program);
@@ -595,9 +596,9 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
     const std::string in_folder = in_rw + "/out.gz";
     const Bytes old_image = flashimages::pattern(4096);
     folder.gzip(in_folder, old_image);
-    ASSERT_TRUE(folder.entries().changeOwner(in_folder, 65534, 0));
+    ASSERT_TRUE(folder.entries().changeOwner(in_folder, hosttest::otherUser(), 0));
     ASSERT_TRUE(folder.entries().changeMode(in_folder, 0660));
-    ASSERT_TRUE(folder.entries().changeOwner(in_rw, 65534, 65534));
+    ASSERT_TRUE(folder.entries().changeOwner(in_rw, hosttest::otherUser(), hosttest::otherUsersGroup()));
     const std::string later = rw + "/later.gz";
 
     const std::vector<std::string> tracing = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fchown,unlinkat", "-e",

@@ -4,6 +4,7 @@
 // to all as the host's is, mounted over it in the case's namespace).
 #include "another_user.h"
 #include "program_runner.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
@@ -60,7 +61,7 @@ std::string table_of_a_wrong_size()
 
 const std::vector<std::string> k_without_the_library = {"ZOLVAR_USE_SINGLETON_REGISTRY=0"};
 
-// uid 65534's segments, open to every user, under the names of root's
+// The other user's segments, open to every user, under the names of root's
 // table and lock: the start ends at once with one line naming the segment
 // and why, exit code 1, and leaves them as they were; a lock held for ever
 // is never waited on, and a table of the wrong size aborts nothing.
@@ -71,11 +72,11 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
     const std::string table = "ZM_GLB_ObjectRegistry" + table_user(0);
     const std::string lock = table + "_lk";
     const std::string refusal = "FATAL ERROR: the shared memory /dev/shm/";
-    const std::string why = " is not used: it belongs to another user (uid 65534)\n";
+    const std::string why = " is not used: it belongs to another user (" + hosttest::otherUserText() + ")\n";
     const struct {
         const char* what;
-        bool lock;  // the lock file is uid 65534's, held by a process of its
-        bool table; // the table is uid 65534's, its size field wrong
+        bool lock;  // the lock file is the other user's, held by a process of its
+        bool table; // the table is the other user's, its size field wrong
         std::string named;
     } cases[] = {
         {"the lock, held", true, false, lock},
@@ -86,13 +87,15 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
             if (c.lock) {
-                ASSERT_TRUE(leave_segment(lock, std::string(48, '\0'), 65534, 0666)) << std::strerror(errno);
+                ASSERT_TRUE(leave_segment(lock, std::string(48, '\0'), hosttest::otherUser(), 0666))
+                    << std::strerror(errno);
             }
             if (c.table) {
-                ASSERT_TRUE(leave_segment(table, table_of_a_wrong_size(), 65534, 0666)) << std::strerror(errno);
+                ASSERT_TRUE(leave_segment(table, table_of_a_wrong_size(), hosttest::otherUser(), 0666))
+                    << std::strerror(errno);
             }
-            // uid 65534's file: nothing its name holds by then is followed
-            // or waited on.
+            // The other user's file: nothing its name holds by then is
+            // followed or waited on.
             const int held =
                 c.lock ? ::open(("/dev/shm/" + lock).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
             if (held >= 0)
@@ -107,7 +110,7 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
                 struct stat st {};
                 const bool there = ::lstat(("/dev/shm/" + name).c_str(), &st) == 0;
                 if (name == lock ? c.lock : c.table) {
-                    EXPECT_TRUE(there && st.st_uid == 65534 && (st.st_mode & 07777) == 0666) << name;
+                    EXPECT_TRUE(there && st.st_uid == hosttest::otherUser() && (st.st_mode & 07777) == 0666) << name;
                 }
                 ::unlink(("/dev/shm/" + name).c_str());
             }
@@ -115,8 +118,8 @@ TEST(ProgramSharedMemory, AnotherUsersSegmentsAreRefusedInOneLine)
     });
 }
 
-// The user's own table and lock, left by an earlier run, serve the next
-// one; and for uid 65534 a lock root made under its name, open to all, is
+// The user's own table and lock, left by an earlier run, serve the next one;
+// and for the other user a lock root made under its name, open to all, is
 // refused the same way.
 TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
 {
@@ -141,17 +144,17 @@ TEST(ProgramSharedMemory, OwnSegmentsServeTheNextRunAndNoOtherUser)
         }
         if (!unavailable.empty())
             return;
-        const std::string theirs = "ZM_GLB_ObjectRegistry" + table_user(65534) + "_lk";
+        const std::string theirs = "ZM_GLB_ObjectRegistry" + table_user(hosttest::otherUser()) + "_lk";
         ASSERT_TRUE(leave_segment(theirs, std::string(48, '\0'), 0, 0666)) << std::strerror(errno);
         programtest::program_run run(nobody.setpriv(), nobody.arguments({"--simlimit", "0.001"}),
-                                     k_without_the_library);
+                                     k_without_the_library, nobody.started());
         const program_result r = run.finish(10000);
         EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
         EXPECT_EQ(r.err, "FATAL ERROR: the shared memory /dev/shm/" + theirs +
                              " is not used: it belongs to another user (uid 0)\n");
     });
     if (!unavailable.empty())
-        GTEST_SKIP() << "uid 65534's half: " << unavailable;
+        GTEST_SKIP() << "the other user's half: " << unavailable;
 }
 
 // The names in /dev/shm, sorted.
@@ -168,10 +171,10 @@ std::vector<std::string> shared_memory_names()
     return names;
 }
 
-// The cases that make a per-user table make it in a /dev/shm of their own,
-// so none is left in the host's: each runs here in an empty /dev/shm of this
-// case's own, which stays empty. uid 65534's case runs from a checkout in a
-// private home (the test binaries' folder seen through a folder of mode
+// The cases that make a per-user table make it in a /dev/shm of their own, so
+// none is left in the host's: each runs here in an empty /dev/shm of this
+// case's own, which stays empty. The other user's case runs from a checkout
+// in a private home (the test binaries' folder seen through a folder of mode
 // 0700), where that user cannot reach the registry library beside them.
 TEST(ProgramSharedMemory, NoCaseLeavesAPerUserTableBehind)
 {
@@ -182,10 +185,10 @@ TEST(ProgramSharedMemory, NoCaseLeavesAPerUserTableBehind)
         const char* what;
         std::string binary;
         const char* filter;
-        bool private_home; // as root only: a user namespace has no uid 65534
+        bool private_home; // as root only: a user namespace maps no other user
     } cases[] = {
         {"the program without the registry library", self, "ProgramMessages.AUsersTextIsShownEscaped", false},
-        {"uid 65534 from a private home", VELMORA_BOARD_TESTS, "MMCInit.ReadOnlyImageIsAWriteProtectedCard", true},
+        {"another user from a private home", VELMORA_BOARD_TESTS, "MMCInit.ReadOnlyImageIsAWriteProtectedCard", true},
     };
     // Outside /dev/shm also where the temporary folder lies in it.
     const std::string scratch = hosttest::scratchBase(true);
@@ -227,7 +230,7 @@ TEST(ProgramSharedMemory, NoCaseLeavesAPerUserTableBehind)
         GTEST_SKIP() << run.skipped;
     EXPECT_EQ(run.exitCode, 0);
     if (!root)
-        GTEST_SKIP() << "uid 65534's case needs root; the program's were checked";
+        GTEST_SKIP() << "the other user's case needs root; the program's were checked";
 }
 
 } // namespace

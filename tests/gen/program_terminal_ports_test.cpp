@@ -41,9 +41,10 @@ struct PortsRun {
 
 // One headless run in which every terminal searches from `start` (and
 // launches no client); `command` starts the program (the program alone, or
-// setpriv and its arguments).
+// setpriv and its arguments), as `given` says.
 PortsRun runWithStartPort(uint16_t start, const std::vector<std::string>& terminalParameters = {},
-                          const std::vector<std::string>& command = {VELMORA_PROGRAM})
+                          const std::vector<std::string>& command = {VELMORA_PROGRAM},
+                          const programtest::given_streams& given = {})
 {
     std::vector<std::string> arguments(command.begin(), command.end());
     arguments.insert(arguments.end(), {"--simlimit", "0.001"});
@@ -56,7 +57,7 @@ PortsRun runWithStartPort(uint16_t start, const std::vector<std::string>& termin
     arguments.erase(arguments.begin());
 
     PortsRun run;
-    run.result = run_program(program, arguments, {"SDL_VIDEODRIVER=dummy"});
+    run.result = run_program(program, arguments, {"SDL_VIDEODRIVER=dummy"}, given);
     std::istringstream lines(run.result.out);
     const std::string prefix = "IoT_Velmora.";
     const std::string listening = ": Listening for serial connection on port ";
@@ -194,7 +195,7 @@ TEST(ProgramTerminalPorts, ForAnotherUserThePrivilegedPortsCountAsTaken)
     if (termtest::freePortRun(4, first, static_cast<uint16_t>(first + 4)) != first)
         GTEST_SKIP() << "ports " << first << " to " << first + 3 << " are taken";
     for (int i = 0; i < 3; ++i) {
-        PortsRun run = runWithStartPort(static_cast<uint16_t>(first - 2), {}, nobody.command());
+        PortsRun run = runWithStartPort(static_cast<uint16_t>(first - 2), {}, nobody.command(), nobody.started());
         ASSERT_EQ(run.result.exit_code, 0) << describe(run);
         if (!tookTheFourPortsFrom(run.ports, first))
             GTEST_SKIP() << "another program took some of the ports meanwhile:\n" << describe(run);

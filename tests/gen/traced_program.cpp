@@ -36,7 +36,7 @@ program_run traced_run(const std::string& strace, const std::vector<std::string>
         words.push_back(program);
         words.insert(words.end(), arguments.begin(), arguments.end());
     }
-    return program_run(setpriv, words, environment, given);
+    return program_run(setpriv, words, environment, user != nullptr ? user->started(given) : given);
 }
 
 bool strace_traces_here()

@@ -8,7 +8,7 @@
 // left, stopped or not, strace and the program among them. And a run that
 // goes while it holds the program stopped (its destructor, as a failed
 // assertion takes it) leaves no program either. As the suite's user and,
-// for root, with the program run as uid 65534.
+// for root, with the program run as another user.
 #include "another_user.h"
 #include "program_runner.h"
 #include "traced_program.h"
@@ -16,6 +16,7 @@
 #include "tests/host/program_folder.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/lent_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -187,26 +188,26 @@ const end_case k_ends[] = {
 
 struct ends_case {
     end_case end;
-    bool as_uid_65534; // the case's program, through setpriv
+    bool as_another_user; // the case's program, through setpriv
 };
 
 void PrintTo(const ends_case& c, std::ostream* out)
 {
     *out << ::strsignal(c.end.signal) << (c.end.to_the_group ? " to the session's group" : " to the case alone")
-         << (c.end.twice ? ", twice" : "") << (c.as_uid_65534 ? ", the program as uid 65534" : "");
+         << (c.end.twice ? ", twice" : "") << (c.as_another_user ? ", the program as another user" : "");
 }
 
 std::string ends_case_name(const testing::TestParamInfo<ends_case>& info)
 {
-    return std::string(info.param.end.word) + (info.param.as_uid_65534 ? "ByUid65534" : "BySuiteUser");
+    return std::string(info.param.end.word) + (info.param.as_another_user ? "ByAnotherUser" : "BySuiteUser");
 }
 
 std::vector<ends_case> every_end()
 {
     std::vector<ends_case> cases;
-    for (const bool as_uid_65534 : {false, true})
+    for (const bool as_another_user : {false, true})
         for (const end_case& end : k_ends)
-            cases.push_back({end, as_uid_65534});
+            cases.push_back({end, as_another_user});
     return cases;
 }
 
@@ -218,14 +219,14 @@ TEST_P(TracedProgramOfACaseThatEnds, NothingOfItsSessionIsLeft)
     REQUIRE_REAL_TOOLS("strace", "setpriv", "setsid");
     if (!programtest::strace_traces_here())
         GTEST_SKIP() << "strace cannot trace here";
-    if (c.as_uid_65534 && ::geteuid() != 0)
+    if (c.as_another_user && ::geteuid() != 0)
         GTEST_SKIP() << "only root runs the program as another user";
     const std::string held = std::string("EachChange/ProgramFlashSaveAfterAnOwnersChange.TheFileHasTheAccessTheOwnerLeft/"
                                          "AfterTheWriting") +
-                             (c.as_uid_65534 ? "ByUid65534" : "BySuiteUser") + "NoChange";
+                             (c.as_another_user ? "ByAnotherUser" : "BySuiteUser") + "NoChange";
     // The case's scratch files in a folder of this case's, which goes with
-    // what the killed case could not remove; open to uid 65534. So does its
-    // copy of the program, where the scratch folder does not let it run.
+    // what the killed case could not remove; open to the other user. So does
+    // its copy of the program, where the scratch folder does not let it run.
     const hosttest::ScratchFolder scratch("tracedends", true);
     ASSERT_FALSE(scratch.path().empty());
     const hosttest::ProgramFolder programs("tracedends_programs", true);
@@ -305,15 +306,15 @@ class TracedProgramOfARunThatGoes : public testing::TestWithParam<bool> {};
 
 TEST_P(TracedProgramOfARunThatGoes, TheProgramItHeldStoppedGoesWithIt)
 {
-    const bool as_uid_65534 = GetParam();
+    const bool as_another_user = GetParam();
     REQUIRE_REAL_TOOLS("strace", "setpriv");
     const std::string strace = hosttest::realToolPath("strace");
     if (!programtest::strace_traces_here())
         GTEST_SKIP() << "strace cannot trace here";
-    const hosttest::ScratchFolder scratch("tracedgoes", as_uid_65534);
+    const hosttest::ScratchFolder scratch("tracedgoes", as_another_user);
     ASSERT_FALSE(scratch.path().empty());
     std::unique_ptr<programtest::another_user> nobody;
-    if (as_uid_65534) {
+    if (as_another_user) {
         nobody = std::make_unique<programtest::another_user>(k_program);
         const std::string user_unavailable = nobody->unavailable_for(scratch.path());
         if (!user_unavailable.empty())
@@ -325,9 +326,9 @@ TEST_P(TracedProgramOfARunThatGoes, TheProgramItHeldStoppedGoesWithIt)
     const hosttest::LentFolder images(folder);
     ASSERT_TRUE(images.write("out.img", "the image before the save\n"));
     if (nobody) {
-        // The image first: the folder is uid 65534's from then on.
-        ASSERT_TRUE(images.changeOwner("out.img", 65534, 65534));
-        ASSERT_TRUE(images.lend(65534, 65534));
+        // The image first: the folder is the other user's from then on.
+        ASSERT_TRUE(images.changeOwner("out.img", hosttest::otherUser(), hosttest::otherUsersGroup()));
+        ASSERT_TRUE(images.lend(hosttest::otherUser(), hosttest::otherUsersGroup()));
     }
     const std::string log = scratch / "strace.log";
     killed_at_the_end leftovers;
@@ -351,7 +352,7 @@ TEST_P(TracedProgramOfARunThatGoes, TheProgramItHeldStoppedGoesWithIt)
 
 INSTANTIATE_TEST_SUITE_P(EachUser, TracedProgramOfARunThatGoes, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "ByUid65534" : "BySuiteUser");
+                             return std::string(info.param ? "ByAnotherUser" : "BySuiteUser");
                          });
 
 } // namespace

@@ -5,6 +5,7 @@
 // and after, as the tools print it.
 
 #include "tests/host/lent_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/real_tools.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ inline std::string noAclOrUserAttributes(const std::string& folder)
 {
     const std::string probe = folder + "/access-probe";
     ::close(::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    const ChildOutput acl = runRealTool({"setfacl", "-m", "u:65534:r", probe});
+    const ChildOutput acl = runRealTool({"setfacl", "-m", "u:" + std::to_string(otherUser()) + ":r", probe});
     const ChildOutput attribute = runRealTool({"setfattr", "-n", "user.probe", "-v", "1", probe});
     ::unlink(probe.c_str());
     if (acl.exitCode != 0)

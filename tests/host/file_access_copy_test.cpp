@@ -1,7 +1,7 @@
 // The copy of a file's access and attributes onto the new file that takes
 // its place by rename, checked against what the file system then holds as
 // getfacl(1) and getfattr(1) show it: the same text before and after, for
-// each set of attributes, as root and as uid 65534; and the copies that
+// each set of attributes, as root and as another user; and the copies that
 // cannot be made, which leave the old file as it was. Then the look again
 // before the rename: every change to what the copy read of the old file is
 // told, and a change of its times alone is not.
@@ -9,6 +9,7 @@
 #include "tests/host/access_tools.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,11 @@
 
 namespace {
 
-const uid_t k_nobody = 65534;
+const uid_t k_nobody = hosttest::otherUser();
 
 struct AttributeSet {
     const char* what;
-    bool asNobody;             // the copy made by uid and gid 65534, no other groups
+    bool asNobody;             // the copy made by the other user, no other groups
     const char* folderDefault; // the folder's default ACL (setfacl -d --set), "" for none
     mode_t folderMode;         // the folder's mode; its group is the old file's
     const char* acl;           // the old file's access ACL (setfacl --set), "" for none
@@ -48,12 +49,13 @@ struct AttributeSet {
 
 void PrintTo(const AttributeSet& set, std::ostream* out) { *out << set.what; }
 
-const char* const k_sharedAcl = "u::rw-,u:65534:rw-,g::r--,g:100:r--,m::rw-,o::---";
+const std::string k_sharedAclText = "u::rw-,u:" + std::to_string(k_nobody) + ":rw-,g::r--,g:100:r--,m::rw-,o::---";
+const char* const k_sharedAcl = k_sharedAclText.c_str();
 const char* const k_thirdUsersDefault = "u::rwx,u:1:rwx,g::r-x,m::rwx,o::---";
 
 // What a save does with the old file `old`: a temporary beside it of mode
 // 0600, the copy onto it, the rename over the old file (or, where the copy
-// fails, its removal), as root or as uid 65534. The copy's answer; 200
+// fails, its removal), as root or as the other user. The copy's answer; 200
 // and up when the child could not get that far.
 int copyAndRename(const std::string& old, bool asNobody)
 {
@@ -103,7 +105,7 @@ TEST_P(FileAccessCopy, TheNewFileHoldsWhatTheOldOneHeld)
     const hosttest::ScratchFolder scratch("fileaccess", set.asNobody);
     ASSERT_FALSE(scratch.path().empty());
     if (set.asNobody && !hosttest::closedFolderOnTheWay(scratch / "x").empty())
-        GTEST_SKIP() << "uid 65534 cannot reach " << scratch.path();
+        GTEST_SKIP() << hosttest::otherUserText() << " cannot reach " << scratch.path();
     REQUIRE_ACCESS_TOOLS_IN(scratch.path());
     // Everything in the folder made while it is root's: it is given to
     // the row's owner last.
@@ -165,15 +167,15 @@ const AttributeSet k_attributeSets[] = {
     {"its own ACL in a folder whose default ACL the temporary takes", false, k_thirdUsersDefault, 0755, k_sharedAcl,
      0660, 0, {{"user.note", "shared"}}, 0},
     {"set-group-ID of another group, security.* and trusted.*, as root", false, k_thirdUsersDefault, 0755, k_sharedAcl,
-     02660, 65534, {{"security.note", "labelled"}, {"trusted.note", "kept"}, {"user.note", "shared"}}, 0},
-    {"the access ACL and user.* as uid 65534", true, k_thirdUsersDefault, 0755, k_sharedAcl, 02660, 65534,
+     02660, k_nobody, {{"security.note", "labelled"}, {"trusted.note", "kept"}, {"user.note", "shared"}}, 0},
+    {"the access ACL and user.* as another user", true, k_thirdUsersDefault, 0755, k_sharedAcl, 02660, k_nobody,
      {{"user.note", "shared"}}, 0},
-    {"a write-only file's user.* as uid 65534", true, "", 0755, "u::-w-,u:0:rw-,g::---,m::rw-,o::---", 0260, 65534,
-     {{"user.note", "unreadable"}}, EACCES},
-    {"a security.* attribute as uid 65534", true, "", 0755, k_sharedAcl, 0660, 65534, {{"security.note", "root's"}},
-     EPERM},
-    {"a group uid 65534 cannot give", true, "", 0755, "", 0640, 0, {}, EPERM},
-    {"set-group-ID of the folder's group, which uid 65534 is not in", true, "", 02755, "", 02640, 0, {}, EPERM},
+    {"a write-only file's user.* as another user", true, "", 0755, "u::-w-,u:0:rw-,g::---,m::rw-,o::---", 0260,
+     k_nobody, {{"user.note", "unreadable"}}, EACCES},
+    {"a security.* attribute as another user", true, "", 0755, k_sharedAcl, 0660, k_nobody,
+     {{"security.note", "root's"}}, EPERM},
+    {"a group another user cannot give", true, "", 0755, "", 0640, 0, {}, EPERM},
+    {"set-group-ID of the folder's group, which another user is not in", true, "", 02755, "", 02640, 0, {}, EPERM},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachAttributeSet, FileAccessCopy, testing::ValuesIn(k_attributeSets));
@@ -190,7 +192,7 @@ struct ChangeSinceTheCopy {
 
 void PrintTo(const ChangeSinceTheCopy& change, std::ostream* out) { *out << change.what; }
 
-// The old file: shared with uid 65534 by its ACL, a user.* attribute, in a
+// The old file: shared with the other user by its ACL, a user.* attribute, in a
 // folder of its own; its O_PATH descriptor and what a copy saw of it.
 class FileChangedSinceTheCopy : public testing::Test {
 protected:
@@ -273,14 +275,17 @@ TEST_P(FileChangedSinceTheCopyBy, IsToldBeforeTheRename)
 const ChangeSinceTheCopy k_changesSinceTheCopy[] = {
     {"none", false, nullptr},
     {"chmod 600", false, [](const std::string& file) { hosttest::accessTool({"chmod", "600", file}); }},
-    {"setfacl -x u:65534", false,
-     [](const std::string& file) { hosttest::accessTool({"setfacl", "-x", "u:65534", file}); }},
+    {"setfacl -x of another user's entry", false,
+     [](const std::string& file) {
+         hosttest::accessTool({"setfacl", "-x", "u:" + std::to_string(k_nobody), file});
+     }},
     {"setfattr -n user.x", false,
      [](const std::string& file) { hosttest::accessTool({"setfattr", "-n", "user.x", "-v", "1", file}); }},
     {"setfattr -x user.note", false,
      [](const std::string& file) { hosttest::accessTool({"setfattr", "-x", "user.note", file}); }},
     {"chgrp 100", true, [](const std::string& file) { hosttest::accessTool({"chgrp", "100", file}); }},
-    {"chown 65534", true, [](const std::string& file) { hosttest::accessTool({"chown", "65534", file}); }},
+    {"chown to another user", true,
+     [](const std::string& file) { hosttest::accessTool({"chown", std::to_string(k_nobody), file}); }},
     {"a second link", false,
      [](const std::string& file) { EXPECT_EQ(0, ::link(file.c_str(), (file + ".link").c_str())); }},
     {"a write", false,
@@ -311,10 +316,11 @@ INSTANTIATE_TEST_SUITE_P(EachChange, FileChangedSinceTheCopyBy, testing::ValuesI
 // still tell an ACL or attribute changed.
 TEST_F(FileChangedSinceTheCopy, AChangeTheChangeTimeMissesIsToldByTheAttributes)
 {
-    hosttest::accessTool({"setfacl", "-m", "u:65534:r--", old});
+    const std::string entry = "u:" + std::to_string(k_nobody);
+    hosttest::accessTool({"setfacl", "-m", entry + ":r--", old});
     ASSERT_EQ(0, ::fstat(from, &seen.status)); // as if nothing had moved the time
     EXPECT_FALSE(zv::fileUnchangedSince(from, seen));
-    hosttest::accessTool({"setfacl", "-m", "u:65534:rw-", old});
+    hosttest::accessTool({"setfacl", "-m", entry + ":rw-", old});
     ASSERT_EQ(0, ::fstat(from, &seen.status));
     EXPECT_TRUE(zv::fileUnchangedSince(from, seen)) << "the ACL is as the copy saw it";
 }
@@ -327,7 +333,7 @@ TEST_F(FileChangedSinceTheCopy, AnAttributeHiddenFromTheUserIsNotTold)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root sets a trusted.* attribute";
     const int answer = hosttest::exitCodeOfABoundedChild([&] {
-        // As uid 65534, root kept as the saved user to set the attribute.
+        // As the other user, root kept as the saved user to set the attribute.
         if (::setgroups(0, nullptr) != 0 || ::setresgid(k_nobody, k_nobody, 0) != 0 ||
             ::setresuid(k_nobody, k_nobody, 0) != 0)
             ::_exit(200);

@@ -3,10 +3,11 @@
 // with everything in it, reachable by other users), big ones sparse, each
 // byte of the written part its offset's pattern byte; a read-only image has
 // mode 0444, and a body that must open it as a user without write
-// permission runs in a child process that drops to uid 65534 when the
-// tests run as root.
+// permission runs in a child process that drops to the other user
+// (tests/host/other_user.h) when the tests run as root.
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
@@ -56,15 +57,18 @@ public:
     }
     std::string missing(const std::string& name) const { return folder_ / name; }
     const std::string& path() const { return folder_.path(); }
-    // An empty folder and a FIFO, where an image file is expected.
+    // An empty folder and a FIFO, where an image file is expected, of those
+    // modes whatever the umask: the dropped child reaches them.
     std::string makeDirectory(const std::string& name)
     {
-        ::mkdir(missing(name).c_str(), 0755);
+        if (::mkdir(missing(name).c_str(), 0755) == 0)
+            ::chmod(missing(name).c_str(), 0755);
         return missing(name);
     }
     std::string makeFifo(const std::string& name)
     {
-        ::mkfifo(missing(name).c_str(), 0644);
+        if (::mkfifo(missing(name).c_str(), 0644) == 0)
+            ::chmod(missing(name).c_str(), 0644);
         return missing(name);
     }
 
@@ -86,7 +90,7 @@ inline std::vector<uint8_t> readBytes(const std::string& file, uint64_t offset, 
 }
 
 // Runs `body` (answering an exit code) in a bounded child that cannot write
-// read-only files: as root it becomes uid and gid 65534 first, with a
+// read-only files: as root it becomes the other user first, with a
 // /dev/shm of its own, since that user makes its per-user table there when
 // it cannot reach the registry library beside the test (a checkout in a
 // private home). The run's exitCode is the child's, or -1 when it did not
@@ -101,7 +105,7 @@ hosttest::SmallFileSystemRun runWithoutWritePermission(Body body)
     }
     return hosttest::inAPrivateSharedMemoryFolder(
         [&body] {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            if (::setgid(hosttest::otherUsersGroup()) != 0 || ::setuid(hosttest::otherUser()) != 0)
                 return 100;
             return body();
         },

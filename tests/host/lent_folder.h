@@ -1,6 +1,6 @@
 #pragma once
-// A folder another user may write: one a case lends to uid 65534 for the
-// program it runs as that user, or a sticky one open to all. Any process
+// A folder another user may write: one a case lends to the other user for
+// the program it runs as that user, or a sticky one open to all. Any process
 // of that user may, while root's case works there, put a link, a FIFO or
 // a folder at a name, or swap a folder for a link between root's look and
 // root's use. So root works there only through the folder's descriptor,
@@ -110,6 +110,29 @@ inline int openChecked(int at, const std::string& name, uid_t owner, std::string
     // Reads of a regular file do not wait: the flag is of no use any more.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// Gives the entry `last` of `folder`, which this process has just made as a
+// `kind` (S_IFDIR, S_IFIFO), exactly `mode`: the umask took bits away at its
+// making. Where the name holds an entry of another kind by then (another
+// user's, in a folder lent to it: a link, a file), false, errno EEXIST, and
+// nothing is changed. Whose the entry is is not asked: the process asking
+// who it is would have every case that makes a folder run again as an
+// ordinary user (tests/user_side/who_runs_probe.cpp), and a folder or FIFO
+// another user swapped in is that user's to have any mode.
+inline bool giveMadeMode(int folder, const char* last, mode_t kind, mode_t mode)
+{
+    const int fd = ::openat(folder, last, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    const bool made = fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == kind;
+    // A path descriptor takes no fchmod: its name in /proc reaches exactly it.
+    const bool given = made && ((info.st_mode & 07777) == (mode & 07777) ||
+                                ::chmod(("/proc/self/fd/" + std::to_string(fd)).c_str(), mode) == 0);
+    const int error = made ? errno : EEXIST;
+    if (fd >= 0)
+        ::close(fd);
+    errno = error;
+    return given;
 }
 
 // Reads the open file `fd` to its end, at most `limit` bytes.
@@ -246,10 +269,11 @@ public:
     // what an entry's status shows.
     bool takeBack() const { return ::fchown(fd_, ::geteuid(), ::getegid()) == 0 && ::fchmod(fd_, 0700) == 0; }
 
-    // A new file `name` holding `bytes`, made with `mode`; a regular file of
-    // this user's own and of one link there is written again (false, errno
-    // EEXIST, for anything else).
-    bool write(const std::string& name, const std::string& bytes, mode_t mode = 0666) const
+    // A new file `name` holding `bytes`, of mode `mode` whatever the umask
+    // (the other user reads what it is given under root's umask 077 too); a
+    // regular file of this user's own and of one link there is written again,
+    // its mode kept (false, errno EEXIST, for anything else).
+    bool write(const std::string& name, const std::string& bytes, mode_t mode = 0644) const
     {
         const int fd = openForWriting(name, mode);
         if (fd < 0)
@@ -270,14 +294,17 @@ public:
     }
     // The descriptor write() writes through, open for writing and empty;
     // the caller closes it. -1 (errno says why) where write() fails.
-    int openForWriting(const std::string& name, mode_t mode = 0666) const
+    int openForWriting(const std::string& name, mode_t mode = 0644) const
     {
         std::string last;
         const int folder = lent::openFolderOf(here(), name, last);
         if (folder < 0)
             return -1;
         int fd = ::openat(folder, last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST) {
+        if (fd >= 0 && ::fchmod(fd, mode) != 0) {
+            ::close(fd);
+            fd = -1;
+        } else if (fd < 0 && errno == EEXIST) {
             // Not truncated on opening: only once it is known to be ours.
             fd = ::openat(folder, last.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             struct stat info {};
@@ -364,13 +391,18 @@ public:
             return ::fchownat(folder, last, uid, gid, AT_SYMLINK_NOFOLLOW);
         });
     }
+    // A new folder, or FIFO, of mode `mode` whatever the umask.
     bool makeFolder(const std::string& name, mode_t mode = 0755) const
     {
-        return at(name, [&](int folder, const char* last) { return ::mkdirat(folder, last, mode); });
+        return at(name, [&](int folder, const char* last) {
+            return ::mkdirat(folder, last, mode) == 0 && lent::giveMadeMode(folder, last, S_IFDIR, mode) ? 0 : -1;
+        });
     }
     bool makeFifo(const std::string& name, mode_t mode = 0600) const
     {
-        return at(name, [&](int folder, const char* last) { return ::mkfifoat(folder, last, mode); });
+        return at(name, [&](int folder, const char* last) {
+            return ::mkfifoat(folder, last, mode) == 0 && lent::giveMadeMode(folder, last, S_IFIFO, mode) ? 0 : -1;
+        });
     }
     // A symbolic link `name` that holds `target`.
     bool makeLink(const std::string& target, const std::string& name) const

@@ -1,13 +1,14 @@
 // Root's work in a folder another user may write, and the removal of the
 // case's folders: what that user put there (a link to a file of root's, a
-// FIFO with no writer, a folder swapped for a link to one outside) turns
-// none of it elsewhere. As root "the other user" is uid 65534, in a child
-// of its own; for an ordinary user the case puts the same things there
+// FIFO with no writer, a folder swapped for a link to one outside) turns none
+// of it elsewhere. As root "the other user" is hosttest::otherUser(), in a
+// child of its own; for an ordinary user the case puts the same things there
 // itself, which the helpers refuse alike.
 #include "tests/framework/fresh_process.h"
 #include "tests/host/access_tools.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/lent_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 
@@ -34,7 +35,7 @@
 namespace lentfoldertest {
 namespace {
 
-const uid_t k_other = 65534;
+const uid_t k_other = hosttest::otherUser();
 
 // Whether the case runs as root, who has another user to act for it.
 bool asRoot() { return ::geteuid() == 0; }
@@ -46,7 +47,7 @@ bool becomeTheOtherUser()
 }
 
 // Runs `act` as the other user would, before root's step: in a bounded
-// child of uid 65534 as root, here otherwise. Whether it answered true.
+// child of the other user as root, here otherwise. Whether it answered true.
 bool actAsTheOtherUser(const std::function<bool()>& act)
 {
     if (!asRoot())
@@ -112,7 +113,7 @@ protected:
     {
         ASSERT_FALSE(scratch.path().empty());
         if (asRoot() && !hosttest::closedFolderOnTheWay(scratch / "x").empty())
-            GTEST_SKIP() << "uid 65534 cannot reach " << scratch.path();
+            GTEST_SKIP() << hosttest::otherUserText() << " cannot reach " << scratch.path();
         const int fd = ::open(rootFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0) << std::strerror(errno);
         ASSERT_EQ(::write(fd, "root's own\n", 11), 11);
@@ -244,7 +245,7 @@ TEST(ScratchFolderRemoval, ASubfolderSwappedForALinkRemovesNothingOutside)
         auto scratch = std::make_unique<hosttest::ScratchFolder>("swapped", true);
         ASSERT_FALSE(scratch->path().empty());
         if (asRoot() && !hosttest::closedFolderOnTheWay(*scratch / "x").empty())
-            GTEST_SKIP() << "uid 65534 cannot reach " << scratch->path();
+            GTEST_SKIP() << hosttest::otherUserText() << " cannot reach " << scratch->path();
         const std::string lentPath = *scratch / "lent";
         ASSERT_EQ(0, ::mkdir(lentPath.c_str(), 0755));
         const hosttest::LentFolder lent(lentPath);
@@ -337,7 +338,8 @@ TEST(ScratchPath, NoOtherUserCanPutAnythingAtItsNames)
         SCOPED_TRACE(t.what);
         const std::string name = hosttest::scratchPath(t.name);
         ::unlink(name.c_str());
-        EXPECT_FALSE(actAsTheOtherUser([&] { return t.plant(name); })) << "uid 65534 put " << t.what << " at " << name;
+        EXPECT_FALSE(actAsTheOtherUser([&] { return t.plant(name); }))
+            << hosttest::otherUserText() << " put " << t.what << " at " << name;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0) << std::strerror(errno);
         EXPECT_EQ(::write(fd, "root's write\n", 13), 13);

@@ -2,6 +2,7 @@
 #include "host/mapped_file_layer.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/image_files.h"
+#include "tests/host/other_user.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ TEST(MappedFile, TheStatusIsTheOneTheNamesWalkGives)
         const auto othersLink = [&](const std::string& name, const std::string& to) {
             const std::string at = sticky + "/" + name;
             EXPECT_EQ(0, ::symlink(to.c_str(), at.c_str()));
-            EXPECT_EQ(0, ::lchown(at.c_str(), 65534, 65534));
+            EXPECT_EQ(0, ::lchown(at.c_str(), hosttest::otherUser(), hosttest::otherUsersGroup()));
             return at;
         };
         const auto refused = [](const std::string& shown, const std::string& link) {

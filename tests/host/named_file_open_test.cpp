@@ -5,6 +5,7 @@
 #include "tests/host/bounded_child.h"
 #include "tests/host/file_size_limit.h"
 #include "tests/host/image_files.h"
+#include "tests/host/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -516,7 +517,7 @@ TEST(NamedFileOpen, AnInputStreamReadsToTheEndAndShowsAFailedRead)
 
 // The folders another user's files and links are met in: a sticky folder
 // anyone may write (as /tmp is), one anyone may write without the sticky
-// bit, and a sticky one of uid 65534's.
+// bit, and a sticky one of the other user's.
 struct SharedFolders {
     std::string sticky, open, others;
 
@@ -528,7 +529,7 @@ struct SharedFolders {
         ASSERT_EQ(0, ::chmod(open.c_str(), 0777));
         others = folder.makeDirectory("others");
         ASSERT_EQ(0, ::chmod(others.c_str(), 01777));
-        ASSERT_EQ(0, ::chown(others.c_str(), 65534, 65534));
+        ASSERT_EQ(0, ::chown(others.c_str(), hosttest::otherUser(), hosttest::otherUsersGroup()));
     }
 };
 
@@ -552,7 +553,7 @@ TEST(NamedFileOpen, LinksInStickyFoldersAreFollowedOnlyForTheirOwners)
     const std::string& sticky = shared.sticky;
     const std::string& open = shared.open;
     const std::string& others = shared.others;
-    const uid_t nobody = 65534;
+    const uid_t nobody = hosttest::otherUser();
     std::vector<std::string> links;
     const auto link = [&](const std::string& at, const std::string& to, uid_t owner) {
         EXPECT_EQ(0, ::symlink(to.c_str(), at.c_str())) << at;
@@ -633,7 +634,7 @@ TEST(NamedFileOpen, AnotherUsersFileInAStickyFolderIsNotWritten)
         GTEST_SKIP() << "only root gives a file to another user";
     // No other user reaches the shared folders: what root gives there stays so.
     imagefiles::Folder folder(false);
-    const uid_t nobody = 65534;
+    const uid_t nobody = hosttest::otherUser();
     SharedFolders shared;
     ASSERT_NO_FATAL_FAILURE(shared.make(folder));
     const std::string& sticky = shared.sticky;

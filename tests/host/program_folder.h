@@ -7,7 +7,7 @@
 // the temporary folder, else the build tree (the running test binary's
 // folder, which lets programs run since the binary does), else /tmp,
 // /var/tmp or /dev/shm (for a build tree the user may not write); for
-// every user (another_user's uid 65534) one every user may enter too: the
+// every user (another_user's other user) one every user may enter too: the
 // scratch base, /tmp, /var/tmp, /dev/shm, then the build tree. Where none
 // does, unavailable() names each candidate and why it was refused, for
 // the case to skip with:
@@ -25,6 +25,7 @@
 // case's folders go with the first one's.
 
 #include "tests/host/folder_removal.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/who_may_change.h"
 
@@ -184,8 +185,8 @@ public:
             }
             refusals += (refusals.empty() ? "" : ", ") + why;
         }
-        unavailable_ = std::string(otherUsersRun ? "no folder uid 65534 may enter lets a program run: "
-                                                 : "no folder of this user's lets a program run: ") +
+        unavailable_ = (otherUsersRun ? "no folder " + otherUserText() + " may enter lets a program run: "
+                                      : std::string("no folder of this user's lets a program run: ")) +
                        (refusals.empty() ? "none was named" : refusals);
     }
     ~ProgramFolder()

@@ -1,10 +1,11 @@
 // The folder programs are copied into and run from: a copy runs there, for
-// the case's own user and for uid 65534, and goes with the folder; a
+// the case's own user and for the other user, and goes with the folder; a
 // candidate that would not let a program run, or would let another user
 // change it, is passed over with its reason, and where every one is the
 // folder is not made and the reasons say why, each in turn.
 #include "tests/host/program_folder.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
 #include "tests/host/who_may_change.h"
@@ -27,12 +28,13 @@ namespace programfolder {
 
 const char k_program[] = "/bin/true";
 
-// The exit code of `program` run in a bounded child, as uid and gid 65534
-// with no other groups for `asNobody`; 126 when it could not be started.
+// The exit code of `program` run in a bounded child, as the other user with
+// no other groups for `asNobody`; 126 when it could not be started.
 int exitCodeOfRunning(const std::string& program, bool asNobody = false)
 {
     return hosttest::exitCodeOfABoundedChild([&] {
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(hosttest::otherUsersGroup()) != 0 ||
+                         ::setuid(hosttest::otherUser()) != 0))
             ::_exit(125);
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(126);
@@ -42,7 +44,7 @@ int exitCodeOfRunning(const std::string& program, bool asNobody = false)
 // How the reasons begin where no candidate lets a program run.
 std::string noFolderFor(bool otherUsersRun)
 {
-    return otherUsersRun ? "no folder uid 65534 may enter lets a program run: "
+    return otherUsersRun ? "no folder " + hosttest::otherUserText() + " may enter lets a program run: "
                          : "no folder of this user's lets a program run: ";
 }
 
@@ -52,9 +54,9 @@ mode_t modeOf(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-// The copy runs from the folder (for every user as uid 65534 too, where
-// root can become it); the folder is the candidate's own new one, and it
-// goes with everything in it.
+// The copy runs from the folder (for every user as the other user too, where
+// root can become it); the folder is the candidate's own new one, and it goes
+// with everything in it.
 TEST(ProgramFolder, ACopiedProgramRunsFromItAndGoesWithIt)
 {
     for (const bool otherUsersRun : {false, true}) {
@@ -75,7 +77,7 @@ TEST(ProgramFolder, ACopiedProgramRunsFromItAndGoesWithIt)
             EXPECT_EQ(modeOf(copy), 0755u);
             EXPECT_EQ(exitCodeOfRunning(copy), 0);
             if (otherUsersRun && ::geteuid() == 0) {
-                EXPECT_EQ(exitCodeOfRunning(copy, true), 0) << "uid 65534 may not run " << copy;
+                EXPECT_EQ(exitCodeOfRunning(copy, true), 0) << hosttest::otherUserText() << " may not run " << copy;
             }
             EXPECT_EQ(programs.copyIn("/no/such/program", error), "");
             EXPECT_NE(error.find("cannot copy /no/such/program to " + folder + ": "), std::string::npos) << error;
@@ -101,7 +103,8 @@ TEST(ProgramFolder, AFolderNamedForTheCasesStartedIsTriedFirst)
 
 // A folder laid out in the case's scratch folder, and what the choice says
 // of it: "" when a program may run there, else the reason after its name
-// ("@" standing for the scratch folder, "#" for this user's uid).
+// ("@" standing for the scratch folder, "#" for this user's uid, "%" for
+// the other user's).
 struct Layout {
     const char* what;
     bool otherUsersRun;
@@ -123,9 +126,13 @@ void makeFolder(const std::string& path, mode_t mode, uid_t owner = ::geteuid())
 
 namespace acl = hosttest::acl;
 
-// Another user than this one and root for an ACL to name: uid 65534, or
-// where the case runs as that user, the one before it ("%" in a reason).
-uid_t anotherUser() { return ::geteuid() == 65534 ? 65533 : 65534; }
+// Another user than this one and root for an ACL or an owner to name: the
+// run's other user, or where the case runs as that user, the one before it
+// ("%" in a reason).
+uid_t anotherUser()
+{
+    return ::geteuid() == hosttest::otherUser() ? hosttest::otherUser() - 1 : hosttest::otherUser();
+}
 
 // A named entry for that user with `rights`.
 std::vector<hosttest::AclEntry> namedUser(std::uint16_t rights) { return {{acl::k_user, rights, anotherUser()}}; }
@@ -176,32 +183,32 @@ const Layout k_layouts[] = {
     {"a sticky folder of root's, as /tmp is", true, true, "x",
      [](const std::string& s) { makeFolder(s + "/x", 01777, 0); }, ""},
     {"a sticky folder of another user's", false, true, "x",
-     [](const std::string& s) { makeFolder(s + "/x", 01777, 65534); },
-     " may be changed by another user at @/x (owner uid 65534, mode 1777)"},
-    {"a folder of another user's", false, true, "x", [](const std::string& s) { makeFolder(s + "/x", 0755, 65534); },
-     " may be changed by another user at @/x (owner uid 65534, mode 0755)"},
+     [](const std::string& s) { makeFolder(s + "/x", 01777, anotherUser()); },
+     " may be changed by another user at @/x (owner uid %, mode 1777)"},
+    {"a folder of another user's", false, true, "x", [](const std::string& s) { makeFolder(s + "/x", 0755, anotherUser()); },
+     " may be changed by another user at @/x (owner uid %, mode 0755)"},
     {"one reached through a link another user owns", false, true, "link",
      [](const std::string& s) {
          makeFolder(s + "/x", 0755);
          ASSERT_EQ(::symlink((s + "/x").c_str(), (s + "/link").c_str()), 0);
-         ASSERT_EQ(::lchown((s + "/link").c_str(), 65534, 65534), 0) << std::strerror(errno);
+         ASSERT_EQ(::lchown((s + "/link").c_str(), anotherUser(), anotherUser()), 0) << std::strerror(errno);
      },
-     " may be changed by another user at @/link (owner uid 65534, mode 0777)"},
+     " may be changed by another user at @/link (owner uid %, mode 0777)"},
     // The group bits of a folder with an ACL are its mask; its entries say
     // who may write.
-    {"one whose ACL lets uid 65534 write", true, false, "x",
+    {"one whose ACL lets another user write", true, false, "x",
      [](const std::string& s) { makeFolderWithAcl(s + "/x", 0755, acl::k_access, namedUser(07), 05, 07); },
      " may be changed by another user at @/x (owner uid #, mode 0775, an ACL entry grants write to uid %)", true},
     {"one whose ACL's mask takes a named user's write away", true, false, "x",
      [](const std::string& s) { makeFolderWithAcl(s + "/x", 0755, acl::k_access, namedUser(07), 05, 05); }, "", true},
     {"one whose ACL lets a group write", false, false, "x",
      [](const std::string& s) {
-         makeFolderWithAcl(s + "/x", 0755, acl::k_access, {{acl::k_group, 07, 65534}}, 05, 07);
+         makeFolderWithAcl(s + "/x", 0755, acl::k_access, {{acl::k_group, 07, anotherUser()}}, 05, 07);
      },
-     " may be changed by another user at @/x (owner uid #, mode 0775, an ACL entry grants write to gid 65534)", true},
+     " may be changed by another user at @/x (owner uid #, mode 0775, an ACL entry grants write to gid %)", true},
     // A folder's default ACL goes to the folder made in it, and to what is
     // made there in turn.
-    {"one whose default ACL lets uid 65534 write what is made in it", false, false, "x",
+    {"one whose default ACL lets another user write what is made in it", false, false, "x",
      [](const std::string& s) { makeFolderWithAcl(s + "/x", 0755, acl::k_default, namedUser(07), 05, 07); },
      " may be changed by another user at @/x (a default ACL entry grants write to uid % in what is made in it)",
      true},
@@ -212,10 +219,10 @@ const Layout k_layouts[] = {
          ASSERT_EQ(hosttest::setAcl(s + "/x", acl::k_default, hosttest::aclOf(namedUser(07), 05, 07)), 0);
      },
      "", true},
-    {"a sticky folder of root's whose ACL lets uid 65534 write", true, true, "x",
+    {"a sticky folder of root's whose ACL lets another user write", true, true, "x",
      [](const std::string& s) { makeFolderWithAcl(s + "/x", 01777, acl::k_access, namedUser(07), 07, 07, 0); }, "",
      true},
-    {"a sticky folder of root's whose default ACL lets uid 65534 write", true, true, "x",
+    {"a sticky folder of root's whose default ACL lets another user write", true, true, "x",
      [](const std::string& s) { makeFolderWithAcl(s + "/x", 01777, acl::k_default, namedUser(07), 07, 07, 0); },
      " may be changed by another user at @/x (a default ACL entry grants write to uid % in what is made in it)",
      true},

@@ -57,7 +57,7 @@ inline bool inSharedMemoryFolder(const std::string& folder)
 
 // The temporary folder, with its trailing slash. For what another process
 // of the case must reach, /tmp/ instead where that process could not: one
-// of another user (a case run as uid 65534) where the temporary folder is
+// of another user (a case's other user) where the temporary folder is
 // a private one (TMPDIR of mode 0700), and one with a /dev/shm of its own
 // where the temporary folder lies in /dev/shm (TMPDIR=/dev/shm, as some CI
 // runners set it), since that /dev/shm covers it.

@@ -5,6 +5,7 @@
 #include "host/shared_memory.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/lent_folder.h"
+#include "tests/host/other_user.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -104,9 +105,9 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
         std::string said; // on standard error
     } left[] = {
         {"another user's, open to all", true, 0666, LeftShape::Plain,
-         refused + "it belongs to another user (uid 65534)\n"},
+         refused + "it belongs to another user (" + hosttest::otherUserText() + ")\n"},
         {"another user's, closed to others", true, 0600, LeftShape::Plain,
-         refused + "it belongs to another user (uid 65534)\n"},
+         refused + "it belongs to another user (" + hosttest::otherUserText() + ")\n"},
         {"the user's own, open to all", false, 0666, LeftShape::Plain,
          refused + "users other than its owner may write it (mode 0666)\n"},
         {"the user's own, open to its group", false, 0620, LeftShape::Plain,
@@ -123,7 +124,7 @@ TEST(SharedMemory, ASegmentOthersMayWriteIsRefusedInOneLineAndAnOwnOneIsUsed)
                 if (segment.otherUser && !root)
                     continue;
                 SCOPED_TRACE(std::string(kind.what) + ", " + segment.what);
-                const uid_t owner = segment.otherUser ? 65534 : own;
+                const uid_t owner = segment.otherUser ? hosttest::otherUser() : own;
                 const std::string why = leaveSegment(name, segment.shape, owner, segment.mode);
                 ASSERT_EQ(why, "");
                 const std::string file = segment.shape == LeftShape::Link ? path + "_target" : path;

@@ -3,6 +3,7 @@
 #include "host/output_in_hand.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -516,8 +517,10 @@ TEST_P(StandardStreamsWithRoom, AreLeftAsTheyAreAndCutOnceTheyStall)
 {
     const Kept& c = GetParam();
     if (c.of == kind::another_users_pipe && ::geteuid() != 0)
-        GTEST_SKIP() << "only root can become uid 65534 with a pipe of its own";
+        GTEST_SKIP() << "only root can become another user with a pipe of its own";
     const std::string scratch = hosttest::scratchPath("standard_streams_out");
+    const uid_t other = hosttest::otherUser();
+    const gid_t otherGroup = hosttest::otherUsersGroup();
     const int code = hosttest::exitCodeOfABoundedChild([&] {
         zv::prepareStandardStreamRelease();
         int reader = -1;
@@ -535,8 +538,9 @@ TEST_P(StandardStreamsWithRoom, AreLeftAsTheyAreAndCutOnceTheyStall)
             const std::string own = "/proc/self/fd/" + std::to_string(stream);
             filler = ::open(own.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (c.of == kind::another_users_pipe)
-                STREAMS_CHECK(13, ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
-                                      ::setresuid(65534, 65534, 65534) == 0);
+                STREAMS_CHECK(13, ::setgroups(0, nullptr) == 0 &&
+                                      ::setresgid(otherGroup, otherGroup, otherGroup) == 0 &&
+                                      ::setresuid(other, other, other) == 0);
             break;
         }
         case kind::regular_file:

@@ -6,6 +6,7 @@
 #include "tests/host/decimal_comma_locale.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(DecimalCommaLocaleCache, WhatAnotherUserMadeAtItsNameIsNeverLoaded)
         GTEST_SKIP() << "localedef is not installed";
     const bool root = ::geteuid() == 0;
     const uid_t own = ::geteuid();
-    const uid_t nobody = 65534;
+    const uid_t nobody = hosttest::otherUser();
     const struct {
         const char* what;
         bool needsRoot;
@@ -112,9 +113,9 @@ TEST(DecimalCommaLocaleCache, WhatAnotherUserMadeAtItsNameIsNeverLoaded)
              const std::string folder = tmp + "/" + cacheName(runner);
              ::mkdir(folder.c_str(), 0755);
              makeAPointLocale(folder);
-             ownAll(folder, 65534);
+             ownAll(folder, hosttest::otherUser());
          }},
-        {"root's folder, made first, for uid 65534", true, nobody,
+        {"root's folder, made first, for the other user", true, nobody,
          [](const std::string& tmp, uid_t runner) { ::mkdir((tmp + "/" + cacheName(runner)).c_str(), 0700); }},
         {"a link to a folder with a locale", false, own,
          [](const std::string& tmp, uid_t runner) {
@@ -135,9 +136,9 @@ TEST(DecimalCommaLocaleCache, WhatAnotherUserMadeAtItsNameIsNeverLoaded)
         SCOPED_TRACE(c.what);
         if (c.needsRoot && !root)
             continue;
-        // A shared temporary folder, as /tmp is; where other users may
-        // enter it only for a row run as uid 65534.
-        const hosttest::ScratchFolder shared("locales", c.runner != own);
+        // A shared temporary folder, as /tmp is, that no other process
+        // reaches but the other user's, for a row run as that user.
+        const hosttest::CaseOnlyFolder shared("locales", c.runner != own);
         ASSERT_FALSE(shared.path().empty());
         const std::string closed = hosttest::closedFolderOnTheWay(c.runner == own ? "" : thisBinary());
         if (!closed.empty()) {
@@ -166,7 +167,8 @@ TEST(DecimalCommaLocaleCache, TheUsersOwnCacheIsPrivateAndUsedAgain)
 {
     if (::system("command -v localedef >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "localedef is not installed";
-    const hosttest::ScratchFolder shared("locales", true);
+    // A shared temporary folder, as /tmp is, that no other process reaches.
+    const hosttest::CaseOnlyFolder shared("locales", false);
     ASSERT_FALSE(shared.path().empty());
     ASSERT_EQ(0, ::fchmod(shared.fd(), 01777));
     const std::string cache = shared / cacheName(::geteuid());

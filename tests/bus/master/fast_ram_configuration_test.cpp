@@ -9,6 +9,7 @@
 #include "tests/bus/master/child_process.h"
 #include "tests/framework/fresh_process.h"
 #include "tests/host/address_space_limit.h"
+#include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -343,7 +344,7 @@ TEST(FastRAMConfiguration, ARunOutOfMemorySaysSoNamingTheFile)
 
 // A name that cannot be opened ends the process saying why, whatever the
 // reason: a missing file, a link loop, a name too long, a file the user
-// may not read (as uid 65534 when the tests run as root).
+// may not read (as the other user when the tests run as root).
 TEST(FastRAMConfiguration, NamesThatCannotBeOpenedSayWhy)
 {
     const std::string loop = hosttest::scratchPath("fastram-loop.cfg");
@@ -365,7 +366,7 @@ TEST(FastRAMConfiguration, NamesThatCannotBeOpenedSayWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         const childtest::Outcome outcome = childtest::runInChild([&c] {
-            if (c.asAnotherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            if (c.asAnotherUser && (::setgid(hosttest::otherUsersGroup()) != 0 || ::setuid(hosttest::otherUser()) != 0))
                 ::_exit(10);
             std::unique_ptr<BusMaster> store(new BusMaster(BusMaster::unconfigured));
             store->configure(c.path.c_str());

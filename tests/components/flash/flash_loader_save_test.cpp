@@ -21,6 +21,7 @@
 #include "tests/components/flash/image_folder.h"
 #include "tests/components/flash/loader_rig.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/other_user.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(FlashLoaderSave, AReplacedImageKeepsItsGroup)
         SCOPED_TRACE(testing::Message() << std::oct << mode);
         Folder folder;
         const std::string out = folder.gzip("out.gz", pattern(1000));
-        ASSERT_TRUE(folder.entries().changeOwner("out.gz", 0, 65534));
+        ASSERT_TRUE(folder.entries().changeOwner("out.gz", 0, hosttest::otherUsersGroup()));
         ASSERT_TRUE(folder.entries().changeMode("out.gz", mode));
         const ino_t before = statusOf(out).st_ino;
         const Bytes image = pattern(256 * KiB, 3);
@@ -63,7 +64,7 @@ TEST(FlashLoaderSave, AReplacedImageKeepsItsGroup)
         const struct stat after = statusOf(out);
         EXPECT_NE(before, after.st_ino) << "replaced by rename";
         EXPECT_EQ(0u, after.st_uid);
-        EXPECT_EQ(65534u, after.st_gid);
+        EXPECT_EQ(hosttest::otherUsersGroup(), after.st_gid);
         EXPECT_EQ(mode, after.st_mode & 07777);
         EXPECT_EQ(folder.gunzip("out.gz"), image);
         EXPECT_EQ(1u, countFiles(folder.path())) << "no temporary file left";
@@ -132,8 +133,8 @@ TEST(FlashLoaderSave, ImagesNoRenameCanKeepAreWrittenInPlace)
         SCOPED_TRACE(c.what);
         if (c.anotherOwner && ::geteuid() != 0)
             continue; // only root gives a file to another owner
-        const uid_t owner = c.anotherOwner ? 65534 : ::geteuid();
-        const gid_t group = c.anotherOwner ? 65534 : ::getegid();
+        const uid_t owner = c.anotherOwner ? hosttest::otherUser() : ::geteuid();
+        const gid_t group = c.anotherOwner ? hosttest::otherUsersGroup() : ::getegid();
         Folder folder;
         const std::string out = folder / c.name;
         ino_t before = 0;
@@ -227,9 +228,10 @@ TEST(FlashLoaderSave, AnotherUsersLinkInAStickyFolderIsRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a link to another user";
-    for (const uid_t owner : {uid_t(65534), ::geteuid()}) {
+    for (const uid_t owner : {hosttest::otherUser(), ::geteuid()}) {
         SCOPED_TRACE(owner);
-        Folder folder;
+        // No other user reaches the shared folder: what root gives there stays so.
+        Folder folder(false);
         const std::string shared = folder / "shared";
         ASSERT_TRUE(folder.entries().makeFolder("shared"));
         ASSERT_TRUE(folder.entries().changeMode("shared", 01777));

@@ -28,6 +28,7 @@
 #include "tests/components/flash/image_folder.h"
 #include "tests/components/flash/loader_rig.h"
 #include "tests/host/image_files.h"
+#include "tests/host/other_user.h"
 
 namespace {
 
@@ -346,7 +347,9 @@ TEST(FlashLoader, AFailedSaveKeepsTheOldImage)
          [](const Folder& f) { ASSERT_EQ(0, ::link((f / "out.gz").c_str(), (f / "second.gz").c_str())); }},
         {"a long name", longName, longName, false, [](const Folder&) {}},
         {"another owner's image", "out.gz", "out.gz", true,
-         [](const Folder& f) { ASSERT_TRUE(f.entries().changeOwner("out.gz", 65534, 65534)); }},
+         [](const Folder& f) {
+             ASSERT_TRUE(f.entries().changeOwner("out.gz", hosttest::otherUser(), hosttest::otherUsersGroup()));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,6 +44,15 @@ inline Bytes pattern(size_t size, uint8_t seed = 1)
 // case).
 class Folder {
 public:
+    // `otherUsersReach` false: a folder no other user may enter, for a case
+    // that makes a folder anyone may write in it and gives things there to
+    // another user (as root), but runs nothing that needs a way to it as
+    // that user: no process of any other user can then write where root
+    // works, nor change what the case counts and reads there.
+    explicit Folder(bool otherUsersReach = true) : folder_("flashloader", otherUsersReach) {}
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
     std::string operator/(const std::string& name) const { return folder_ / name; }
 
     std::string plain(const std::string& name, const Bytes& bytes) const
@@ -108,7 +117,7 @@ public:
     const hosttest::LentFolder& entries() const { return entries_; }
 
 private:
-    hosttest::ScratchFolder folder_{"flashloader", true};
+    hosttest::ScratchFolder folder_;
     hosttest::LentFolder entries_{folder_.fd(), folder_.path()};
 };
 

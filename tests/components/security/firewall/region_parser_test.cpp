@@ -7,6 +7,7 @@
 #include "host/run_ending.h"
 #include "tests/host/address_space_limit.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -300,7 +301,7 @@ TEST(RegionFile, AFileThatCannotBeReadWholeSaysWhy)
 // mode 000), in a bounded child.
 TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
 {
-    // Where uid 65534 may enter, so that only the file's own mode refuses it.
+    // Where the other user may enter, so that only the file's own mode refuses it.
     const hosttest::ScratchFolder scratch("velmora_fw_there", true);
     ASSERT_FALSE(scratch.path().empty());
     const std::string& folder = scratch.path();
@@ -322,7 +323,8 @@ TEST(RegionFile, ANameThatIsThereButCannotBeReadSaysWhy)
         SCOPED_TRACE(c.path);
         const int code = hosttest::exitCodeOfABoundedChild(
             [&c] {
-                if (c.asAnotherUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                if (c.asAnotherUser && ::geteuid() == 0 &&
+                    (::setgid(hosttest::otherUsersGroup()) != 0 || ::setuid(hosttest::otherUser()) != 0))
                     ::_exit(10);
                 const Outcome out = readFor(c.path, 1, 1);
                 const bool said = out.messages.size() == 1 && out.messages[0].severity == ke::Component::Error &&
