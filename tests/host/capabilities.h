@@ -25,10 +25,12 @@
 #include <cstring>
 #include <fstream>
 #include <linux/capability.h>
+#include <ostream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace hosttest {
 
@@ -123,6 +125,159 @@ inline std::string dropCapability(int capability)
     if (::syscall(SYS_capset, &header, data) != 0)
         return "cannot drop " + capabilityName(capability) + ": " + std::strerror(errno);
     return "";
+}
+
+// This test program's own path; "" when unknown.
+inline std::string thisTestProgram()
+{
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    return std::string(self, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+// How a case of this test program ended, run in a child of its own.
+struct CaseRun {
+    bool passed = false;
+    bool skipped = false;
+    std::string reason; // why it skipped, as it said
+    std::string output; // all it printed, and how it ended
+};
+
+// Runs this test program with `arguments` in a bounded child, without
+// `capability` (dropCapability) unless it is -1. Exit code 125: the right
+// could not be given up, the reason on the error stream.
+inline ChildOutput thisTestProgramRun(const std::vector<std::string>& arguments, int capability,
+                                      unsigned seconds = 600)
+{
+    const std::string program = thisTestProgram();
+    return outputOfABoundedChild(
+        [&] {
+            const std::string refused = capability >= 0 ? dropCapability(capability) : "";
+            if (!refused.empty()) {
+                std::fprintf(stderr, "%s\n", refused.c_str());
+                std::fflush(stderr);
+                ::_exit(125);
+            }
+            std::vector<const char*> argv = {program.c_str()};
+            for (const std::string& argument : arguments)
+                argv.push_back(argument.c_str());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), const_cast<char* const*>(argv.data()));
+            ::_exit(127);
+        },
+        seconds);
+}
+
+// Runs the case gtest names `name` alone, as ctest runs each, without
+// `capability` (-1: with every right the process holds).
+inline CaseRun runOneCase(const std::string& name, int capability)
+{
+    const ChildOutput ran = thisTestProgramRun({"--gtest_filter=" + name}, capability);
+    EXPECT_NE(ran.exitCode, 125) << ran.err;
+    CaseRun run;
+    run.output = ran.out + ran.err + "(exit code " + std::to_string(ran.exitCode) + ", signal " +
+                 std::to_string(ran.signal) + ")\n";
+    run.skipped = ran.exitCode == 0 && ran.out.find("[  SKIPPED ] 1 test") != std::string::npos;
+    run.passed = ran.exitCode == 0 && !run.skipped && ran.out.find("[  PASSED  ] 1 test") != std::string::npos;
+    const std::string::size_type said = ran.out.find(": Skipped\n");
+    if (run.skipped && said != std::string::npos)
+        run.reason = ran.out.substr(said + 10, ran.out.find('\n', said + 10) - said - 10);
+    return run;
+}
+
+// A case of this test program as gtest lists it.
+struct ListedCase {
+    std::string name;        // gtest's
+    std::string description; // a row's, as gtest prints its parameter; "" for a plain case
+};
+
+// This test program's cases that gtest's `filter` names, and, where `rows`
+// is not empty, whose row's description holds it.
+inline std::vector<ListedCase> casesOfThisProgram(const std::string& filter, const std::string& rows)
+{
+    const ChildOutput listed = thisTestProgramRun({"--gtest_list_tests", "--gtest_filter=" + filter}, -1);
+    EXPECT_EQ(listed.exitCode, 0) << listed.out << listed.err;
+    std::vector<ListedCase> cases;
+    // "Suite." lines, each followed by its "  Name" or "  Name  # GetParam() = description" lines.
+    std::string suite;
+    for (std::string::size_type at = 0; at < listed.out.size();) {
+        std::string::size_type end = listed.out.find('\n', at);
+        if (end == std::string::npos)
+            end = listed.out.size();
+        const std::string line = listed.out.substr(at, end - at);
+        at = end + 1;
+        if (line.empty() || line.compare(0, 7, "Running") == 0 || line.compare(0, 5, "Note:") == 0)
+            continue;
+        if (line[0] != ' ') {
+            suite = line;
+            continue;
+        }
+        ListedCase one;
+        const std::string::size_type name = line.find_first_not_of(' ');
+        one.name = suite + line.substr(name, line.find(' ', name) - name);
+        const std::string::size_type given = line.find("# GetParam() = ");
+        if (given != std::string::npos)
+            one.description = line.substr(given + 15);
+        if (rows.empty() || one.description.find(rows) != std::string::npos)
+            cases.push_back(one);
+    }
+    EXPECT_FALSE(cases.empty()) << "no case is named by " << filter << (rows.empty() ? "" : " and ") << rows;
+    return cases;
+}
+
+// A row of cases that need a right: this program's cases that `filter`
+// names (and where `rows` is not empty, whose row's description holds it),
+// run without `capability`.
+struct CasesNeedingARight {
+    const char* filter;
+    int capability;
+    std::vector<const char*> skipping; // the cases (names, or rows) that need the right
+    const char* rows = "";
+};
+
+inline void PrintTo(const CasesNeedingARight& row, std::ostream* out)
+{
+    *out << row.filter << (*row.rows != '\0' ? std::string(", ") + row.rows : "") << " without "
+         << capabilityName(row.capability);
+}
+
+// Whether a case's reason to skip names `dropped` as the right it needs,
+// or another right this process lacks as well (a container's root lacks
+// several), which the case may ask for first.
+inline bool namesAMissingRight(const std::string& reason, int dropped)
+{
+    for (int capability = 0; capability < 64; ++capability)
+        if (reason.rfind("needs " + capabilityName(capability) + " (", 0) == 0)
+            return capability == dropped || !holdsCapability(capability);
+    return false;
+}
+
+// Runs each of the row's cases alone as a root without its right: one that
+// needs it skips naming it (or another right this process lacks too); any
+// other ends as it does with the right (it runs what needs no such right,
+// or another way): it passes, or skips there too for a reason of its own.
+// None fails.
+inline void expectTheCasesWithoutTheRight(const CasesNeedingARight& row)
+{
+    for (const ListedCase& listed : casesOfThisProgram(row.filter, row.rows)) {
+        SCOPED_TRACE(listed.name + " " + listed.description);
+        bool needsIt = false;
+        for (const char* named : row.skipping)
+            needsIt = needsIt || listed.name.find(named) != std::string::npos ||
+                      listed.description.find(named) != std::string::npos;
+        const CaseRun without = runOneCase(listed.name, row.capability);
+        if (needsIt) {
+            EXPECT_TRUE(without.skipped) << without.output;
+            EXPECT_TRUE(namesAMissingRight(without.reason, row.capability))
+                << "no missing right named: " << without.reason;
+        } else if (!without.passed) {
+            EXPECT_TRUE(without.skipped) << without.output;
+            const CaseRun with = runOneCase(listed.name, -1);
+            EXPECT_TRUE(with.skipped && with.reason == without.reason)
+                << "it skipped only without the right: " << without.reason << "\nwith it:\n"
+                << with.output;
+        }
+    }
 }
 
 } // namespace hosttest

@@ -4,7 +4,8 @@
 // all; a right given up is named with what the case needs it for, and is
 // gone from what the child runs too; a mount namespace refused for want of
 // the right names the right, one a seccomp filter refuses names the
-// filter.
+// filter. Then this program's cases that need a right, run by a root
+// without it: each skips naming it, and none fails.
 #include "tests/host/capabilities.h"
 #include "tests/host/bounded_child.h"
 #include "tests/host/real_tools.h"
@@ -209,6 +210,29 @@ TEST(PrivateMounts, ARefusedNamespaceNamesWhatRefusedIt)
         });
     }
 }
+
+class WithoutTheRight : public testing::TestWithParam<hosttest::CasesNeedingARight> {};
+
+// This program's cases that need a right, each run as a root without it
+// (as a container's root runs them): those that need it skip naming it
+// and what for; none fails.
+TEST_P(WithoutTheRight, EachCaseThatNeedsItSkipsNamingIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives up a right to run the cases without it";
+    REQUIRE_CAPABILITY(CAP_SETPCAP, "a right taken out of a child's bounding set");
+    hosttest::expectTheCasesWithoutTheRight(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRight, WithoutTheRight,
+    testing::Values(
+        hosttest::CasesNeedingARight{"ProgramFolder.ANoexecFileSystemIsPassedOverAndNamed", CAP_SYS_ADMIN, {"ANoexec"}},
+        hosttest::CasesNeedingARight{"FileRoom.AFullFileSystemRefusesAndRoomReservedBeforeIsKept", CAP_SYS_ADMIN,
+                                     {"AFull"}},
+        hosttest::CasesNeedingARight{"FileChangedSinceTheCopy.AnAttributeHiddenFromTheUserIsNotTold", CAP_SYS_ADMIN,
+                                     {"Hidden"}},
+        hosttest::CasesNeedingARight{"EachAttributeSet/FileAccessCopy.*", CAP_SYS_ADMIN, {"security.*"}}));
 
 } // namespace
 } // namespace capabilitiestest
