@@ -10,6 +10,7 @@
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/small_file_system.h"
@@ -84,6 +85,9 @@ protected:
         const access_case& c = GetParam();
         if (::geteuid() != 0)
             GTEST_SKIP() << "only root sets up another user's image and root's attributes";
+        for (const auto& attribute : c.attributes)
+            if (attribute.first.rfind("security.", 0) == 0 || attribute.first.rfind("trusted.", 0) == 0)
+                REQUIRE_CAPABILITY(CAP_SYS_ADMIN, "root's security.* and trusted.* attributes");
         scratch = std::make_unique<hosttest::ScratchFolder>("flashaccess", c.as_nobody);
         ASSERT_FALSE(scratch->path().empty());
         if (c.as_nobody) {
