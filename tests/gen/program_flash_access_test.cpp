@@ -175,6 +175,11 @@ TEST_P(ProgramFlashSaveKeepsTheAccess, ASaveByName)
 // it had, and then the program ends by the second signal.
 TEST_P(ProgramFlashSaveKeepsTheAccess, TwoEndSignalsDuringTheSave)
 {
+    // In place, the save is seen begun by the memory file the program
+    // holds, which root may see in another user's program only with the
+    // right.
+    if (!GetParam().by_rename && nobody)
+        REQUIRE_CAPABILITY(CAP_SYS_PTRACE, "a look at where uid 65534's program's descriptors lead");
     static const flashimages::Bytes loaded = flashimages::randomBytes(32u << 20);
     const std::string loaded_file = *scratch / "loaded.img";
     std::ofstream(loaded_file, std::ios::binary)

@@ -16,6 +16,7 @@
 #include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
 #include "host/library_loader.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,10 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
             GTEST_SKIP() << unavailable;
         ASSERT_TRUE(folder.entries().changeMode("out.gz", 0666));
         ASSERT_TRUE(folder.entries().changeMode("loaded.img", 0644));
+        // The save in place is seen begun by the memory file the program
+        // holds, which root may see in another user's program only with
+        // the right.
+        REQUIRE_CAPABILITY(CAP_SYS_PTRACE, "a look at where uid 65534's program's descriptors lead");
     }
 
     const std::string save_name = on_output ? "/dev/stdout" : saved;

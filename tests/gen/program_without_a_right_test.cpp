@@ -1,7 +1,8 @@
 // The program's cases that need a right beyond being root, each run by a
 // root without it, as a container's root runs them: a mount namespace, a
 // security.* or trusted.* attribute (CAP_SYS_ADMIN), chattr +a and +i
-// (CAP_LINUX_IMMUTABLE) skip naming the right.
+// (CAP_LINUX_IMMUTABLE), strace -P on another user's program and a look
+// at where its descriptors lead (CAP_SYS_PTRACE) skip naming the right.
 #include "tests/host/capabilities.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasesNeedingARight{"AnotherUser.WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy", CAP_SYS_ADMIN,
                            {"WhereNoFolder"}},
         CasesNeedingARight{"ProgramLogEmptying.AnAppendOnlyOrImmutableLogKeepsWhatItHeld", CAP_LINUX_IMMUTABLE,
-                           {"AppendOnly"}}));
+                           {"AppendOnly"}},
+        CasesNeedingARight{"EachChange/ProgramFlashSaveInPlaceWhileItsNameChanges.*:"
+                           "EachChange/ProgramFlashSaveWhileItsNameChanges.*",
+                           CAP_SYS_PTRACE,
+                           {"at the open, as uid 65534", "after its last look, as uid 65534"},
+                           "as uid 65534"},
+        CasesNeedingARight{"EachImage/ProgramFlashSaveKeepsTheAccess.*", CAP_SYS_PTRACE,
+                           {"TwoEndSignalsDuringTheSave"}, ": in place"},
+        CasesNeedingARight{"EachWayOfSaving/ProgramSecondSignalDuringASave.*", CAP_SYS_PTRACE, {"AsAnotherUser"},
+                           "as another user"}));
 
 } // namespace
 } // namespace programwithoutaright
