@@ -24,22 +24,23 @@ TEST_P(ProgramWithoutTheRight, EachCaseThatNeedsItSkipsNamingIt)
 
 using hosttest::CasesNeedingARight;
 
+// The rows that need the right, and a few beside them that do not.
 INSTANTIATE_TEST_SUITE_P(
     EachRight, ProgramWithoutTheRight,
     testing::Values(
-        CasesNeedingARight{"EachRefused/ProgramStreamRelease.*", CAP_SYS_ADMIN, {"no /dev/null", "no task folder"}},
-        CasesNeedingARight{"EachImage/ProgramFlashSaveKeepsTheAccess.*", CAP_SYS_ADMIN, {"security.*"}},
+        CasesNeedingARight{"EachRefused/ProgramStreamRelease.*", CAP_SYS_ADMIN, {"no /dev/null", "no task folder"},
+                           "no "},
+        CasesNeedingARight{"EachImage/ProgramFlashSaveKeepsTheAccess.*", CAP_SYS_ADMIN, {"security.*"}, "security.*"},
         CasesNeedingARight{"ProgramDashboard.WithoutSDL*:ProgramDashboard.DisabledItLoadsNoSDL", CAP_SYS_ADMIN,
                            {"SDL"}},
         CasesNeedingARight{"AnotherUser.WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy", CAP_SYS_ADMIN,
                            {"WhereNoFolder"}},
         CasesNeedingARight{"ProgramLogEmptying.AnAppendOnlyOrImmutableLogKeepsWhatItHeld", CAP_LINUX_IMMUTABLE,
                            {"AppendOnly"}},
-        CasesNeedingARight{"EachChange/ProgramFlashSaveInPlaceWhileItsNameChanges.*:"
-                           "EachChange/ProgramFlashSaveWhileItsNameChanges.*",
-                           CAP_SYS_PTRACE,
-                           {"at the open, as uid 65534", "after its last look, as uid 65534"},
-                           "as uid 65534"},
+        CasesNeedingARight{"EachChange/ProgramFlashSaveInPlaceWhileItsNameChanges.*", CAP_SYS_PTRACE,
+                           {"at the open"}, "at the open, as uid 65534"},
+        CasesNeedingARight{"EachChange/ProgramFlashSaveWhileItsNameChanges.*", CAP_SYS_PTRACE, {"after its last look"},
+                           "after its last look, as uid 65534"},
         CasesNeedingARight{"EachImage/ProgramFlashSaveKeepsTheAccess.*", CAP_SYS_PTRACE,
                            {"TwoEndSignalsDuringTheSave"}, ": in place"},
         CasesNeedingARight{"EachWayOfSaving/ProgramSecondSignalDuringASave.*", CAP_SYS_PTRACE, {"AsAnotherUser"},
