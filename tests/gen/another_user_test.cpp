@@ -120,6 +120,9 @@ TEST(AnotherUser, WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy)
         GTEST_SKIP() << "only root runs the program as another user";
     if (programtest::tool_path("setpriv").empty())
         GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    const std::string noMounts = hosttest::smallfs::privateMountsUnavailable();
+    if (!noMounts.empty())
+        GTEST_SKIP() << noMounts;
     const std::string build = hosttest::runningBinaryFolder();
     const hosttest::OwnMountsRun run = hosttest::inMountsOfItsOwn([&](const hosttest::SkipOwnMounts& skip) {
         ::setenv("TMPDIR", "/tmp", 1);

@@ -3,6 +3,7 @@
 
 #include "program_runner.h"
 #include "tests/host/scratch_path.h"
+#include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,28 +33,35 @@ size_t count(const std::string& text, const std::string& part)
 }
 
 // Runs the program in a mount namespace of its own in which an empty file
-// stands over the SDL2 library; skipped where that cannot be done.
-program_result runWithoutSDL(const std::string& arguments, bool& skipped)
+// stands over the SDL2 library; `unavailable` says why that cannot be done
+// here, and nothing is run then. Once the namespace is known to be had, a
+// refused mount fails the case as any failed run does.
+program_result runWithoutSDL(const std::string& arguments, std::string& unavailable)
 {
-    skipped = true;
+    const char* const shipped = "/lib/x86_64-linux-gnu/libSDL2-2.0.so.0";
     char library[PATH_MAX];
-    if (geteuid() != 0 || realpath("/lib/x86_64-linux-gnu/libSDL2-2.0.so.0", library) == nullptr)
+    if (geteuid() != 0)
+        unavailable = "only root hides the SDL2 library in a mount namespace";
+    else if (realpath(shipped, library) == nullptr)
+        unavailable = std::string("no SDL2 library at ") + shipped + " to hide";
+    else
+        unavailable = hosttest::smallfs::privateMountsUnavailable();
+    if (!unavailable.empty())
         return {};
     const std::string empty = hosttest::scratchPath("velmora_no_sdl");
     const std::string script = ": > '" + empty + "' && mount --bind '" + empty + "' '" + library + "' && exec '" +
                                k_program + "' " + arguments;
     program_result r = run_program("/usr/bin/unshare", {"-m", "sh", "-c", script});
     std::remove(empty.c_str());
-    skipped = r.err.find("unshare:") != std::string::npos || r.err.find("mount:") != std::string::npos;
     return r;
 }
 
 TEST(ProgramDashboard, WithoutSDLTheWindowIsDisabledAndTheRunGoesOn)
 {
-    bool skipped = false;
-    const program_result r = runWithoutSDL("--simlimit 1", skipped);
-    if (skipped)
-        GTEST_SKIP() << "needs root and a mount namespace to hide the SDL2 library";
+    std::string unavailable;
+    const program_result r = runWithoutSDL("--simlimit 1", unavailable);
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const std::string all = r.out + r.err;
     EXPECT_EQ(0, r.exit_code) << all;
     EXPECT_NE(std::string::npos, all.find("/libSDL2-2.0.so.0: file too short")) << all;
@@ -64,10 +72,10 @@ TEST(ProgramDashboard, WithoutSDLTheWindowIsDisabledAndTheRunGoesOn)
 
 TEST(ProgramDashboard, DisabledItLoadsNoSDL)
 {
-    bool skipped = false;
-    const program_result r = runWithoutSDL("--simlimit 1 -C disable_visualisation=true", skipped);
-    if (skipped)
-        GTEST_SKIP() << "needs root and a mount namespace to hide the SDL2 library";
+    std::string unavailable;
+    const program_result r = runWithoutSDL("--simlimit 1 -C disable_visualisation=true", unavailable);
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const std::string all = r.out + r.err;
     EXPECT_EQ(0, r.exit_code) << all;
     EXPECT_EQ(0u, count(all, "SDL")) << all;

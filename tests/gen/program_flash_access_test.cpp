@@ -11,6 +11,7 @@
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/other_user.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/scratch_path.h"
@@ -85,6 +86,9 @@ protected:
         const access_case& c = GetParam();
         if (::geteuid() != 0)
             GTEST_SKIP() << "only root sets up another user's image and root's attributes";
+        for (const auto& attribute : c.attributes)
+            if (attribute.first.rfind("security.", 0) == 0 || attribute.first.rfind("trusted.", 0) == 0)
+                REQUIRE_CAPABILITY(CAP_SYS_ADMIN, "root's security.* and trusted.* attributes");
         scratch = std::make_unique<hosttest::ScratchFolder>("flashaccess", c.as_nobody);
         ASSERT_FALSE(scratch->path().empty());
         if (c.as_nobody) {
@@ -172,6 +176,11 @@ TEST_P(ProgramFlashSaveKeepsTheAccess, ASaveByName)
 // it had, and then the program ends by the second signal.
 TEST_P(ProgramFlashSaveKeepsTheAccess, TwoEndSignalsDuringTheSave)
 {
+    // In place, the save is seen begun by the memory file the program
+    // holds, which root may see in another user's program only with the
+    // right.
+    if (!GetParam().by_rename && nobody)
+        REQUIRE_CAPABILITY(CAP_SYS_PTRACE, "a look at where another user's program's descriptors lead");
     static const flashimages::Bytes loaded = flashimages::randomBytes(32u << 20);
     const std::string loaded_file = *scratch / "loaded.img";
     std::ofstream(loaded_file, std::ios::binary)

@@ -15,6 +15,7 @@
 #include "traced_program.h"
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/access_tools.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
@@ -312,6 +313,15 @@ protected:
         const std::vector<std::string> saving = {"-C", "board.flashloader0.fnameWrite=" + image, "--simlimit",
                                                  "0.001"};
         return programtest::traced_run(strace, options, k_program, saving, k_headless, nobody.get());
+    }
+
+    // Why strace -P (a trace held to the calls on one folder) cannot follow
+    // the program here: strace reads where the program's descriptors lead
+    // in /proc, which root may do for another user's program only with
+    // CAP_SYS_PTRACE; "" when it can.
+    std::string paths_unavailable() const
+    {
+        return as_nobody ? hosttest::missingCapability(CAP_SYS_PTRACE, "strace -P on another user's program") : "";
     }
 
     // Waits until strace has stopped the program `n` times in all.
@@ -646,6 +656,8 @@ TEST_P(ProgramFlashSaveWhileItsNameChanges, TheNewImageGoesToTheNameAsItIsThen)
     const bool after_the_last_look = c.change == name_change::made_after_the_last_look;
     const bool made_later = c.change == name_change::made_at_a_free_name || after_the_last_look;
     const bool every_try = c.change == name_change::replaced_at_every_try;
+    if (after_the_last_look && !paths_unavailable().empty())
+        GTEST_SKIP() << paths_unavailable();
     hosttest::ShownAccess before;
     if (!made_later) {
         make_file(image, k_old_image, 0664, "the owner's");
@@ -786,6 +798,8 @@ TEST_P(ProgramFlashSaveInPlaceWhileItsNameChanges, TheNewImageGoesToTheNameAsItI
     const in_place_case& c = GetParam();
     const bool every_try = c.change == name_change::replaced_at_every_try;
     const bool before_the_copy = c.at != step::after_the_writing;
+    if (c.at == step::at_the_open && !paths_unavailable().empty())
+        GTEST_SKIP() << paths_unavailable();
     make_file(image, k_old_image, 0644, "the owner's");
     const std::string second_link = folder + "/second-link.img";
     ASSERT_EQ(0, ::link(image.c_str(), second_link.c_str()));

@@ -4,6 +4,7 @@
 // needs no emptying takes the log, and nothing says it failed. A log that
 // cannot be written leaves the reports on the console.
 #include "program_runner.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/threads_named.h"
 
@@ -69,8 +70,12 @@ class file_flag {
 public:
     file_flag(const std::string& path, int flag) : path_(path), flag_(flag)
     {
-        if (!change(true))
-            unavailable_ = "chattr needs root and a file system that supports it: " + std::string(std::strerror(errno));
+        if (!change(true)) {
+            const int error = errno;
+            unavailable_ = error == EPERM ? hosttest::whyRefused(CAP_LINUX_IMMUTABLE, "chattr +a and +i", error)
+                                          : "the file system of " + path + " takes no chattr +a or +i: " +
+                                                std::strerror(error);
+        }
     }
     ~file_flag()
     {

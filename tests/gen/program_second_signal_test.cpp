@@ -17,6 +17,7 @@
 #include "tests/components/flash/image_folder.h"
 #include "tests/host/other_user.h"
 #include "host/library_loader.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/small_file_system.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,8 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 enum class save_way {
     by_name,           // a file of one link of ours: a temporary renamed over it
     second_link,       // in place: a rename would part the links
-    another_owner,     // in place: root saves over uid 65534's file
-    as_another_user,   // in place: uid 65534 saves over root's file of mode 0666
+    another_owner,     // in place: root saves over the other user's file
+    as_another_user,   // in place: the other user saves over root's file of mode 0666
     output_truncated,  // /dev/stdout, the shell's `> log`
     output_and_error,  // /dev/stdout, the shell's `>> log 2>&1`
 };
@@ -135,7 +136,7 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
     std::unique_ptr<programtest::another_user> nobody;
     if (c.way == save_way::another_owner || c.way == save_way::as_another_user) {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "only root saves over another user's file, or runs the program as uid 65534";
+            GTEST_SKIP() << "only root saves over another user's file, or runs the program as another user";
     }
     if (c.way == save_way::second_link) {
         ASSERT_EQ(0, ::link(saved.c_str(), (folder / "out.link").c_str()));
@@ -150,6 +151,10 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
             GTEST_SKIP() << unavailable;
         ASSERT_TRUE(folder.entries().changeMode("out.gz", 0666));
         ASSERT_TRUE(folder.entries().changeMode("loaded.img", 0644));
+        // The save in place is seen begun by the memory file the program
+        // holds, which root may see in another user's program only with
+        // the right.
+        REQUIRE_CAPABILITY(CAP_SYS_PTRACE, "a look at where another user's program's descriptors lead");
     }
 
     const std::string save_name = on_output ? "/dev/stdout" : saved;
@@ -536,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(EachWayOfSaving, ProgramSecondSignalDuringASaveThatFail
                          testing::ValuesIn(every_failing_case()), failing_case_name);
 
 // The save by name gives its temporary up where the temporary cannot take
-// the file's group (uid 65534 over its own file of group 0, a group it is
+// the file's group (the other user over its own file of group 0, a group it is
 // not in) and writes in place. A second end signal while that temporary
 // exists waits for the in-place save, the file being written from there,
 // and the end says how that ended: finished, the file holding the new
@@ -588,7 +593,7 @@ TEST_P(ProgramSecondSignalWhereTheRenameIsGivenUp, OnlyTheInPlaceSaveSaysHowItEn
         GTEST_SKIP() << unavailable;
     const std::string image = folder.plain("loaded.img", loaded_bytes());
     ASSERT_TRUE(folder.entries().changeMode("loaded.img", 0644));
-    // uid 65534's folder: its image made first, the folder lent last.
+    // the other user's folder: its image made first, the folder lent last.
     const std::string in_rw = small ? "small/rw" : "rw";
     const std::string rw = base + "/rw";
     ASSERT_TRUE(folder.entries().makeFolder(in_rw));

@@ -8,6 +8,7 @@
 // and the image is saved whole.
 #include "program_runner.h"
 #include "tests/components/flash/image_folder.h"
+#include "tests/host/small_file_system.h"
 #include "tests/host/threads_named.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +59,13 @@ TEST_P(ProgramStreamRelease, OneSignalEndsTheRunWithTheImageWhole)
     if (sdl == nullptr)
         GTEST_SKIP() << "no SDL2 library: the dashboard cannot tie simulated time to the host's";
     ::dlclose(sdl);
-    if ((c.which == refused::dev_null || c.which == refused::task_folder) &&
-        (::geteuid() != 0 || ::access("/usr/bin/unshare", X_OK) != 0))
-        GTEST_SKIP() << "a mount namespace of the case's own needs root and unshare(1)";
+    if (c.which == refused::dev_null || c.which == refused::task_folder) {
+        if (::geteuid() != 0 || ::access("/usr/bin/unshare", X_OK) != 0)
+            GTEST_SKIP() << "a mount namespace of the case's own needs root and unshare(1)";
+        const std::string noMounts = hosttest::smallfs::privateMountsUnavailable();
+        if (!noMounts.empty())
+            GTEST_SKIP() << noMounts;
+    }
     const flashimages::Folder folder;
     const std::string saved = folder / "flash.gz";
     std::vector<std::string> program = {

@@ -9,6 +9,7 @@
 #include "tests/host/access_tools.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/bounded_child.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/other_user.h"
 #include "tests/host/scratch_path.h"
 
@@ -102,6 +103,9 @@ TEST_P(FileAccessCopy, TheNewFileHoldsWhatTheOldOneHeld)
     const AttributeSet& set = GetParam();
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root sets these files up for each row (other owners, security.*, trusted.*)";
+    for (const auto& attribute : set.attributes)
+        if (attribute.first.rfind("security.", 0) == 0 || attribute.first.rfind("trusted.", 0) == 0)
+            REQUIRE_CAPABILITY(CAP_SYS_ADMIN, "root's security.* and trusted.* attributes");
     const hosttest::ScratchFolder scratch("fileaccess", set.asNobody);
     ASSERT_FALSE(scratch.path().empty());
     if (set.asNobody && !hosttest::closedFolderOnTheWay(scratch / "x").empty())
@@ -332,6 +336,7 @@ TEST_F(FileChangedSinceTheCopy, AnAttributeHiddenFromTheUserIsNotTold)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root sets a trusted.* attribute";
+    REQUIRE_CAPABILITY(CAP_SYS_ADMIN, "a trusted.* attribute");
     const int answer = hosttest::exitCodeOfABoundedChild([&] {
         // As the other user, root kept as the saved user to set the attribute.
         if (::setgroups(0, nullptr) != 0 || ::setresgid(k_nobody, k_nobody, 0) != 0 ||

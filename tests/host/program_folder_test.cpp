@@ -356,6 +356,9 @@ TEST(ProgramFolder, ANoexecFileSystemIsPassedOverAndNamed)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root mounts a file system for the case: in a user namespace of its own, root's "
                         "folders are another user's";
+    const std::string noMounts = hosttest::smallfs::privateMountsUnavailable();
+    if (!noMounts.empty())
+        GTEST_SKIP() << noMounts;
     const hosttest::ScratchFolder scratch("program_noexec", true);
     ASSERT_NE(scratch.path(), "");
     const int code = hosttest::exitCodeOfABoundedChild([&] {

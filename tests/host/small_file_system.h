@@ -5,14 +5,17 @@
 // new folder and unmounts and removes it with the object. The mount is
 // made in mounts private to the calling thread (and to the processes it
 // starts afterwards), so a test that dies leaves nothing mounted on the
-// host. Mounting needs the privilege to (root in a sandbox, as CI runs);
-// where it is refused, unavailable() says why, for the case to skip.
+// host. Mounting needs the privilege to (root with CAP_SYS_ADMIN, as CI
+// runs); where it is refused, unavailable() says why, for the case to skip:
+// the right where the process lacks it (a container's root), else what
+// refused it (a seccomp filter).
 //
 // onASmallFileSystem runs a body in a bounded child on such a file system,
 // with TMPDIR naming it; a user that is not root gets a user namespace of
 // its own there, so it may mount too.
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +57,23 @@ inline std::string enterPrivateMounts()
     if (enteredBy == ::getpid())
         return std::string();
     if (::unshare(CLONE_NEWNS) != 0)
-        return std::string("cannot make a mount namespace: ") + std::strerror(errno);
+        return whyRefused(CAP_SYS_ADMIN, "a mount namespace", errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("cannot make the mounts private: ") + std::strerror(errno);
     enteredBy = ::getpid();
     return std::string();
+}
+
+// Why the process cannot have mounts of its own (enterPrivateMounts), tried
+// in a bounded child: "" when it can. For a case that mounts in a child of
+// its own, or through a tool (unshare -m), to skip first saying why.
+inline std::string privateMountsUnavailable()
+{
+    const ChildOutput tried = outputOfABoundedChild([] { std::fputs(enterPrivateMounts().c_str(), stdout); });
+    if (tried.exitCode != 0)
+        return "the child that tried a mount namespace did not end well (exit code " +
+               std::to_string(tried.exitCode) + ", signal " + std::to_string(tried.signal) + ")";
+    return tried.out;
 }
 
 // For a user that is not root: a user namespace in which it is, so that it

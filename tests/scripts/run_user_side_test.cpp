@@ -8,6 +8,7 @@
 // so does a root that may not run the cases as another user, saying what
 // it lacks. Root only, as the script.
 #include "tests/gen/program_runner.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/lent_folder.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/real_tools.h"
@@ -16,7 +17,6 @@
 #include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
-#include "tests/user_side/rights.h"
 
 #include <gtest/gtest.h>
 
@@ -256,8 +256,8 @@ protected:
         // The case lends the marks' folder, and the script runs the cases
         // as another user in a mount namespace of their own; but a case of
         // a root without those rights runs, to see what it says.
-        const std::string lacks = whorunstest::lacking({CAP_CHOWN, CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID});
-        if (!lacks.empty() && (rightsNeeded_ || !whorunstest::lacking({CAP_CHOWN}).empty()))
+        const std::string lacks = hosttest::lackingCapabilities({CAP_CHOWN, CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID});
+        if (!lacks.empty() && (rightsNeeded_ || !hosttest::lackingCapabilities({CAP_CHOWN}).empty()))
             GTEST_SKIP() << lacks;
         if (theRunsUser() == 0 && rightsNeeded_)
             GTEST_SKIP() << "this root has no uid but its own free and mapped in its user namespace";
@@ -1053,9 +1053,9 @@ TEST_F(RunUserSideAnyRoot, ARootThatMayNotRunTheCasesAsAnotherUserSaysSoOnOneLin
     const auto lacks = [](std::initializer_list<int> dropped) {
         std::string names;
         for (const int capability : {CAP_SETGID, CAP_SETUID, CAP_SYS_ADMIN}) {
-            if (!whorunstest::holds(capability) ||
+            if (!hosttest::holdsCapability(capability) ||
                 std::find(dropped.begin(), dropped.end(), capability) != dropped.end())
-                names += std::string(names.empty() ? "lacks " : ", ") + whorunstest::capabilityName(capability);
+                names += std::string(names.empty() ? "lacks " : ", ") + hosttest::capabilityName(capability);
         }
         return names;
     };
@@ -1155,7 +1155,7 @@ TEST(RecordCases, TheRecordIsKeptHoweverTheCommandEnded)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the probe's record is root's: the script needs root";
-    const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN});
+    const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN});
     if (!lacks.empty())
         GTEST_SKIP() << lacks << ": the probe lies on a file system of the script's own";
     REQUIRE_REAL_TOOLS("setsid");

@@ -7,6 +7,7 @@
 // for the dependency, configure, warning check, cmake and ctest steps,
 // which leave marks in a folder of the case's own.
 #include "tests/gen/program_runner.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/real_tools.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/scratch_path.h"
@@ -14,7 +15,6 @@
 #include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/local_neighbour.h"
 #include "tests/scripts/script_tree.h"
-#include "tests/user_side/rights.h"
 #include "tests/user_side/who_runs_record.h"
 
 #include <gtest/gtest.h>
@@ -394,7 +394,7 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
             << r.out;
         GTEST_SKIP() << "the user side of a run as root needs root";
     }
-    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+    if (const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN}); !lacks.empty())
         GTEST_SKIP() << lacks << ": the probe lies on a file system of the main tests' own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     ASSERT_NE(hosttest::closedFolderOnTheWay(tree_ / "build/bin/libvelmora_who_runs.so"), "");
@@ -503,7 +503,7 @@ TEST_F(TestScript, AnotherLocalUserChangesNothingOfWhatTheRunRecordsOrLoads)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "another local user beside root's run needs root";
-    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID}); !lacks.empty())
+    if (const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN, CAP_SETUID, CAP_SETGID}); !lacks.empty())
         GTEST_SKIP() << lacks << ": another local user in a /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const hosttest::ScratchFolder open{"test_script_tmp", true};
@@ -566,7 +566,7 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a noexec /tmp of the case's own needs root";
-    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+    if (const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN}); !lacks.empty())
         GTEST_SKIP() << lacks << ": a noexec /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     const std::string inNamespace =
@@ -610,7 +610,7 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a /tmp of the case's own needs root";
-    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+    if (const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN}); !lacks.empty())
         GTEST_SKIP() << lacks << ": a /tmp of the case's own";
     REQUIRE_REAL_TOOLS("setpriv", "unshare");
     if (!CaseOwnTmp::unavailable().empty())
@@ -758,7 +758,7 @@ TEST_F(TestScript, MainTestsThatFailEndTheRunAndTheBuildsItStarted)
     EXPECT_FALSE(marked(mark("build-asan.tested")));
     // The record of the tests that ran is kept, and the probe's folder goes
     // (where root may make the probe's file system).
-    if (::geteuid() == 0 && whorunstest::holds(CAP_SYS_ADMIN)) {
+    if (::geteuid() == 0 && hosttest::holdsCapability(CAP_SYS_ADMIN)) {
         EXPECT_TRUE(marked(tree_ / "build/user-side.record"));
         EXPECT_FALSE(probeFolder().empty());
         EXPECT_FALSE(marked(probeFolder())) << probeFolder() << " is left";
@@ -906,7 +906,7 @@ TEST_F(TestScript, AProcessThatTookTheBuildsPidSinceGetsNoSignalAtTheEnd)
     const std::string unshare = hosttest::realToolPath("unshare");
     if (::geteuid() != 0 || unshare.empty())
         GTEST_SKIP() << "a pid namespace of the case's own needs root and unshare(1)";
-    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+    if (const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN}); !lacks.empty())
         GTEST_SKIP() << lacks << ": a pid namespace of the case's own";
     if (programtest::run_program(unshare, {"--pid", "--fork", "--mount-proc", "true"}).exit_code != 0)
         GTEST_SKIP() << "no pid namespace of the case's own can be made here";
@@ -976,7 +976,7 @@ TEST(TestScriptsPidNamespace, GoesWithTheCasesProgramWhateverEndsIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a pid namespace of the case's own needs root";
-    if (const std::string lacks = whorunstest::lacking({CAP_SYS_ADMIN}); !lacks.empty())
+    if (const std::string lacks = hosttest::lackingCapabilities({CAP_SYS_ADMIN}); !lacks.empty())
         GTEST_SKIP() << lacks << ": a pid namespace of the case's own";
     const hosttest::ScratchFolder scratch("pid_namespace_case", true);
     ASSERT_FALSE(scratch.path().empty());

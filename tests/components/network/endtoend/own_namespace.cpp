@@ -1,6 +1,7 @@
 #include "tests/components/network/endtoend/own_namespace.h"
 
 #include "tests/host/bounded_child.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/scratch_path.h"
 
 #include <net/if.h>
@@ -26,10 +27,24 @@ const char skipMark[] = "SKIP: ";
 
 std::string enterOwnNetworkNamespace()
 {
+    // Root with the rights a network namespace takes makes one in the
+    // machine's user namespace. Any other process (a user, a container's
+    // root without them) makes it in a user namespace of its own, which
+    // holds them there.
     const bool root = ::geteuid() == 0;
-    if (::unshare(root ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return std::string("cannot make a network namespace (") + (root ? "CLONE_NEWNET" : "CLONE_NEWUSER") +
-               "): " + std::strerror(errno);
+    std::string missing = hosttest::missingCapability(CAP_SYS_ADMIN, "a network namespace");
+    const std::string loopback = hosttest::missingCapability(CAP_NET_ADMIN, "its loopback brought up");
+    if (!loopback.empty())
+        missing += (missing.empty() ? "" : ", ") + loopback;
+    const bool rights = root && missing.empty();
+    if (::unshare(rights ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        if (rights)
+            return hosttest::whyRefused(CAP_SYS_ADMIN, "a network namespace", errno);
+        if (root)
+            return missing + "; a user namespace of its own, which would hold the rights, was refused: " +
+                   std::strerror(errno);
+        return std::string("cannot make a network namespace (CLONE_NEWUSER): ") + std::strerror(errno);
+    }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ifreq request{};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);

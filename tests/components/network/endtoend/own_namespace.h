@@ -12,8 +12,9 @@
 namespace endtoend {
 
 // Moves the calling process into a network namespace of its own (and a user
-// namespace of its own when not root, which needs a process of one thread)
-// with `lo` up. Empty when done, else why not.
+// namespace of its own when not root, or root without CAP_SYS_ADMIN and
+// CAP_NET_ADMIN, which needs a process of one thread) with `lo` up. Empty
+// when done, else why not.
 std::string enterOwnNetworkNamespace();
 
 // The answer of a body that cannot run here, with the reason.

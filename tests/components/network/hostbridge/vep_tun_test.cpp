@@ -3,6 +3,7 @@
 // target's ARP and sends it datagrams.
 
 #include "tests/components/network/hostbridge/bridge_rig.h"
+#include "tests/host/capabilities.h"
 #include "tests/host/default_signals.h"
 #include "tests/host/scratch_path.h"
 
@@ -111,8 +112,11 @@ protected:
     {
         if (::access("/dev/net/tun", R_OK | W_OK) != 0)
             GTEST_SKIP() << "no /dev/net/tun on this machine";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root makes a tap device in a network namespace of the case's own";
+        REQUIRE_CAPABILITY(CAP_NET_ADMIN, "a tap device");
         if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
-            GTEST_SKIP() << "cannot make a network namespace (needs root): " << std::strerror(errno);
+            GTEST_SKIP() << hosttest::whyRefused(CAP_SYS_ADMIN, "a network and a mount namespace", errno);
         // /sys shows the namespace that mounted it: mount this one's, privately.
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
