@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -185,6 +186,60 @@ ChildOutput outputOfABoundedChild(Body body, unsigned seconds = 20)
     output.out = detail::textOfScratchFile(outPath);
     output.err = detail::textOfScratchFile(errPath);
     return output;
+}
+
+// How a bounded child that may skip its case ended: its exit code (-1
+// when it was killed or did not end), or why it skipped.
+struct SkippableChildEnd {
+    int exitCode = -1;
+    std::string skipped;
+};
+
+// Ends the child of endOfASkippableChild as a skip, saying why: where the
+// machine refuses what the body would do (a mount, a namespace).
+class SkipTheChild {
+public:
+    explicit SkipTheChild(int reasons) : reasons_(reasons) {}
+    [[noreturn]] void operator()(const std::string& why) const
+    {
+        std::fflush(nullptr);
+        if (::write(reasons_, why.data(), why.size()) < 0)
+            ::_exit(code + 1);
+        ::_exit(code);
+    }
+    static constexpr int code = 77;
+
+private:
+    int reasons_;
+};
+
+// Runs `body(skip)`, which answers the child's exit code or calls `skip`
+// with its reason, in a bounded child. The reason is read without waiting
+// once the child has ended: nothing the body left behind holds that up.
+template <class Body>
+SkippableChildEnd endOfASkippableChild(Body body, unsigned seconds = 20)
+{
+    SkippableChildEnd end;
+    int reasons[2];
+    if (::pipe2(reasons, O_CLOEXEC | O_NONBLOCK) != 0) {
+        end.skipped = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return end;
+    }
+    end.exitCode = exitCodeOfABoundedChild(
+        [&] {
+            ::close(reasons[0]);
+            const int code = body(SkipTheChild(reasons[1]));
+            std::fflush(nullptr);
+            ::_exit(code);
+        },
+        seconds);
+    ::close(reasons[1]);
+    char text[512];
+    const ssize_t got = ::read(reasons[0], text, sizeof text);
+    ::close(reasons[0]);
+    if (end.exitCode == SkipTheChild::code && got > 0)
+        end.skipped.assign(text, static_cast<size_t>(got));
+    return end;
 }
 
 } // namespace hosttest

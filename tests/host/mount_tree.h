@@ -178,30 +178,11 @@ inline std::string mountAgainNoexec(const std::string& folder)
     return why;
 }
 
-// How a body in mounts of its own ended: its exit code (-1 when it was
-// killed or did not end), or why it skipped.
-struct OwnMountsRun {
-    int exitCode = -1;
-    std::string skipped;
-};
-
+// How a body in mounts of its own ended: its exit code, or why it skipped.
+using OwnMountsRun = SkippableChildEnd;
 // Ends the child of inMountsOfItsOwn as a skip, saying why: where the
 // machine refuses what the body would lay out.
-class SkipOwnMounts {
-public:
-    explicit SkipOwnMounts(int reasons) : reasons_(reasons) {}
-    [[noreturn]] void operator()(const std::string& why) const
-    {
-        std::fflush(nullptr);
-        if (::write(reasons_, why.data(), why.size()) < 0)
-            ::_exit(code + 1);
-        ::_exit(code);
-    }
-    static constexpr int code = 77;
-
-private:
-    int reasons_;
-};
+using SkipOwnMounts = SkipTheChild;
 
 // Runs `body(skip)`, which answers the child's exit code or calls `skip`,
 // in a bounded child with mounts of its own, every one private; for a user
@@ -210,37 +191,21 @@ private:
 template <class Body>
 OwnMountsRun inMountsOfItsOwn(Body body, bool asOrdinaryUser = false, unsigned seconds = 60)
 {
-    OwnMountsRun run;
     if (::geteuid() != 0 && !asOrdinaryUser) {
+        OwnMountsRun run;
         run.skipped = "only root mounts over the machine's folders";
         return run;
     }
-    int reasons[2];
-    if (::pipe2(reasons, O_CLOEXEC) != 0) {
-        run.skipped = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return run;
-    }
-    run.exitCode = exitCodeOfABoundedChild(
-        [&] {
-            ::close(reasons[0]);
-            const SkipOwnMounts skip(reasons[1]);
+    return endOfASkippableChild(
+        [&](const SkipTheChild& skip) {
             std::string why = smallfs::becomeRootOfOwnNamespace();
             if (why.empty())
                 why = smallfs::enterPrivateMounts();
             if (!why.empty())
                 skip(why);
-            const int code = body(skip);
-            std::fflush(nullptr);
-            ::_exit(code);
+            return body(skip);
         },
         seconds);
-    ::close(reasons[1]);
-    char text[512];
-    const ssize_t got = ::read(reasons[0], text, sizeof text);
-    ::close(reasons[0]);
-    if (run.exitCode == SkipOwnMounts::code && got > 0)
-        run.skipped.assign(text, static_cast<size_t>(got));
-    return run;
 }
 
 } // namespace hosttest

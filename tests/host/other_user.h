@@ -14,6 +14,7 @@
 // before its first case, saying why, rather than run with the shared user
 // the run meant to leave out, or as root.
 
+#include "tests/host/bounded_child.h"
 #include "tests/host/scratch_path.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -86,6 +88,20 @@ inline uid_t otherUser() { return otherUserChoice().uid; }
 inline gid_t otherUsersGroup() { return gid_t(otherUser()); }
 // How a message names it: "uid 65534".
 inline std::string otherUserText() { return "uid " + std::to_string(otherUser()); }
+
+// Whether a process of `user` (of the group of that number, no other
+// groups) may make a file in `folder`: what a case that opens a folder to
+// some users and not others asks of each. Root only.
+inline bool mayMakeAFileIn(const std::string& folder, uid_t user)
+{
+    const std::string probe = folder + "/probe-" + std::to_string(user);
+    return exitCodeOfABoundedChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
+            ::_exit(2);
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::_exit(fd >= 0 && ::close(fd) == 0 ? 0 : 1);
+    }) == 0;
+}
 
 // A folder of the case's own, in a folder that only root may enter, or with
 // `otherUserEnters` (as root) root and the other user's group (mode 0710):

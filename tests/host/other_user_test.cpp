@@ -115,19 +115,6 @@ TEST(OtherUser, ARefusedValueFailsTheBinaryBeforeAnyCase)
     }
 }
 
-// Whether a process of `user` (of the group of that number, no other
-// groups) may make a file in `folder`.
-bool mayWriteIn(const std::string& folder, uid_t user)
-{
-    const std::string probe = folder + "/probe-" + std::to_string(user);
-    return hosttest::exitCodeOfABoundedChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
-            ::_exit(2);
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        ::_exit(fd >= 0 && ::close(fd) == 0 ? 0 : 1);
-    }) == 0;
-}
-
 // A folder of the case's own, opened to every user, is written in by the
 // other user where it may enter, and by no process of a third user: where
 // the run names a user of its own, that third one is uid 65534.
@@ -142,8 +129,8 @@ TEST(OtherUser, ACaseOnlyFolderOpenToAllIsReachedByTheOtherUserAlone)
         const hosttest::CaseOnlyFolder folder("case_only", otherUserEnters);
         ASSERT_FALSE(folder.path().empty());
         ASSERT_EQ(0, ::fchmod(folder.fd(), 01777));
-        EXPECT_EQ(mayWriteIn(folder.path(), other), otherUserEnters);
-        EXPECT_FALSE(mayWriteIn(folder.path(), third)) << "uid " << third;
+        EXPECT_EQ(hosttest::mayMakeAFileIn(folder.path(), other), otherUserEnters);
+        EXPECT_FALSE(hosttest::mayMakeAFileIn(folder.path(), third)) << "uid " << third;
     }
 }
 

@@ -141,63 +141,42 @@ private:
     bool mounted_ = false;
 };
 
-struct SmallFileSystemRun {
-    int exitCode = -1;   // the child's, -1 when it was killed or did not end
-    std::string skipped; // why the file system could not be mounted
-};
+// How a body on a small file system ended: its exit code, or why the file
+// system could not be mounted.
+using SmallFileSystemRun = SkippableChildEnd;
 
 // Runs `body(folder)`, which answers the child's exit code, in a bounded
 // child on a fresh `type` file system mounted with `options` on `folder`.
 template <class Body>
 SmallFileSystemRun onASmallFileSystem(const char* type, const char* options, Body body, unsigned seconds = 20)
 {
-    SmallFileSystemRun run;
     // Where every user may reach it, so the body's folders for another user
     // (hosttest::ScratchFolder) are made on the small file system too.
     std::string stem = scratchBase(true) + "smallfs.XXXXXX";
     std::vector<char> name(stem.begin(), stem.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr) {
+        SmallFileSystemRun run;
         run.skipped = std::string("cannot make a scratch folder: ") + std::strerror(errno);
         return run;
     }
     const std::string scratch = name.data();
     ::chmod(scratch.c_str(), 0755);
-    int reasons[2];
-    if (::pipe2(reasons, O_CLOEXEC) != 0) {
-        run.skipped = std::string("cannot make a pipe: ") + std::strerror(errno);
-        ::rmdir(scratch.c_str());
-        return run;
-    }
     std::fflush(nullptr);
-    const int skipCode = 77;
-    run.exitCode = exitCodeOfABoundedChild(
-        [&] {
-            ::close(reasons[0]);
+    const SmallFileSystemRun run = endOfASkippableChild(
+        [&](const SkipTheChild& skip) {
             std::string why = smallfs::becomeRootOfOwnNamespace();
             std::unique_ptr<SmallFileSystem> disk;
             if (why.empty()) {
                 disk = std::make_unique<SmallFileSystem>(scratch + "/fs", type, options);
                 why = disk->unavailable();
             }
-            if (!why.empty()) {
-                if (::write(reasons[1], why.data(), why.size()) < 0)
-                    ::_exit(skipCode + 1);
-                ::_exit(skipCode);
-            }
-            ::close(reasons[1]);
+            if (!why.empty())
+                skip(why);
             ::setenv("TMPDIR", disk->path().c_str(), 1);
-            const int code = body(disk->path());
-            std::fflush(nullptr);
-            ::_exit(code);
+            return body(disk->path());
         },
         seconds);
-    ::close(reasons[1]);
-    char text[512];
-    const ssize_t got = ::read(reasons[0], text, sizeof text);
-    ::close(reasons[0]);
-    if (run.exitCode == skipCode && got > 0)
-        run.skipped.assign(text, static_cast<size_t>(got));
     // The child's mount went with it; its folder is still here.
     ::rmdir((scratch + "/fs").c_str());
     ::rmdir(scratch.c_str());

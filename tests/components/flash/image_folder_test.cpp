@@ -18,19 +18,6 @@
 namespace imagefoldertest {
 namespace {
 
-// Whether a process of `user` (of the group of that number, no other
-// groups) may make a file in `folder`.
-bool mayWriteIn(const std::string& folder, uid_t user)
-{
-    const std::string probe = folder + "/probe-" + std::to_string(user);
-    return hosttest::exitCodeOfABoundedChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(user)) != 0 || ::setuid(user) != 0)
-            ::_exit(2);
-        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        ::_exit(fd >= 0 && ::close(fd) == 0 ? 0 : 1);
-    }) == 0;
-}
-
 TEST(FlashImageFolder, ItsSharedFolderIsWrittenInByOtherUsersOnlyWhereItIsOpenToThem)
 {
     if (::geteuid() != 0)
@@ -42,7 +29,7 @@ TEST(FlashImageFolder, ItsSharedFolderIsWrittenInByOtherUsersOnlyWhereItIsOpenTo
         const flashimages::Folder folder(otherUsersReach);
         ASSERT_TRUE(folder.entries().makeFolder("shared", 01777));
         for (const uid_t user : {other, third})
-            EXPECT_EQ(mayWriteIn(folder / "shared", user), otherUsersReach) << "uid " << user;
+            EXPECT_EQ(hosttest::mayMakeAFileIn(folder / "shared", user), otherUsersReach) << "uid " << user;
     }
 }
 
