@@ -151,6 +151,10 @@ TEST_P(ProgramSecondSignalDuringASave, TheFileIsWholeThenTheProgramEnds)
             GTEST_SKIP() << unavailable;
         ASSERT_TRUE(folder.entries().changeMode("out.gz", 0666));
         ASSERT_TRUE(folder.entries().changeMode("loaded.img", 0644));
+        // The file any user may write lies where the other user's group
+        // alone may enter: no other process of any user changes it.
+        ASSERT_EQ(0, ::fchown(folder.entries().fd(), 0, hosttest::otherUsersGroup())) << std::strerror(errno);
+        ASSERT_EQ(0, ::fchmod(folder.entries().fd(), 0750)) << std::strerror(errno);
         // The save in place is seen begun by the memory file the program
         // holds, which root may see in another user's program only with
         // the right.

@@ -20,6 +20,7 @@
 // children. Root only; elsewhere, and where the machine refuses the mounts,
 // it does nothing and says why.
 
+#include "tests/host/capabilities.h"
 #include "tests/scripts/script_tree.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,9 @@ public:
             unavailable() = "only root makes a /tmp of the case's own";
             return;
         }
+        // A container's root may lack the right, or be refused the call.
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            unavailable() = std::string("this root may not make a mount namespace: ") + std::strerror(errno);
+            unavailable() = hosttest::whyRefused(CAP_SYS_ADMIN, "a /tmp of the case's own", errno);
             return;
         }
         const char* const tmpdir = std::getenv("TMPDIR");
