@@ -491,6 +491,50 @@ TEST_F(TestScript, AsRootTheCasesThatDependOnTheUserRunAgainAsAnOrdinaryUser)
     EXPECT_FALSE(marked(mark("build-asan.tested")));
 }
 
+// Run as root, nothing another user puts in the environment it hands root
+// runs, before test.sh has checked it or after: a dirname of theirs first
+// on PATH, an exported function named after test.sh's first command (cd),
+// their file as BASH_ENV. test.sh is bash -p and finds its folder itself;
+// the run says what it left out and goes on.
+TEST_F(TestScript, AsRootNothingAnotherUserPutsInItsEnvironmentRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a folder to another user";
+    const std::string theirs = tree_ / "theirs";
+    for (const std::string& folder : {theirs, theirs + "/bin"})
+        ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
+    const std::string planted = tree_ / "marks/planted";
+    writeExecutable(theirs + "/bin/dirname", "#!/bin/sh\necho dirname >>" + planted + "\necho .\n");
+    writeExecutable(theirs + "/env", "echo BASH_ENV >>" + planted + "\n");
+    // Their files first, their names not followed, and the folders last.
+    for (const std::string& file : {theirs + "/bin/dirname", theirs + "/env", theirs + "/bin", theirs})
+        ASSERT_EQ(0, ::fchownat(AT_FDCWD, file.c_str(), 65534, 65534, AT_SYMLINK_NOFOLLOW)) << file;
+    const struct {
+        const char* what;
+        std::vector<std::string> more;
+        std::string tools; // first on PATH
+        std::string said;
+    } rows[] = {
+        {"their folder first on PATH", {}, theirs + "/bin:" + (tree_ / "tools"),
+         "test.sh: root's run takes PATH without " + theirs + "/bin: " + theirs + " belongs to uid 65534\n"},
+        {"a function exported as cd, the script's first command",
+         {"BASH_FUNC_cd%%=() {  echo function >>" + planted + "; builtin cd \"$@\"\n}"}, "",
+         "test.sh: root's run takes no BASH_FUNC_cd%%: an exported shell function, which every bash of the run "
+         "would run for the command of its name\n"},
+        {"their file as BASH_ENV", {"BASH_ENV=" + theirs + "/env"}, "",
+         "test.sh: root's run takes no BASH_ENV: " + theirs + " belongs to uid 65534\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        clearMarks();
+        const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment(r.more, r.tools));
+        EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, r.said);
+        EXPECT_EQ(textOf(planted), "") << "root ran what uid 65534 put there";
+        EXPECT_TRUE(marked(mark("build-tsan.tested"))) << run.out;
+    }
+}
+
 // Another local user, uid 65534, beside root's run: it empties, writes and
 // grows every record of the run it finds, in /tmp, in TMPDIR and in the
 // main tests' namespace (through the run's processes of its uid); or,
