@@ -708,7 +708,16 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
             writeExecutable(tools + "/" + tool, textOf(tree_ / (std::string("tools/") + tool)));
         ASSERT_EQ(0, ::chown("/tmp", r.owner, r.owner));
         ASSERT_EQ(0, ::chmod("/tmp", r.mode));
-        const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment({}, tools));
+        // In exactly the case's environment: in a /tmp that others may
+        // write, root's run would leave out, each with its line, whatever
+        // the run around the case named there (a clone in /tmp).
+        std::vector<std::string> words = {"-i"};
+        for (const std::string& variable : environment({}, tools))
+            words.push_back(variable);
+        const struct passwd* const root = ::getpwuid(0);
+        words.push_back("HOME=" + std::string(root != nullptr ? root->pw_dir : "/root"));
+        words.push_back(tree_ / "test.sh");
+        const program_result run = programtest::run_program("/usr/bin/env", words);
         ASSERT_EQ(0, ::chown("/tmp", 0, 0));
         ASSERT_EQ(0, ::chmod("/tmp", 01777));
         uncover();
