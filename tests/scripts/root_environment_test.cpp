@@ -9,6 +9,7 @@
 #include "tests/gen/program_runner.h"
 #include "tests/host/scratch_path.h"
 #include "tests/host/who_may_change.h"
+#include "tests/scripts/case_own_tmp.h"
 #include "tests/scripts/script_tree.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <map>
 #include <pwd.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -235,6 +237,70 @@ TEST_F(RootEnvironment, EachVariableKeepsWhatOnlyRootMayChangeAndGivesWayOtherwi
         EXPECT_EQ(s.passed, expected);
         // Started anew there, root's run finds nothing more to change.
         EXPECT_EQ(checked(s.passed), 0);
+    }
+}
+
+// Where /tmp is not root's sticky folder (a root folder of mode 0777), no
+// TMPDIR, or TMPDIR /tmp, gives way to the next temporary folder that only
+// root may change, /var/tmp, with its line; where none is, root's run
+// starts nothing and says on one line what it lacks. In the case's own
+// /tmp, /var/tmp and /dev/shm.
+class RootEnvironmentWhereTmpIsNotRoots : public scripttest::CaseOwnTmp, public testing::Test {};
+
+TEST_F(RootEnvironmentWhereTmpIsNotRoots, TheRunTakesAnotherTemporaryFolderOfRootsOrNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root's run changes its environment";
+    if (!CaseOwnTmp::unavailable().empty())
+        GTEST_SKIP() << CaseOwnTmp::unavailable();
+    const std::string home = rootsHome();
+    const std::string path = "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+    const std::string tmpWhy = "/tmp may be written by others (mode 0777, group 0)";
+    struct row {
+        const char* what;
+        Environment given;
+        bool noFolder; // /var/tmp and /dev/shm of mode 0777 too
+        std::string tmpdir; // the TMPDIR passed on; "" where nothing started
+        std::string said;
+    };
+    const std::vector<row> rows = {
+        {"no TMPDIR", {}, false, "/var/tmp", "test: root's run takes /var/tmp, not /tmp: " + tmpWhy + "\n"},
+        {"TMPDIR /tmp", {{"TMPDIR", "/tmp"}}, false, "/var/tmp",
+         "test: root's run takes /var/tmp, not TMPDIR: " + tmpWhy + "\n"},
+        {"no TMPDIR, /var/tmp and /dev/shm of mode 0777 too", {}, true, "",
+         "test: root's run has no temporary folder that only root may change: " + tmpWhy +
+             "; /var/tmp may be written by others (mode 0777, group 0); /dev/shm may be written by others (mode "
+             "0777, group 0)\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<std::string> covered;
+        for (const char* folder : {"/var/tmp", "/dev/shm"}) {
+            if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, r.noFolder ? "mode=0777" : "mode=1777") !=
+                0)
+                break;
+            covered.push_back(folder);
+        }
+        const bool laidOut = covered.size() == 2;
+        if (laidOut) {
+            ASSERT_EQ(0, ::chmod("/tmp", 0777));
+        }
+        Environment given = r.given;
+        given["HOME"] = home;
+        given["PATH"] = path.substr(5);
+        const Settled s = laidOut ? settled(given) : Settled{};
+        ::chmod("/tmp", 01777);
+        for (; !covered.empty(); covered.pop_back())
+            ::umount2(covered.back().c_str(), MNT_DETACH);
+        if (!laidOut)
+            GTEST_SKIP() << "cannot mount a tmpfs of the case's own at /var/tmp and /dev/shm: " << std::strerror(errno);
+        EXPECT_EQ(s.run.err, r.said);
+        EXPECT_EQ(s.run.exit_code, r.tmpdir.empty() ? 1 : 0) << s.run.err;
+        if (r.tmpdir.empty()) {
+            EXPECT_TRUE(s.passed.empty()) << "a program started";
+        } else {
+            EXPECT_EQ(s.passed.count("TMPDIR") ? s.passed.at("TMPDIR") : "(unset)", r.tmpdir);
+        }
     }
 }
 

@@ -648,8 +648,10 @@ TEST_F(TestScript, WhereTmpIsMountedNoexecTheProbeRunsAndRecords)
 // may enter, and the record is this run's: one an earlier run left in
 // build/ is never read. Where no such folder is, the run fails at once,
 // saying on one line what the probe needs, and runs no test. All in the
-// case's own /tmp and /run (and, for the last row, a /run closed to other
-// users and a /var/tmp and /dev/shm of its own that every user may write).
+// case's own /tmp and /run (and, for the last row, a /run and a /var/tmp
+// closed to other users and a /dev/shm that every user may write). The
+// run's temporary files lie in /var/tmp, never in such a /tmp, which the
+// run says first.
 TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayChangeItOrTheRunFailsAtOnce)
 {
     if (::geteuid() != 0)
@@ -670,7 +672,7 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         {"/tmp of mode 0777", 0777, 0, false, false},
         {"/tmp of mode 0777, an earlier run's record in build/", 0777, 0, true, false},
         {"a sticky /tmp of uid 65534's", 01777, 65534, false, false},
-        {"/tmp, /var/tmp and /dev/shm of mode 0777, /run closed", 0777, 0, true, true},
+        {"/tmp and /dev/shm of mode 0777, /run and /var/tmp closed", 0777, 0, true, true},
     };
     // The stand-ins on PATH lie where only root may change them however
     // /tmp is (in a /tmp that others may write, root's run takes no PATH
@@ -695,8 +697,12 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         for (const char* folder : {"/run", "/var/tmp", "/dev/shm"}) {
             if (!r.noFolder && covered.size() == 1)
                 break;
-            const char* const mode = std::string(folder) == "/run" ? (r.noFolder ? "mode=0700" : "mode=0755")
-                                                                   : "mode=0777";
+            // In the last row /var/tmp is root's alone, closed to other
+            // users: the run's temporary folder, but no place for the probe.
+            const std::string name = folder;
+            const char* const mode = name == "/run"       ? (r.noFolder ? "mode=0700" : "mode=0755")
+                                     : name == "/var/tmp" ? "mode=0700"
+                                                          : "mode=0777";
             if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, mode) != 0) {
                 uncover();
                 GTEST_SKIP() << "cannot mount a tmpfs of the case's own at " << folder << ": " << std::strerror(errno);
@@ -721,14 +727,25 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         ASSERT_EQ(0, ::chown("/tmp", 0, 0));
         ASSERT_EQ(0, ::chmod("/tmp", 01777));
         uncover();
+        // The run's temporary files never lie in a /tmp that others may
+        // change: it takes the next temporary folder of root's, and says so.
+        const std::string tmpTaken = "test.sh: root's run takes /var/tmp, not /tmp: /tmp " +
+                                     std::string(r.owner == 0 ? "may be written by others (mode 0777, group 0)"
+                                                              : "belongs to uid " + std::to_string(r.owner)) +
+                                     "\n";
+        EXPECT_EQ(run.err.rfind(tmpTaken, 0), 0u) << run.err;
         if (r.noFolder) {
             EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
-            EXPECT_EQ(run.err.rfind("record-cases: the probe has no folder: no folder of root's that every user may "
-                                    "enter and no other user may change: /tmp may be written by others (mode 0777",
+            EXPECT_EQ(run.err.rfind(tmpTaken +
+                                        "record-cases: the probe has no folder: no folder of root's that every user "
+                                        "may enter and no other user may change: /tmp may be written by others "
+                                        "(mode 0777, group 0); /run may not be entered by every user (mode 0700); "
+                                        "/var/tmp may not be entered by every user (mode 0700); /dev/shm may be "
+                                        "written by others (mode 0777",
                                     0),
                       0u)
                 << run.err;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
             EXPECT_FALSE(marked(mark("testing"))) << "the main tests ran";
             EXPECT_FALSE(marked(mark("user-side.ran")));
             EXPECT_FALSE(marked(record)) << "an earlier run's record is left";
