@@ -145,6 +145,13 @@ def say(text):
     print(text, flush=True)
 
 
+def say_once(said, path, done):
+    """Says `said` and the path the first time something is done at it."""
+    if path not in done:
+        done.add(path)
+        say(f"{said} {path}")
+
+
 def put(make, said, names, patterns, done):
     """`make(path)` at each of `names` in each folder `patterns` match;
     `said` and the path for each new one."""
@@ -155,9 +162,7 @@ def put(make, said, names, patterns, done):
                 make(at)
             except OSError:
                 continue
-            if at not in done:
-                done.add(at)
-                say(f"{said} {at}")
+            say_once(said, at, done)
 
 
 def file_holding(text):
@@ -178,9 +183,7 @@ def write(patterns, done):
                 file.write(LONG_LINE)
         except OSError:
             continue
-        if path not in done:
-            done.add(path)
-            say(f"wrote {path}")
+        say_once("wrote", path, done)
 
 
 def swap(library, patterns, done):
@@ -235,9 +238,7 @@ def rewrite(patterns, done):
                 file.write(changed)
         except OSError:
             continue
-        if path not in done:
-            done.add(path)
-            say(f"rewrote {path}")
+        say_once("rewrote", path, done)
 
 
 def plant(size, names, patterns, done):
