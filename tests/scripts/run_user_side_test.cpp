@@ -387,10 +387,29 @@ protected:
         return ::chmod(target.c_str(), 0600) == 0 ? target : "";
     }
 
+    // PATH=... with a mount first on it that refuses metadata-only copies,
+    // as a kernel without them would; "" where no folder could hold it
+    // (refusingTools_ says why).
+    std::string pathRefusingMetadataCopies()
+    {
+        refusingTools_.emplace("run_user_side_tools", false, true);
+        if (!refusingTools_->unavailable().empty())
+            return "";
+        scripttest::writeExecutable(*refusingTools_ / "mount",
+                                    "#!/bin/sh\n"
+                                    "for word in \"$@\"; do\n"
+                                    "  case $word in *metacopy=on*) exit 32 ;; esac\n"
+                                    "done\n"
+                                    "exec '" + hosttest::realToolPath("mount") + "' \"$@\"\n");
+        const char* path = std::getenv("PATH");
+        return "PATH=" + refusingTools_->path() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    }
+
     // Whether the case needs the rights the script needs, and another user.
     bool rightsNeeded_ = true;
     hosttest::ScratchFolder folder_{"run_user_side", true};
     std::optional<hosttest::ScratchFolder> roots_;
+    std::optional<hosttest::ProgramFolder> refusingTools_;
     // Outside the folders the run overlays: the folder the user writes
     // the marks in (marks_) is in it.
     hosttest::ScratchFolder marksHome_{"run_user_side_marks", true};
@@ -440,28 +459,57 @@ TEST_F(RunUserSide, NotGivenAUserItChoosesOneThatNoAccountIs)
 // A root whose umask is 077 (a hardening guide's), with the clone made
 // under it: every file of the clone is root's alone, yet the user finds and
 // runs every case the record names, and reaches the sources, as in a clone
-// of its own.
+// of its own; where the kernel copies no metadata alone, those files are
+// opened to reading in the overlay, and the clone itself stays as it was.
 TEST_F(RunUserSide, UnderAUmaskOf077EveryCaseRunsAsInTheUsersOwnClone)
 {
-    if (!metacopy_)
-        GTEST_SKIP() << "the kernel copies no metadata alone: the files of a clone made under umask 077 would stay "
-                        "root's alone";
-    const mode_t before = ::umask(077);
-    ASSERT_EQ(0, ::mkdir((folder_ / "hardened").c_str(), 0700));
-    makeClone(folder_ / "hardened");
-    const std::string hardened = folder_ / "hardened/build";
-    struct stat made {};
-    EXPECT_TRUE(::stat((hardened + "/CTestTestfile.cmake").c_str(), &made) == 0 && (made.st_mode & 077) == 0);
-    const bool recorded = recordNaming(hardened, {"Asks", "Skips", "Deep"});
-    const program_result r = runUserSide(hardened);
-    ::umask(before);
-    ASSERT_TRUE(recorded);
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("run-cases: 3 cases as uid " + std::to_string(theRunsUser()) + "\n"), std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(markText("asks"), asksMarks());
-    EXPECT_TRUE(marked("skips") && marked("deep"));
+    const std::string refusingPath = pathRefusingMetadataCopies();
+    if (refusingPath.empty())
+        GTEST_SKIP() << refusingTools_->unavailable();
+    const struct {
+        const char* what;
+        bool copiesNoMetadataAlone; // whatever this kernel does
+    } rows[] = {{"the kernel as it is", false}, {"a kernel that copies no metadata alone", true}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        clearMarks();
+        const std::string clone = folder_ / ("hardened" + std::to_string(i));
+        const mode_t before = ::umask(077);
+        ASSERT_EQ(0, ::mkdir(clone.c_str(), 0700));
+        makeClone(clone);
+        const std::string hardened = clone + "/build";
+        struct stat made {};
+        EXPECT_TRUE(::stat((hardened + "/CTestTestfile.cmake").c_str(), &made) == 0 && (made.st_mode & 077) == 0);
+        const bool recorded = recordNaming(hardened, {"Asks", "Skips", "Deep"});
+        const std::map<std::string, std::string> tree = treeOf(clone);
+        const program_result r =
+            runUserSide(hardened, {},
+                        rows[i].copiesNoMetadataAlone ? std::vector<std::string>{refusingPath} : std::vector<std::string>{});
+        ::umask(before);
+        ASSERT_TRUE(recorded);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("run-cases: 3 cases as uid " + std::to_string(theRunsUser()) + "\n"), std::string::npos)
+            << r.out;
+        const bool metacopy = metacopy_ && !rows[i].copiesNoMetadataAlone;
+        if (metacopy) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            // One line for the sources and one for the build, each saying
+            // how many files it opened.
+            std::istringstream lines(r.err);
+            size_t said = 0;
+            for (std::string line; std::getline(lines, line); ++said) {
+                EXPECT_EQ(line.rfind("run-cases: the kernel copies no metadata alone: the files of " + clone + "/", 0),
+                          0u)
+                    << line;
+                EXPECT_NE(line.find(" of them copied to be open to every user's reading"), std::string::npos) << line;
+            }
+            EXPECT_EQ(said, 2u) << r.err;
+        }
+        EXPECT_EQ(markText("asks"), asksMarks(metacopy));
+        EXPECT_TRUE(marked("skips") && marked("deep"));
+        EXPECT_EQ(treeOf(clone), tree) << "the clone changed";
+    }
 }
 
 // A clone in a home folder closed to other users, where file systems are
@@ -511,17 +559,9 @@ TEST_F(RunUserSide, RunsEveryRecordedCaseWhereFileSystemsAreMountedOnTheWay)
          true},
     };
     const std::string metacopyRefused = "the kernel copies no metadata alone";
-    // A mount on the script's PATH that refuses metadata-only copies.
-    const hosttest::ProgramFolder tools("run_user_side_tools", false, true);
-    if (!tools.unavailable().empty())
-        GTEST_SKIP() << tools.unavailable();
-    scripttest::writeExecutable(tools / "mount", "#!/bin/sh\n"
-                                                 "for word in \"$@\"; do\n"
-                                                 "  case $word in *metacopy=on*) exit 32 ;; esac\n"
-                                                 "done\n"
-                                                 "exec '" + hosttest::realToolPath("mount") + "' \"$@\"\n");
-    const char* path = std::getenv("PATH");
-    const std::string refusingPath = "PATH=" + tools.path() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    const std::string refusingPath = pathRefusingMetadataCopies();
+    if (refusingPath.empty())
+        GTEST_SKIP() << refusingTools_->unavailable();
     for (size_t i = 0; i < rows.size(); ++i) {
         const row& r = rows[i];
         SCOPED_TRACE(r.what);

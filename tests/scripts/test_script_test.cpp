@@ -182,7 +182,7 @@ protected:
                             "  echo $$ >\"$MARKS/testing\"\n"
                             "  if [ -n \"$DECOY\" ]; then\n"
                             "    decoy=\"$DECOY/velmora-decoy.$$\"\n"
-                            "    mkdir \"$decoy\" && : >\"$decoy/record\" && wait_for \"$decoy.away\" && "
+                            "    mkdir -m 0755 \"$decoy\" && : >\"$decoy/record\" && wait_for \"$decoy.away\" && "
                             "touch \"$MARKS/decoy.swapped\"\n"
                             "  fi\n"
                             "  if [ -n \"$LINGER\" ]; then sleep \"$LINGER\"; fi\n"
