@@ -11,6 +11,7 @@
 #include "tests/host/other_user.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/small_file_system.h"
+#include "tests/host/who_may_change.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,11 @@ TEST(AnotherUser, WhereNoFolderLetsTheCopyRunItIsUnavailableSayingWhy)
         if (!why.empty())
             skip("the folders cannot be mounted again noexec here: " + why);
         // The build tree mounted noexec here, or closed to other users in a
-        // clone in a private home.
-        const std::string refusal = expectNoFolderLetsTheCopyRun("/tmp is mounted noexec, ");
+        // clone in a private home; a /tmp that is not root's sticky folder
+        // (a root folder of mode 0777) refused before its mount is looked at.
+        const bool tmpIsRoots = hosttest::whereAnotherUserMayChange("/tmp").at.empty();
+        const std::string refusal = expectNoFolderLetsTheCopyRun(
+            tmpIsRoots ? "/tmp is mounted noexec, " : "/tmp may be changed by another user at /tmp ");
         EXPECT_NE(refusal.find(", the build tree is "), std::string::npos) << refusal;
         return testing::Test::HasFailure() ? 1 : 0;
     });

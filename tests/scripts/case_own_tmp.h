@@ -70,7 +70,7 @@ public:
         }
         bool tmpMounted = false;
         bool tmpdirMounted = false;
-        std::string why = mountEmpty("/tmp", "1777", tmpMounted);
+        std::string why = mountEmpty("/tmp", "1777", tmpMounted, named);
         if (why.empty())
             why = whatIsNotAsBefore(named, "");
         struct stat folder {};
@@ -80,7 +80,7 @@ public:
             std::snprintf(mode, sizeof mode, "%o", unsigned(folder.st_mode & 07777));
             struct stat tmp {};
             if (::stat("/tmp", &tmp) != 0 || tmp.st_dev != folder.st_dev || tmp.st_ino != folder.st_ino) {
-                why = mountEmpty(tmpdir, mode, tmpdirMounted);
+                why = mountEmpty(tmpdir, mode, tmpdirMounted, named);
                 if (why.empty())
                     why = whatIsNotAsBefore(named, tmpdir);
             }
@@ -101,6 +101,38 @@ public:
     }
     CaseOwnTmp(const CaseOwnTmp&) = delete;
     CaseOwnTmp& operator=(const CaseOwnTmp&) = delete;
+
+    // Covers `at` (another temporary folder: /run, /var/tmp, /dev/shm) with
+    // an empty tmpfs of mode `mode` in the case's mounts, bringing back at
+    // their names what the case works from there, as for /tmp, and `also`
+    // (the case's own tree under TMPDIR). `refused`: why the machine
+    // refused the tmpfs (a reason to skip); `lost`: what the binds could
+    // not bring back (a fault), `at` then uncovered; both empty when done.
+    struct Covered {
+        std::string refused;
+        std::string lost;
+    };
+    static Covered coverWithAnEmptyTmpfs(const char* at, const std::string& mode,
+                                         const std::vector<std::string>& also = {})
+    {
+        std::vector<Named> named = namedFiles();
+        for (const std::string& path : also)
+            named.push_back({"the case's", path});
+        for (Named& file : named)
+            file.fd = ::open(file.path.c_str(), O_PATH | O_CLOEXEC);
+        bool mounted = false;
+        Covered covered;
+        const std::string why = mountEmpty(at, mode, mounted, named);
+        (mounted ? covered.lost : covered.refused) = why;
+        if (mounted && why.empty())
+            covered.lost = whatIsNotAsBefore(named, at);
+        for (const Named& file : named)
+            if (file.fd >= 0)
+                ::close(file.fd);
+        if (!covered.lost.empty())
+            ::umount2(at, MNT_DETACH);
+        return covered;
+    }
 
     // "" where the process has its own /tmp; why it has none otherwise.
     static std::string& unavailable()
@@ -147,11 +179,11 @@ private:
     }
 
     // The names directly in `at` on the way to what the case names.
-    static std::vector<std::string> namedNamesIn(const std::string& at)
+    static std::vector<std::string> namedNamesIn(const std::string& at, const std::vector<Named>& named)
     {
         std::vector<std::string> names;
         const std::string prefix = at + "/";
-        for (const Named& file : namedFiles()) {
+        for (const Named& file : named) {
             if (file.path.compare(0, prefix.size(), prefix) != 0)
                 continue;
             // Up to the next slash; the whole rest for a file directly there.
@@ -185,13 +217,14 @@ private:
         return "";
     }
 
-    static std::string mountEmpty(const char* at, const std::string& mode, bool& mounted)
+    static std::string mountEmpty(const char* at, const std::string& mode, bool& mounted,
+                                  const std::vector<Named>& named)
     {
         // Held before the tmpfs hides them; a link is not brought back:
         // made again by root in the case's /tmp, the kernel would follow
         // one that another user had put in the machine's.
         std::vector<std::pair<std::string, int>> kept;
-        for (const std::string& name : namedNamesIn(at)) {
+        for (const std::string& name : namedNamesIn(at, named)) {
             const int fd = ::open((std::string(at) + "/" + name).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0)
                 kept.emplace_back(name, fd);

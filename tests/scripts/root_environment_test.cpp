@@ -10,6 +10,7 @@
 #include "tests/host/scratch_path.h"
 #include "tests/host/who_may_change.h"
 #include "tests/scripts/case_own_tmp.h"
+#include "tests/scripts/roots_temporary_folder.h"
 #include "tests/scripts/script_tree.h"
 
 #include <gtest/gtest.h>
@@ -218,9 +219,20 @@ TEST_F(RootEnvironment, EachVariableKeepsWhatOnlyRootMayChangeAndGivesWayOtherwi
          {{"TMPDIR", "@/-a b'\"\nc"}, {"XDG_CONFIG_HOME", ""}},
          "test: root's run takes @/roots/.config, not XDG_CONFIG_HOME: @/-x\\x0ay belongs to uid 65534\n"},
     };
+    // The rows are written for a /tmp that is root's sticky folder; where
+    // this machine's is not, the TMPDIR that gives way takes the next.
+    const scripttest::RootsTemporaryFolder& tmp = scripttest::rootsTemporaryFolder();
+    const auto onThisMachine = [&](std::string text) {
+        const std::string gives = "takes /tmp, not TMPDIR: ";
+        const std::string takes = "takes " + tmp.folder + ", not TMPDIR: ";
+        for (size_t found = 0; (found = text.find(gives, found)) != std::string::npos; found += takes.size())
+            text.replace(found, gives.size(), takes);
+        return text;
+    };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        Environment given = {{"HOME", at("@/roots")}, {"PATH", "/usr/bin:/bin"}};
+        // A TMPDIR of root's where the row names none.
+        Environment given = {{"HOME", at("@/roots")}, {"PATH", "/usr/bin:/bin"}, {"TMPDIR", at("@/roots")}};
         for (const auto& [name, value] : r.given)
             given[name] = at(value);
         Environment expected = given;
@@ -228,12 +240,17 @@ TEST_F(RootEnvironment, EachVariableKeepsWhatOnlyRootMayChangeAndGivesWayOtherwi
             if (value.empty())
                 expected.erase(name);
             else
-                expected[name] = at(value);
+                expected[name] = name == "TMPDIR" && value == "/tmp" ? tmp.folder : at(value);
         }
-        EXPECT_EQ(checked(given), r.said.empty() ? 0 : 3);
+        std::string said = onThisMachine(at(r.said));
+        if (given["TMPDIR"] == "/tmp" && !tmp.why.empty()) {
+            said = "test: root's run takes " + tmp.folder + ", not TMPDIR: " + tmp.why + "\n" + said;
+            expected["TMPDIR"] = tmp.folder;
+        }
+        EXPECT_EQ(checked(given), said.empty() ? 0 : 3);
         const Settled s = settled(given);
         EXPECT_EQ(s.run.exit_code, 0);
-        EXPECT_EQ(withoutTheLoadersLines(s.run.err), at(r.said));
+        EXPECT_EQ(withoutTheLoadersLines(s.run.err), said);
         EXPECT_EQ(s.passed, expected);
         // Started anew there, root's run finds nothing more to change.
         EXPECT_EQ(checked(s.passed), 0);

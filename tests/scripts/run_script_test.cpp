@@ -5,6 +5,7 @@
 // steps; its build step is answered from the real build folder's graph,
 // with the commands that building the targets it names would run.
 #include "tests/gen/program_runner.h"
+#include "tests/scripts/roots_temporary_folder.h"
 #include "tests/scripts/script_tree.h"
 #include "tests/host/program_folder.h"
 #include "tests/host/real_tools.h"
@@ -154,9 +155,9 @@ TEST(RunScript, AsRootATemporaryFolderAnotherUserMayChangeGivesWayToTmp)
         const program_result run =
             runInExactly(tree, {standInsFirst(tree), "HOME=" + rootsHome(), "TMPDIR=" + r.tmpdir});
         const bool givesWay = root && !r.reason.empty();
-        const std::string taken = givesWay ? "/tmp" : r.tmpdir;
+        const std::string taken = givesWay ? scripttest::rootsTemporaryFolder().folder : r.tmpdir;
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.err, givesWay ? "run.sh: root's run takes /tmp, not TMPDIR: " + r.reason + "\n" : "");
+        EXPECT_EQ(run.err, givesWay ? "run.sh: root's run takes " + taken + ", not TMPDIR: " + r.reason + "\n" : "");
         EXPECT_EQ(run.out, "cmake " + taken + "\nstarted " + taken + "\n");
     }
     if (!acls)
@@ -216,7 +217,7 @@ TEST(RunScript, AsRootNothingAnotherUserPutsInItsEnvironmentRuns)
         environment.push_back("HOME=" + rootsHome());
         const program_result run = runInExactly(tree, environment, {"--help"});
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.err, r.said);
+        EXPECT_EQ(run.err, r.said + scripttest::rootsTemporaryFolder().lineOf("run.sh"));
         EXPECT_EQ(run.out, "cmake\nstarted\n");
         for (const char* mark : {"dirname", "cmake", "function", "bash-env"})
             EXPECT_FALSE(exists(marks + "/" + mark)) << "root ran what uid 65534 put there: " << mark;
@@ -312,7 +313,8 @@ TEST(RunScript, AsRootTheCompilerCacheTakesNoFolderOfAnotherUsers)
         ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
         EXPECT_EQ(run.out, "started\n");
         EXPECT_EQ(run.err, "run.sh: root's run takes " + (r.instead.empty() ? "no " : r.instead + ", not ") +
-                               r.variable + ": " + theirs + " belongs to uid 65534\n");
+                               r.variable + ": " + theirs + " belongs to uid 65534\n" +
+                               scripttest::rootsTemporaryFolder().lineOf("run.sh"));
         EXPECT_FALSE(exists(marks + "/planted")) << "root's compile ran the command of a configuration uid 65534 put";
         EXPECT_EQ(namesBelow(theirs), laid) << "root's compile stored in the folder of uid 65534";
         const std::string config = textOf(marks + "/config");
@@ -345,6 +347,7 @@ TEST(RunScript, AsRootWithoutPython3ThePackagesAreInstalledFirstInAnEnvironmentO
     writeExecutable(tree / "build/bin/IoT_Velmora", "#!/bin/sh\necho \"started $TMPDIR\"\n");
     const std::string marks = tree / "marks";
     const std::string given = "http_proxy=http://proxy.invalid:3128";
+    const std::string taken = scripttest::rootsTemporaryFolder().folder;
     const std::string first = "run.sh: root's run installs its packages first, in an environment of root's own: "
                               "python3, which checks the one it was given, is not installed\n";
     const struct {
@@ -354,8 +357,8 @@ TEST(RunScript, AsRootWithoutPython3ThePackagesAreInstalledFirstInAnEnvironmentO
         std::string out;
         std::string err;
     } rows[] = {
-        {"an install that brings python3", true, 0, "cmake /tmp\nstarted /tmp\n",
-         first + "run.sh: root's run takes /tmp, not TMPDIR: " + (tree / "theirs") + " belongs to uid 65534\n"},
+        {"an install that brings python3", true, 0, "cmake " + taken + "\nstarted " + taken + "\n",
+         first + "run.sh: root's run takes " + taken + ", not TMPDIR: " + (tree / "theirs") + " belongs to uid 65534\n"},
         {"an install that brings none", false, 1, "",
          first + "run.sh: root's run needs /usr/bin/python3 to check its environment, and the packages' install "
                  "gave none\n"},
@@ -398,7 +401,7 @@ TEST(RunScript, AsRootWithoutPython3ThePackagesAreInstalledFirstInAnEnvironmentO
         EXPECT_NE(own.find(given + "\n"), std::string::npos) << own;
         for (const char* gone : {"TMPDIR=", "HOME="})
             EXPECT_EQ(own.find(gone), std::string::npos) << own;
-        EXPECT_EQ(textOf(marks + "/install-deps.2").find("TMPDIR=/tmp\n") != std::string::npos, r.installs)
+        EXPECT_EQ(textOf(marks + "/install-deps.2").find("TMPDIR=" + taken + "\n") != std::string::npos, r.installs)
             << textOf(marks + "/install-deps.2");
     }
 }

@@ -699,13 +699,18 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
                 break;
             // In the last row /var/tmp is root's alone, closed to other
             // users: the run's temporary folder, but no place for the probe.
+            // What the case works from there (its tree in a TMPDIR of
+            // /var/tmp, the probe of the run around it in /run) is brought
+            // back.
             const std::string name = folder;
-            const char* const mode = name == "/run"       ? (r.noFolder ? "mode=0700" : "mode=0755")
-                                     : name == "/var/tmp" ? "mode=0700"
-                                                          : "mode=0777";
-            if (::mount("velmora-test", folder, "tmpfs", MS_NOSUID | MS_NODEV, mode) != 0) {
+            const char* const mode = name == "/run"       ? (r.noFolder ? "0700" : "0755")
+                                     : name == "/var/tmp" ? "0700"
+                                                          : "0777";
+            const CaseOwnTmp::Covered made = CaseOwnTmp::coverWithAnEmptyTmpfs(folder, mode, {tree_.path()});
+            if (!made.refused.empty() || !made.lost.empty()) {
                 uncover();
-                GTEST_SKIP() << "cannot mount a tmpfs of the case's own at " << folder << ": " << std::strerror(errno);
+                ASSERT_EQ(made.lost, "");
+                GTEST_SKIP() << made.refused;
             }
             covered.push_back(folder);
         }
@@ -723,7 +728,8 @@ TEST_F(TestScript, WhereTmpIsNotRootsStickyFolderTheProbeLiesWhereOnlyRootMayCha
         const struct passwd* const root = ::getpwuid(0);
         words.push_back("HOME=" + std::string(root != nullptr ? root->pw_dir : "/root"));
         words.push_back(tree_ / "test.sh");
-        const program_result run = programtest::run_program("/usr/bin/env", words);
+        // env itself loads nothing the run around the case preloads.
+        const program_result run = programtest::run_program("/usr/bin/env", words, {"LD_PRELOAD="});
         ASSERT_EQ(0, ::chown("/tmp", 0, 0));
         ASSERT_EQ(0, ::chmod("/tmp", 01777));
         uncover();
