@@ -524,12 +524,18 @@ TEST_F(TestScript, AsRootNothingAnotherUserPutsInItsEnvironmentRuns)
         {"their file as BASH_ENV", {"BASH_ENV=" + theirs + "/env"}, "",
          "test.sh: root's run takes no BASH_ENV: " + theirs + " belongs to uid 65534\n"},
     };
+    // A root without the right (a container's) runs the main tests without
+    // the probe, and says so after.
+    const std::string noProbe = hosttest::lackingCapabilities({CAP_SYS_ADMIN}).empty()
+                                    ? ""
+                                    : "test.sh: this root may not make a mount namespace: the main tests run without "
+                                      "the probe\n";
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         clearMarks();
         const program_result run = programtest::run_program(tree_ / "test.sh", {}, environment(r.more, r.tools));
         EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-        EXPECT_EQ(run.err, r.said);
+        EXPECT_EQ(run.err, r.said + noProbe);
         EXPECT_EQ(textOf(planted), "") << "root ran what uid 65534 put there";
         EXPECT_TRUE(marked(mark("build-tsan.tested"))) << run.out;
     }
