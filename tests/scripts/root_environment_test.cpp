@@ -114,7 +114,7 @@ protected:
         // The rows' lists and flags split at these.
         if (scratch_.path().find_first_of(" \t\n:;,=|'\"") != std::string::npos)
             GTEST_SKIP() << "the scratch folder's path holds a character a list or a flag splits at";
-        for (const char* folder : {"roots", "roots/bin", "-a b'\"\nc"})
+        for (const char* folder : {"roots", "roots/bin", "-a b'\"\nc", "co:lon"})
             ASSERT_NO_FATAL_FAILURE(makeFolder(scratch_ / folder, 0755));
         for (const char* folder : {"theirs", "theirs/bin", "-x\ny"})
             ASSERT_NO_FATAL_FAILURE(makeFolder(scratch_ / folder, 0755, 65534));
@@ -209,6 +209,9 @@ TEST_F(RootEnvironment, EachVariableKeepsWhatOnlyRootMayChangeAndGivesWayOtherwi
          "test: root's run takes CMAKE_PREFIX_PATH without @/theirs: @/theirs belongs to uid 65534\n"
          "test: root's run takes PYTHONPATH without @/theirs: @/theirs belongs to uid 65534\n"
          "test: root's run takes GTest_ROOT without @/theirs: @/theirs belongs to uid 65534\n"},
+        {"a package's folder, one whose path holds a colon", {{"GTest_DIR", "@/theirs"}, {"PYENV_DIR", "@/co:lon"}},
+         {{"GTest_DIR", ""}, {"PYENV_DIR", "@/co:lon"}},
+         "test: root's run takes no GTest_DIR: @/theirs belongs to uid 65534\n"},
         {"an exported shell function, and a variable of no tool's", {{"BASH_FUNC_cmake%%", "() {  id\n}"},
                                                                     {"NOT_A_FOLDER_OF_ANY_TOOL", "@/theirs"}},
          {{"BASH_FUNC_cmake%%", ""}, {"NOT_A_FOLDER_OF_ANY_TOOL", "@/theirs"}},
