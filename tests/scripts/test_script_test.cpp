@@ -348,8 +348,9 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
     EXPECT_TRUE(marked(mark("build.checked")));
     // Each build at its niceness, which where Linux schedules sessions as
     // groups (autogroup) holds for the build's session group too. The
-    // kernel lets a user other than root change a group's only every tenth
-    // of a second, whoever changed one last, so only root's is sure.
+    // kernel lets a process without CAP_SYS_ADMIN (another user, a
+    // container's root) change a group's only every tenth of a second,
+    // whoever changed one last, so only a root that holds it is sure.
     // nice adds to the niceness test.sh was started with (the suite run
     // under nice, say), up to 19; the group's is set as it is.
     const int started_at = ::getpriority(PRIO_PROCESS, 0);
@@ -358,7 +359,7 @@ TEST_F(TestScript, TheSanitizerBuildsCompileWhileTheMainTestsRunAndEachFolderTes
         EXPECT_EQ(textOf(mark(folder + ".nice")), std::to_string(std::min(19, started_at + added)) + "\n")
             << folder << ", started at niceness " << started_at;
         const std::string niceness = std::to_string(added);
-        if (marked("/proc/self/autogroup") && ::geteuid() == 0) {
+        if (marked("/proc/self/autogroup") && hosttest::holdsCapability(CAP_SYS_ADMIN)) {
             EXPECT_NE(textOf(mark(folder + ".group")).find(" nice " + niceness + "\n"), std::string::npos)
                 << folder << ": " << textOf(mark(folder + ".group"));
         }
