@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace programwithoutaright {
 namespace {
 
@@ -16,9 +14,6 @@ class ProgramWithoutTheRight : public testing::TestWithParam<hosttest::CasesNeed
 
 TEST_P(ProgramWithoutTheRight, EachCaseThatNeedsItSkipsNamingIt)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives up a right to run the cases without it";
-    REQUIRE_CAPABILITY(CAP_SETPCAP, "a right taken out of a child's bounding set");
     hosttest::expectTheCasesWithoutTheRight(GetParam());
 }
 

@@ -269,9 +269,15 @@ inline bool namesAMissingRight(const std::string& reason, int dropped)
 // needs it skips naming it (or another right this process lacks too); any
 // other ends as it does with the right (it runs what needs no such right,
 // or another way): it passes, or skips there too for a reason of its own.
-// None fails.
+// None fails. Skips the calling case where this process may not drop a
+// right from a child's bounding set (not root, or without CAP_SETPCAP).
 inline void expectTheCasesWithoutTheRight(const CasesNeedingARight& row)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives up a right to run the cases without it";
+    if (const std::string missing = missingCapability(CAP_SETPCAP, "a right taken out of a child's bounding set");
+        !missing.empty())
+        GTEST_SKIP() << missing;
     for (const ListedCase& listed : casesOfThisProgram(row.filter, row.rows)) {
         SCOPED_TRACE(listed.name + " " + listed.description);
         bool needsIt = false;

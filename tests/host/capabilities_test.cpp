@@ -218,9 +218,6 @@ class WithoutTheRight : public testing::TestWithParam<hosttest::CasesNeedingARig
 // and what for; none fails.
 TEST_P(WithoutTheRight, EachCaseThatNeedsItSkipsNamingIt)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives up a right to run the cases without it";
-    REQUIRE_CAPABILITY(CAP_SETPCAP, "a right taken out of a child's bounding set");
     hosttest::expectTheCasesWithoutTheRight(GetParam());
 }
 

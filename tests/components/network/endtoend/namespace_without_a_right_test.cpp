@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace endtoendwithoutaright {
 namespace {
 
@@ -15,9 +13,6 @@ class NetworkNamespaceWithoutTheRight : public testing::TestWithParam<hosttest::
 
 TEST_P(NetworkNamespaceWithoutTheRight, TheScenariosRunAnotherWay)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives up a right to run the cases without it";
-    REQUIRE_CAPABILITY(CAP_SETPCAP, "a right taken out of a child's bounding set");
     hosttest::expectTheCasesWithoutTheRight(GetParam());
 }
 

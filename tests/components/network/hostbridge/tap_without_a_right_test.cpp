@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace tapwithoutaright {
 namespace {
 
@@ -14,9 +12,6 @@ class TapWithoutTheRight : public testing::TestWithParam<hosttest::CasesNeedingA
 
 TEST_P(TapWithoutTheRight, EachCaseSkipsNamingIt)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root gives up a right to run the cases without it";
-    REQUIRE_CAPABILITY(CAP_SETPCAP, "a right taken out of a child's bounding set");
     hosttest::expectTheCasesWithoutTheRight(GetParam());
 }
 
