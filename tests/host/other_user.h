@@ -88,6 +88,10 @@ inline uid_t otherUser() { return otherUserChoice().uid; }
 inline gid_t otherUsersGroup() { return gid_t(otherUser()); }
 // How a message names it: "uid 65534".
 inline std::string otherUserText() { return "uid " + std::to_string(otherUser()); }
+// A user that is neither root nor the other user, for the cases that show
+// a folder out of every other process's reach: 65534 where the run names
+// a user of its own, else 65533.
+inline uid_t aThirdUser() { return otherUser() == k_sharedOtherUser ? 65533 : k_sharedOtherUser; }
 
 // Whether a process of `user` (of the group of that number, no other
 // groups) may make a file in `folder`: what a case that opens a folder to

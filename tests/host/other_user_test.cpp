@@ -123,7 +123,7 @@ TEST(OtherUser, ACaseOnlyFolderOpenToAllIsReachedByTheOtherUserAlone)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root gives a folder to another user's group";
     const uid_t other = hosttest::otherUser();
-    const uid_t third = other == hosttest::k_sharedOtherUser ? 65533 : hosttest::k_sharedOtherUser;
+    const uid_t third = hosttest::aThirdUser();
     for (const bool otherUserEnters : {false, true}) {
         SCOPED_TRACE(otherUserEnters ? "the other user enters" : "root alone enters");
         const hosttest::CaseOnlyFolder folder("case_only", otherUserEnters);

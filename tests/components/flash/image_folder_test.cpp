@@ -23,7 +23,7 @@ TEST(FlashImageFolder, ItsSharedFolderIsWrittenInByOtherUsersOnlyWhereItIsOpenTo
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root becomes another user";
     const uid_t other = hosttest::otherUser();
-    const uid_t third = other == hosttest::k_sharedOtherUser ? 65533 : hosttest::k_sharedOtherUser;
+    const uid_t third = hosttest::aThirdUser();
     for (const bool otherUsersReach : {false, true}) {
         SCOPED_TRACE(otherUsersReach ? "open to other users" : "closed to other users");
         const flashimages::Folder folder(otherUsersReach);
